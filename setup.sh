@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Set-up, build and run in one place:
+#   ./setup.sh run [ARGS]   install what is missing, build, start talvena
+#   ./setup.sh test         install what is missing, build with sanitizers, run every test
+#   ./setup.sh bench        install what is missing, build optimised, run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
+          libbenchmark-dev libasound2-dev libcups2-dev tmux locales)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+case "${1:-run}" in
+  run)
+    shift || true
+    install_missing
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVENA_BENCHMARKS=OFF >/dev/null
+    cmake --build build --target talvena -j "$jobs"
+    exec ./build/talvena "$@"
+    ;;
+  test)
+    install_missing
+    cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALVENA_WERROR=ON -DTALVENA_SANITIZE=ON
+    cmake --build build-test -j "$jobs"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
+    ;;
+  bench)
+    install_missing
+    cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build-bench -j "$jobs"
+    for b in build-bench/bench/*_bench; do "$b" --benchmark_min_time=0.2; done
+    ;;
+  *)
+    echo "usage: $0 run [ARGS] | test | bench" >&2
+    exit 2
+    ;;
+esac
