@@ -18,6 +18,9 @@ class Host {
   virtual void Present(const Screen& screen) = 0;
   // The next key press, waiting at most timeoutMs (0: do not wait, negative: wait for ever).
   virtual std::optional<KeyEvent> NextKey(int timeoutMs) = 0;
+  // A key pressed while the program was busy rather than waiting, taken in at a step boundary so a
+  // hot key is seen between steps. Hosts that replay scripts hand keys only to waits.
+  virtual std::optional<KeyEvent> TypedAhead() { return NextKey(0); }
   // Monotonic milliseconds.
   virtual int64_t NowMs() = 0;
   // Local wall-clock time for dates and times of day.

@@ -83,6 +83,7 @@ void Screen::ScrollUp() {
   auto& p = pages_[static_cast<size_t>(active_)];
   for (size_t r = 1; r < kRows; ++r) p[r - 1] = p[r];
   p[kRows - 1].fill(Cell{' ', attribute()});
+  ++scrolls_;
 }
 
 void Screen::NextRow() {

@@ -77,6 +77,8 @@ class Screen : public Output {
 
   // Bumped on every change a host may need to draw.
   uint64_t generation() const { return generation_; }
+  // How often the active page has scrolled, so an editor can follow its text up the screen.
+  uint64_t scrolls() const { return scrolls_; }
 
  private:
   Cell& cell(int page, int row, int column);
@@ -96,6 +98,7 @@ class Screen : public Output {
   int bg_ = 0;
   int border_ = 0;
   uint64_t generation_ = 0;
+  uint64_t scrolls_ = 0;
 };
 
 }  // namespace console
