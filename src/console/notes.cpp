@@ -1,0 +1,130 @@
+#include "console/notes.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "console/error.h"
+
+namespace console {
+
+namespace {
+
+constexpr int kMinTempo = 32;
+constexpr int kMaxTempo = 255;
+constexpr int kMaxOctave = 6;
+constexpr int kMaxLength = 64;
+
+// Semitones above C of the letters A to G.
+constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) {
+    for (char c : text)
+      if (c != ' ') text_.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  }
+
+  std::vector<Note> Run() {
+    std::vector<Note> out;
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_++];
+      if (c >= 'A' && c <= 'G') {
+        int semitone = kSemitone[c - 'A'];
+        if (Accept('#') || Accept('+')) {
+          ++semitone;
+        } else if (Accept('-')) {
+          --semitone;
+        }
+        const int length = OptionalNumber(1, kMaxLength, length_);
+        out.push_back(Sounding(semitone, Dotted(WholeMs() / length)));
+      } else if (c == 'P') {
+        const int length = Number(1, kMaxLength);
+        const double ms = Dotted(WholeMs() / length);
+        out.push_back({0, 0, Ms(ms)});
+      } else if (c == 'T') {
+        tempo_ = Number(kMinTempo, kMaxTempo);
+      } else if (c == 'O') {
+        octave_ = Number(0, kMaxOctave);
+      } else if (c == 'L') {
+        length_ = Number(1, kMaxLength);
+      } else if (c == '>') {
+        if (octave_ < kMaxOctave) ++octave_;
+      } else if (c == '<') {
+        if (octave_ > 0) --octave_;
+      } else {
+        Raise(err::kIllegalFunctionCall);
+      }
+    }
+    return out;
+  }
+
+ private:
+  bool Accept(char c) {
+    if (pos_ < text_.size() && text_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+
+  bool AtDigit() const {
+    return pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]));
+  }
+
+  int Number(int low, int high) {
+    if (!AtDigit()) Raise(err::kIllegalFunctionCall);
+    long value = 0;
+    while (AtDigit()) {
+      value = value * 10 + (text_[pos_++] - '0');
+      if (value > high) Raise(err::kIllegalFunctionCall);
+    }
+    if (value < low) Raise(err::kIllegalFunctionCall);
+    return static_cast<int>(value);
+  }
+
+  int OptionalNumber(int low, int high, int otherwise) {
+    return AtDigit() ? Number(low, high) : otherwise;
+  }
+
+  double Dotted(double ms) {
+    double add = ms / 2;
+    while (Accept('.')) {
+      ms += add;
+      add /= 2;
+    }
+    return ms;
+  }
+
+  // A whole note is four quarter notes.
+  double WholeMs() const { return 4 * 60000.0 / tempo_; }
+
+  static int Ms(double ms) { return static_cast<int>(std::lround(ms)); }
+
+  // Octave 2 is the one of middle C; the A of octave 1 is 220 Hz, equal temperament.
+  Note Sounding(int semitone, double ms) const {
+    const int fromA220 = (octave_ - 1) * 12 + semitone - 9;
+    const double hz = 220.0 * std::pow(2.0, fromA220 / 12.0);
+    return {static_cast<int>(std::lround(hz)), Ms(ms * 7 / 8), Ms(ms)};
+  }
+
+  std::string text_;
+  size_t pos_ = 0;
+  int tempo_ = 120;
+  int octave_ = 4;
+  int length_ = 4;
+};
+
+}  // namespace
+
+std::vector<Note> ParseNotes(std::string_view notes) { return Parser(notes).Run(); }
+
+void PlayNotes(std::string_view notes, const std::function<void(int hz, int ms)>& tone,
+               const std::function<void(int ms)>& rest) {
+  for (const Note& n : ParseNotes(notes)) {
+    if (n.hz > 0 && n.soundMs > 0) tone(n.hz, n.soundMs);
+    if (n.totalMs > n.soundMs) rest(n.totalMs - n.soundMs);
+  }
+}
+
+}  // namespace console

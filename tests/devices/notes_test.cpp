@@ -1,0 +1,89 @@
+#include "console/notes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "console/error.h"
+
+namespace console {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST(NotesTest, ErrorTuneIsTheDocumentedSequence) {
+  // A of length 3 at tempo 150 is 4 * 60 / 150 / 3 = 0.533 s, eighths are 0.2 s; 7/8 sounds.
+  EXPECT_THAT(ParseNotes("T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A"),
+              ElementsAre(Note{220, 467, 533}, Note{247, 175, 200}, Note{262, 175, 200},
+                          Note{0, 0, 200}, Note{220, 175, 200}));
+}
+
+TEST(NotesTest, PlayingSoundsSevenEighthsThenRests) {
+  std::vector<std::pair<int, int>> events;  // hz (0: rest), ms
+  PlayNotes(
+      "T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A",
+      [&](int hz, int ms) { events.emplace_back(hz, ms); },
+      [&](int ms) { events.emplace_back(0, ms); });
+  EXPECT_THAT(events, ElementsAre(std::pair(220, 467), std::pair(0, 66), std::pair(247, 175),
+                                  std::pair(0, 25), std::pair(262, 175), std::pair(0, 25),
+                                  std::pair(0, 200), std::pair(220, 175), std::pair(0, 25)));
+}
+
+struct PitchCase {
+  const char* notes;
+  int hz;
+};
+
+TEST(NotesTest, PitchesFollowEqualTemperamentFromA220InOctaveOne) {
+  const PitchCase cases[] = {
+      {"O2 C", 262},  {"O2 A", 440}, {"O0 A", 110}, {"O6 B", 7902}, {"O0 C", 65},
+      {"O1 A#", 233}, {"O1 A+", 233}, {"O1 B-", 233}, {"O2 C-", 247}, {"o2 e", 330},
+      {"O1 > A", 440}, {"O2 < A", 220}, {"O6 > C", 4186}, {"O0 < C", 65},
+  };
+  for (const auto& c : cases) {
+    const auto notes = ParseNotes(c.notes);
+    ASSERT_EQ(notes.size(), 1u) << c.notes;
+    EXPECT_EQ(notes[0].hz, c.hz) << c.notes;
+  }
+}
+
+struct LengthCase {
+  const char* notes;
+  int totalMs;
+};
+
+TEST(NotesTest, LengthsTempoAndDots) {
+  const LengthCase cases[] = {
+      {"T120 L4 A", 500},  {"T120 A", 500},      {"T120 L1 A", 2000},  {"T120 A8", 250},
+      {"T120 L2 A16", 125}, {"T120 A4.", 750},   {"T120 A4..", 875},   {"T120 P2", 1000},
+      {"T120 P4.", 750},    {"T255 L64 A", 15},  {"T32 L1 A", 7500},   {"T 120 L 4 A", 500},
+  };
+  for (const auto& c : cases) {
+    const auto notes = ParseNotes(c.notes);
+    ASSERT_EQ(notes.size(), 1u) << c.notes;
+    EXPECT_EQ(notes[0].totalMs, c.totalMs) << c.notes;
+  }
+}
+
+TEST(NotesTest, EmptyStringPlaysNothing) {
+  EXPECT_TRUE(ParseNotes("").empty());
+  EXPECT_TRUE(ParseNotes("   T200 O3 L16  ").empty());
+}
+
+TEST(NotesTest, BadStringsRaiseIllegalFunctionCallBeforeAnythingPlays) {
+  const char* bad[] = {"T31 A", "T256 A", "O7 A",  "L0 A", "L65 A", "P0",  "P",  "T",
+                       "O",     "L",      "A65",   "A0",   "H",     "A,B", "X1", "O-1 A",
+                       "A#-",   "T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A Q"};
+  for (const char* s : bad) {
+    int sounded = 0;
+    try {
+      PlayNotes(s, [&](int, int) { ++sounded; }, [&](int) { ++sounded; });
+      ADD_FAILURE() << "no error for " << s;
+    } catch (const DeviceError& e) {
+      EXPECT_EQ(e.number(), err::kIllegalFunctionCall) << s;
+    }
+    EXPECT_EQ(sounded, 0) << s;
+  }
+}
+
+}  // namespace
+}  // namespace console
