@@ -37,7 +37,19 @@ void HeadlessHost::F(int n, uint8_t held) {
   Key(KeyEvent::Extended(delivered, plain, held));
 }
 
-void HeadlessHost::Present(const Screen&) { ++presents_; }
+void HeadlessHost::Present(const Screen& screen) {
+  ++presents_;
+  if (!recordFrames_) return;
+  std::vector<std::string> rows;
+  for (int r = 1; r <= kRows; ++r) rows.push_back(screen.RowText(screen.visiblePage(), r));
+  if (frames_.empty() || frames_.back() != rows) frames_.push_back(std::move(rows));
+}
+
+bool HeadlessHost::Showed(int row, std::string_view text) const {
+  for (const auto& f : frames_)
+    if (f[static_cast<size_t>(row - 1)].find(text) != std::string::npos) return true;
+  return false;
+}
 
 std::optional<KeyEvent> HeadlessHost::NextKey(int timeoutMs) {
   if (script_.empty()) {

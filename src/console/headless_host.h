@@ -5,6 +5,7 @@
 #include <ctime>
 #include <deque>
 #include <exception>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,12 @@ class HeadlessHost : public Host {
   // Give up when the program has polled this long (virtual) with no key left.
   void SetIdleLimitMs(int64_t ms) { idleLimitMs_ = ms; }
 
+  // Keep the visible page's text at every Present, to look at screens the program showed and left.
+  void RecordFrames(bool on) { recordFrames_ = on; }
+  const std::vector<std::vector<std::string>>& frames() const { return frames_; }
+  // True when some recorded frame had `text` in row `row`.
+  bool Showed(int row, std::string_view text) const;
+
   const std::vector<Note>& notes() const { return notes_; }
   int bells() const { return bells_; }
   int presents() const { return presents_; }
@@ -70,6 +77,8 @@ class HeadlessHost : public Host {
   std::vector<Note> notes_;
   int bells_ = 0;
   int presents_ = 0;
+  bool recordFrames_ = false;
+  std::vector<std::vector<std::string>> frames_;
 };
 
 }  // namespace console
