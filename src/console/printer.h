@@ -21,22 +21,26 @@ class NoPrinterPort : public PrinterPort {
 };
 
 // A file or device path given on the command line; opened for appending at each line so a
-// printer switched off and on again is found again on Retry.
+// printer switched off and on again is found again on Retry. A path that cannot be opened is
+// "not ready" (24); a failed write is a write fault (25), and a regular file gets none of the
+// failed line. A device that takes no byte for timeoutMs is "not ready".
 class PathPrinterPort : public PrinterPort {
  public:
-  explicit PathPrinterPort(std::string path);
+  static constexpr int kDefaultTimeoutMs = 10000;
+  explicit PathPrinterPort(std::string path, int timeoutMs = kDefaultTimeoutMs);
   void Send(std::string_view bytes) override;
   const std::string& path() const { return path_; }
 
  private:
   std::string path_;
+  int timeoutMs_;
 };
 
 // Collects what was printed; can be told to fail, for tests of the error dialogs.
 class MemoryPrinterPort : public PrinterPort {
  public:
   void Send(std::string_view bytes) override;
-  // The next `times` sends raise `error`.
+  // The next `times` sends raise `error` and print nothing.
   void FailNext(int error, int times = 1) {
     failError_ = error;
     failTimes_ = times;

@@ -1,0 +1,131 @@
+#include "console/printer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "console/error.h"
+#include "devices/temp_dir.h"
+
+namespace console {
+namespace {
+
+int ErrorOf(PrinterPort& port, std::string_view bytes) {
+  try {
+    port.Send(bytes);
+  } catch (const DeviceError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(PrinterTest, NoPrinterIsAlwaysNotReady) {
+  NoPrinterPort port;
+  EXPECT_EQ(ErrorOf(port, "LINE\r\n"), err::kPrinterNotReady);
+  EXPECT_EQ(ErrorOf(port, "LINE\r\n"), err::kPrinterNotReady);
+}
+
+TEST(PrinterTest, MemoryPortFailsAsToldThenPrints) {
+  MemoryPrinterPort port;
+  port.FailNext(err::kOutOfPaper, 2);
+  EXPECT_EQ(ErrorOf(port, "ONE\r\n"), err::kOutOfPaper);
+  EXPECT_EQ(ErrorOf(port, "ONE\r\n"), err::kOutOfPaper);
+  EXPECT_EQ(port.printed(), "");
+  EXPECT_EQ(ErrorOf(port, "ONE\r\n"), 0);
+  EXPECT_EQ(ErrorOf(port, "TWO\r\n"), 0);
+  EXPECT_EQ(port.printed(), "ONE\r\nTWO\r\n");
+  EXPECT_EQ(port.sends(), 4);
+}
+
+TEST(PrinterTest, FileIsAppendedLineByLineAndFoundAgainWhenRecreated) {
+  TempDir dir;
+  const auto path = dir.path() / "lpt1.txt";
+  WriteFile(path, "EARLIER\r\n");
+  PathPrinterPort port(path.string());
+  ASSERT_EQ(ErrorOf(port, "FIRST\r\n"), 0);
+  ASSERT_EQ(ErrorOf(port, "SECOND\r\n"), 0);
+  EXPECT_EQ(ReadFile(path), "EARLIER\r\nFIRST\r\nSECOND\r\n");
+  // Each line opens the path again, so a file taken away is simply started anew.
+  std::filesystem::remove(path);
+  ASSERT_EQ(ErrorOf(port, "THIRD\r\n"), 0);
+  EXPECT_EQ(ReadFile(path), "THIRD\r\n");
+}
+
+TEST(PrinterTest, PathThatCannotBeOpenedIsNotReady) {
+  TempDir dir;
+  const auto fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string paths[] = {
+      (dir.path() / "missing" / "lpt1").string(),  // no such directory
+      dir.path().string(),                         // a directory
+      fifo.string(),                               // a pipe nobody reads: must not hang
+  };
+  for (const auto& p : paths) {
+    PathPrinterPort port(p);
+    EXPECT_EQ(ErrorOf(port, "LINE\r\n"), err::kPrinterNotReady) << p;
+  }
+}
+
+TEST(PrinterTest, DeviceThatRefusesTheWriteIsAWriteFault) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  PathPrinterPort port("/dev/full");
+  EXPECT_EQ(ErrorOf(port, "LINE\r\n"), err::kPrinterFault);
+}
+
+TEST(PrinterTest, PipeThatStopsTakingBytesTimesOutAsNotReady) {
+  TempDir dir;
+  const auto fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PathPrinterPort port(fifo.string(), 50);
+  EXPECT_EQ(ErrorOf(port, "SHORT\r\n"), 0);
+  // Far more than a pipe holds, with nobody reading.
+  EXPECT_EQ(ErrorOf(port, std::string(4 << 20, 'x')), err::kPrinterNotReady);
+  ::close(reader);
+}
+
+TEST(PrinterTest, PipeWhoseReaderGoesAwayMidLineIsNotReadyAndDoesNotKillTheProgram) {
+  TempDir dir;
+  const auto fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  PathPrinterPort port(fifo.string(), 5000);
+  // The line fills the pipe; while the port waits for room, the reader goes. Without care the
+  // next write would end the program with SIGPIPE.
+  std::thread off([reader] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::close(reader);
+  });
+  const int error = ErrorOf(port, std::string(4 << 20, 'x'));
+  off.join();
+  EXPECT_EQ(error, err::kPrinterNotReady);
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+}
+
+TEST(PrinterTest, FailedWriteToAFileLeavesNoPartOfTheLine) {
+  TempDir dir;
+  const auto path = dir.path() / "lpt1.txt";
+  WriteFile(path, "0123456789");
+  PathPrinterPort port(path.string());
+  {
+    FileSizeLimit limit(16);
+    EXPECT_EQ(ErrorOf(port, "A LINE TOO LONG FOR WHAT IS LEFT\r\n"), err::kPrinterFault);
+  }
+  EXPECT_EQ(ReadFile(path), "0123456789");
+  EXPECT_EQ(ErrorOf(port, "RETRIED\r\n"), 0);
+  EXPECT_EQ(ReadFile(path), "0123456789RETRIED\r\n");
+}
+
+}  // namespace
+}  // namespace console
