@@ -263,16 +263,17 @@ void Console::PlayNotes(std::string_view notes) {
 std::string Console::DateText() {
   Step();
   const std::tm t = host_.LocalTime();
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", (t.tm_mon + 1) % 100, t.tm_mday % 100,
+                (t.tm_year + 1900) % 10000);
   return buf;
 }
 
 std::string Console::TimeText() {
   Step();
   const std::tm t = host_.LocalTime();
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm_hour % 100, t.tm_min % 100, t.tm_sec % 100);
   return buf;
 }
 

@@ -1,0 +1,234 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "support/console_fixture.h"
+
+namespace console {
+namespace {
+
+using testing_support::ConsoleFixture;
+
+struct Hot {
+  int target;
+};
+
+class ConsoleTest : public ConsoleFixture {
+ protected:
+  // Esc trapped in every lock state, as the program sets it up.
+  void TrapEsc() {
+    const uint8_t states[] = {0x00, 0x40, 0x20, 0x60};
+    for (int i = 0; i < 4; ++i) {
+      con.DefineKey(15 + i, states[i], scan::kEsc);
+      con.TrapKey(15 + i, [] { throw Hot{1}; });
+      con.EnableTrap(15 + i);
+    }
+  }
+};
+
+TEST_F(ConsoleTest, PauseEndsOnAKeyWithoutTakingIt) {
+  host.Type("x", 1500);
+  const int64_t start = host.NowMs();
+  con.Pause(5);
+  EXPECT_EQ(host.NowMs() - start, 1500);
+  EXPECT_EQ(con.PollKey(), "x");
+}
+
+TEST_F(ConsoleTest, PauseRunsItsTimeOnTheVirtualClock) {
+  host.Type("x", 9000);
+  const int64_t start = host.NowMs();
+  con.Pause(5);
+  EXPECT_EQ(host.NowMs() - start, 5000);
+}
+
+TEST_F(ConsoleTest, PauseZeroWaitsForAKey) {
+  host.Type("k", 60000);
+  con.Pause(0);
+  EXPECT_EQ(con.PollKey(), "k");
+}
+
+TEST_F(ConsoleTest, TrappedKeyEndsPauseAndRunsItsHandler) {
+  TrapEsc();
+  host.Esc();
+  EXPECT_THROW(con.Pause(5), Hot);
+}
+
+TEST_F(ConsoleTest, HotKeyDuringALineRunsOnlyAfterEnter) {
+  TrapEsc();
+  host.Type("ab");
+  host.Esc();
+  host.Type("c\r");
+  std::string line;
+  EXPECT_NO_THROW(line = con.ReadLine());
+  EXPECT_EQ(line, "abc");
+  EXPECT_THROW(con.ClearScreen(), Hot);
+}
+
+TEST_F(ConsoleTest, DisabledTrapLetsEscThroughAsAKey) {
+  TrapEsc();
+  for (int n = 15; n <= 18; ++n) con.DisableTrap(n);
+  host.Esc();
+  EXPECT_EQ(con.InKeyCode(), 27);
+}
+
+TEST_F(ConsoleTest, ExtendedKeysThroughPollWaitAndInKeyCode) {
+  host.Extended(scan::kDown);
+  host.Extended(scan::kHome);
+  EXPECT_EQ(con.InKeyCode(), 20480);
+  EXPECT_EQ(con.WaitKey(), std::string(1, '\0'));
+  EXPECT_EQ(con.WaitKey(), std::string(1, '\x47'));
+}
+
+TEST_F(ConsoleTest, PollingWithNoKeyIdlesOnTheClock) {
+  host.Type("z", 2000);
+  std::string k;
+  int polls = 0;
+  while ((k = con.PollKey()).empty()) ++polls;
+  EXPECT_EQ(k, "z");
+  // 2 s at most 10 ms a poll once idle: the loop did not spin through thousands of polls.
+  EXPECT_LT(polls, 300);
+  EXPECT_GT(polls, 100);
+}
+
+TEST_F(ConsoleTest, DeviceErrorHandlerRetriesTheFailedLineOnly) {
+  printer.FailNext(err::kPrinterNotReady, 2);
+  std::vector<int> seen;
+  con.SetErrorHandler([&](int n) { seen.push_back(n); });
+  PrintItems(con.printer(), {Item("LINE 1")});
+  PrintItems(con.printer(), {Item("LINE 2")});
+  EXPECT_EQ(seen, (std::vector<int>{24, 24}));
+  EXPECT_EQ(printer.printed(), "LINE 1\r\nLINE 2\r\n");
+}
+
+TEST_F(ConsoleTest, WithoutAHandlerDeviceErrorsPropagate) {
+  printer.FailNext(err::kOutOfPaper);
+  try {
+    con.PrinterWrite("x\r\n");
+    FAIL();
+  } catch (const DeviceError& e) {
+    EXPECT_EQ(e.number(), 27);
+  }
+}
+
+TEST_F(ConsoleTest, HotKeysPressedDuringTheErrorDialogWaitForIt) {
+  TrapEsc();
+  printer.FailNext(err::kPrinterNotReady);
+  bool answered = false;
+  con.SetErrorHandler([&](int) {
+    host.Esc();
+    host.Type("r");
+    // The dialog polls for its answer: Esc is held meanwhile.
+    std::string k;
+    while ((k = con.PollKey()).empty()) {
+    }
+    EXPECT_EQ(k, "r");
+    answered = true;
+  });
+  EXPECT_NO_THROW(con.PrinterWrite("x\r\n"));
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(printer.printed(), "x\r\n");
+  EXPECT_THROW(con.Step(), Hot);
+}
+
+struct PromptCase {
+  const char* typed;
+  int expected;
+  int redos;
+  bool overflow;
+};
+
+class PromptedIntegerTest : public ConsoleFixture, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(PromptedIntegerTest, ConvertsOrAsksAgain) {
+  const PromptCase c = GetParam();
+  host.Type(c.typed);
+  host.Type("\r");
+  if (c.redos) host.Type("7\r");
+  con.Locate(3, 1);
+  const int v = con.PromptedInteger("WHICH ONE");
+  EXPECT_EQ(v, c.redos ? 7 : c.expected);
+  std::string echoed = std::string("WHICH ONE? ") + c.typed;
+  echoed.erase(echoed.find_last_not_of(' ') + 1);
+  EXPECT_EQ(Trimmed(3), echoed);
+  int row = 4;
+  if (c.overflow) {
+    EXPECT_EQ(Trimmed(row++), "Overflow");
+  }
+  if (c.redos) {
+    EXPECT_EQ(Trimmed(row++), "Redo from start");
+    EXPECT_EQ(Trimmed(row), "WHICH ONE? 7");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PromptedIntegerTest,
+                         ::testing::Values(PromptCase{"12.5", 12, 0, false}, PromptCase{"13.5", 14, 0, false},
+                                           PromptCase{"1 2", 12, 0, false}, PromptCase{"", 0, 0, false},
+                                           PromptCase{"abc", 0, 1, false}, PromptCase{"40000", 0, 1, true}));
+
+TEST_F(ConsoleFixture, PlainPromptShowsNoQuestionMarkAndTextKeepsInnerBlanks) {
+  host.Type("  PE 4  \r");
+  con.Locate(2, 1);
+  EXPECT_EQ(con.PromptedText("Name ", PromptForm::Plain), "PE 4");
+  EXPECT_EQ(Trimmed(2), "Name   PE 4");
+  EXPECT_EQ(con.CursorRow(), 3);
+  EXPECT_EQ(con.CursorColumn(), 1);
+}
+
+TEST_F(ConsoleFixture, LineEditingOnScreen) {
+  // Type, go Home, insert a character, then Enter.
+  host.Type("bc");
+  host.Extended(scan::kHome);
+  host.Type("a\r");
+  con.Locate(10, 5);
+  EXPECT_EQ(con.ReadLine(), "abc");
+  EXPECT_EQ(Row(10).substr(4, 3), "abc");
+  EXPECT_FALSE(con.screen().cursorShown());
+}
+
+TEST_F(ConsoleFixture, DateAndTimeText) {
+  EXPECT_EQ(con.DateText(), "04-15-1990");
+  EXPECT_EQ(con.TimeText(), "14:05:09");
+}
+
+TEST_F(ConsoleFixture, PlayNotesTakesTheTunesTime) {
+  const int64_t start = host.NowMs();
+  con.PlayNotes("T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A");
+  ASSERT_EQ(host.notes().size(), 4u);
+  EXPECT_EQ(host.notes()[0].hz, 220);
+  EXPECT_EQ(host.notes()[3].hz, 220);
+  // 4/150 min/3 + 4 eighths at tempo 150: 533 + 4 * 200 ms.
+  EXPECT_NEAR(static_cast<double>(host.NowMs() - start), 1333.0, 3.0);
+}
+
+TEST_F(ConsoleFixture, FileChannelWritesAndReadsRecords) {
+  con.OpenForOutput("PE4.MAL");
+  WriteRecord(con.file(), {Value(std::string("SMITH JOHN     ")), Value(32.5f), Value(15.25f), Value(70.0f)});
+  con.Close();
+  std::ifstream f(dir.path() / "PE4.MAL", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "\"SMITH JOHN     \",32.5,15.25,70\r\n");
+  con.OpenForInput("pe4.mal");
+  EXPECT_EQ(con.ReadTextItem(), "SMITH JOHN     ");
+  EXPECT_FLOAT_EQ(con.ReadNumberItem(), 32.5f);
+  EXPECT_FLOAT_EQ(con.ReadNumberItem(), 15.25f);
+  EXPECT_FALSE(con.AtEnd());
+  EXPECT_FLOAT_EQ(con.ReadNumberItem(), 70.0f);
+  EXPECT_TRUE(con.AtEnd());
+  con.Close();
+}
+
+TEST_F(ConsoleFixture, MissingFileGoesToTheHandler) {
+  std::vector<int> seen;
+  con.SetErrorHandler([&](int n) {
+    seen.push_back(n);
+    throw Hot{2};
+  });
+  EXPECT_THROW(con.OpenForInput("NOPE.MAL"), Hot);
+  EXPECT_EQ(seen, std::vector<int>{53});
+}
+
+}  // namespace
+}  // namespace console

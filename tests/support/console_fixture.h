@@ -1,0 +1,48 @@
+#pragma once
+// A console on the headless host, with drive C: in a fresh temporary directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/headless_host.h"
+
+namespace testing_support {
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/talvena-test-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct ConsoleFixture : ::testing::Test {
+  TempDir dir;
+  console::HeadlessHost host;
+  console::Disk disk{{{'C', dir.path()}}};
+  console::MemoryPrinterPort printer;
+  console::Console con{host, disk, printer};
+
+  std::string Row(int row, int page = -1) const {
+    return con.screen().RowText(page < 0 ? con.screen().visiblePage() : page, row);
+  }
+  // A row's text without trailing blanks.
+  std::string Trimmed(int row, int page = -1) const {
+    std::string s = Row(row, page);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  }
+};
+
+}  // namespace testing_support
