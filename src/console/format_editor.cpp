@@ -1,0 +1,100 @@
+// The line editor of prompted input.
+#include "console/format.h"
+
+namespace console {
+namespace {
+
+namespace key {
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kTab = 9;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEscape = 27;
+constexpr uint8_t kHome = 0x47;
+constexpr uint8_t kLeft = 0x4B;
+constexpr uint8_t kRight = 0x4D;
+constexpr uint8_t kEnd = 0x4F;
+constexpr uint8_t kInsert = 0x52;
+constexpr uint8_t kDelete = 0x53;
+constexpr uint8_t kCtrlLeft = 0x73;
+constexpr uint8_t kCtrlRight = 0x74;
+constexpr uint8_t kCtrlEnd = 0x75;
+}  // namespace key
+
+constexpr size_t kTabStop = 8;
+
+// Words are runs of letters and digits; code-page letters above 127 count as letters.
+bool WordChar(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 128;
+}
+
+}  // namespace
+
+LineEditor::Result LineEditor::Apply(uint8_t ch, uint8_t scan) {
+  if (ch == 0) {
+    switch (scan) {
+      case key::kInsert:
+        insert_ = !insert_;
+        return Result::Continue;
+      case key::kDelete:
+        if (cursor_ < text_.size()) text_.erase(cursor_, 1);
+        return Result::Continue;
+      case key::kLeft:
+        if (cursor_ > 0) --cursor_;
+        return Result::Continue;
+      case key::kRight:
+        if (cursor_ < text_.size()) ++cursor_;
+        return Result::Continue;
+      case key::kHome:
+        cursor_ = 0;
+        return Result::Continue;
+      case key::kEnd:
+        cursor_ = text_.size();
+        return Result::Continue;
+      case key::kCtrlLeft:
+        while (cursor_ > 0 && !WordChar(text_[cursor_ - 1])) --cursor_;
+        while (cursor_ > 0 && WordChar(text_[cursor_ - 1])) --cursor_;
+        return Result::Continue;
+      case key::kCtrlRight:
+        while (cursor_ < text_.size() && WordChar(text_[cursor_])) ++cursor_;
+        while (cursor_ < text_.size() && !WordChar(text_[cursor_])) ++cursor_;
+        return Result::Continue;
+      case key::kCtrlEnd:
+        text_.erase(cursor_);
+        return Result::Continue;
+      default:
+        return Result::Bell;
+    }
+  }
+  switch (ch) {
+    case key::kEnter:
+      return Result::Done;
+    case key::kEscape:
+      text_.clear();
+      cursor_ = 0;
+      return Result::Continue;
+    case key::kBackspace:
+      if (cursor_ > 0) text_.erase(--cursor_, 1);
+      return Result::Continue;
+    case key::kTab: {
+      const size_t spaces = kTabStop - cursor_ % kTabStop;
+      if (text_.size() + spaces > capacity_) return Result::Bell;
+      text_.insert(cursor_, spaces, ' ');
+      cursor_ += spaces;
+      return Result::Continue;
+    }
+    default:
+      break;
+  }
+  if (ch < 32) return Result::Bell;
+  const char c = static_cast<char>(ch);
+  if (!insert_ && cursor_ < text_.size()) {
+    text_[cursor_++] = c;
+    return Result::Continue;
+  }
+  if (text_.size() >= capacity_) return Result::Bell;
+  text_.insert(cursor_++, 1, c);
+  return Result::Continue;
+}
+
+}  // namespace console

@@ -1,0 +1,36 @@
+// The directory listing of the roster and utility menus: 18-character entries side by side.
+#include <limits>
+
+#include "console/format.h"
+
+namespace console {
+namespace {
+
+std::string EntryText(const DirectoryEntry& entry) {
+  std::string text = entry.name;
+  if (text.size() < 8) text.append(8 - text.size(), ' ');
+  std::string extension = entry.extension.empty() ? "" : "." + entry.extension;
+  if (extension.size() < 4) extension.append(4 - extension.size(), ' ');
+  return text + extension + (entry.isDirectory ? "<DIR> " : "      ");
+}
+
+}  // namespace
+
+void ListFiles(Output& out, const DirectoryListing& listing) {
+  out.Write(listing.directory);
+  out.LineEnd();
+  for (const DirectoryEntry& entry : listing.entries) {
+    const std::string text = EntryText(entry);
+    const int width = out.Width();
+    const int column = out.Column();
+    if (width > 0 && column != 1 && column + static_cast<int>(text.size()) - 1 > width) out.LineEnd();
+    out.Write(text);
+  }
+  if (out.Column() != 1) out.LineEnd();
+  constexpr auto kMost = static_cast<uint64_t>(std::numeric_limits<long>::max());
+  const long free = static_cast<long>(listing.freeBytes < kMost ? listing.freeBytes : kMost);
+  out.Write(IntegerText(free) + " Bytes free");
+  out.LineEnd();
+}
+
+}  // namespace console

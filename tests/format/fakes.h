@@ -1,0 +1,60 @@
+#pragma once
+// Test doubles for the formats: an Output that records what was written, line by line, and a
+// ByteSource over a string.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/output.h"
+
+namespace console::fake {
+
+class RecordingOutput : public Output {
+ public:
+  // Width 0 behaves as a file: no line width.
+  explicit RecordingOutput(int width = 80) : width_(width) {}
+
+  int Column() const override { return column_; }
+  int Width() const override { return width_; }
+  void Write(std::string_view bytes) override {
+    EXPECT_EQ(bytes.find_first_of("\r\n"), std::string_view::npos) << "line end inside a write";
+    lines_.back() += bytes;
+    bytes_ += bytes;
+    column_ += static_cast<int>(bytes.size());
+  }
+  void LineEnd() override {
+    bytes_ += "\r\n";
+    lines_.emplace_back();
+    column_ = 1;
+  }
+
+  // Puts the column at c by writing spaces, as a caller's earlier output would.
+  void MoveTo(int c) { Write(std::string(static_cast<size_t>(c - column_), ' ')); }
+
+  // Every line so far; the last one is the line still open.
+  const std::vector<std::string>& lines() const { return lines_; }
+  const std::string& bytes() const { return bytes_; }
+  size_t lineEnds() const { return lines_.size() - 1; }
+
+ private:
+  int width_;
+  int column_ = 1;
+  std::vector<std::string> lines_{1};
+  std::string bytes_;
+};
+
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  int Peek() override { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : -1; }
+  int Get() override { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_++]) : -1; }
+  std::string rest() const { return bytes_.substr(pos_); }
+
+ private:
+  std::string bytes_;
+  size_t pos_ = 0;
+};
+
+}  // namespace console::fake
