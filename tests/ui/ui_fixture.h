@@ -1,0 +1,84 @@
+#pragma once
+// A headless PC for the interface-kit tests: scripted keys, a temporary C: drive, no printer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless_host.h"
+
+namespace ui_test {
+
+// Records what the user could see at every step boundary and every screen refresh.
+class SpyHost : public console::HeadlessHost {
+ public:
+  struct Seen {
+    int visiblePage;
+    console::Screen::Page visible;
+  };
+
+  const console::Screen* watched = nullptr;
+  bool recording = false;
+  std::vector<Seen> steps;
+  std::vector<bool> cursorAtPresent;
+
+  std::optional<console::KeyEvent> TypedAhead() override {
+    if (recording && watched) steps.push_back({watched->visiblePage(), watched->page(watched->visiblePage())});
+    return HeadlessHost::TypedAhead();
+  }
+  void Present(const console::Screen& screen) override {
+    cursorAtPresent.push_back(screen.cursorShown());
+    HeadlessHost::Present(screen);
+  }
+};
+
+inline std::filesystem::path MakeTempDir() {
+  static int counter = 0;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = "talvena-ui-";
+  if (info) name += std::string(info->test_suite_name()) + "-" + info->name();
+  name += "-" + std::to_string(++counter);
+  for (char& ch : name)
+    if (ch == '/') ch = '_';
+  const auto dir = std::filesystem::temp_directory_path() / name;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+class UiTest : public ::testing::Test {
+ protected:
+  UiTest() : dir_(MakeTempDir()), disk_({{'C', dir_}}), console_(host_, disk_, printer_) {
+    host_.watched = &console_.screen();
+    // A menu left polling with no key scripted gives up quickly.
+    host_.SetIdleLimitMs(2000);
+  }
+  ~UiTest() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  const console::Screen& screen() const { return console_.screen(); }
+  // len characters of a page row from column col.
+  std::string Text(int page, int row, int col, int len) const {
+    return screen().RowText(page, row).substr(static_cast<size_t>(col - 1), static_cast<size_t>(len));
+  }
+  uint8_t Attr(int page, int row, int col) const { return screen().At(page, row, col).attr; }
+  // Fills page 0 with a pattern so anything drawn outside its place shows.
+  void FillPageZero(char ch = '.') {
+    for (int r = 1; r <= console::kRows; ++r) {
+      console_.Locate(r, 1);
+      console_.Write(std::string(static_cast<size_t>(console_.Width()), ch));
+    }
+    console_.Locate(1, 1);
+  }
+
+  SpyHost host_;
+  std::filesystem::path dir_;
+  console::Disk disk_;
+  console::NoPrinterPort printer_;
+  console::Console console_;
+};
+
+}  // namespace ui_test
