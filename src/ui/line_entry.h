@@ -1,0 +1,16 @@
+#pragma once
+// The fixed-width field for student names: free text, never longer than the field.
+#include <string>
+
+#include "console/console.h"
+
+namespace ui {
+
+// Reads one line at the cursor (placed, and any label written, by the caller) into a field of
+// maxLength characters (1 to 254). Characters are echoed; Backspace takes back the last one; a
+// character beyond maxLength is refused with the bell; Enter ends the line. The text comes back
+// as typed (commas and quotes included) padded with spaces to exactly maxLength. Afterwards the
+// cursor is hidden at column 1 of the next row. Hot keys pressed meanwhile run after Enter.
+std::string BoundedLineEntry(console::Console& console, int maxLength);
+
+}  // namespace ui
