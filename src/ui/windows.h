@@ -74,7 +74,7 @@ struct WindowSpec {
 class TextLines {
  public:
   TextLines() = default;
-  TextLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}  // NOLINT: lines 1..n
+  TextLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}  // lines 1 to n
   TextLines(std::initializer_list<std::string> lines) : lines_(lines) {}
   TextLines(int lowest, std::vector<std::string> lines) : lowest_(lowest), lines_(std::move(lines)) {}
 
