@@ -35,7 +35,7 @@ TEST(MaleBodyFatPercent, DocumentedExamples) {
   }
 }
 
-TEST(MaleBodyFatPercent, OffGridCircumferenceBetweenEightAndAHalfAndNineCountsAsEightThreeQuarters) {
+TEST(MaleBodyFatPercent, OffGridCircumferenceJustBelowNineCountsAsEightThreeQuarters) {
   // 8.75 gives 72.03; height 70 gives 79.83.
   EXPECT_NEAR(MaleBodyFatPercent(23.6f, 15.0f, 70.0f), 72.03 - 79.83, 1e-4);
   EXPECT_NEAR(MaleBodyFatPercent(23.99f, 15.0f, 70.0f), 72.03 - 79.83, 1e-4);

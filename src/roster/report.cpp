@@ -1,0 +1,277 @@
+#include "roster/report.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bodyfat/composition.h"
+#include "console/error.h"
+#include "console/format.h"
+#include "roster/roster.h"
+
+namespace roster {
+
+namespace {
+
+constexpr std::string_view kPrefix = "talvena report: ";
+
+constexpr std::string_view kHelp =
+    "usage: talvena report FILE [--format csv|text]\n"
+    "\n"
+    "Reads a roster file (FILE.MAL for a male roster, FILE.FML for a female one; the extension\n"
+    "in either case) and prints every student with the body-fat composition computed again,\n"
+    "as loading the file in the program does. Values read from the file are used as they are:\n"
+    "they are not brought to the quarter inch. A female weight is shown in whole pounds.\n"
+    "\n"
+    "  --format csv    a header line, then one comma-separated line per student (the default)\n"
+    "  --format text   the lines of the program's roster listing\n"
+    "  --help          this text\n"
+    "\n"
+    "A composition not strictly between 0 and 100 is printed all the same, with a warning on\n"
+    "standard error; one too large to compute is left empty, with a warning.\n"
+    "\n"
+    "Exit status: 0 when the file was read whole; 1 when it could not be opened, ends inside a\n"
+    "record or holds more than 100 records (nothing is printed then); 2 for a usage error.\n";
+
+enum class Layout { csv, text };
+
+struct Options {
+  bool help = false;
+  Layout layout = Layout::csv;
+  std::string file;
+};
+
+// Bytes of the whole file, read as the program reads a roster file.
+class BytesSource : public console::ByteSource {
+ public:
+  explicit BytesSource(const std::string& bytes) : bytes_(bytes) {}
+  int Peek() override {
+    return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : -1;
+  }
+  int Get() override {
+    const int c = Peek();
+    if (c >= 0) ++pos_;
+    return c;
+  }
+
+ private:
+  const std::string& bytes_;
+  size_t pos_ = 0;
+};
+
+// One screen row as the listing leaves it: the cursor can be sent back along the row, and what
+// is printed there overwrites what stood there (the number 100 runs into column 20).
+class RowOutput : public console::Output {
+ public:
+  explicit RowOutput(std::string& text) : text_(text) {}
+  int Column() const override { return column_; }
+  int Width() const override { return 0; }
+  void Write(std::string_view bytes) override {
+    const size_t at = static_cast<size_t>(column_ - 1);
+    if (row_.size() < at + bytes.size()) row_.resize(at + bytes.size(), ' ');
+    row_.replace(at, bytes.size(), bytes);
+    column_ += static_cast<int>(bytes.size());
+  }
+  void LineEnd() override {
+    text_ += row_;
+    text_ += '\n';
+    row_.clear();
+    column_ = 1;
+  }
+  void MoveTo(int column) { column_ = column; }
+
+ private:
+  std::string& text_;
+  std::string row_;
+  int column_ = 1;
+};
+
+struct Record {
+  StudentEntry entry;
+  std::optional<float> composition;  // empty when computing it overflowed
+};
+
+// Returns the status: 0 to go on, 2 for a usage error (already reported).
+int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
+  auto usage = [&err](const std::string& problem) {
+    err << kPrefix << problem << " (see talvena report --help)\n";
+    return 2;
+  };
+  bool haveFile = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    std::optional<std::string_view> format;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (arg == "--format") {
+      if (i + 1 >= argc) return usage("--format needs csv or text");
+      format = argv[++i];
+    } else if (arg.starts_with("--format=")) {
+      format = arg.substr(9);
+    } else if (arg.starts_with("-") && arg != "-") {
+      return usage("unknown option " + std::string(arg));
+    } else {
+      if (haveFile) return usage("one roster file at a time");
+      options.file = arg;
+      haveFile = true;
+      continue;
+    }
+    if (*format == "csv") {
+      options.layout = Layout::csv;
+    } else if (*format == "text") {
+      options.layout = Layout::text;
+    } else {
+      return usage("--format must be csv or text, not " + std::string(*format));
+    }
+  }
+  if (options.help) return 0;
+  if (!haveFile) return usage("no roster file named");
+  return 0;
+}
+
+std::string QuotedName(const StudentEntry& entry) { return "\"" + entry.name + "\""; }
+
+std::string RecordNumber(float value) { return console::RecordNumberText(console::Value(value)); }
+
+void AppendCsv(std::string& text, const SexConstants& constants, int number,
+               const Record& record) {
+  text += std::to_string(number);
+  text += ',';
+  text += QuotedName(record.entry);
+  for (const Field& field : constants.fields) {
+    text += ',';
+    text += RecordNumber(record.entry.*field.member);
+  }
+  text += ',';
+  if (record.composition) text += RecordNumber(*record.composition);
+  text += '\n';
+}
+
+// The listing line: number and name, then from column 20 the measurements and composition.
+void AppendListingLine(RowOutput& row, Sex sex, int number, const Record& record) {
+  const StudentEntry& e = record.entry;
+  console::PrintItems(row, {console::Item(console::Value(number), console::Sep::None),
+                            console::Item(std::string_view(e.name), console::Sep::None)});
+  row.MoveTo(20);
+  std::vector<float> measures;
+  if (sex == Sex::male) {
+    measures = {e.abdomen, e.neck, e.height};
+  } else {
+    console::PrintFormatted(row, "###    ", {e.weight}, console::Sep::None);
+    measures = {e.hips, e.height, e.forearm, e.neck, e.wrist};
+  }
+  if (record.composition) measures.push_back(*record.composition);
+  console::PrintFormatted(row, "###.## ", measures, console::Sep::None);
+  if (!record.composition) row.Write("       ");
+  row.LineEnd();
+}
+
+}  // namespace
+
+int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  Options options;
+  if (const int status = ParseArguments(argc, argv, options, err); status != 0) return status;
+  if (options.help) {
+    out << kHelp;
+    return 0;
+  }
+
+  const std::string& file = options.file;
+  const std::optional<Sex> sex = SexOfFileName(file);
+  if (!sex) {
+    err << kPrefix << file << ": not a roster file: the extension must be .MAL or .FML"
+        << " (see talvena report --help)\n";
+    return 2;
+  }
+  const SexConstants& constants = ConstantsFor(*sex);
+
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    err << kPrefix << file << ": is a directory, not a roster file\n";
+    return 1;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    err << kPrefix << file << ": "
+        << (std::filesystem::exists(file, ec) ? "cannot be read" : "no such file") << '\n';
+    return 1;
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    err << kPrefix << file << ": cannot be read\n";
+    return 1;
+  }
+
+  // Read every record first: a file that fails part way prints nothing but the message.
+  std::vector<Record> records;
+  std::string warnings;
+  BytesSource source(bytes);
+  while (!console::AtEndOfFile(source)) {
+    const int number = static_cast<int>(records.size()) + 1;
+    if (number > kRosterCapacity) {
+      err << kPrefix << file << ": record " << number << ": more than " << kRosterCapacity
+          << " records; a roster holds at most " << kRosterCapacity << '\n';
+      return 1;
+    }
+    Record record;
+    try {
+      record.entry.name = console::ReadTextItem(source);
+      for (const Field& field : constants.fields)
+        record.entry.*field.member = console::ReadNumberItem(source);
+    } catch (const console::DeviceError& e) {
+      err << kPrefix << file << ": record " << number << ": ";
+      if (e.number() == console::err::kInputPastEnd) {
+        err << "the file ends inside the record (error 62)\n";
+      } else {
+        err << "cannot be read (error " << e.number() << ")\n";
+      }
+      return 1;
+    }
+    const std::string named = "record " + std::to_string(number) + " " + QuotedName(record.entry);
+    try {
+      record.composition = bodyfat::ComputeStoredComposition(*sex, record.entry);
+      if (!bodyfat::CompositionInRange(*record.composition)) {
+        warnings += std::string(kPrefix) + file + ": warning: " + named + ": composition " +
+                    RecordNumber(*record.composition) +
+                    " is out of range (not strictly between 0 and 100)\n";
+      }
+    } catch (const console::DeviceError& e) {
+      if (e.number() != console::err::kOverflow) throw;
+      warnings += std::string(kPrefix) + file + ": warning: " + named +
+                  ": the composition overflows (error 6) and is left empty\n";
+    }
+    records.push_back(std::move(record));
+  }
+
+  std::string text;
+  if (options.layout == Layout::csv) {
+    text += "number,name";
+    for (const Field& field : constants.fields) {
+      text += ',';
+      text += field.name;
+    }
+    text += ",composition\n";
+    for (size_t i = 0; i < records.size(); ++i)
+      AppendCsv(text, constants, static_cast<int>(i + 1), records[i]);
+  } else {
+    text += constants.listingHeader;
+    text += '\n';
+    RowOutput row(text);
+    for (size_t i = 0; i < records.size(); ++i)
+      AppendListingLine(row, *sex, static_cast<int>(i + 1), records[i]);
+  }
+  err << warnings;
+  out << text;
+  out.flush();
+  return 0;
+}
+
+}  // namespace roster

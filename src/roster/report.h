@@ -1,0 +1,13 @@
+#pragma once
+// `talvena report FILE [--format csv|text]`: a roster file's students with their compositions
+// computed again, printed without the screens.
+#include <iosfwd>
+
+namespace roster {
+
+// argv as main received it, argv[1] being "report". Exit status 0 when the file was read whole,
+// 1 when it could not be, 2 for a usage error. Nothing reaches `out` unless the file read
+// cleanly; messages and warnings go to `err`.
+int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+}  // namespace roster

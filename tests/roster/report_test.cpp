@@ -1,0 +1,268 @@
+// The report command on small roster files written into a fresh directory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "roster/report.h"
+
+namespace roster {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("talvena-report-" + std::to_string(rd()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+
+  static Outcome Report(std::vector<std::string> args) {
+    args.insert(args.begin(), {"talvena", "report"});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::ostringstream out, err;
+    const int status = RunReportCommand(static_cast<int>(args.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  static int Lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  }
+
+  fs::path dir_;
+};
+
+const std::string kMaleFile =
+    "\"SMITH JOHN     \",32.5,15.25,70\r\n"
+    "\"JONES BOB      \",34,15,70\r\n";
+
+TEST_F(ReportTest, MaleRosterAsCsv) {
+  const Outcome run = Report({Write("PE4.MAL", kMaleFile)});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "number,name,abdomen,neck,height,composition\n"
+            "1,\"SMITH JOHN     \",32.5,15.25,70,14.74\n"
+            "2,\"JONES BOB      \",34,15,70,17.95\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(ReportTest, FemaleRosterAsCsvShowsTheWholeWeight) {
+  const std::string file = Write("PE10.FML",
+                                 "\"DOE JANE       \",120.5,36,64,9,12.5,5.75\r\n"
+                                 "\"ROE ANN        \",130,38,65,9.5,13,6\r\n");
+  const Outcome run = Report({file});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "number,name,weight,hips,height,forearm,neck,wrist,composition\n"
+            "1,\"DOE JANE       \",120,36,64,9,12.5,5.75,23.5\n"
+            "2,\"ROE ANN        \",130,38,65,9.5,13,6,23.93\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(ReportTest, ListingLinesAsText) {
+  const Outcome male = Report({"--format", "text", Write("PE4.MAL", kMaleFile)});
+  EXPECT_EQ(male.status, 0);
+  EXPECT_EQ(male.out,
+            "  Name-[MALE]-------Abdo---Neck--Height--Composition--------------------\n"
+            " 1 SMITH JOHN       32.50  15.25  70.00  14.74 \n"
+            " 2 JONES BOB        34.00  15.00  70.00  17.95 \n");
+
+  const Outcome female = Report(
+      {"--format=text", Write("PE10.FML", "\"DOE JANE       \",121.5,36,64,9,12.5,5.75\r\n")});
+  EXPECT_EQ(female.status, 0);
+  EXPECT_EQ(female.out,
+            " Name-[FEMALE]----Weight---Hips---Height-Forearm-Neck--Wrist-Composition-\n"
+            " 1 DOE JANE        122     36.00  64.00   9.00  12.50   5.75  24.25 \n");
+}
+
+TEST_F(ReportTest, ExtensionMatchedWithoutRegardToCase) {
+  for (const char* name : {"pe4.mal", "Pe4.Mal", "PE4.MAL"}) {
+    const Outcome run = Report({Write(name, kMaleFile)});
+    EXPECT_EQ(run.status, 0) << name;
+    EXPECT_EQ(Lines(run.out), 3) << name;
+  }
+  const Outcome female = Report({Write("pe10.fml", "\"A\",130,38,65,9.5,13,6\r\n")});
+  EXPECT_EQ(female.status, 0);
+  EXPECT_EQ(female.out.substr(0, female.out.find('\n')),
+            "number,name,weight,hips,height,forearm,neck,wrist,composition");
+}
+
+// Values from a file are used as read: 25.1 - 15 lies between two keys, factor 0.
+TEST_F(ReportTest, OutOfRangeCompositionIsPrintedAndWarnedAbout) {
+  const std::string file = Write("PE4.MAL",
+                                 "\"SMITH JOHN     \",32.5,15.25,70\r\n"
+                                 "\"OFF GRID       \",25.1,15,70\r\n"
+                                 "\"LOW            \",26,17.5,70\r\n");
+  const Outcome run = Report({file});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "number,name,abdomen,neck,height,composition\n"
+            "1,\"SMITH JOHN     \",32.5,15.25,70,14.74\n"
+            "2,\"OFF GRID       \",25.1,15,70,-79.83\n"
+            "3,\"LOW            \",26,17.5,70,-8.76\n");
+  EXPECT_EQ(Lines(run.err), 2);
+  EXPECT_NE(run.err.find("record 2 \"OFF GRID       \": composition -79.83 is out of range"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("record 3 \"LOW            \": composition -8.76 is out of range"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST_F(ReportTest, OverflowingRecordGetsAnEmptyComposition) {
+  const Outcome male = Report({Write("BIG.MAL", "\"HUGE\",420,15,70\r\n\"SMITH\",34,15,70\r\n")});
+  EXPECT_EQ(male.status, 0);
+  EXPECT_EQ(male.out,
+            "number,name,abdomen,neck,height,composition\n"
+            "1,\"HUGE\",420,15,70,\n"
+            "2,\"SMITH\",34,15,70,17.95\n");
+  EXPECT_NE(male.err.find("record 1 \"HUGE\": the composition overflows (error 6)"),
+            std::string::npos)
+      << male.err;
+  EXPECT_EQ(Lines(male.err), 1);
+
+  // A weight beyond 16 bits fails in the weight step and stays as read.
+  const std::string heavy = "\"HEAVY\",40000,38,65,9.5,13,6\r\n";
+  const Outcome female = Report({Write("BIG.FML", heavy)});
+  EXPECT_EQ(female.status, 0);
+  EXPECT_EQ(female.out,
+            "number,name,weight,hips,height,forearm,neck,wrist,composition\n"
+            "1,\"HEAVY\",40000,38,65,9.5,13,6,\n");
+  EXPECT_EQ(Lines(female.err), 1);
+
+  const Outcome text = Report({"--format", "text", Write("BIG.MAL", "\"HUGE\",420,15,70\r\n")});
+  EXPECT_EQ(text.out.substr(text.out.find('\n') + 1),
+            " 1 HUGE            420.00  15.00  70.00        \n");
+}
+
+TEST_F(ReportTest, FileEndingInsideARecordPrintsNothing) {
+  const std::string file = Write("CUT.MAL",
+                                 "\"SMITH JOHN     \",32.5,15.25,70\r\n"
+                                 "\"JONES BOB      \",34,15\r\n");
+  const Outcome run = Report({file});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "talvena report: " + file + ": record 2: the file ends inside the record" +
+                         " (error 62)\n");
+}
+
+TEST_F(ReportTest, ByteTwentySixEndsTheFile) {
+  const Outcome run = Report({Write("EOF.MAL", kMaleFile + "\x1a\"NOT READ\",1,2,")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Lines(run.out), 3);
+  EXPECT_EQ(run.out.find("NOT READ"), std::string::npos);
+  EXPECT_EQ(run.err, "");
+  // Byte 26 inside a record ends the file there too.
+  const Outcome cut = Report({Write("CUT.MAL", "\"SMITH\",32.5,\x1a" "15.25,70\r\n")});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.out, "");
+  EXPECT_NE(cut.err.find("record 1: the file ends inside the record"), std::string::npos);
+}
+
+TEST_F(ReportTest, EmptyFileGivesTheHeaderAlone) {
+  const Outcome run = Report({Write("NONE.FML", "")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "number,name,weight,hips,height,forearm,neck,wrist,composition\n");
+}
+
+TEST_F(ReportTest, MissingFile) {
+  const std::string file = (dir_ / "GONE.MAL").string();
+  const Outcome run = Report({file});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "talvena report: " + file + ": no such file\n");
+}
+
+std::string Records(int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i)
+    text += "\"STUDENT " + std::to_string(1000 + i) + "   \",34,15,70\r\n";
+  return text;
+}
+
+TEST_F(ReportTest, AHundredRecordsAtMost) {
+  const Outcome full = Report({Write("FULL.MAL", Records(100))});
+  EXPECT_EQ(full.status, 0);
+  EXPECT_EQ(Lines(full.out), 101);
+
+  const std::string file = Write("OVER.MAL", Records(101));
+  const Outcome over = Report({file});
+  EXPECT_EQ(over.status, 1);
+  EXPECT_EQ(over.out, "");
+  EXPECT_EQ(Lines(over.err), 1);
+  EXPECT_NE(over.err.find(file + ": record 101: more than 100 records"), std::string::npos)
+      << over.err;
+}
+
+// Entry number 100 is printed over the last character of a 15-character name.
+TEST_F(ReportTest, NumberOneHundredRunsIntoColumnTwenty) {
+  const Outcome run = Report({"--format", "text", Write("FULL.MAL", Records(100))});
+  ASSERT_EQ(run.status, 0);
+  std::istringstream lines(run.out);
+  std::string line, last;
+  while (std::getline(lines, line)) last = line;
+  EXPECT_EQ(last, " 100 STUDENT 1100   34.00  15.00  70.00  17.95 ");
+}
+
+TEST_F(ReportTest, NamesKeptExactlyAsRead) {
+  // A comma inside the quotes belongs to the name; an unquoted name loses its trailing blanks.
+  const Outcome run =
+      Report({Write("NAMES.MAL", "\"DOE, JOHN  \",34,15,70\r\nPLAIN NAME   ,34,15,70\r\n")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "number,name,abdomen,neck,height,composition\n"
+            "1,\"DOE, JOHN  \",34,15,70,17.95\n"
+            "2,\"PLAIN NAME\",34,15,70,17.95\n");
+}
+
+TEST_F(ReportTest, UsageErrors) {
+  const std::string file = Write("PE4.MAL", kMaleFile);
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {file, "--format"},
+      {file, "--format", "xml"},
+      {file, "--verbose"},
+      {file, file},
+      {Write("PE4.TXT", kMaleFile)},
+  };
+  for (const auto& args : cases) {
+    const Outcome run = Report(args);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Lines(run.err), 1) << run.err;
+  }
+}
+
+TEST_F(ReportTest, HelpExplainsTheCommand) {
+  const Outcome run = Report({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("usage: talvena report FILE [--format csv|text]\n", 0), 0u);
+  for (const char* word : {".MAL", ".FML", "--format text", "100", "Exit status"})
+    EXPECT_NE(run.out.find(word), std::string::npos) << word;
+  EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace roster
