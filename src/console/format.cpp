@@ -103,7 +103,9 @@ std::string MagnitudeText(double magnitude, int bits) {
       const auto whole = static_cast<size_t>(n + e);
       return d.digits.substr(0, whole) + "." + d.digits.substr(whole);
     }
-    return "." + std::string(static_cast<size_t>(-(n + e)), '0') + d.digits;
+    std::string text(static_cast<size_t>(1 - (n + e)), '0');
+    text[0] = '.';
+    return text + d.digits;
   }
   return ExponentForm(d);
 }
@@ -196,13 +198,18 @@ std::string ScaledDigits(double magnitude, int decimals) {
 std::string IntegerText(long value) {
   // Through unsigned so the most negative value keeps its digits.
   const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  return (value < 0 ? "-" : " ") + std::to_string(magnitude);
+  std::string text(1, value < 0 ? '-' : ' ');
+  return text += std::to_string(magnitude);
 }
 
 std::string RealText(float value) { return SingleText(value, true); }
 
 std::string RecordNumberText(const Value& number) {
-  if (const auto* text = std::get_if<std::string>(&number)) return "\"" + *text + "\"";
+  if (const auto* text = std::get_if<std::string>(&number)) {
+    std::string field(1, '"');
+    field += *text;
+    return field += '"';
+  }
   if (const auto* i = std::get_if<int>(&number)) return std::to_string(*i);
   return SingleText(std::get<float>(number), false);
 }
@@ -259,14 +266,15 @@ std::string FormatNumber(std::string_view picture, double value) {
     field = std::string(static_cast<size_t>(p.wholeDigits - used), ' ');
     if (negative) field += '-';
     field += whole;
-    if (p.point) field += "." + fraction;
+    if (p.point) field.append(1, '.').append(fraction);
   } else if (needed - p.wholeDigits > 4) {
     // Too far out for the field: the seven-digit exponent form after the marker.
-    field = std::string("%") + (negative ? "-" : "") +
-            ExponentForm(RoundSignificant(ExactDecimal(std::fabs(value), std::numeric_limits<double>::digits), 7));
+    field = negative ? "%-" : "%";
+    field += ExponentForm(RoundSignificant(ExactDecimal(std::fabs(value), std::numeric_limits<double>::digits), 7));
   } else {
-    field = std::string("%") + (negative ? "-" : "") + whole;
-    if (p.point) field += "." + fraction;
+    field = negative ? "%-" : "%";
+    field += whole;
+    if (p.point) field.append(1, '.').append(fraction);
   }
   return std::string(p.before) + field + std::string(p.after);
 }

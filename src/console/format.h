@@ -31,11 +31,11 @@ struct Item {
 std::string IntegerText(long value);
 // Sign character and the shortest 7-significant-digit form of the single-precision value.
 std::string RealText(float value);
-// A number as a record field: no leading blank for positive values.
+// A number as a record field: no leading blank for positive values. Text comes back quoted.
 std::string RecordNumberText(const Value& number);
 
 // Plain printing. Each item is followed by its separator; a line end follows the operation only
-// when the last item's separator is End.
+// when the last item's separator is End. No items at all: just a line end.
 void PrintItems(Output& out, std::initializer_list<Item> items);
 void PrintItems(Output& out, std::span<const Item> items);
 // An empty print: just a line end.
@@ -47,7 +47,8 @@ void PrintFormatted(Output& out, std::string_view picture, std::initializer_list
                     Sep last = Sep::End);
 void PrintFormatted(Output& out, std::string_view picture, std::span<const float> values,
                     Sep last = Sep::End);
-// The text one value gives through a picture (the "%" overflow included).
+// The text one value gives through the whole picture, the characters around its field included
+// (the "%" overflow too). A picture without a "#" raises 5.
 std::string FormatNumber(std::string_view picture, double value);
 
 // Record form: quoted texts, bare numbers, commas between, CR LF (the Output's line end) after.
@@ -56,7 +57,8 @@ void WriteRecord(Output& out, std::span<const Value> items);
 
 // True when no byte is left or the next byte is 26.
 bool AtEndOfFile(ByteSource& in);
-// The next item of a record; reading with nothing left raises 62.
+// The next item of a record, with the comma or line end after it; reading with nothing left
+// raises 62.
 std::string ReadTextItem(ByteSource& in);
 float ReadNumberItem(ByteSource& in);
 // Everything up to the next CR (the CR and an LF after it consumed; NUL bytes dropped).
@@ -76,7 +78,8 @@ struct ParsedAnswer {
   Status status = Status::Ok;
   Value value;
 };
-// The line must hold exactly one item of the kind; an empty line gives "" or 0.
+// The line must hold exactly one item of the kind; an empty line gives "" or 0. Overflow: an
+// integer outside -32768..32767 or a single beyond the single range.
 ParsedAnswer ParseAnswer(std::string_view line, InputKind kind);
 
 // The line editor of prompted input, as a state machine over key codes.

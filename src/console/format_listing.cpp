@@ -9,7 +9,8 @@ namespace {
 std::string EntryText(const DirectoryEntry& entry) {
   std::string text = entry.name;
   if (text.size() < 8) text.append(8 - text.size(), ' ');
-  std::string extension = entry.extension.empty() ? "" : "." + entry.extension;
+  std::string extension;
+  if (!entry.extension.empty()) extension.append(1, '.').append(entry.extension);
   if (extension.size() < 4) extension.append(4 - extension.size(), ' ');
   return text + extension + (entry.isDirectory ? "<DIR> " : "      ");
 }
