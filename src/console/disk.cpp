@@ -1,0 +1,639 @@
+#include "console/disk.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "console/error.h"
+
+namespace console {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ErrnoRow {
+  int host;
+  int read;    // open for input, read, list, change directory
+  int write;   // create, write, replace
+  int remove;  // delete, rename
+};
+
+// Anything not in the table is a device error (57).
+constexpr ErrnoRow kErrnoTable[] = {
+    {ENOENT, err::kFileNotFound, err::kPathNotFound, err::kFileNotFound},
+    {ENOTDIR, err::kPathNotFound, err::kPathNotFound, err::kPathNotFound},
+    {ELOOP, err::kPathNotFound, err::kPathNotFound, err::kPathNotFound},
+    {ENAMETOOLONG, err::kBadFileName, err::kBadFileName, err::kBadFileName},
+    {EINVAL, err::kBadFileName, err::kBadFileName, err::kBadFileName},
+    {EILSEQ, err::kBadFileName, err::kBadFileName, err::kBadFileName},
+    {EEXIST, err::kFileAlreadyExists, err::kFileAlreadyExists, err::kFileAlreadyExists},
+    {EISDIR, err::kPathFileAccessError, err::kPathFileAccessError, err::kPathFileAccessError},
+    {EACCES, err::kPathFileAccessError, err::kPermissionDenied, err::kPathFileAccessError},
+    {EPERM, err::kPathFileAccessError, err::kPermissionDenied, err::kPathFileAccessError},
+    {EROFS, err::kPermissionDenied, err::kPermissionDenied, err::kPermissionDenied},
+    {ETXTBSY, err::kPathFileAccessError, err::kPathFileAccessError, err::kPathFileAccessError},
+    {EBUSY, err::kPathFileAccessError, err::kPathFileAccessError, err::kPathFileAccessError},
+    {ENOSPC, err::kDiskFull, err::kDiskFull, err::kDiskFull},
+    {EDQUOT, err::kDiskFull, err::kDiskFull, err::kDiskFull},
+    {EFBIG, err::kDiskFull, err::kDiskFull, err::kDiskFull},
+    {EMFILE, err::kTooManyFiles, err::kTooManyFiles, err::kTooManyFiles},
+    {ENFILE, err::kTooManyFiles, err::kTooManyFiles, err::kTooManyFiles},
+    {EMLINK, err::kTooManyFiles, err::kTooManyFiles, err::kTooManyFiles},
+    {EXDEV, err::kRenameAcrossDisks, err::kRenameAcrossDisks, err::kRenameAcrossDisks},
+    {EIO, err::kDeviceIoError, err::kDeviceIoError, err::kDeviceIoError},
+    {ENXIO, err::kDiskNotReady, err::kDiskNotReady, err::kDiskNotReady},
+    {ENODEV, err::kDiskNotReady, err::kDiskNotReady, err::kDiskNotReady},
+    {ENOMEDIUM, err::kDiskNotReady, err::kDiskNotReady, err::kDiskNotReady},
+    {ESTALE, err::kDiskNotReady, err::kDiskNotReady, err::kDiskNotReady},
+    {EMEDIUMTYPE, err::kDiskMediaError, err::kDiskMediaError, err::kDiskMediaError},
+    {EUCLEAN, err::kDiskMediaError, err::kDiskMediaError, err::kDiskMediaError},
+};
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IEquals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsWildcard(char c) { return c == '*' || c == '?'; }
+
+// Characters a DOS name can hold (the point is handled apart). Bytes above 126 are refused:
+// they would reach the host in no agreed encoding.
+bool IsNameChar(char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  if (c <= ' ' || c >= 127) return false;
+  return std::string_view("\"*+,./:;<=>?[\\]|").find(ch) == std::string_view::npos;
+}
+
+enum class NameStatus { Ok, Empty, Bad };
+
+// Checks one name and cuts it to 8.3 as DOS did. Empty: nothing before the point (".MAL").
+NameStatus CheckName(std::string_view in, bool wildcards, std::string* out) {
+  const size_t dot = in.find('.');
+  const std::string_view base = in.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : in.substr(dot + 1);
+  const auto valid = [wildcards](std::string_view part) {
+    return std::all_of(part.begin(), part.end(),
+                       [wildcards](char c) { return IsNameChar(c) || (wildcards && IsWildcard(c)); });
+  };
+  if (!valid(base) || !valid(ext)) return NameStatus::Bad;
+  if (base.empty()) return NameStatus::Empty;
+  if (out) {
+    *out = std::string(base.substr(0, 8));
+    if (!ext.empty()) *out += "." + std::string(ext.substr(0, 3));
+  }
+  return NameStatus::Ok;
+}
+
+bool HasWildcard(std::string_view s) { return std::any_of(s.begin(), s.end(), IsWildcard); }
+
+// A host name the program can see: a DOS name as it stands, nothing to cut.
+bool IsHostDosName(const std::string& name) {
+  std::string cut;
+  return CheckName(name, false, &cut) == NameStatus::Ok && cut == name;
+}
+
+// The 11-character name-and-extension form DOS matched patterns in: a * fills the rest of its
+// part with ?, and a ? matches any character or the blank padding.
+void FcbField(std::string& out, std::string_view part, size_t width) {
+  size_t n = 0;
+  for (char c : part) {
+    if (n == width) break;
+    if (c == '*') {
+      out.append(width - n, '?');
+      n = width;
+      break;
+    }
+    out.push_back(Upper(c));
+    ++n;
+  }
+  out.append(width - n, ' ');
+}
+
+std::string Fcb(std::string_view name) {
+  const size_t dot = name.find('.');
+  std::string out;
+  FcbField(out, name.substr(0, dot), 8);
+  FcbField(out, dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1), 3);
+  return out;
+}
+
+bool FcbMatch(const std::string& pattern, const std::string& name) {
+  for (size_t i = 0; i < pattern.size(); ++i)
+    if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+  return true;
+}
+
+fs::path Canonical(const fs::path& p) {
+  std::error_code ec;
+  fs::path c = fs::canonical(p, ec);
+  return ec ? p : c;
+}
+
+bool Inside(const fs::path& rootCanonical, const fs::path& p) {
+  std::error_code ec;
+  const fs::path c = fs::canonical(p, ec);
+  if (ec) return false;
+  return std::mismatch(rootCanonical.begin(), rootCanonical.end(), c.begin(), c.end()).first ==
+         rootCanonical.end();
+}
+
+bool IsReady(const fs::path& root) {
+  std::error_code ec;
+  return fs::is_directory(root, ec);
+}
+
+// What a host entry is to the program: true a directory, false a file, nullopt nothing (absent,
+// a device or pipe, a broken link, or a link that leads out of the drive).
+std::optional<bool> Kind(const fs::path& p, const fs::path& rootCanonical) {
+  std::error_code ec;
+  const fs::file_status own = fs::symlink_status(p, ec);
+  if (ec || !fs::exists(own)) return std::nullopt;
+  fs::file_status st = own;
+  if (fs::is_symlink(own)) {
+    if (!Inside(rootCanonical, p)) return std::nullopt;
+    st = fs::status(p, ec);
+    if (ec) return std::nullopt;
+  }
+  if (fs::is_directory(st)) return true;
+  if (fs::is_regular_file(st)) return false;
+  return std::nullopt;
+}
+
+struct HostEntry {
+  std::string name;  // as the host spells it
+  bool isDirectory;
+};
+
+// Looks a checked DOS name up without regard to case: the host's exact spelling first, else the
+// first entry in name order that differs only in case.
+std::optional<HostEntry> Find(const fs::path& dir, const std::string& wanted,
+                              const fs::path& rootCanonical) {
+  if (auto k = Kind(dir / wanted, rootCanonical)) return HostEntry{wanted, *k};
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string n = it->path().filename().string();
+    if (IEquals(n, wanted)) names.push_back(std::move(n));
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names)
+    if (auto k = Kind(dir / n, rootCanonical)) return HostEntry{n, *k};
+  return std::nullopt;
+}
+
+fs::path Join(const fs::path& root, const std::vector<std::string>& parts) {
+  fs::path p = root;
+  for (const std::string& s : parts) p /= s;
+  return p;
+}
+
+// Follows directory parts from `at`, never above the root; nullopt when one is missing or is
+// not a name.
+std::optional<std::vector<std::string>> Walk(const fs::path& root, const fs::path& rootCanonical,
+                                             std::vector<std::string> at,
+                                             const std::vector<std::string>& parts) {
+  // The current directory may have gone since it was chosen.
+  if (!at.empty() && Kind(Join(root, at), rootCanonical) != std::optional<bool>(true))
+    return std::nullopt;
+  for (const std::string& part : parts) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!at.empty()) at.pop_back();
+      continue;
+    }
+    std::string name;
+    if (CheckName(part, false, &name) != NameStatus::Ok) return std::nullopt;
+    const auto e = Find(Join(root, at), name, rootCanonical);
+    if (!e || !e->isDirectory) return std::nullopt;
+    at.push_back(e->name);
+  }
+  return at;
+}
+
+// A name taken apart: drive letter (0 for none), whether it starts at the root, the directory
+// parts and the last part.
+struct NameParts {
+  char letter = 0;
+  bool absolute = false;
+  std::vector<std::string> dirs;
+  std::string leaf;
+};
+
+NameParts Split(std::string_view text) {
+  NameParts p;
+  if (text.size() >= 2 && text[1] == ':' && Upper(text[0]) >= 'A' && Upper(text[0]) <= 'Z') {
+    p.letter = Upper(text[0]);
+    text.remove_prefix(2);
+  }
+  p.absolute = !text.empty() && IsSeparator(text[0]);
+  std::string part;
+  for (char c : text) {
+    if (IsSeparator(c)) {
+      if (!part.empty()) p.dirs.push_back(part);
+      part.clear();
+    } else {
+      part.push_back(c);
+    }
+  }
+  p.leaf = part;
+  return p;
+}
+
+// Where a name's directory is on the host; 76 when a directory on the way is missing.
+struct Place {
+  fs::path directory;
+  fs::path rootCanonical;
+};
+
+Place Locate(const fs::path& root, const std::vector<std::string>& current, const NameParts& parts) {
+  Place place;
+  place.rootCanonical = Canonical(root);
+  const auto at = Walk(root, place.rootCanonical, parts.absolute ? std::vector<std::string>() : current,
+                       parts.dirs);
+  if (!at) Raise(err::kPathNotFound);
+  place.directory = Join(root, *at);
+  return place;
+}
+
+mode_t CurrentUmask() {
+  const mode_t m = ::umask(0);
+  ::umask(m);
+  return m;
+}
+
+void FsyncDirectory(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+class HostInputFile final : public InputFile {
+ public:
+  explicit HostInputFile(std::string data) : data_(std::move(data)) {
+    // Byte 26 ends the file: nothing after it is read.
+    const size_t eof = data_.find('\x1a');
+    if (eof != std::string::npos) data_.resize(eof);
+  }
+  int Peek() override { return pos_ < data_.size() ? static_cast<unsigned char>(data_[pos_]) : -1; }
+  int Get() override { return pos_ < data_.size() ? static_cast<unsigned char>(data_[pos_++]) : -1; }
+  bool AtEnd() override { return pos_ >= data_.size(); }
+
+ private:
+  std::string data_;
+  size_t pos_ = 0;
+};
+
+// The new contents are kept until Close, which writes them whole to a temporary file beside the
+// target and renames it over the target: the old file stays as it was until then, and a failed
+// Close can be tried again from the start.
+class HostOutputFile final : public OutputFile {
+ public:
+  HostOutputFile(fs::path root, fs::path target, fs::path temp, int fd)
+      : root_(std::move(root)), target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {}
+  ~HostOutputFile() override {
+    if (fd_ >= 0) ::close(fd_);
+    if (!closed_) ::unlink(temp_.c_str());
+  }
+  HostOutputFile(const HostOutputFile&) = delete;
+  HostOutputFile& operator=(const HostOutputFile&) = delete;
+
+  int Column() const override { return column_; }
+  int Width() const override { return 0; }
+  void Write(std::string_view bytes) override {
+    if (closed_) Raise(err::kBadFileNumber);
+    data_.append(bytes);
+    column_ += static_cast<int>(bytes.size());
+  }
+  void LineEnd() override {
+    if (closed_) Raise(err::kBadFileNumber);
+    data_ += "\r\n";
+    column_ = 1;
+  }
+
+  void Close() override {
+    if (closed_) return;
+    if (::lseek(fd_, 0, SEEK_SET) < 0 || ::ftruncate(fd_, 0) < 0) Fail(errno);
+    size_t done = 0;
+    while (done < data_.size()) {
+      const ssize_t n = ::write(fd_, data_.data() + done, data_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Fail(errno);
+      if (n == 0) Fail(EIO);
+      done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd_) < 0) Fail(errno);
+    if (::rename(temp_.c_str(), target_.c_str()) < 0) Fail(errno);
+    FsyncDirectory(target_.parent_path());
+    ::close(fd_);
+    fd_ = -1;
+    closed_ = true;
+  }
+
+ private:
+  // Gives the space back, so a Retry after freeing room starts clean.
+  [[noreturn]] void Fail(int hostErrno) {
+    while (::ftruncate(fd_, 0) < 0 && errno == EINTR) {
+    }
+    if (!IsReady(root_)) Raise(err::kDiskNotReady);
+    Raise(DiskErrorNumber(hostErrno, DiskOp::Write));
+  }
+
+  fs::path root_;
+  fs::path target_;
+  fs::path temp_;
+  int fd_;
+  bool closed_ = false;
+  std::string data_;
+  int column_ = 1;
+};
+
+std::string ReadWhole(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) Raise(DiskErrorNumber(errno, DiskOp::Read));
+  std::string data;
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      Raise(DiskErrorNumber(e, DiskOp::Read));
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}
+
+}  // namespace
+
+int DiskErrorNumber(int hostErrno, DiskOp op) {
+  for (const ErrnoRow& row : kErrnoTable) {
+    if (row.host != hostErrno) continue;
+    switch (op) {
+      case DiskOp::Read:
+        return row.read;
+      case DiskOp::Write:
+        return row.write;
+      case DiskOp::Remove:
+        return row.remove;
+    }
+  }
+  return err::kDeviceIoError;
+}
+
+std::optional<std::pair<char, fs::path>> ParseDriveOption(std::string_view text) {
+  if (text.size() < 3) return std::nullopt;
+  const char letter = Upper(text[0]);
+  if (letter < 'A' || letter > 'Z') return std::nullopt;
+  size_t pos = 1;
+  if (text[pos] == ':') ++pos;
+  if (pos >= text.size() || text[pos] != '=' || pos + 1 >= text.size()) return std::nullopt;
+  return std::make_pair(letter, fs::path(std::string(text.substr(pos + 1))));
+}
+
+Disk::Disk(std::map<char, fs::path> drives, char defaultDrive) : defaultDrive_('C') {
+  for (auto& [letter, dir] : drives) {
+    const char l = Upper(letter);
+    if (l < 'A' || l > 'Z') continue;
+    std::error_code ec;
+    fs::path absolute = fs::absolute(dir, ec);
+    drives_[l].root = ec ? dir : absolute;
+  }
+  if (!drives_.count('C')) {
+    std::error_code ec;
+    drives_['C'].root = fs::current_path(ec);
+  }
+  if (drives_.count(Upper(defaultDrive))) defaultDrive_ = Upper(defaultDrive);
+}
+
+const Disk::Drive& Disk::ReadyDrive(char letter) const {
+  const auto it = drives_.find(letter ? Upper(letter) : defaultDrive_);
+  if (it == drives_.end()) Raise(err::kBadFileName);
+  if (!IsReady(it->second.root)) Raise(err::kDiskNotReady);
+  return it->second;
+}
+
+void Disk::SelectDrive(int number) {
+  if (number < 0 || number > 25) return;
+  const char letter = static_cast<char>('A' + number);
+  if (drives_.count(letter)) defaultDrive_ = letter;
+}
+
+int Disk::ChangeDirectory(std::string_view path) {
+  constexpr int kPathNotFound = 3;
+  const NameParts parts = Split(path);
+  const auto it = drives_.find(parts.letter ? parts.letter : defaultDrive_);
+  if (it == drives_.end()) return kPathNotFound;
+  Drive& drive = it->second;
+  if (!IsReady(drive.root)) Raise(err::kDiskNotReady);
+  std::vector<std::string> steps = parts.dirs;
+  if (!parts.leaf.empty()) steps.push_back(parts.leaf);
+  // Nothing at all ("" or "C:") names no directory; "\" is the root.
+  if (!parts.absolute && steps.empty()) return kPathNotFound;
+  const auto at = Walk(drive.root, Canonical(drive.root),
+                       parts.absolute ? std::vector<std::string>() : drive.current, steps);
+  if (!at) return kPathNotFound;
+  drive.current = *at;
+  return 0;
+}
+
+std::string Disk::CurrentDirectoryText(char drive) const {
+  const char letter = Upper(drive);
+  std::string text{letter, ':', '\\'};
+  const auto it = drives_.find(letter);
+  if (it == drives_.end()) return text;
+  for (size_t i = 0; i < it->second.current.size(); ++i) {
+    if (i) text += '\\';
+    text += it->second.current[i];
+  }
+  return text;
+}
+
+std::unique_ptr<InputFile> Disk::OpenForInput(std::string_view name) {
+  const NameParts parts = Split(name);
+  std::string leaf;
+  const NameStatus status = CheckName(parts.leaf, false, &leaf);
+  if (status == NameStatus::Bad) Raise(err::kBadFileName);
+  const Drive& drive = ReadyDrive(parts.letter);
+  // A name that is only an extension names no file there can be.
+  if (status == NameStatus::Empty) Raise(err::kFileNotFound);
+  const Place place = Locate(drive.root, drive.current, parts);
+  const auto e = Find(place.directory, leaf, place.rootCanonical);
+  if (!e) Raise(err::kFileNotFound);
+  if (e->isDirectory) Raise(err::kPathFileAccessError);
+  return std::make_unique<HostInputFile>(ReadWhole(place.directory / e->name));
+}
+
+std::unique_ptr<OutputFile> Disk::OpenForOutput(std::string_view name) {
+  const NameParts parts = Split(name);
+  std::string leaf;
+  const NameStatus status = CheckName(parts.leaf, false, &leaf);
+  if (status == NameStatus::Bad) Raise(err::kBadFileName);
+  const Drive& drive = ReadyDrive(parts.letter);
+  if (status == NameStatus::Empty) Raise(err::kBadFileName);
+  const Place place = Locate(drive.root, drive.current, parts);
+
+  mode_t mode = 0666 & ~CurrentUmask();
+  std::string hostName = leaf;
+  if (const auto e = Find(place.directory, leaf, place.rootCanonical)) {
+    if (e->isDirectory) Raise(err::kPathFileAccessError);
+    struct stat st {};
+    if (::stat((place.directory / e->name).c_str(), &st) == 0) {
+      // A read-only file is refused as DOS refused it, even to a user who could replace it.
+      if (!(st.st_mode & S_IWUSR)) Raise(err::kPathFileAccessError);
+      mode = st.st_mode & 07777;
+    }
+    hostName = e->name;
+  }
+
+  // The temporary name starts with a point, so no listing shows it.
+  std::string temp = (place.directory / ".tv-XXXXXX").string();
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) Raise(DiskErrorNumber(errno, DiskOp::Write));
+  ::fchmod(fd, mode);
+  return std::make_unique<HostOutputFile>(drive.root, place.directory / hostName, fs::path(temp), fd);
+}
+
+DirectoryListing Disk::List(std::string_view pattern) {
+  NameParts parts = Split(pattern);
+  const bool namesDirectory = parts.leaf.empty() || parts.leaf == "." || parts.leaf == "..";
+  std::string wanted = "*.*";
+  NameStatus status = NameStatus::Ok;
+  if (!namesDirectory) {
+    status = CheckName(parts.leaf, true, &wanted);
+    if (status == NameStatus::Bad) Raise(err::kBadFileName);
+  }
+  const char letter = parts.letter ? parts.letter : defaultDrive_;
+  const Drive& drive = ReadyDrive(letter);
+  if (namesDirectory && !parts.leaf.empty()) parts.dirs.push_back(parts.leaf);
+  Place place = Locate(drive.root, drive.current, parts);
+  if (status == NameStatus::Empty) Raise(err::kFileNotFound);
+  if (!namesDirectory && !HasWildcard(wanted)) {
+    const auto e = Find(place.directory, wanted, place.rootCanonical);
+    if (e && e->isDirectory) {
+      place.directory /= e->name;
+      wanted = "*.*";
+    }
+  }
+
+  const std::string fcb = Fcb(wanted);
+  std::vector<std::pair<std::string, bool>> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(place.directory, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string n = it->path().filename().string();
+    if (!IsHostDosName(n) || !FcbMatch(fcb, Fcb(n))) continue;
+    if (const auto k = Kind(it->path(), place.rootCanonical)) found.emplace_back(std::move(n), *k);
+  }
+  if (ec) Raise(DiskErrorNumber(ec.value(), DiskOp::Read));
+  if (found.empty()) Raise(err::kFileNotFound);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    const std::string fa = Fcb(a.first), fb = Fcb(b.first);
+    return fa != fb ? fa < fb : a.first < b.first;
+  });
+
+  DirectoryListing listing;
+  listing.directory = CurrentDirectoryText(letter);
+  for (const auto& [n, isDirectory] : found) {
+    const size_t dot = n.find('.');
+    DirectoryEntry entry;
+    entry.name = n.substr(0, dot);
+    entry.extension = dot == std::string::npos ? std::string() : n.substr(dot + 1);
+    entry.isDirectory = isDirectory;
+    listing.entries.push_back(std::move(entry));
+  }
+  listing.freeBytes = FreeBytes(letter);
+  return listing;
+}
+
+void Disk::DeleteFiles(std::string_view pattern) {
+  const NameParts parts = Split(pattern);
+  std::string wanted;
+  const NameStatus status = CheckName(parts.leaf, true, &wanted);
+  if (status == NameStatus::Bad) Raise(err::kBadFileName);
+  const Drive& drive = ReadyDrive(parts.letter);
+  if (status == NameStatus::Empty) Raise(err::kFileNotFound);
+  const Place place = Locate(drive.root, drive.current, parts);
+
+  const std::string fcb = Fcb(wanted);
+  std::vector<fs::path> matches;
+  std::error_code ec;
+  for (fs::directory_iterator it(place.directory, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = it->path().filename().string();
+    if (!IsHostDosName(n) || !FcbMatch(fcb, Fcb(n))) continue;
+    // Directories are never erased by a pattern.
+    if (Kind(it->path(), place.rootCanonical) == std::optional<bool>(false)) matches.push_back(it->path());
+  }
+  if (ec) Raise(DiskErrorNumber(ec.value(), DiskOp::Read));
+  if (matches.empty()) Raise(err::kFileNotFound);
+
+  // Every file that can go goes; the first refusal is reported.
+  int failure = 0;
+  for (const fs::path& p : matches) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) {
+      if (!failure) failure = err::kPathFileAccessError;
+      continue;
+    }
+    if (::unlink(p.c_str()) < 0 && !failure) failure = DiskErrorNumber(errno, DiskOp::Remove);
+  }
+  if (failure) Raise(failure);
+}
+
+void Disk::RenameFile(std::string_view from, std::string_view to) {
+  const NameParts a = Split(from);
+  const NameParts b = Split(to);
+  std::string fromName, toName;
+  const NameStatus fromStatus = CheckName(a.leaf, false, &fromName);
+  const NameStatus toStatus = CheckName(b.leaf, false, &toName);
+  if (fromStatus == NameStatus::Bad || toStatus == NameStatus::Bad) Raise(err::kBadFileName);
+  const char fromLetter = a.letter ? a.letter : defaultDrive_;
+  const char toLetter = b.letter ? b.letter : defaultDrive_;
+  if (!drives_.count(fromLetter) || !drives_.count(toLetter)) Raise(err::kBadFileName);
+  if (fromLetter != toLetter) Raise(err::kRenameAcrossDisks);
+  const Drive& drive = ReadyDrive(fromLetter);
+  if (fromStatus == NameStatus::Empty) Raise(err::kFileNotFound);
+
+  const Place source = Locate(drive.root, drive.current, a);
+  const auto e = Find(source.directory, fromName, source.rootCanonical);
+  if (!e) Raise(err::kFileNotFound);
+  if (e->isDirectory) Raise(err::kPathFileAccessError);
+  if (toStatus == NameStatus::Empty) Raise(err::kBadFileName);
+  const Place target = Locate(drive.root, drive.current, b);
+  // Another spelling of an existing name is that name.
+  if (Find(target.directory, toName, target.rootCanonical)) Raise(err::kFileAlreadyExists);
+
+  const fs::path src = source.directory / e->name;
+  const fs::path dst = target.directory / toName;
+  if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return;
+  int e2 = errno;
+  if (e2 == EINVAL || e2 == ENOSYS) {
+    // A file system without the no-replace rename; the name was free a moment ago.
+    if (::rename(src.c_str(), dst.c_str()) == 0) return;
+    e2 = errno;
+  }
+  Raise(DiskErrorNumber(e2, DiskOp::Remove));
+}
+
+uint64_t Disk::FreeBytes(char drive) const {
+  const Drive& d = ReadyDrive(drive ? drive : defaultDrive_);
+  std::error_code ec;
+  const fs::space_info info = fs::space(d.root, ec);
+  if (ec) Raise(DiskErrorNumber(ec.value(), DiskOp::Read));
+  return info.available;
+}
+
+}  // namespace console
