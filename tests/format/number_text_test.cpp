@@ -80,6 +80,7 @@ TEST(RealText, FixedAndExponentForms) {
       {-3.4028235e38f, "-3.402823E+38"},
       {1.17549435e-38f, " 1.175494E-38"},
       {17.83f, " 17.83"},
+      {1.4e-45f, " 1.401298E-45"},  // the smallest single: 105 exact digits
   };
   for (const RealCase& c : cases) EXPECT_EQ(RealText(c.value), c.text) << c.text;
 }
@@ -135,6 +136,8 @@ TEST(FormatNumber, Pictures) {
       {"##", 999999, "%999999"},        // four extra positions
       {"##", 1234567, "%1.234567E+06"},  // five
       {"##", -99999, "%-99999"},
+      {"##", 1e300, "%1E+300"},  // three exponent digits from 100 on
+      {"###.##", 5e-324, "  0.00"},
   };
   for (const PictureCase& c : cases) {
     EXPECT_EQ(FormatNumber(c.picture, c.value), c.text) << c.picture << " " << c.value;
