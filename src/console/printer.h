@@ -46,6 +46,7 @@ class MemoryPrinterPort : public PrinterPort {
     failTimes_ = times;
   }
   const std::string& printed() const { return printed_; }
+  // Every call of Send, failed ones included.
   int sends() const { return sends_; }
 
  private:
