@@ -1,5 +1,6 @@
 #include "roster/report.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -224,12 +225,18 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     Record record;
     try {
       record.entry.name = console::ReadTextItem(source);
-      for (const Field& field : constants.fields)
-        record.entry.*field.member = console::ReadNumberItem(source);
+      for (const Field& field : constants.fields) {
+        const float value = console::ReadNumberItem(source);
+        // A number past the single-precision range cannot be held, nor written back.
+        if (!std::isfinite(value)) console::Raise(console::err::kOverflow);
+        record.entry.*field.member = value;
+      }
     } catch (const console::DeviceError& e) {
       err << kPrefix << file << ": record " << number << ": ";
       if (e.number() == console::err::kInputPastEnd) {
         err << "the file ends inside the record (error 62)\n";
+      } else if (e.number() == console::err::kOverflow) {
+        err << "a number too large for single precision (error 6)\n";
       } else {
         err << "cannot be read (error " << e.number() << ")\n";
       }

@@ -168,6 +168,15 @@ TEST_F(ReportTest, FileEndingInsideARecordPrintsNothing) {
                          " (error 62)\n");
 }
 
+TEST_F(ReportTest, NumberBeyondSinglePrecisionPrintsNothing) {
+  const std::string file = Write("BIG.MAL", kMaleFile + "\"BIG\",1E+40,15,70\r\n");
+  const Outcome run = Report({file});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "talvena report: " + file + ": record 3: a number too large for single" +
+                         " precision (error 6)\n");
+}
+
 TEST_F(ReportTest, ByteTwentySixEndsTheFile) {
   const Outcome run = Report({Write("EOF.MAL", kMaleFile + "\x1a\"NOT READ\",1,2,")});
   EXPECT_EQ(run.status, 0);
