@@ -1,0 +1,449 @@
+#include "console/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+#include <term.h>
+
+namespace console {
+
+namespace {
+
+constexpr int64_t kBlinkHalfPeriodMs = 500;
+
+// What a signal handler needs to put the terminal back. Only async-signal-safe calls touch it
+// there: write() of a prepared byte string and tcsetattr().
+struct Saved {
+  volatile sig_atomic_t active = 0;
+  termios original{};
+  char restore[256] = {};
+  size_t restoreLength = 0;
+};
+Saved g_saved;
+volatile sig_atomic_t g_resized = 0;
+int g_wake[2] = {-1, -1};
+bool g_instance = false;
+bool g_atexitDone = false;
+std::terminate_handler g_previousTerminate = nullptr;
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_previous[NSIG];
+struct sigaction g_previousWinch;
+
+void RestoreInSignal() {
+  if (!g_saved.active) return;
+  g_saved.active = 0;
+  ssize_t unused = write(STDOUT_FILENO, g_saved.restore, g_saved.restoreLength);
+  (void)unused;
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved.original);
+}
+
+void OnFatalSignal(int sig) {
+  RestoreInSignal();
+  // Whoever handled the signal before us (the default action, a sanitizer) gets it now.
+  sigaction(sig, &g_previous[sig], nullptr);
+  raise(sig);
+}
+
+void OnResize(int) {
+  const int saved = errno;
+  g_resized = 1;
+  if (g_wake[1] >= 0) {
+    ssize_t unused = write(g_wake[1], "r", 1);
+    (void)unused;
+  }
+  errno = saved;
+}
+
+void RestoreNormally() {
+  if (!g_saved.active) return;
+  endwin();
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_saved.original);
+  g_saved.active = 0;
+}
+
+void OnTerminate() {
+  RestoreNormally();
+  if (g_previousTerminate) g_previousTerminate();
+  std::abort();
+}
+
+// A terminfo string without its padding marks, which only tputs understands.
+std::string Capability(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  for (const char* p = s; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close) {
+        p = close;
+        continue;
+      }
+    }
+    out.push_back(*p);
+  }
+  return out;
+}
+
+bool Utf8Locale() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// Glyphs for a terminal that cannot show Unicode.
+wchar_t Plain(char32_t g) {
+  if (g < 0x80) return static_cast<wchar_t>(g);
+  if (g == U'\u2500' || g == U'\u2550') return g == U'\u2500' ? L'-' : L'=';
+  if (g == U'\u2502' || g == U'\u2551') return L'|';
+  if (g >= 0x2500 && g <= 0x257F) return L'+';
+  if (g >= 0x2580 && g <= 0x259F) return L'#';
+  if (g == U'\u2007' || g == U'\u00A0') return L' ';
+  return L'?';
+}
+
+void CheckTerminal() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    throw std::runtime_error("talvena needs a terminal: standard input and output must not be redirected");
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0')
+    throw std::runtime_error("TERM is not set, so the kind of terminal is unknown; set TERM (for example TERM=xterm)");
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+    if (status == 0)
+      throw std::runtime_error(std::string("the terminal type \"") + term + "\" is not in the terminfo database");
+    throw std::runtime_error("the terminfo database was not found");
+  }
+  const std::string cup = Capability("cup");
+  del_curterm(cur_term);
+  if (cup.empty())
+    throw std::runtime_error(std::string("the terminal type \"") + term + "\" cannot place the cursor");
+}
+
+void InstallSignals() {
+  struct sigaction fatal {};
+  fatal.sa_handler = &OnFatalSignal;
+  sigemptyset(&fatal.sa_mask);
+  for (int s : kFatalSignals) {
+    sigaction(s, nullptr, &g_previous[s]);
+    // A signal ignored by whoever started us (nohup, a shell script's trap) stays ignored.
+    if (g_previous[s].sa_handler != SIG_IGN) sigaction(s, &fatal, nullptr);
+  }
+  struct sigaction winch {};
+  winch.sa_handler = &OnResize;
+  sigemptyset(&winch.sa_mask);
+  winch.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &winch, &g_previousWinch);
+}
+
+void RemoveSignals() {
+  for (int s : kFatalSignals) sigaction(s, &g_previous[s], nullptr);
+  sigaction(SIGWINCH, &g_previousWinch, nullptr);
+}
+
+void DrainWake() {
+  char buffer[64];
+  while (read(g_wake[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+SCREEN* g_screen = nullptr;
+bool g_utf8 = true;
+
+}  // namespace
+
+TerminalHost::TerminalHost() {
+  if (g_instance) throw std::logic_error("only one terminal host at a time");
+  // Only the character type comes from the environment: numbers and dates keep the program's
+  // own forms whatever the user's language.
+  std::setlocale(LC_CTYPE, "");
+  if (!Utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+  g_utf8 = Utf8Locale();
+  CheckTerminal();
+
+  if (tcgetattr(STDIN_FILENO, &g_saved.original) != 0)
+    throw std::runtime_error(std::string("cannot read the terminal settings: ") + std::strerror(errno));
+  if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0)
+    throw std::runtime_error(std::string("cannot set up the terminal host: ") + std::strerror(errno));
+  // Ours before curses starts, so curses leaves them alone.
+  InstallSignals();
+  g_screen = newterm(nullptr, stdout, stdin);
+  if (g_screen == nullptr) {
+    RemoveSignals();
+    close(g_wake[0]);
+    close(g_wake[1]);
+    g_wake[0] = g_wake[1] = -1;
+    throw std::runtime_error("the terminal could not be started");
+  }
+  set_term(g_screen);
+  g_instance = true;
+
+  const std::string restore = Capability("sgr0") + Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
+  g_saved.restoreLength = std::min(restore.size(), sizeof g_saved.restore);
+  std::memcpy(g_saved.restore, restore.data(), g_saved.restoreLength);
+  g_saved.active = 1;
+  if (!g_atexitDone) {
+    std::atexit(&RestoreNormally);
+    g_atexitDone = true;
+  }
+  g_previousTerminate = std::set_terminate(&OnTerminate);
+
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  // Curses must not stop drawing because keys are waiting: it never reads them, we do.
+  typeahead(-1);
+  leaveok(stdscr, FALSE);
+  // Ctrl+S and Ctrl+Q are keys of the program, not flow control.
+  termios mode{};
+  if (tcgetattr(STDIN_FILENO, &mode) == 0) {
+    mode.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
+    tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    def_prog_mode();
+  }
+  if (has_colors()) {
+    start_color();
+    colours_ = COLORS >= 16 ? 16 : 8;
+  }
+  g_resized = 1;  // take the size at the first draw
+}
+
+TerminalHost::~TerminalHost() {
+  RestoreNormally();
+  std::set_terminate(g_previousTerminate);
+  RemoveSignals();
+  if (g_screen) {
+    delscreen(g_screen);
+    g_screen = nullptr;
+  }
+  close(g_wake[0]);
+  close(g_wake[1]);
+  g_wake[0] = g_wake[1] = -1;
+  g_instance = false;
+}
+
+int64_t TerminalHost::NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::tm TerminalHost::LocalTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm out{};
+  localtime_r(&now, &out);
+  return out;
+}
+
+void TerminalHost::Bell() { beep(); }
+
+bool TerminalHost::BlinkPhase() { return (NowMs() / kBlinkHalfPeriodMs) % 2 == 0; }
+
+void TerminalHost::Present(const Screen& screen) {
+  source_ = Compose(screen);
+  CheckResize();
+  Draw();
+}
+
+void TerminalHost::CheckResize() {
+  if (!g_resized) return;
+  g_resized = 0;
+  DrainWake();
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resize_term(ws.ws_row, ws.ws_col);
+  rows_ = LINES;
+  columns_ = COLS;
+  tooSmall_ = rows_ < kMinRows || columns_ < kMinColumns;
+  originRow_ = tooSmall_ ? 0 : (rows_ - kRows) / 2;
+  originColumn_ = tooSmall_ ? 0 : (columns_ - kMaxColumns) / 2;
+  shown_.reset();
+  messageShown_ = false;
+  clear();
+}
+
+void TerminalHost::Draw() {
+  if (tooSmall_) {
+    if (!messageShown_) DrawTooSmall();
+    return;
+  }
+  phase_ = BlinkPhase();
+  const Frame target = WithBlink(source_, phase_);
+  const bool all = !shown_ || shown_->border != target.border;
+  if (!all && *shown_ == target) return;
+  if (all) {
+    // Around the 80 by 25 screen the terminal shows the border colour.
+    const short pair = PairFor(7, target.border);
+    cchar_t blank;
+    const wchar_t space[2] = {L' ', 0};
+    setcchar(&blank, space, A_NORMAL, pair, nullptr);
+    for (int r = 0; r < rows_; ++r)
+      for (int c = 0; c < columns_; ++c)
+        if (r < originRow_ || r >= originRow_ + kRows || c < originColumn_ || c >= originColumn_ + kMaxColumns)
+          mvadd_wch(r, c, &blank);
+  }
+  const std::vector<Run> runs = all ? std::vector<Run>{} : ChangedRuns(*shown_, target);
+  if (all) {
+    for (int r = 0; r < kRows; ++r) DrawRun(target, {r, 0, kMaxColumns});
+  } else {
+    for (const Run& run : runs) DrawRun(target, run);
+  }
+  const int visibility = target.cursorShown ? 1 : 0;
+  if (visibility != cursorVisibility_) {
+    curs_set(visibility);
+    cursorVisibility_ = visibility;
+  }
+  move(originRow_ + target.cursorRow, originColumn_ + target.cursorColumn);
+  refresh();
+  shown_ = target;
+}
+
+void TerminalHost::DrawRun(const Frame& frame, const Run& run) {
+  std::vector<cchar_t> cells(static_cast<size_t>(run.length));
+  const auto& row = frame.cells[static_cast<size_t>(run.row)];
+  for (int i = 0; i < run.length; ++i) {
+    const ShownCell& cell = row[static_cast<size_t>(run.column + i)];
+    Style style = StyleFor(cell.fg, cell.bg, colours_);
+    char32_t glyph = cell.glyph;
+    // Text in its own background colour cannot be seen: draw the blank and spare a colour pair.
+    if (colours_ && style.fg == style.bg && !style.bold) {
+      glyph = U' ';
+      style.fg = style.bg == 7 ? 0 : 7;
+    }
+    attr_t attrs = A_NORMAL;
+    if (style.bold) attrs |= A_BOLD;
+    if (style.reverse) attrs |= A_REVERSE;
+    const wchar_t text[2] = {g_utf8 ? static_cast<wchar_t>(glyph) : Plain(glyph), 0};
+    setcchar(&cells[static_cast<size_t>(i)], text, attrs, colours_ ? PairForStyle(style) : 0, nullptr);
+  }
+  mvadd_wchnstr(originRow_ + run.row, originColumn_ + run.column, cells.data(), run.length);
+}
+
+short TerminalHost::PairFor(int pcFg, int pcBg) {
+  if (!colours_) return 0;
+  return PairForStyle(StyleFor(pcFg, pcBg, colours_));
+}
+
+short TerminalHost::PairForStyle(const Style& style) {
+  short& pair = pairs_[style.fg & 15][style.bg & 7];
+  if (pair == 0 && nextPair_ < COLOR_PAIRS) {
+    if (init_pair(nextPair_, static_cast<short>(style.fg), static_cast<short>(style.bg)) == OK) pair = nextPair_++;
+  }
+  return pair;
+}
+
+void TerminalHost::DrawTooSmall() {
+  erase();
+  const std::string message[] = {
+      "This terminal is too small for talvena.",
+      "It needs " + std::to_string(kMinColumns) + " columns and " + std::to_string(kMinRows) + " rows;",
+      "it has " + std::to_string(columns_) + " columns and " + std::to_string(rows_) + " rows.",
+      "Please make the window larger.",
+  };
+  const int count = static_cast<int>(std::size(message));
+  const int top = std::max(0, (rows_ - count) / 2);
+  for (int i = 0; i < count && top + i < rows_; ++i) {
+    const std::string text = message[i].substr(0, static_cast<size_t>(std::max(0, columns_)));
+    mvaddnstr(top + i, std::max(0, (columns_ - static_cast<int>(text.size())) / 2), text.c_str(),
+              static_cast<int>(text.size()));
+  }
+  curs_set(0);
+  cursorVisibility_ = 0;
+  refresh();
+  messageShown_ = true;
+}
+
+void TerminalHost::Refresh() {
+  CheckResize();
+  if (tooSmall_ || !shown_ || (source_.HasBlink() && BlinkPhase() != phase_)) Draw();
+}
+
+int TerminalHost::WaitMs(int64_t now, std::optional<int64_t> until) const {
+  int64_t wait = until ? std::max<int64_t>(0, *until - now) : -1;
+  auto limit = [&wait](int64_t ms) { wait = wait < 0 ? ms : std::min(wait, ms); };
+  if (!tooSmall_ && source_.HasBlink()) limit(kBlinkHalfPeriodMs - now % kBlinkHalfPeriodMs);
+  return static_cast<int>(std::min<int64_t>(wait, 60'000));
+}
+
+std::optional<KeyEvent> TerminalHost::NextKey(int timeoutMs) {
+  const int64_t start = NowMs();
+  const std::optional<int64_t> until = timeoutMs < 0 ? std::nullopt : std::optional<int64_t>(start + timeoutMs);
+  for (bool first = true;; first = false) {
+    Refresh();
+    const int64_t now = NowMs();
+    while (auto key = decoder_.Next(now)) {
+      // While the screen cannot be seen no key is taken; nor is a character the PC cannot type.
+      if (tooSmall_ || key->refused) {
+        beep();
+        continue;
+      }
+      return key->event;
+    }
+    if (!first && until && now >= *until) return std::nullopt;
+    int wait = WaitMs(now, until);
+    if (auto deadline = decoder_.Deadline()) {
+      const int pending = static_cast<int>(std::max<int64_t>(0, *deadline - now));
+      wait = wait < 0 ? pending : std::min(wait, pending);
+    }
+    ReadInput(wait);
+  }
+}
+
+void TerminalHost::ReadInput(int waitMs) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+  const int n = poll(fds, 2, waitMs);
+  if (n < 0) {
+    if (errno == EINTR) return;
+    throw std::runtime_error(std::string("waiting for the keyboard failed: ") + std::strerror(errno));
+  }
+  if (fds[0].revents & POLLIN) {
+    char buffer[256];
+    const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got > 0) {
+      decoder_.Feed(std::string_view(buffer, static_cast<size_t>(got)), NowMs());
+      return;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    throw std::runtime_error("the terminal has gone away");
+  }
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw std::runtime_error("the terminal has gone away");
+}
+
+void TerminalHost::Idle(int ms) {
+  const int64_t until = NowMs() + ms;
+  for (;;) {
+    Refresh();
+    const int64_t now = NowMs();
+    if (now >= until) return;
+    // Keys typed meanwhile stay with the terminal until the next read.
+    pollfd wake{g_wake[0], POLLIN, 0};
+    poll(&wake, 1, WaitMs(now, until));
+  }
+}
+
+void TerminalHost::Tone(int hz, int ms) {
+  if (!speaker_.Tone(hz, ms)) Idle(ms);
+}
+
+void TerminalHost::Rest(int ms) { Idle(ms); }
+
+}  // namespace console

@@ -1,0 +1,70 @@
+#pragma once
+// The real terminal behind the emulated PC: ncursesw draws the visible page, key presses are
+// read and decoded from the terminal's bytes, and the terminal is put back as it was however the
+// program ends (normally, by an exception, or by a fatal signal).
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "console/host.h"
+#include "console/terminal_frame.h"
+#include "console/terminal_keys.h"
+#include "console/terminal_sound.h"
+
+namespace console {
+
+class TerminalHost : public Host {
+ public:
+  // Takes over the terminal on standard input and output. Throws std::runtime_error with a
+  // message for the user when there is no usable terminal (not a tty, TERM unset or unknown).
+  TerminalHost();
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  void Present(const Screen& screen) override;
+  std::optional<KeyEvent> NextKey(int timeoutMs) override;
+  int64_t NowMs() override;
+  std::tm LocalTime() override;
+  void Tone(int hz, int ms) override;
+  void Rest(int ms) override;
+  void Bell() override;
+
+  // Smallest terminal the screen fits on.
+  static constexpr int kMinColumns = 80;
+  static constexpr int kMinRows = 25;
+
+ private:
+  void CheckResize();
+  // Brings the terminal up to date: after a resize, and when blinking text changes phase.
+  void Refresh();
+  void Draw();
+  void DrawRun(const Frame& frame, const Run& run);
+  void DrawTooSmall();
+  bool BlinkPhase();
+  // How long a wait may last before the screen needs attention again (-1: for ever).
+  int WaitMs(int64_t now, std::optional<int64_t> until) const;
+  void ReadInput(int waitMs);
+  // Time passing without reading keys, with the screen kept up.
+  void Idle(int ms);
+  short PairFor(int pcFg, int pcBg);
+  short PairForStyle(const Style& style);
+
+  Frame source_;                 // the last screen presented, blinking not yet applied
+  std::optional<Frame> shown_;   // what the terminal shows now; empty when it must be redrawn
+  bool tooSmall_ = false;
+  bool messageShown_ = false;
+  bool phase_ = true;
+  int rows_ = 0;
+  int columns_ = 0;
+  int originRow_ = 0;
+  int originColumn_ = 0;
+  int colours_ = 0;
+  short pairs_[16][8] = {};
+  short nextPair_ = 1;
+  int cursorVisibility_ = -1;
+  KeyDecoder decoder_;
+  Speaker speaker_;
+};
+
+}  // namespace console

@@ -1,0 +1,323 @@
+#include "console/terminal_keys.h"
+
+#include <array>
+#include <vector>
+
+#include "console/cp437.h"
+
+namespace console {
+
+namespace {
+
+constexpr uint8_t kEscByte = 0x1B;
+
+// Scan code and shift of each printable ASCII character on a US keyboard.
+struct Printable {
+  uint8_t scan;
+  bool shifted;
+};
+
+constexpr std::array<Printable, 95> MakePrintables() {
+  std::array<Printable, 95> t{};
+  auto set = [&t](char c, uint8_t scanCode, bool shifted) { t[static_cast<size_t>(c - ' ')] = {scanCode, shifted}; };
+  constexpr char kRows[][14] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "zxcvbnm,./"};
+  constexpr char kShifted[][14] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "ZXCVBNM<>?"};
+  constexpr uint8_t kFirst[] = {0x02, 0x10, 0x1E, 0x2C};
+  for (size_t r = 0; r < 4; ++r)
+    for (size_t i = 0; kRows[r][i]; ++i) {
+      set(kRows[r][i], static_cast<uint8_t>(kFirst[r] + i), false);
+      set(kShifted[r][i], static_cast<uint8_t>(kFirst[r] + i), true);
+    }
+  set(' ', 0x39, false);
+  set('\\', 0x2B, false);
+  set('|', 0x2B, true);
+  return t;
+}
+constexpr auto kPrintables = MakePrintables();
+
+uint8_t LetterScan(char lower) { return kPrintables[static_cast<size_t>(lower - ' ')].scan; }
+
+// Modifier bits of an xterm-style parameter (1 + shift 1, alt 2, ctrl 4, meta 8).
+uint8_t HeldFromParameter(int m) {
+  if (m < 2) return 0;
+  const int bits = m - 1;
+  uint8_t held = 0;
+  if (bits & 1) held |= shift::kLeftShift;
+  if (bits & (2 | 8)) held |= shift::kAlt;
+  if (bits & 4) held |= shift::kCtrl;
+  return held;
+}
+
+// The BIOS picks one code per key: Alt first, then Ctrl, then Shift.
+DecodedKey FunctionKey(int n, uint8_t held) {
+  uint8_t plain, code;
+  if (n <= 10) {
+    const auto i = static_cast<uint8_t>(n - 1);
+    plain = static_cast<uint8_t>(scan::kF1 + i);
+    code = (held & shift::kAlt)    ? static_cast<uint8_t>(0x68 + i)
+           : (held & shift::kCtrl) ? static_cast<uint8_t>(0x5E + i)
+           : (held & shift::kLeftShift) ? static_cast<uint8_t>(0x54 + i)
+                                        : plain;
+  } else {
+    const auto i = static_cast<uint8_t>(n - 11);
+    plain = static_cast<uint8_t>(scan::kF11 + i);
+    code = (held & shift::kAlt)    ? static_cast<uint8_t>(0x8B + i)
+           : (held & shift::kCtrl) ? static_cast<uint8_t>(0x89 + i)
+           : (held & shift::kLeftShift) ? static_cast<uint8_t>(0x87 + i)
+                                        : plain;
+  }
+  return {KeyEvent::Extended(code, plain, held)};
+}
+
+// Cursor and editing keys: plain code, with Ctrl, with Alt. Shift gives the plain code.
+struct EditKey {
+  uint8_t plain, ctrl, alt;
+};
+constexpr EditKey kHome{scan::kHome, scan::kCtrlHome, 0x97};
+constexpr EditKey kUp{scan::kUp, 0x8D, 0x98};
+constexpr EditKey kPgUp{scan::kPgUp, 0x84, 0x99};
+constexpr EditKey kLeft{scan::kLeft, scan::kCtrlLeft, 0x9B};
+constexpr EditKey kRight{scan::kRight, scan::kCtrlRight, 0x9D};
+constexpr EditKey kEnd{scan::kEnd, scan::kCtrlEnd, 0x9F};
+constexpr EditKey kDown{scan::kDown, 0x91, 0xA0};
+constexpr EditKey kPgDn{scan::kPgDn, 0x76, 0xA1};
+constexpr EditKey kInsert{scan::kInsert, 0x92, 0xA2};
+constexpr EditKey kDelete{scan::kDelete, 0x93, 0xA3};
+
+DecodedKey Edit(const EditKey& k, uint8_t held) {
+  const uint8_t code = (held & shift::kAlt) ? k.alt : (held & shift::kCtrl) ? k.ctrl : k.plain;
+  return {KeyEvent::Extended(code, k.plain, held)};
+}
+
+DecodedKey Char(uint8_t ch, uint8_t key, uint8_t held = 0) { return {KeyEvent::Char(ch, key, held)}; }
+DecodedKey Esc() { return Char(27, scan::kEsc); }
+DecodedKey Enter() { return Char(13, scan::kEnter); }
+DecodedKey Refused() { return {KeyEvent{}, true}; }
+
+std::optional<DecodedKey> PrintableKey(uint8_t c) {
+  const Printable p = kPrintables[c - 0x20];
+  return Char(c, p.scan, p.shifted ? shift::kLeftShift : 0);
+}
+
+// A byte below 0x20 (or DEL) as the key that sends it.
+std::optional<DecodedKey> ControlKey(uint8_t b) {
+  switch (b) {
+    case 0x0D:
+    case 0x0A:  // some terminals and pastes end lines with LF
+      return Enter();
+    case 0x08:
+    case 0x7F:
+      return Char(8, scan::kBackspace);
+    case 0x09:
+      return Char(9, scan::kTab);
+    case 0x00:
+      return std::nullopt;
+    case 0x1C:
+      return Char(b, 0x2B, shift::kCtrl);
+    case 0x1D:
+      return Char(b, 0x1B, shift::kCtrl);
+    case 0x1E:
+      return Char(b, 0x07, shift::kCtrl);
+    case 0x1F:
+      return Char(b, 0x0C, shift::kCtrl);
+    default:  // Ctrl+A .. Ctrl+Z
+      return Char(b, LetterScan(static_cast<char>('a' + b - 1)), shift::kCtrl);
+  }
+}
+
+// Esc and a letter or digit sent together: the terminal's way of saying Alt.
+std::optional<DecodedKey> AltKey(uint8_t c) {
+  if (c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c - 'A' + 'a');
+  if (c >= 'a' && c <= 'z') {
+    const uint8_t s = LetterScan(static_cast<char>(c));
+    return DecodedKey{KeyEvent::Extended(s, s, shift::kAlt)};
+  }
+  if (c >= '0' && c <= '9') {
+    const int i = c == '0' ? 9 : c - '1';  // Alt+1 .. Alt+0 deliver 0x78 .. 0x81
+    return DecodedKey{KeyEvent::Extended(static_cast<uint8_t>(0x78 + i), static_cast<uint8_t>(0x02 + i), shift::kAlt)};
+  }
+  return std::nullopt;
+}
+
+std::optional<DecodedKey> CursorLetter(uint8_t f, uint8_t held) {
+  switch (f) {
+    case 'A': return Edit(kUp, held);
+    case 'B': return Edit(kDown, held);
+    case 'C': return Edit(kRight, held);
+    case 'D': return Edit(kLeft, held);
+    case 'H': return Edit(kHome, held);
+    case 'F': return Edit(kEnd, held);
+    case 'P': return FunctionKey(1, held);
+    case 'Q': return FunctionKey(2, held);
+    case 'R': return FunctionKey(3, held);
+    case 'S': return FunctionKey(4, held);
+    default: return std::nullopt;
+  }
+}
+
+// "CSI n ~" keys of the VT220 family, with rxvt's modifier finals.
+std::optional<DecodedKey> TildeKey(int n, uint8_t held) {
+  switch (n) {
+    case 1:
+    case 7: return Edit(kHome, held);
+    case 2: return Edit(kInsert, held);
+    case 3: return Edit(kDelete, held);
+    case 4:
+    case 8: return Edit(kEnd, held);
+    case 5: return Edit(kPgUp, held);
+    case 6: return Edit(kPgDn, held);
+    case 11: case 12: case 13: case 14: case 15: return FunctionKey(n - 10, held);
+    case 17: case 18: case 19: case 20: case 21: return FunctionKey(n - 11, held);
+    case 23: case 24: return FunctionKey(n - 12, held);
+    default: return std::nullopt;
+  }
+}
+
+struct Step {
+  size_t used = 0;  // 0: more bytes needed
+  std::optional<DecodedKey> key;
+};
+
+Step ParseCsi(std::string_view s, bool final) {
+  // s starts with ESC '['.
+  if (s.size() >= 3 && s[2] == '[') {  // Linux console F1-F5: ESC [ [ A..E
+    if (s.size() < 4) return final ? Step{3, std::nullopt} : Step{};
+    const auto f = static_cast<uint8_t>(s[3]);
+    if (f >= 'A' && f <= 'E') return {4, FunctionKey(f - 'A' + 1, 0)};
+    return {4, std::nullopt};
+  }
+  std::vector<int> params;
+  int current = -1;
+  bool report = false;  // private markers and intermediates: terminal reports, not keys
+  for (size_t i = 2; i < s.size(); ++i) {
+    const auto b = static_cast<uint8_t>(s[i]);
+    if (b >= '0' && b <= '9') {
+      current = (current < 0 ? 0 : current) * 10 + (b - '0');
+      if (current > 9999) current = 9999;
+      continue;
+    }
+    if (b == ';' || b == ':') {
+      params.push_back(current);
+      current = -1;
+      continue;
+    }
+    if ((b >= 0x3C && b <= 0x3F) || (b >= 0x20 && b <= 0x2F && (b != '$' || report))) {
+      report = true;
+      continue;
+    }
+    params.push_back(current);
+    const int first = params[0];
+    const uint8_t held = params.size() > 1 ? HeldFromParameter(params[1]) : 0;
+    const size_t used = i + 1;
+    if (report && b >= 0x40 && b <= 0x7E) return {used, std::nullopt};
+    if (b == '~') return {used, TildeKey(first, held)};
+    if (b == '^') return {used, TildeKey(first, shift::kCtrl)};
+    if (b == '$') return {used, TildeKey(first, shift::kLeftShift)};
+    if (b == '@') return {used, TildeKey(first, shift::kCtrl | shift::kLeftShift)};
+    if (b == 'Z') return {used, DecodedKey{KeyEvent::Extended(scan::kTab, scan::kTab, shift::kLeftShift)}};
+    if (b >= 'a' && b <= 'd') return {used, CursorLetter(static_cast<uint8_t>("ABCD"[b - 'a']), shift::kLeftShift)};
+    if (b >= 0x40 && b <= 0x7E) return {used, CursorLetter(b, held)};
+    // Anything else cannot be part of a key sequence: drop what came so far.
+    return {i, std::nullopt};
+  }
+  if (!final) return {};
+  // Cut short by a pause. "ESC [" alone was Esc and then "[" typed.
+  if (s.size() == 2) return {1, Esc()};
+  return {s.size(), std::nullopt};
+}
+
+Step ParseSs3(std::string_view s, bool final) {
+  // s starts with ESC 'O'; some terminals put a modifier digit before the final letter.
+  size_t i = 2;
+  int modifier = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') modifier = modifier * 10 + (s[i++] - '0');
+  if (i >= s.size()) {
+    if (!final) return {};
+    return s.size() == 2 ? Step{1, Esc()} : Step{s.size(), std::nullopt};
+  }
+  const auto f = static_cast<uint8_t>(s[i]);
+  const size_t used = i + 1;
+  if (f >= 'a' && f <= 'd') return {used, CursorLetter(static_cast<uint8_t>("ABCD"[f - 'a']), shift::kCtrl)};
+  if (f == 'M') return {used, Enter()};
+  // The keypad in application mode sends its characters this way.
+  if (f >= 'j' && f <= 'y') {
+    const char c = "*+,-./0123456789"[f - 'j'];
+    return {used, PrintableKey(static_cast<uint8_t>(c))};
+  }
+  return {used, CursorLetter(f, HeldFromParameter(modifier))};
+}
+
+Step ParseUtf8(std::string_view s, bool final) {
+  const auto lead = static_cast<uint8_t>(s[0]);
+  size_t length;
+  char32_t cp;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    cp = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    cp = lead & 0x07;
+  } else {
+    return {1, Refused()};
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if (i >= s.size()) return final ? Step{s.size(), Refused()} : Step{};
+    const auto b = static_cast<uint8_t>(s[i]);
+    if ((b & 0xC0) != 0x80) return {i, Refused()};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+  if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {length, Refused()};
+  const auto byte = UnicodeToCp437(cp);
+  // The pictures of the control bytes are not typed text: "←" would arrive as Esc.
+  if (!byte || *byte < 0x20 || *byte == 0x7F) return {length, Refused()};
+  return {length, Char(*byte, 0)};
+}
+
+Step Parse(std::string_view s, bool final) {
+  const auto b = static_cast<uint8_t>(s[0]);
+  if (b == kEscByte) {
+    if (s.size() == 1) return final ? Step{1, Esc()} : Step{};
+    const auto c = static_cast<uint8_t>(s[1]);
+    if (c == '[') return ParseCsi(s, final);
+    if (c == 'O') return ParseSs3(s, final);
+    if (auto alt = AltKey(c)) return {2, alt};
+    return {1, Esc()};  // Esc, then whatever followed it on its own
+  }
+  if (b < 0x20 || b == 0x7F) return {1, ControlKey(b)};
+  if (b < 0x80) return {1, PrintableKey(b)};
+  return ParseUtf8(s, final);
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(std::string_view bytes, int64_t nowMs) {
+  if (bytes.empty()) return;
+  // Bytes already waiting for longer than the delay are complete whatever follows.
+  if (!buffer_.empty() && nowMs - lastByteMs_ >= kEscDelayMs) settled_ = buffer_.size();
+  buffer_.append(bytes);
+  lastByteMs_ = nowMs;
+}
+
+std::optional<DecodedKey> KeyDecoder::Next(int64_t nowMs) {
+  while (!buffer_.empty()) {
+    const bool paused = nowMs - lastByteMs_ >= kEscDelayMs;
+    const size_t limit = settled_ ? settled_ : buffer_.size();
+    const Step step = Parse(std::string_view(buffer_).substr(0, limit), settled_ > 0 || paused);
+    if (step.used == 0) return std::nullopt;
+    buffer_.erase(0, step.used);
+    settled_ = settled_ > step.used ? settled_ - step.used : 0;
+    if (step.key) return step.key;
+  }
+  return std::nullopt;
+}
+
+std::optional<int64_t> KeyDecoder::Deadline() const {
+  if (buffer_.empty()) return std::nullopt;
+  return lastByteMs_ + kEscDelayMs;
+}
+
+}  // namespace console

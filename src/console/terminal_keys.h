@@ -1,0 +1,43 @@
+#pragma once
+// Turns the bytes a terminal sends for key presses into PC key events. Pure: the caller feeds
+// bytes with the time they arrived and asks for events, so a lone Esc can be told from the start
+// of an escape sequence by the time that passes after it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/keyboard.h"
+
+namespace console {
+
+struct DecodedKey {
+  KeyEvent event;
+  // A typed character code page 437 cannot hold: the host refuses it with the bell.
+  bool refused = false;
+  bool operator==(const DecodedKey& o) const {
+    return refused == o.refused && event.ch == o.event.ch && event.scan == o.event.scan &&
+           event.key == o.event.key && event.held == o.event.held;
+  }
+};
+
+class KeyDecoder {
+ public:
+  // How long an Esc waits for the rest of a sequence before it counts as the Esc key.
+  static constexpr int64_t kEscDelayMs = 25;
+
+  void Feed(std::string_view bytes, int64_t nowMs);
+  // The next complete key, or nothing while the bytes so far may still grow into a sequence.
+  std::optional<DecodedKey> Next(int64_t nowMs);
+  // When the bytes held back will be taken as they are, if any are held back.
+  std::optional<int64_t> Deadline() const;
+  bool Empty() const { return buffer_.empty(); }
+
+ private:
+  std::string buffer_;
+  // The first settled_ bytes were followed by a pause: a sequence among them is complete.
+  size_t settled_ = 0;
+  int64_t lastByteMs_ = 0;
+};
+
+}  // namespace console

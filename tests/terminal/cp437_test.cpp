@@ -1,0 +1,95 @@
+#include "console/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cwchar>
+#include <set>
+
+namespace console {
+namespace {
+
+TEST(Cp437, EveryByteHasItsOwnCodePointAndComesBack) {
+  std::set<char32_t> seen;
+  for (int b = 0; b < 256; ++b) {
+    const char32_t u = Cp437ToUnicode(static_cast<uint8_t>(b));
+    EXPECT_TRUE(seen.insert(u).second) << "byte " << b << " shares U+" << std::hex << static_cast<uint32_t>(u);
+    const auto back = UnicodeToCp437(u);
+    ASSERT_TRUE(back.has_value()) << "byte " << b;
+    EXPECT_EQ(*back, b);
+  }
+}
+
+TEST(Cp437, AsciiIsItself) {
+  for (int b = 0x20; b < 0x7F; ++b) EXPECT_EQ(Cp437ToUnicode(static_cast<uint8_t>(b)), static_cast<char32_t>(b)) << b;
+}
+
+TEST(Cp437, FrameCharactersAreBoxDrawing) {
+  struct Case {
+    uint8_t byte;
+    const char* utf8;
+  };
+  const Case cases[] = {
+      {201, "╔"}, {187, "╗"}, {200, "╚"}, {188, "╝"}, {186, "║"}, {205, "═"},
+      {218, "┌"}, {191, "┐"}, {192, "└"}, {217, "┘"}, {179, "│"}, {196, "─"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Cp437ToUtf8(c.byte), c.utf8) << "byte " << int{c.byte};
+}
+
+TEST(Cp437, ControlBytesShowThePcPictures) {
+  std::string shown;
+  for (int b = 1; b < 32; ++b) shown += Cp437ToUtf8(static_cast<uint8_t>(b));
+  EXPECT_EQ(shown, "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼");
+  EXPECT_EQ(Cp437ToUtf8(0x7F), "⌂");
+  // Byte 0 is a blank, but not the space itself.
+  EXPECT_EQ(Cp437ToUnicode(0), U'\u2007');
+}
+
+TEST(Cp437, UpperHalfSamples) {
+  struct Case {
+    uint8_t byte;
+    const char* utf8;
+  };
+  const Case cases[] = {{0x80, "Ç"}, {0x81, "ü"}, {0x9E, "₧"}, {0xB0, "░"}, {0xDB, "█"}, {0xE1, "ß"},
+                        {0xE6, "µ"}, {0xF8, "°"}, {0xFD, "²"}, {0xFE, "■"}, {0xFF, "\u00A0"}};
+  for (const auto& c : cases) EXPECT_EQ(Cp437ToUtf8(c.byte), c.utf8) << "byte " << int{c.byte};
+}
+
+TEST(Cp437, CodePointsOutsideThePageHaveNoByte) {
+  EXPECT_FALSE(UnicodeToCp437(U'€').has_value());
+  EXPECT_FALSE(UnicodeToCp437(U'ő').has_value());
+  EXPECT_FALSE(UnicodeToCp437(U'\U0001F600').has_value());
+  EXPECT_EQ(UnicodeToCp437(U'é'), uint8_t{0x82});
+}
+
+TEST(Cp437, Utf8EncodingOfEachLength) {
+  struct Case {
+    char32_t cp;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {U'A', "A"},
+      {U'\u00E9', "\xC3\xA9"},
+      {U'\u2554', "\xE2\x95\x94"},
+      {U'\U0001F600', "\xF0\x9F\x98\x80"},
+      {char32_t{0xD800}, "\xEF\xBF\xBD"},    // a lone surrogate is not encodable
+      {char32_t{0x110000}, "\xEF\xBF\xBD"},  // nor is anything past the last plane
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    AppendUtf8(out, c.cp);
+    EXPECT_EQ(out, c.bytes) << std::hex << static_cast<uint32_t>(c.cp);
+  }
+}
+
+// A glyph two columns wide (or of no width) would push the rest of its row out of place.
+TEST(Cp437, EveryGlyphTakesOneTerminalColumn) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no UTF-8 locale here";
+  for (int b = 0; b < 256; ++b)
+    EXPECT_EQ(wcwidth(static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(b)))), 1) << "byte " << b;
+  std::setlocale(LC_CTYPE, before.c_str());
+}
+
+}  // namespace
+}  // namespace console
