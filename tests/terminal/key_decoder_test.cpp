@@ -1,0 +1,288 @@
+#include "console/terminal_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace console {
+namespace {
+
+constexpr uint8_t kShift = shift::kLeftShift;
+constexpr uint8_t kCtrl = shift::kCtrl;
+constexpr uint8_t kAlt = shift::kAlt;
+
+DecodedKey Ch(uint8_t ch, uint8_t key, uint8_t held = 0) { return {KeyEvent::Char(ch, key, held)}; }
+DecodedKey Ext(uint8_t code, uint8_t key, uint8_t held = 0) { return {KeyEvent::Extended(code, key, held)}; }
+const DecodedKey kRefused{KeyEvent{}, true};
+
+std::string Show(const DecodedKey& k) {
+  if (k.refused) return "refused";
+  char text[48];
+  std::snprintf(text, sizeof text, "ch=%02X scan=%02X key=%02X held=%02X", k.event.ch, k.event.scan, k.event.key,
+                k.event.held);
+  return text;
+}
+
+std::string Show(const std::vector<DecodedKey>& keys) {
+  std::string s;
+  for (const auto& k : keys) s += "[" + Show(k) + "]";
+  return s;
+}
+
+std::string Printable(const std::string& bytes) {
+  std::string s;
+  for (unsigned char c : bytes) {
+    char hex[8];
+    if (c < 0x20 || c >= 0x7F) {
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      s += hex;
+    } else {
+      s.push_back(static_cast<char>(c));
+    }
+  }
+  return s;
+}
+
+// Everything the bytes decode to once the terminal has gone quiet.
+std::vector<DecodedKey> DecodeAll(const std::string& bytes) {
+  KeyDecoder d;
+  d.Feed(bytes, 1000);
+  std::vector<DecodedKey> out;
+  while (auto k = d.Next(1000 + KeyDecoder::kEscDelayMs)) out.push_back(*k);
+  EXPECT_TRUE(d.Empty());
+  return out;
+}
+
+struct Case {
+  std::string bytes;
+  DecodedKey expected;
+};
+
+void ExpectEach(const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    const auto got = DecodeAll(c.bytes);
+    EXPECT_EQ(Show(got), "[" + Show(c.expected) + "]") << "bytes " << Printable(c.bytes);
+  }
+}
+
+TEST(KeyDecoder, TypedCharacters) {
+  ExpectEach({
+      {"a", Ch('a', 0x1E)},
+      {"A", Ch('A', 0x1E, kShift)},
+      {"z", Ch('z', 0x2C)},
+      {"1", Ch('1', 0x02)},
+      {"0", Ch('0', 0x0B)},
+      {"!", Ch('!', 0x02, kShift)},
+      {" ", Ch(' ', 0x39)},
+      {",", Ch(',', 0x33)},
+      {"\\", Ch('\\', 0x2B)},
+      {"~", Ch('~', 0x29, kShift)},
+  });
+}
+
+TEST(KeyDecoder, EnterBackspaceTabEscAndCtrlLetters) {
+  ExpectEach({
+      {"\r", Ch(13, scan::kEnter)},
+      {"\n", Ch(13, scan::kEnter)},
+      {"\x7f", Ch(8, scan::kBackspace)},
+      {"\b", Ch(8, scan::kBackspace)},
+      {"\t", Ch(9, scan::kTab)},
+      {"\x1b", Ch(27, scan::kEsc)},
+      {"\x01", Ch(1, 0x1E, kCtrl)},  // Ctrl+A
+      {"\x03", Ch(3, 0x2E, kCtrl)},  // Ctrl+C when the terminal does not take it as a signal
+      {"\x1a", Ch(26, 0x2C, kCtrl)},  // Ctrl+Z
+      {"\x1c", Ch(0x1C, 0x2B, kCtrl)},
+  });
+}
+
+TEST(KeyDecoder, FunctionKeysInEachTerminalDialect) {
+  ExpectEach({
+      {"\x1bOP", Ext(0x3B, 0x3B)},      // xterm F1
+      {"\x1bOS", Ext(0x3E, 0x3E)},      // xterm F4
+      {"\x1b[11~", Ext(0x3B, 0x3B)},    // VT220 / rxvt F1
+      {"\x1b[[A", Ext(0x3B, 0x3B)},     // Linux console F1
+      {"\x1b[[E", Ext(0x3F, 0x3F)},     // Linux console F5
+      {"\x1b[15~", Ext(0x3F, 0x3F)},    // F5
+      {"\x1b[17~", Ext(0x40, 0x40)},    // F6
+      {"\x1b[21~", Ext(0x44, 0x44)},    // F10
+      {"\x1b[23~", Ext(scan::kF11, scan::kF11)},
+      {"\x1b[24~", Ext(scan::kF12, scan::kF12)},
+  });
+}
+
+TEST(KeyDecoder, FunctionKeysWithShiftCtrlAlt) {
+  ExpectEach({
+      {"\x1b[1;2P", Ext(0x54, 0x3B, kShift)},           // Shift+F1
+      {"\x1bO2P", Ext(0x54, 0x3B, kShift)},             // older xterm Shift+F1
+      {"\x1b[1;5P", Ext(0x5E, 0x3B, kCtrl)},            // Ctrl+F1
+      {"\x1b[1;3P", Ext(0x68, 0x3B, kAlt)},             // Alt+F1
+      {"\x1b[15;2~", Ext(0x58, 0x3F, kShift)},          // Shift+F5
+      {"\x1b[21;5~", Ext(0x67, 0x44, kCtrl)},           // Ctrl+F10
+      {"\x1b[21;3~", Ext(0x71, 0x44, kAlt)},            // Alt+F10
+      {"\x1b[1;7P", Ext(0x68, 0x3B, kCtrl | kAlt)},     // Alt wins over Ctrl, as on the PC
+      {"\x1b[1;6P", Ext(0x5E, 0x3B, kShift | kCtrl)},   // and Ctrl over Shift
+      {"\x1b[23;2~", Ext(0x87, scan::kF11, kShift)},
+      {"\x1b[24;5~", Ext(0x8A, scan::kF12, kCtrl)},
+      {"\x1b[24;3~", Ext(0x8C, scan::kF12, kAlt)},
+      {"\x1b[11^", Ext(0x5E, 0x3B, kCtrl)},             // rxvt Ctrl+F1
+      {"\x1b[15$", Ext(0x58, 0x3F, kShift)},            // rxvt Shift+F5
+  });
+}
+
+TEST(KeyDecoder, CursorAndEditingKeys) {
+  ExpectEach({
+      {"\x1b[A", Ext(scan::kUp, scan::kUp)},
+      {"\x1bOA", Ext(scan::kUp, scan::kUp)},  // application cursor mode
+      {"\x1b[B", Ext(scan::kDown, scan::kDown)},
+      {"\x1b[D", Ext(scan::kLeft, scan::kLeft)},
+      {"\x1b[C", Ext(scan::kRight, scan::kRight)},
+      {"\x1b[H", Ext(scan::kHome, scan::kHome)},
+      {"\x1bOH", Ext(scan::kHome, scan::kHome)},
+      {"\x1b[1~", Ext(scan::kHome, scan::kHome)},
+      {"\x1b[7~", Ext(scan::kHome, scan::kHome)},
+      {"\x1b[F", Ext(scan::kEnd, scan::kEnd)},
+      {"\x1b[4~", Ext(scan::kEnd, scan::kEnd)},
+      {"\x1b[8~", Ext(scan::kEnd, scan::kEnd)},
+      {"\x1b[5~", Ext(scan::kPgUp, scan::kPgUp)},
+      {"\x1b[6~", Ext(scan::kPgDn, scan::kPgDn)},
+      {"\x1b[2~", Ext(scan::kInsert, scan::kInsert)},
+      {"\x1b[3~", Ext(scan::kDelete, scan::kDelete)},
+  });
+}
+
+TEST(KeyDecoder, CursorKeysWithModifiers) {
+  ExpectEach({
+      {"\x1b[1;5D", Ext(scan::kCtrlLeft, scan::kLeft, kCtrl)},
+      {"\x1b[1;5C", Ext(scan::kCtrlRight, scan::kRight, kCtrl)},
+      {"\x1b[1;5F", Ext(scan::kCtrlEnd, scan::kEnd, kCtrl)},
+      {"\x1b[1;5H", Ext(scan::kCtrlHome, scan::kHome, kCtrl)},
+      {"\x1b[4;5~", Ext(scan::kCtrlEnd, scan::kEnd, kCtrl)},
+      {"\x1bOd", Ext(scan::kCtrlLeft, scan::kLeft, kCtrl)},  // rxvt Ctrl+Left
+      {"\x1b[6;5~", Ext(0x76, scan::kPgDn, kCtrl)},
+      {"\x1b[1;3A", Ext(0x98, scan::kUp, kAlt)},
+      {"\x1b[1;2A", Ext(scan::kUp, scan::kUp, kShift)},  // Shift leaves the code alone
+      {"\x1b[a", Ext(scan::kUp, scan::kUp, kShift)},     // rxvt Shift+Up
+      {"\x1b[Z", Ext(scan::kTab, scan::kTab, kShift)},   // Shift+Tab
+  });
+}
+
+TEST(KeyDecoder, EscWithALetterOrDigitIsAlt) {
+  ExpectEach({
+      {"\x1bx", Ext(0x2D, 0x2D, kAlt)},
+      {"\x1bX", Ext(0x2D, 0x2D, kAlt)},
+      {"\x1b" "1", Ext(0x78, 0x02, kAlt)},
+      {"\x1b" "0", Ext(0x81, 0x0B, kAlt)},
+  });
+}
+
+TEST(KeyDecoder, Utf8BecomesCodePage437OrIsRefused) {
+  ExpectEach({
+      {"\xc3\xa9", Ch(0x82, 0)},        // é
+      {"\xc3\x9c", Ch(0x9A, 0)},        // Ü
+      {"\xc2\xbd", Ch(0xAB, 0)},        // ½
+      {"\xe2\x95\x94", Ch(0xC9, 0)},    // ╔
+      {"\xe2\x82\xac", kRefused},       // € is not in the code page
+      {"\xf0\x9f\x98\x80", kRefused},   // nor is an emoji
+      {"\xe2\x86\x90", kRefused},       // ← pictures byte 27: typing it must not act as Esc
+      {"\xe2\x99\xaa", kRefused},       // ♪ pictures byte 13 (Enter)
+      {"\xe2\x8c\x82", kRefused},       // ⌂ pictures byte 127
+      {"\xff", kRefused},               // not UTF-8 at all
+      {"\x80", kRefused},               // a continuation byte on its own
+      {"\xe0\x80\xaf", kRefused},       // an overlong slash
+      {"\xed\xa0\x80", kRefused},       // a surrogate
+  });
+}
+
+TEST(KeyDecoder, SeveralKeysInOneRead) {
+  struct Many {
+    std::string bytes;
+    std::vector<DecodedKey> expected;
+  };
+  const Many cases[] = {
+      {"ab\x1b[Ac", {Ch('a', 0x1E), Ch('b', 0x30), Ext(scan::kUp, scan::kUp), Ch('c', 0x2E)}},
+      {"\x1b\x1b[A", {Ch(27, scan::kEsc), Ext(scan::kUp, scan::kUp)}},
+      {"\x1b\x1b", {Ch(27, scan::kEsc), Ch(27, scan::kEsc)}},
+      {"\x1bOP\x1b[21~", {Ext(0x3B, 0x3B), Ext(0x44, 0x44)}},
+      {"\xc3\xa9\xe2\x82\xac" "e", {Ch(0x82, 0), kRefused, Ch('e', 0x12)}},
+      // Terminal reports and unknown sequences are swallowed whole, never typed as text.
+      {"\x1b[?1;2cx", {Ch('x', 0x2D)}},
+      {"\x1b[200~y", {Ch('y', 0x15)}},
+      {"\x1b[99~z", {Ch('z', 0x2C)}},
+      {"\x1b[1 qk", {Ch('k', 0x25)}},
+      {"\x1b[12\x1b[B", {Ext(scan::kDown, scan::kDown)}},
+      {"\x1b[;5D", {Ext(scan::kCtrlLeft, scan::kLeft, kCtrl)}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Show(DecodeAll(c.bytes)), Show(c.expected)) << "bytes " << Printable(c.bytes);
+}
+
+TEST(KeyDecoder, NulByteIsIgnored) {
+  EXPECT_EQ(Show(DecodeAll(std::string("\0q", 2))), Show(std::vector<DecodedKey>{Ch('q', 0x10)}));
+}
+
+TEST(KeyDecoder, LoneEscWaitsForTheDelay) {
+  KeyDecoder d;
+  d.Feed("\x1b", 0);
+  EXPECT_FALSE(d.Next(0).has_value());
+  EXPECT_FALSE(d.Next(KeyDecoder::kEscDelayMs - 1).has_value());
+  ASSERT_EQ(d.Deadline(), KeyDecoder::kEscDelayMs);
+  const auto k = d.Next(KeyDecoder::kEscDelayMs);
+  ASSERT_TRUE(k.has_value());
+  EXPECT_EQ(Show(*k), Show(Ch(27, scan::kEsc)));
+  EXPECT_TRUE(d.Empty());
+  EXPECT_FALSE(d.Deadline().has_value());
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReadsWithinTheDelay) {
+  KeyDecoder d;
+  d.Feed("\x1b", 0);
+  EXPECT_FALSE(d.Next(5).has_value());
+  d.Feed("[1;5", 10);
+  EXPECT_FALSE(d.Next(20).has_value());
+  d.Feed("D", 30);  // each piece came within the delay of the one before
+  const auto k = d.Next(30);
+  ASSERT_TRUE(k.has_value());
+  EXPECT_EQ(Show(*k), Show(Ext(scan::kCtrlLeft, scan::kLeft, kCtrl)));
+}
+
+TEST(KeyDecoder, EscThenALetterLaterAreTwoKeysNotAlt) {
+  KeyDecoder d;
+  d.Feed("\x1b", 0);
+  d.Feed("x", 100);  // read only now, but Esc had been waiting past the delay
+  std::vector<DecodedKey> got;
+  while (auto k = d.Next(100)) got.push_back(*k);
+  EXPECT_EQ(Show(got), Show(std::vector<DecodedKey>{Ch(27, scan::kEsc), Ch('x', 0x2D)}));
+}
+
+TEST(KeyDecoder, EscAndBracketCutShortAreEscThenBracket) {
+  KeyDecoder d;
+  d.Feed("\x1b[", 0);
+  EXPECT_FALSE(d.Next(10).has_value());
+  std::vector<DecodedKey> got;
+  while (auto k = d.Next(KeyDecoder::kEscDelayMs)) got.push_back(*k);
+  EXPECT_EQ(Show(got), Show(std::vector<DecodedKey>{Ch(27, scan::kEsc), Ch('[', 0x1A)}));
+}
+
+TEST(KeyDecoder, Utf8SplitAcrossReads) {
+  KeyDecoder d;
+  d.Feed("\xc3", 0);
+  EXPECT_FALSE(d.Next(1).has_value());
+  d.Feed("\xa9", 2);
+  const auto k = d.Next(2);
+  ASSERT_TRUE(k.has_value());
+  EXPECT_EQ(Show(*k), Show(Ch(0x82, 0)));
+}
+
+TEST(KeyDecoder, Utf8CutShortIsRefused) {
+  KeyDecoder d;
+  d.Feed("\xe2\x95", 0);
+  EXPECT_FALSE(d.Next(0).has_value());
+  const auto k = d.Next(KeyDecoder::kEscDelayMs);
+  ASSERT_TRUE(k.has_value());
+  EXPECT_TRUE(k->refused);
+  EXPECT_TRUE(d.Empty());
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,442 @@
+// The terminal host as a user meets it: the demo program runs in a tmux pane, keys are sent the
+// way a keyboard sends them, and the pane's text and colours are read back.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kDemo = TALVENA_TERMINAL_DEMO;
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct Result {
+  int status = -1;
+  std::string out;
+};
+
+Result Shell(const std::string& command) {
+  Result r;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+bool HaveTmux() { return Shell("command -v tmux").status == 0; }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// One pane cell as tmux reports it with its colours (terminal colour numbers, -1 default).
+struct PaneCell {
+  std::string glyph;
+  int fg = -1;
+  int bg = -1;
+  bool bold = false;
+};
+
+// Follows the SGR sequences of `capture-pane -e` along one line.
+std::vector<PaneCell> ParseColouredLine(const std::string& line) {
+  std::vector<PaneCell> cells;
+  PaneCell state;
+  for (size_t i = 0; i < line.size();) {
+    if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+      const size_t end = line.find('m', i);
+      if (end == std::string::npos) break;
+      std::vector<int> params;
+      std::istringstream in(line.substr(i + 2, end - i - 2));
+      for (std::string p; std::getline(in, p, ';');) params.push_back(p.empty() ? 0 : std::stoi(p));
+      if (params.empty()) params.push_back(0);
+      for (size_t k = 0; k < params.size(); ++k) {
+        const int v = params[k];
+        if (v == 0) state = PaneCell{};
+        else if (v == 1) state.bold = true;
+        else if (v == 22) state.bold = false;
+        else if (v >= 30 && v <= 37) state.fg = v - 30;
+        else if (v >= 90 && v <= 97) state.fg = v - 90 + 8;
+        else if (v == 39) state.fg = -1;
+        else if (v >= 40 && v <= 47) state.bg = v - 40;
+        else if (v >= 100 && v <= 107) state.bg = v - 100 + 8;
+        else if (v == 49) state.bg = -1;
+        else if ((v == 38 || v == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+          (v == 38 ? state.fg : state.bg) = params[k + 2];
+          k += 2;
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    size_t len = 1;
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c >= 0xF0) len = 4;
+    else if (c >= 0xE0) len = 3;
+    else if (c >= 0xC0) len = 2;
+    PaneCell cell = state;
+    cell.glyph = line.substr(i, len);
+    cells.push_back(cell);
+    i += len;
+  }
+  return cells;
+}
+
+class Tmux {
+ public:
+  Tmux(int width, int height) {
+    static int count = 0;
+    socket_ = "talvena-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    dir_ = fs::temp_directory_path() / socket_;
+    fs::create_directories(dir_);
+    const Result r = Tmux::Do("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) +
+                              " -s t -e LANG=C.UTF-8 -e LC_ALL= sh");
+    started_ = r.status == 0;
+    if (!started_) ADD_FAILURE() << "tmux did not start: " << r.out;
+  }
+  ~Tmux() {
+    Do("kill-server");
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  Result Do(const std::string& args) const { return Shell("tmux -L " + socket_ + " -f /dev/null " + args); }
+
+  // A command line typed into the pane's shell.
+  void Type(const std::string& line) const {
+    Do("send-keys -t t -l -- " + Quote(line));
+    Do("send-keys -t t Enter");
+  }
+  void Keys(const std::string& keys) const { Do("send-keys -t t " + keys); }
+  void Literal(const std::string& text) const { Do("send-keys -t t -l -- " + Quote(text)); }
+
+  std::string Capture() const { return Do("capture-pane -p -t t").out; }
+  std::vector<std::string> CaptureLines() const { return Lines(Capture()); }
+  std::vector<std::string> ColouredLines() const { return Lines(Do("capture-pane -p -e -N -t t").out); }
+  std::string Format(const std::string& f) const {
+    std::string s = Do("display -p -t t " + Quote(f)).out;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+  }
+
+  // Waits until the pane text satisfies the test; fails the test (and says what was shown) if not.
+  bool WaitFor(const std::function<bool(const std::string&)>& test, const std::string& what,
+               std::chrono::milliseconds limit = 10s) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::string shown;
+    while (std::chrono::steady_clock::now() < end) {
+      shown = Capture();
+      if (test(shown)) return true;
+      std::this_thread::sleep_for(30ms);
+    }
+    ADD_FAILURE() << "waited in vain for " << what << "; the pane shows:\n" << shown;
+    return false;
+  }
+  bool WaitForText(const std::string& text, std::chrono::milliseconds limit = 10s) const {
+    return WaitFor([&](const std::string& s) { return s.find(text) != std::string::npos; }, "\"" + text + "\"",
+                   limit);
+  }
+
+  fs::path dir() const { return dir_; }
+  bool started() const { return started_; }
+
+ private:
+  std::string socket_;
+  fs::path dir_;
+  bool started_ = false;
+};
+
+std::string DemoCommand(const fs::path& pidFile = {}) {
+  std::string c = "TERM=tmux-256color " + Quote(kDemo);
+  if (!pidFile.empty()) c += " --pidfile " + Quote(pidFile.string());
+  return c;
+}
+
+std::string RightTrimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+class TerminalDemo : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    if (Shell("infocmp tmux-256color").status != 0) GTEST_SKIP() << "no terminfo entry for tmux-256color";
+  }
+};
+
+TEST_F(TerminalDemo, DrawsFramesColoursAndControlGlyphs) {
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  tmux.Type(DemoCommand());
+  ASSERT_TRUE(tmux.WaitForText("TERMINAL  DEMO"));
+  const auto rows = tmux.CaptureLines();
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_EQ(RightTrimmed(rows[1]), "  ╔════════════════════╗");
+  EXPECT_EQ(RightTrimmed(rows[2]), "  ║   TERMINAL  DEMO   ║");
+  EXPECT_EQ(RightTrimmed(rows[3]), "  ╚════════════════════╝");
+  EXPECT_EQ(RightTrimmed(rows[7]), "  ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼⌂");
+  EXPECT_EQ(RightTrimmed(rows[24]), "q quit  w width  b bell  t tone  e/x throw  a abort  s segv");
+
+  const auto coloured = tmux.ColouredLines();
+  ASSERT_GE(coloured.size(), 6u);
+  const auto cells = ParseColouredLine(coloured[5]);
+  ASSERT_GE(cells.size(), 30u);
+  // PC yellow (14) on blue (1) is bright yellow (11) on blue (4) in terminal numbers.
+  EXPECT_EQ(cells[2].glyph, "Y");
+  EXPECT_EQ(cells[2].fg, 11);
+  EXPECT_EQ(cells[2].bg, 4);
+  // PC red (4) is terminal red (1) on black.
+  EXPECT_EQ(cells[19].glyph, "R");
+  EXPECT_EQ(cells[19].fg, 1);
+  EXPECT_EQ(cells[19].bg, 0);
+  // PC blue (1) on light grey (7).
+  EXPECT_EQ(cells[24].glyph, "B");
+  EXPECT_EQ(cells[24].fg, 4);
+  EXPECT_EQ(cells[24].bg, 7);
+  tmux.Literal("q");
+}
+
+TEST_F(TerminalDemo, DecodesKeysAsThePcReportsThem) {
+  struct Case {
+    std::string tmuxKey;  // tmux key name, or literal text when it starts with '='
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"F1", "ch=00 scan=3B key=3B held=00"},
+      {"F5", "ch=00 scan=3F key=3F held=00"},
+      {"F10", "ch=00 scan=44 key=44 held=00"},
+      {"S-F1", "ch=00 scan=54 key=3B held=02"},
+      {"C-F5", "ch=00 scan=62 key=3F held=04"},
+      {"M-F10", "ch=00 scan=71 key=44 held=08"},
+      {"F12", "ch=00 scan=86 key=86 held=00"},
+      {"Up", "ch=00 scan=48 key=48 held=00"},
+      {"Down", "ch=00 scan=50 key=50 held=00"},
+      {"Left", "ch=00 scan=4B key=4B held=00"},
+      {"Right", "ch=00 scan=4D key=4D held=00"},
+      {"Home", "ch=00 scan=47 key=47 held=00"},
+      {"End", "ch=00 scan=4F key=4F held=00"},
+      {"PPage", "ch=00 scan=49 key=49 held=00"},
+      {"NPage", "ch=00 scan=51 key=51 held=00"},
+      {"IC", "ch=00 scan=52 key=52 held=00"},
+      {"DC", "ch=00 scan=53 key=53 held=00"},
+      {"C-Left", "ch=00 scan=73 key=4B held=04"},
+      {"C-Right", "ch=00 scan=74 key=4D held=04"},
+      {"C-Home", "ch=00 scan=77 key=47 held=04"},
+      {"C-End", "ch=00 scan=75 key=4F held=04"},
+      {"Escape", "ch=1B scan=00 key=01 held=00"},
+      {"Enter", "ch=0D scan=00 key=1C held=00"},
+      {"BSpace", "ch=08 scan=00 key=0E held=00"},
+      {"Tab", "ch=09 scan=00 key=0F held=00"},
+      {"C-a", "ch=01 scan=00 key=1E held=04"},
+      {"=A", "ch=41 scan=00 key=1E held=02"},
+      {"=é", "ch=82 scan=00 key=00 held=00"},
+      {"=½", "ch=AB scan=00 key=00 held=00"},
+  };
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  tmux.Type(DemoCommand());
+  ASSERT_TRUE(tmux.WaitForText("Keys: 0"));
+  int count = 0;
+  for (const auto& c : cases) {
+    if (c.tmuxKey[0] == '=')
+      tmux.Literal(c.tmuxKey.substr(1));
+    else
+      tmux.Keys(c.tmuxKey);
+    ++count;
+    // Keys one at a time, so a lone Esc is not taken for the start of the next key's sequence.
+    ASSERT_TRUE(tmux.WaitForText("Keys: " + std::to_string(count))) << c.tmuxKey;
+    EXPECT_NE(tmux.Capture().find("Last key: " + c.shown), std::string::npos)
+        << c.tmuxKey << " should give " << c.shown << "; the pane shows\n"
+        << tmux.Capture();
+  }
+  // A character the code page lacks is refused: it is no key at all, and the next key counts.
+  tmux.Literal("€");
+  tmux.Literal("z");
+  ASSERT_TRUE(tmux.WaitForText("Keys: " + std::to_string(count + 1)));
+  EXPECT_NE(tmux.Capture().find("Last key: ch=7A"), std::string::npos) << tmux.Capture();
+  tmux.Literal("q");
+}
+
+// Every way out of the program leaves the terminal as it found it: the same tty settings, the
+// normal screen and a visible cursor.
+TEST_F(TerminalDemo, EveryWayOutRestoresTheTerminal) {
+  struct Case {
+    std::string name;
+    std::string key;  // sent to the demo; empty when a signal is sent instead
+    int signal;
+    std::string exitStatus;  // as the shell reports it; empty when any failure will do
+  };
+  const Case cases[] = {
+      {"quit", "q", 0, "0"},
+      {"exception-caught-in-main", "e", 0, "2"},
+      {"exception-nobody-catches", "x", 0, "134"},
+      {"abort", "a", 0, "134"},
+      {"segv", "s", 0, ""},  // the sanitizers may report it and exit in their own way
+      {"sigterm", "", SIGTERM, "143"},
+      {"sighup", "", SIGHUP, "129"},
+      {"ctrl-c", "C-c", 0, "130"},
+  };
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path pidFile = tmux.dir() / (c.name + ".pid");
+    const fs::path before = tmux.dir() / (c.name + ".before");
+    const fs::path after = tmux.dir() / (c.name + ".after");
+    tmux.Type("clear");
+    // The wrapping shell survives Ctrl+C (its trap) so it can report and compare. Its reports are
+    // put together from a variable so that the typed line itself never shows them.
+    const std::string script = "n=" + c.name + "; trap 'echo interrupted' INT; stty -g > " +
+                               Quote(before.string()) + "; " + DemoCommand(pidFile) +
+                               "; echo \"$n status=$?\"; stty -g > " + Quote(after.string()) + "; cmp -s " +
+                               Quote(before.string()) + " " + Quote(after.string()) +
+                               " && echo \"$n-stty-same\" || echo \"$n-stty-changed\"";
+    tmux.Type("sh -c " + Quote(script));
+    ASSERT_TRUE(tmux.WaitForText("TERMINAL  DEMO"));
+    ASSERT_EQ(tmux.Format("#{alternate_on}"), "1");
+    if (c.signal) {
+      std::ifstream in(pidFile);
+      int pid = 0;
+      in >> pid;
+      ASSERT_GT(pid, 0);
+      ASSERT_EQ(kill(pid, c.signal), 0);
+    } else if (c.key == "C-c") {
+      tmux.Keys("C-c");
+    } else {
+      tmux.Literal(c.key);
+    }
+    ASSERT_TRUE(tmux.WaitForText(c.name + "-stty-"));
+    const std::string shown = tmux.Capture();
+    EXPECT_NE(shown.find(c.name + "-stty-same"), std::string::npos) << shown;
+    if (!c.exitStatus.empty())
+      EXPECT_NE(shown.find(c.name + " status=" + c.exitStatus), std::string::npos) << shown;
+    else
+      EXPECT_EQ(shown.find(c.name + " status=0"), std::string::npos) << shown;
+    EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+    EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
+    // The demo's screen is gone: the shell's own lines are what the pane shows.
+    EXPECT_EQ(shown.find("TERMINAL  DEMO"), std::string::npos) << shown;
+  }
+}
+
+TEST_F(TerminalDemo, SmallTerminalShowsAMessageUntilItGrows) {
+  Tmux tmux(60, 20);
+  ASSERT_TRUE(tmux.started());
+  tmux.Type(DemoCommand());
+  ASSERT_TRUE(tmux.WaitForText("too small"));
+  const std::string shown = tmux.Capture();
+  EXPECT_NE(shown.find("It needs 80 columns and 25 rows;"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("it has 60 columns and 20 rows."), std::string::npos) << shown;
+  // Keys typed blind are not taken.
+  tmux.Literal("z");
+  std::this_thread::sleep_for(200ms);
+  ASSERT_EQ(tmux.Do("resize-window -t t -x 80 -y 25").status, 0);
+  ASSERT_TRUE(tmux.WaitForText("TERMINAL  DEMO"));
+  EXPECT_NE(tmux.Capture().find("Keys: 0"), std::string::npos) << tmux.Capture();
+  // Shrinking again brings the message back; growing beyond 80 by 25 centres the screen.
+  ASSERT_EQ(tmux.Do("resize-window -t t -x 70 -y 25").status, 0);
+  ASSERT_TRUE(tmux.WaitForText("it has 70 columns and 25 rows."));
+  ASSERT_EQ(tmux.Do("resize-window -t t -x 100 -y 29").status, 0);
+  ASSERT_TRUE(tmux.WaitForText("TERMINAL  DEMO"));
+  const auto rows = tmux.CaptureLines();
+  ASSERT_GE(rows.size(), 5u);
+  EXPECT_EQ(RightTrimmed(rows[3]), std::string(10, ' ') + "  ╔════════════════════╗");
+  tmux.Literal("q");
+}
+
+TEST_F(TerminalDemo, FortyColumnsAreCentredWithTheBorderColour) {
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  tmux.Type(DemoCommand());
+  ASSERT_TRUE(tmux.WaitForText("TERMINAL  DEMO"));
+  tmux.Literal("w");
+  ASSERT_TRUE(tmux.WaitForText("FORTY"));
+  const auto rows = tmux.CaptureLines();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0].find("FORTY"), 20u);
+  EXPECT_EQ(rows[1].find("EDGE"), 55u);  // ends in the 40-column screen's last column
+  const auto cells = ParseColouredLine(tmux.ColouredLines()[0]);
+  ASSERT_GE(cells.size(), 61u);
+  EXPECT_EQ(cells[0].bg, 6);   // PC border 3 (cyan) is terminal colour 6
+  EXPECT_EQ(cells[60].bg, 6);
+  EXPECT_EQ(cells[20].bg, 0);
+  tmux.Literal("w");
+  ASSERT_TRUE(tmux.WaitForText("TERMINAL  DEMO"));
+  tmux.Literal("q");
+}
+
+TEST_F(TerminalDemo, BlinkingTextComesAndGoes) {
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  tmux.Type(DemoCommand());
+  ASSERT_TRUE(tmux.WaitForText("TERMINAL  DEMO"));
+  bool seen = false, gone = false;
+  const auto end = std::chrono::steady_clock::now() + 5s;
+  while (!(seen && gone) && std::chrono::steady_clock::now() < end) {
+    const auto rows = tmux.CaptureLines();
+    if (rows.size() > 9) (rows[9].find("BLINKING") != std::string::npos ? seen : gone) = true;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(gone);
+  tmux.Literal("q");
+}
+
+TEST_F(TerminalDemo, UnusableTermIsReportedNotCrashedOn) {
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  tmux.Type("s=status; env -u TERM " + Quote(kDemo) + "; echo \"unset $s=$?\"");
+  ASSERT_TRUE(tmux.WaitForText("unset status="));
+  tmux.Type("TERM=no-such-terminal " + Quote(kDemo) + "; echo \"unknown $s=$?\"");
+  ASSERT_TRUE(tmux.WaitForText("unknown status="));
+  const std::string shown = tmux.Capture();
+  EXPECT_NE(shown.find("demo: TERM is not set"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("unset status=2"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\"no-such-terminal\" is not in the terminfo database"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("unknown status=2"), std::string::npos) << shown;
+}
+
+TEST(TerminalHost, WithoutATerminalItSaysSoAndWritesNothing) {
+  char dir[] = "/tmp/talvena-noterm-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string out = std::string(dir) + "/out";
+  const std::string err = std::string(dir) + "/err";
+  const int status = std::system((Quote(kDemo) + " </dev/null >" + out + " 2>" + err).c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream o(out), e(err);
+  const std::string outText((std::istreambuf_iterator<char>(o)), {});
+  const std::string errText((std::istreambuf_iterator<char>(e)), {});
+  EXPECT_EQ(outText, "");  // not one escape sequence
+  EXPECT_NE(errText.find("needs a terminal"), std::string::npos) << errText;
+  fs::remove_all(dir);
+}
+
+}  // namespace
