@@ -198,7 +198,12 @@ void Console::WaitForKeyPress() {
 }
 
 void Console::DiscardKeys(int n) {
-  for (int i = 0; i < n; ++i) PollKey();
+  // Only keys already pressed go: this empties the buffer, it does not wait for more.
+  Step();
+  for (int i = 0; i < n; ++i) {
+    if (!keyboard_.HasKey()) PumpTypedAhead();
+    if (!keyboard_.Take()) break;
+  }
 }
 
 void Console::SetKeyboardFlags(uint8_t value) {

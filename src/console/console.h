@@ -94,7 +94,7 @@ class Console : public Output {
   std::string WaitKey();
   // Waits until a key is in the buffer (or a trapped key fires) without taking it.
   void WaitForKeyPress();
-  // Reads and throws away up to n buffered keys.
+  // Reads and throws away up to n keys already pressed.
   void DiscardKeys(int n);
   void SetKeyboardFlags(uint8_t value);
   uint8_t keyboardFlags() const { return keyboard_.flags(); }

@@ -11,7 +11,11 @@ HeadlessHost::HeadlessHost() {
   localTime_.tm_sec = 9;
 }
 
-void HeadlessHost::Key(const KeyEvent& e, int afterMs) { script_.push_back({e, afterMs}); }
+void HeadlessHost::Key(const KeyEvent& e, int afterMs) {
+  // Keys added to a finished script are typed from now on, not from the last key long ago.
+  if (script_.empty()) lastKeyAt_ = now_;
+  script_.push_back({e, afterMs});
+}
 
 void HeadlessHost::Type(std::string_view text, int afterMs) {
   for (char c : text) {

@@ -27,7 +27,8 @@ class HeadlessHost : public Host {
 
   HeadlessHost();
 
-  // Script. afterMs: virtual time to let pass (while the program waits) before the key arrives.
+  // Script: each key is there for the next look at the keyboard (a keyboard buffer being
+  // emptied does not look); afterMs: virtual time to let pass first.
   void Key(const KeyEvent& e, int afterMs = 0);
   // Characters; '\r' or '\n' is Enter, '\x1b' Esc, '\b' Backspace.
   void Type(std::string_view text, int afterMs = 0);
@@ -42,6 +43,8 @@ class HeadlessHost : public Host {
   void SetLocalTime(const std::tm& t) { localTime_ = t; }
   // Give up when the program has polled this long (virtual) with no key left.
   void SetIdleLimitMs(int64_t ms) { idleLimitMs_ = ms; }
+  // Count idle time (and the delays of keys still to come) from now, for a scenario run again.
+  void ResetIdle() { lastKeyAt_ = now_; }
 
   // Keep the visible page's text at every Present, to look at screens the program showed and left.
   void RecordFrames(bool on) { recordFrames_ = on; }
@@ -72,7 +75,7 @@ class HeadlessHost : public Host {
   std::deque<KeyEvent> ahead_;
   int64_t now_ = 0;
   int64_t lastKeyAt_ = 0;
-  int64_t idleLimitMs_ = 3600 * 1000;
+  int64_t idleLimitMs_ = 60 * 1000;
   std::tm localTime_{};
   std::vector<Note> notes_;
   int bells_ = 0;
