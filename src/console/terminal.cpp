@@ -135,6 +135,10 @@ void CheckTerminal() {
     throw std::runtime_error("the terminfo database was not found");
   }
   const std::string cup = Capability("cup");
+  // What puts the terminal back, ready before the terminal is touched.
+  const std::string restore = Capability("sgr0") + Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
+  g_saved.restoreLength = std::min(restore.size(), sizeof g_saved.restore);
+  std::memcpy(g_saved.restore, restore.data(), g_saved.restoreLength);
   del_curterm(cur_term);
   if (cup.empty())
     throw std::runtime_error(std::string("the terminal type \"") + term + "\" cannot place the cursor");
@@ -195,13 +199,9 @@ TerminalHost::TerminalHost() {
     g_wake[0] = g_wake[1] = -1;
     throw std::runtime_error("the terminal could not be started");
   }
+  g_saved.active = 1;
   set_term(g_screen);
   g_instance = true;
-
-  const std::string restore = Capability("sgr0") + Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
-  g_saved.restoreLength = std::min(restore.size(), sizeof g_saved.restore);
-  std::memcpy(g_saved.restore, restore.data(), g_saved.restoreLength);
-  g_saved.active = 1;
   if (!g_atexitDone) {
     std::atexit(&RestoreNormally);
     g_atexitDone = true;
@@ -260,7 +260,14 @@ void TerminalHost::Bell() { beep(); }
 bool TerminalHost::BlinkPhase() { return (NowMs() / kBlinkHalfPeriodMs) % 2 == 0; }
 
 void TerminalHost::Present(const Screen& screen) {
+  // A polling loop presents the same screen over and over: nothing to work out then.
+  if (&screen == lastScreen_ && screen.generation() == lastGeneration_ && !g_resized && shown_ &&
+      (!blinking_ || BlinkPhase() == phase_))
+    return;
+  lastScreen_ = &screen;
+  lastGeneration_ = screen.generation();
   source_ = Compose(screen);
+  blinking_ = source_.HasBlink();
   CheckResize();
   Draw();
 }
@@ -374,13 +381,13 @@ void TerminalHost::DrawTooSmall() {
 
 void TerminalHost::Refresh() {
   CheckResize();
-  if (tooSmall_ || !shown_ || (source_.HasBlink() && BlinkPhase() != phase_)) Draw();
+  if (tooSmall_ || !shown_ || (blinking_ && BlinkPhase() != phase_)) Draw();
 }
 
 int TerminalHost::WaitMs(int64_t now, std::optional<int64_t> until) const {
   int64_t wait = until ? std::max<int64_t>(0, *until - now) : -1;
   auto limit = [&wait](int64_t ms) { wait = wait < 0 ? ms : std::min(wait, ms); };
-  if (!tooSmall_ && source_.HasBlink()) limit(kBlinkHalfPeriodMs - now % kBlinkHalfPeriodMs);
+  if (!tooSmall_ && blinking_) limit(kBlinkHalfPeriodMs - now % kBlinkHalfPeriodMs);
   return static_cast<int>(std::min<int64_t>(wait, 60'000));
 }
 

@@ -50,7 +50,10 @@ class TerminalHost : public Host {
   short PairFor(int pcFg, int pcBg);
   short PairForStyle(const Style& style);
 
+  const Screen* lastScreen_ = nullptr;
+  uint64_t lastGeneration_ = 0;
   Frame source_;                 // the last screen presented, blinking not yet applied
+  bool blinking_ = false;        // source_ has blinking cells
   std::optional<Frame> shown_;   // what the terminal shows now; empty when it must be redrawn
   bool tooSmall_ = false;
   bool messageShown_ = false;
