@@ -30,6 +30,7 @@ namespace console {
 namespace {
 
 constexpr int64_t kBlinkHalfPeriodMs = 500;
+constexpr int64_t kTypedAheadEveryMs = 5;
 
 // What a signal handler needs to put the terminal back. Only async-signal-safe calls touch it
 // there: write() of a prepared byte string and tcsetattr().
@@ -413,6 +414,13 @@ std::optional<KeyEvent> TerminalHost::NextKey(int timeoutMs) {
     }
     ReadInput(wait);
   }
+}
+
+std::optional<KeyEvent> TerminalHost::TypedAhead() {
+  const int64_t now = NowMs();
+  if (decoder_.Empty() && now - lastTypedAheadMs_ < kTypedAheadEveryMs) return std::nullopt;
+  lastTypedAheadMs_ = now;
+  return NextKey(0);
 }
 
 void TerminalHost::ReadInput(int waitMs) {

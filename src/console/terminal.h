@@ -24,6 +24,9 @@ class TerminalHost : public Host {
 
   void Present(const Screen& screen) override;
   std::optional<KeyEvent> NextKey(int timeoutMs) override;
+  // Asked at every console step: looks at the terminal only every few milliseconds, which is
+  // still far quicker than anyone types.
+  std::optional<KeyEvent> TypedAhead() override;
   int64_t NowMs() override;
   std::tm LocalTime() override;
   void Tone(int hz, int ms) override;
@@ -66,6 +69,7 @@ class TerminalHost : public Host {
   short pairs_[16][8] = {};
   short nextPair_ = 1;
   int cursorVisibility_ = -1;
+  int64_t lastTypedAheadMs_ = 0;
   KeyDecoder decoder_;
   Speaker speaker_;
 };

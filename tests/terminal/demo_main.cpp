@@ -2,6 +2,7 @@
 // double-line box, coloured and blinking text and every control byte's glyph, shows the last key
 // it decoded, and leaves in the ways a program can leave.
 //   q quit normally      w switch between 80 and 40 columns     b bell     t a short tone
+//   p busy for half a second, gathering the keys typed meanwhile as the console's steps do
 //   e an exception caught in main    x one nobody catches    a abort()    s SIGSEGV
 #include <csignal>
 #include <cstdio>
@@ -24,7 +25,7 @@ void At(console::Screen& s, int row, int column, int fg, int bg, const std::stri
   s.Write(text);
 }
 
-void Draw80(console::Screen& s, const std::string& lastKey, int keys) {
+void Draw80(console::Screen& s, const std::string& lastKey, int keys, const std::string& typedAhead) {
   s.SetColor(7, 0, 0);
   s.ClearScreen();
   const std::string horizontal(20, static_cast<char>(205));
@@ -41,6 +42,7 @@ void Draw80(console::Screen& s, const std::string& lastKey, int keys) {
   At(s, 10, 3, 30, 0, "BLINKING");
   At(s, 12, 3, 7, 0, "Last key: " + lastKey);
   At(s, 13, 3, 7, 0, "Keys: " + std::to_string(keys));
+  At(s, 14, 3, 7, 0, "Typed ahead: " + typedAhead);
   At(s, 25, 1, 7, 0, "q quit  w width  b bell  t tone  e/x throw  a abort  s segv");
   s.Locate(12, 13, true);
 }
@@ -75,13 +77,14 @@ int main(int argc, char** argv) {
     console::TerminalHost host;
     console::Screen screen;
     std::string lastKey = "none";
+    std::string typedAhead;
     int keys = 0;
     bool forty = false;
     for (;;) {
       if (forty)
         Draw40(screen);
       else
-        Draw80(screen, lastKey, keys);
+        Draw80(screen, lastKey, keys, typedAhead);
       host.Present(screen);
       const auto key = host.NextKey(-1);
       if (!key) continue;
@@ -100,6 +103,14 @@ int main(int argc, char** argv) {
         case 't':
           host.Tone(440, 100);
           break;
+        case 'p': {
+          typedAhead.clear();
+          const int64_t end = host.NowMs() + 500;
+          while (host.NowMs() < end)
+            if (auto k = host.TypedAhead()) typedAhead.push_back(static_cast<char>(k->ch));
+          typedAhead += "|";
+          break;
+        }
         case 'e':
           throw std::runtime_error("caught in main");
         case 'x':

@@ -284,6 +284,21 @@ TEST_F(TerminalDemo, DecodesKeysAsThePcReportsThem) {
   tmux.Literal("q");
 }
 
+// Keys typed while the program is busy reach it between its steps: those already read with the
+// key that started the work, and those typed during it.
+TEST_F(TerminalDemo, KeysTypedWhileBusyAreTakenBetweenSteps) {
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  tmux.Type(DemoCommand());
+  ASSERT_TRUE(tmux.WaitForText("Keys: 0"));
+  tmux.Literal("pab");
+  std::this_thread::sleep_for(100ms);
+  tmux.Literal("cd");
+  ASSERT_TRUE(tmux.WaitForText("Typed ahead: abcd|"));
+  EXPECT_NE(tmux.Capture().find("Keys: 1"), std::string::npos) << tmux.Capture();
+  tmux.Literal("q");
+}
+
 // Every way out of the program leaves the terminal as it found it: the same tty settings, the
 // normal screen and a visible cursor.
 TEST_F(TerminalDemo, EveryWayOutRestoresTheTerminal) {
