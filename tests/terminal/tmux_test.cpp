@@ -276,11 +276,14 @@ TEST_F(TerminalDemo, DecodesKeysAsThePcReportsThem) {
         << c.tmuxKey << " should give " << c.shown << "; the pane shows\n"
         << tmux.Capture();
   }
-  // A character the code page lacks is refused: it is no key at all, and the next key counts.
+  // A character the code page lacks is refused with the bell: it is no key at all, and the next
+  // key counts.
+  EXPECT_EQ(tmux.Format("#{window_bell_flag}"), "0");
   tmux.Literal("€");
   tmux.Literal("z");
   ASSERT_TRUE(tmux.WaitForText("Keys: " + std::to_string(count + 1)));
   EXPECT_NE(tmux.Capture().find("Last key: ch=7A"), std::string::npos) << tmux.Capture();
+  EXPECT_EQ(tmux.Format("#{window_bell_flag}"), "1");
   tmux.Literal("q");
 }
 
