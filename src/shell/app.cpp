@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/traps.h"
 #include "ui/windows.h"
 
 namespace shell {
@@ -14,15 +15,12 @@ using roster::Sex;
 
 namespace {
 
-// Trap numbers: F1-F10 are 1-10; Esc is trapped four times, once for each lock state.
-constexpr int kF1 = 1;
-constexpr int kF5 = 5;
-constexpr int kF10 = 10;
-constexpr int kEscNoLock = 15;
-constexpr int kEscCaps = 16;
-constexpr int kEscNum = 17;
-constexpr int kEscBoth = 18;
-constexpr uint8_t kEscLockStates[] = {0x00, 0x40, 0x20, 0x60};
+using console::trap::kEscBothLocks;
+using console::trap::kEscLockStates;
+using console::trap::kEscNoLock;
+using console::trap::kF1;
+using console::trap::kF10;
+using console::trap::kF5;
 
 constexpr const char* kErrorTune = "T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A";
 
@@ -151,7 +149,7 @@ void App::ResetHotKeys() {
 }
 
 void App::EnableEscapeTraps() {
-  for (int n = kEscNoLock; n <= kEscBoth; ++n) con_.EnableTrap(n);
+  for (int n = kEscNoLock; n <= kEscBothLocks; ++n) con_.EnableTrap(n);
 }
 
 void App::BindRosterKeys(Sex sex) {
@@ -187,18 +185,6 @@ void App::BindRosterKeys(Sex sex) {
 void App::BindUtilityF1() {
   con_.TrapKey(kF1, [] { throw Jump{Target::kUtilityMenu}; });
   con_.EnableTrap(kF1);
-}
-
-void App::DisableComputationKeys() {
-  con_.DisableTrap(kF5);
-  con_.DisableTrap(kF10);
-  for (int n = kEscNoLock; n <= kEscBoth; ++n) con_.DisableTrap(n);
-}
-
-void App::EnableComputationKeys() {
-  con_.EnableTrap(kF5);
-  con_.EnableTrap(kF10);
-  EnableEscapeTraps();
 }
 
 void App::PopAll() {

@@ -40,8 +40,6 @@ class App {
   void EnableEscapeTraps();
   void BindRosterKeys(roster::Sex sex);
   void BindUtilityF1();
-  void DisableComputationKeys();
-  void EnableComputationKeys();
 
   // The one error handler: returns to retry the failed operation, or throws a Jump.
   void ErrorTrap(int number);

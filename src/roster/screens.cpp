@@ -1,0 +1,51 @@
+#include "roster/screens.h"
+
+#include "bodyfat/composition.h"
+#include "console/traps.h"
+
+namespace roster {
+
+void SexBanner(console::Console& con, Sex sex) {
+  con.Locate(21, 70);
+  con.SetColor(15);
+  con.Print(ConstantsFor(sex).bannerWord);
+  con.SetColor(7, 0);
+  con.Locate(1);
+}
+
+void ListingHeader(console::Console& con, Sex sex) {
+  con.SetColor(0, 7);
+  con.Print(ConstantsFor(sex).listingHeader);
+  con.SetColor(7, 0);
+}
+
+void ShowAnyKeyLine(console::Console& con) {
+  con.Locate(23);
+  con.SetColor(0, 7);
+  con.Print("                           press ANYKEY to continue...                       ");
+  con.SetColor(7, 0);
+}
+
+void AnyKeyPause(console::Console& con) {
+  ShowAnyKeyLine(con);
+  con.DiscardKeys(15);
+  con.WaitForKeyPress();
+  con.DiscardKeys(15);
+  con.ClearScreen();
+}
+
+void PopUpPage(console::Console& con) { con.SetPages(1, 1); }
+void PopDownPage(console::Console& con) { con.SetPages(0, 0); }
+
+bool ComputeComposition(console::Console& con, Sex sex, Roster& roster, int index) {
+  namespace trap = console::trap;
+  const int keys[] = {trap::kF5, trap::kF10, trap::kEscNoLock, trap::kEscCapsLock, trap::kEscNumLock,
+                      trap::kEscBothLocks};
+  for (int k : keys) con.DisableTrap(k);
+  StudentEntry& entry = roster.entries.at(static_cast<size_t>(index));
+  const float stored = bodyfat::ComputeStoredComposition(sex, entry);
+  for (int k : keys) con.EnableTrap(k);
+  return bodyfat::CompositionInRange(stored);
+}
+
+}  // namespace roster
