@@ -2,7 +2,7 @@
 // double-line box, coloured and blinking text and every control byte's glyph, shows the last key
 // it decoded, and leaves in the ways a program can leave.
 //   q quit normally      w switch between 80 and 40 columns     b bell     t a short tone
-//   p busy for half a second, gathering the keys typed meanwhile as the console's steps do
+//   p busy for a second, gathering the keys typed meanwhile as the console's steps do
 //   e an exception caught in main    x one nobody catches    a abort()    s SIGSEGV
 #include <csignal>
 #include <cstdio>
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
           break;
         case 'p': {
           typedAhead.clear();
-          const int64_t end = host.NowMs() + 500;
+          const int64_t end = host.NowMs() + 1000;
           while (host.NowMs() < end)
             if (auto k = host.TypedAhead()) typedAhead.push_back(static_cast<char>(k->ch));
           typedAhead += "|";
