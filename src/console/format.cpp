@@ -111,7 +111,10 @@ std::string MagnitudeText(double magnitude, int bits) {
 }
 
 std::string SingleText(float value, bool leadingBlank) {
-  const auto v = static_cast<float>(Finite(value));
+  // No single-precision value is infinite here; one that got through prints as the largest.
+  float v = value;
+  if (std::isnan(v)) v = 0;
+  if (std::isinf(v)) v = std::copysign(std::numeric_limits<float>::max(), v);
   std::string sign = v < 0 ? "-" : (leadingBlank ? " " : "");
   if (v == 0) return sign + "0";
   return sign + MagnitudeText(std::fabs(static_cast<double>(v)), std::numeric_limits<float>::digits);

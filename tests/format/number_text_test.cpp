@@ -94,6 +94,14 @@ TEST(RealText, RoundsTheExactStoredValueHalvesAwayFromZero) {
   EXPECT_EQ(RealText(1.0051004886627197f), " 1.0051");
 }
 
+TEST(RealText, ValuesNoSingleShouldHoldPrintAsTheLargestOrZero) {
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(RealText(inf), " 3.402823E+38");
+  EXPECT_EQ(RealText(-inf), "-3.402823E+38");
+  EXPECT_EQ(RealText(std::numeric_limits<float>::quiet_NaN()), " 0");
+  EXPECT_EQ(RecordNumberText(Value(inf)), "3.402823E+38");
+}
+
 TEST(RecordNumberText, NoLeadingBlankForAnyKind) {
   EXPECT_EQ(RecordNumberText(Value(42)), "42");
   EXPECT_EQ(RecordNumberText(Value(-42)), "-42");
