@@ -263,7 +263,10 @@ float ReadNumberItem(ByteSource& in) {
   }
   // The line end after the last number is taken too, so the end of the file shows at once.
   TakeSeparator(in);
-  return TextToSingle(text);
+  const float value = TextToSingle(text);
+  // A number past the single-precision range cannot be held: the old reader's overflow.
+  if (std::isinf(value)) Raise(err::kOverflow);
+  return value;
 }
 
 std::string ReadWholeLine(ByteSource& in) {

@@ -226,10 +226,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     try {
       record.entry.name = console::ReadTextItem(source);
       for (const Field& field : constants.fields) {
-        const float value = console::ReadNumberItem(source);
-        // A number past the single-precision range cannot be held, nor written back.
-        if (!std::isfinite(value)) console::Raise(console::err::kOverflow);
-        record.entry.*field.member = value;
+        record.entry.*field.member = console::ReadNumberItem(source);
       }
     } catch (const console::DeviceError& e) {
       err << kPrefix << file << ": record " << number << ": ";

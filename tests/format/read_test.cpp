@@ -90,6 +90,13 @@ TEST(ReadItem, NothingLeftIsError62) {
   }
 }
 
+TEST(ReadNumberItem, ANumberNoSingleCanHoldIsAnOverflow) {
+  StringSource in("1E+40,-1E+39,3.4E+38\r\n");
+  EXPECT_EQ(ErrorOf([&] { ReadNumberItem(in); }), err::kOverflow);
+  EXPECT_EQ(ErrorOf([&] { ReadNumberItem(in); }), err::kOverflow);
+  EXPECT_FLOAT_EQ(ReadNumberItem(in), 3.4E+38f);
+}
+
 TEST(AtEndOfFile, RightAfterTheLastRecordAndItsLineEnd) {
   // The roster layout: name and three measurements.
   for (const char* tail : {"", "\x1a", "\x1a\r\n"}) {
