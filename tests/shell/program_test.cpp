@@ -1,0 +1,100 @@
+// The real program in a terminal: title screen, main menu, and a quit that gives the terminal back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/tmux.h"
+
+namespace {
+
+using namespace testing_support;
+
+// The pane's glyphs of one row, one string per column.
+std::vector<std::string> Glyphs(const std::string& row) {
+  std::vector<std::string> g;
+  for (const PaneCell& c : ParseColouredLine(row)) g.push_back(c.glyph);
+  return g;
+}
+
+std::string Columns(const std::vector<std::string>& glyphs, size_t first, size_t count) {
+  std::string s;
+  for (size_t i = first - 1; i < first - 1 + count && i < glyphs.size(); ++i) s += glyphs[i];
+  return s;
+}
+
+class ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    if (Shell("infocmp tmux-256color").status != 0) GTEST_SKIP() << "no terminfo entry for tmux-256color";
+  }
+};
+
+TEST_F(ProgramTest, TitleMainMenuAndQuit) {
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  const auto before = tmux.dir() / "before";
+  const auto after = tmux.dir() / "after";
+  const std::string script = "cd " + Quote(tmux.dir().string()) + "; stty -g > before; TERM=tmux-256color " +
+                             Quote(TALVENA_BINARY) + "; echo \"program status=$?\"; stty -g > after; " +
+                             "cmp -s before after && echo \"stty-same\" || echo \"stty-changed\"";
+  tmux.Type("clear; sh -c " + Quote(script));
+
+  ASSERT_TRUE(tmux.WaitForText("Press any key to continue...."));
+  {
+    const auto rows = tmux.ColouredLines();
+    ASSERT_GE(rows.size(), 25u);
+    const auto top = Glyphs(rows[4]);
+    ASSERT_GE(top.size(), 77u);
+    EXPECT_EQ(top[0], "╔");
+    EXPECT_EQ(top[1], "═");
+    EXPECT_EQ(top[76], "╗");
+    const auto title = Glyphs(rows[5]);
+    EXPECT_EQ(title[0], "║");
+    EXPECT_EQ(Columns(title, 17, 13), "T A L V E N A");
+    const auto bottom = Glyphs(rows[17]);
+    EXPECT_EQ(bottom[0], "╚");
+    EXPECT_EQ(bottom[76], "╝");
+    EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
+  }
+
+  tmux.Literal("x");
+  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
+  {
+    const auto rows = tmux.ColouredLines();
+    ASSERT_GE(rows.size(), 25u);
+    const auto cells9 = ParseColouredLine(rows[8]);
+    const auto row9 = Glyphs(rows[8]);
+    ASSERT_GE(row9.size(), 67u);
+    EXPECT_EQ(row9[14], "╔");
+    EXPECT_EQ(row9[66], "╗");
+    EXPECT_EQ(Columns(row9, 31, 20), " M A I N   M E N U  ");
+    EXPECT_EQ(cells9[14].fg, 2);  // green frame
+    const auto row16 = Glyphs(rows[15]);
+    EXPECT_EQ(row16[14], "╚");
+    EXPECT_EQ(row16[66], "╝");
+    EXPECT_EQ(Columns(row16, 20, 43), "Select a <Character> or use the ↑ ↓ ◄─┘keys");
+    const auto cells10 = ParseColouredLine(rows[9]);
+    ASSERT_GE(cells10.size(), 67u);
+    EXPECT_EQ(cells10[14].glyph, "║");
+    EXPECT_EQ(Columns(Glyphs(rows[9]), 17, 49), "                     Male                        ");
+    EXPECT_EQ(cells10[20].fg, 10);  // the highlight bar, light green on black
+    EXPECT_EQ(cells10[20].bg, 0);
+    const auto cells11 = ParseColouredLine(rows[10]);
+    EXPECT_EQ(cells11[20].fg, 0);  // black on light grey
+    EXPECT_EQ(cells11[20].bg, 7);
+    EXPECT_EQ(Columns(Glyphs(rows[19]), 17, 24), "     MALE   FILE ==>    ");
+  }
+
+  tmux.Literal("q");
+  ASSERT_TRUE(tmux.WaitForText("stty-"));
+  const std::string shown = tmux.Capture();
+  EXPECT_NE(shown.find("program status=0"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("stty-same"), std::string::npos) << shown;
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
+  EXPECT_EQ(shown.find("M A I N"), std::string::npos) << shown;
+}
+
+}  // namespace
