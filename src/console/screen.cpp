@@ -64,7 +64,8 @@ void Screen::Locate(std::optional<int> row, std::optional<int> column, std::opti
   if (r < 1 || r > kRows || c < 1 || c > width_) Raise(err::kIllegalFunctionCall);
   row_ = r;
   column_ = c;
-  pendingWrap_ = false;
+  // Only a move ends a pending wrap: showing or hiding the cursor leaves the next byte where it was.
+  if (row || column) pendingWrap_ = false;
   if (cursorShown) cursorShown_ = *cursorShown;
   ++generation_;
 }

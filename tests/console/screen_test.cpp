@@ -50,6 +50,23 @@ TEST(ScreenTest, AFullLineThenLineEndTakesOneRow) {
   EXPECT_EQ(s.RowText(0, 6)[0], 'c');
 }
 
+TEST(ScreenTest, ALocateThatOnlyShowsOrHidesTheCursorKeepsAPendingWrap) {
+  Screen s;
+  s.Locate(5, 1);
+  s.Write(std::string(80, 'a'));
+  s.Locate(std::nullopt, std::nullopt, true);
+  s.Write("b");
+  EXPECT_EQ(s.At(0, 5, 80).ch, 'a');
+  EXPECT_EQ(s.At(0, 6, 1).ch, 'b');
+  // A row or a column given moves the cursor there: the wrap is gone.
+  s.Locate(8, 1);
+  s.Write(std::string(80, 'c'));
+  s.Locate(8);
+  s.Write("d");
+  EXPECT_EQ(s.At(0, 8, 80).ch, 'd');
+  EXPECT_EQ(s.At(0, 9, 1).ch, ' ');
+}
+
 TEST(ScreenTest, LineEndOnTheLastRowScrolls) {
   Screen s;
   s.Locate(1, 1);
