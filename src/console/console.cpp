@@ -14,23 +14,35 @@ constexpr int kIdleMs = 10;
 }  // namespace
 
 // Collects a printed line and sends it whole at its line end, so Retry resends just that line.
+// A line left by a hot key or an Abort is dropped, so it cannot start the next printout.
 class Console::PrinterOutput : public Output {
  public:
   explicit PrinterOutput(Console& c) : c_(c) {}
   int Column() const override { return static_cast<int>(line_.size()) + 1; }
   int Width() const override { return 80; }
   void Write(std::string_view bytes) override {
-    c_.Step();
+    DropIfAbandoned([&] { c_.Step(); });
     line_.append(bytes);
   }
   void LineEnd() override {
-    c_.Step();
-    const std::string bytes = line_ + "\r\n";
-    c_.Device([&] { c_.port_.Send(bytes); });
+    DropIfAbandoned([&] {
+      c_.Step();
+      const std::string bytes = line_ + "\r\n";
+      c_.Device([&] { c_.port_.Send(bytes); });
+    });
     line_.clear();
   }
 
  private:
+  template <class F>
+  void DropIfAbandoned(F&& f) {
+    try {
+      f();
+    } catch (...) {
+      line_.clear();
+      throw;
+    }
+  }
   Console& c_;
   std::string line_;
 };
@@ -84,7 +96,11 @@ void Console::PumpTypedAhead() {
 void Console::Step() {
   PumpTypedAhead();
   if (suspended_ || !keyboard_.HasPending()) return;
-  if (auto handler = keyboard_.TakePending()) handler();
+  if (auto handler = keyboard_.TakePending()) {
+    // The handler abandons the activity, and with it the half of an extended key it had read.
+    waitKeyScan_.reset();
+    handler();
+  }
 }
 
 void Console::Present() { host_.Present(screen_); }
@@ -396,8 +412,10 @@ void Console::RedrawLine(int& row, int column, const std::string& text, size_t c
 std::string Console::ReadLine(size_t capacity) {
   Step();
   LineEditor editor(capacity);
+  // A prompt that filled its row leaves a wrap pending: the line starts on the next row.
+  if (screen_.Column() > screen_.width()) screen_.LineEnd();
   int row = screen_.CursorRow();
-  const int column = screen_.Column() > screen_.width() ? screen_.width() : screen_.Column();
+  const int column = screen_.Column();
   size_t shown = 0;
   screen_.Locate(std::nullopt, std::nullopt, true);
   for (;;) {

@@ -82,6 +82,17 @@ TEST_F(ConsoleTest, ExtendedKeysThroughPollWaitAndInKeyCode) {
   EXPECT_EQ(con.WaitKey(), std::string(1, '\x47'));
 }
 
+// The second half of an extended key belongs to the activity that read the first half.
+TEST_F(ConsoleTest, AHotKeyBetweenTheTwoHalvesOfAnExtendedKeyDropsTheSecond) {
+  TrapEsc();
+  host.Extended(scan::kDown);
+  EXPECT_EQ(con.WaitKey(), std::string(1, '\0'));
+  host.TypeAhead(KeyEvent::Char(27, scan::kEsc));
+  EXPECT_THROW(con.WaitKey(), Hot);
+  host.Type("x");
+  EXPECT_EQ(con.WaitKey(), "x");
+}
+
 TEST_F(ConsoleTest, PollingWithNoKeyIdlesOnTheClock) {
   host.Type("z", 2000);
   std::string k;
@@ -101,6 +112,24 @@ TEST_F(ConsoleTest, DeviceErrorHandlerRetriesTheFailedLineOnly) {
   PrintItems(con.printer(), {Item("LINE 2")});
   EXPECT_EQ(seen, (std::vector<int>{24, 24}));
   EXPECT_EQ(printer.printed(), "LINE 1\r\nLINE 2\r\n");
+}
+
+// A printed line that an activity never finished, or whose failure was answered with Abort,
+// must not turn up at the start of the next printout.
+TEST_F(ConsoleTest, AnAbandonedPrinterLineIsNotPrintedLater) {
+  TrapEsc();
+  PrintFormatted(con.printer(), "##", {3.0f}, Sep::None);
+  host.TypeAhead(KeyEvent::Char(27, scan::kEsc));
+  EXPECT_THROW(PrintItems(con.printer(), {Item(". SMITH JOHN")}), Hot);
+  EXPECT_EQ(con.printer().Column(), 1);
+
+  printer.FailNext(err::kPrinterNotReady);
+  con.SetErrorHandler([](int) { throw Hot{2}; });  // Abort
+  EXPECT_THROW(PrintItems(con.printer(), {Item("FAILED LINE")}), Hot);
+  EXPECT_EQ(con.printer().Column(), 1);
+
+  PrintItems(con.printer(), {Item("PE4.MAL", Sep::Zone), Item("04-15-1990")});
+  EXPECT_EQ(printer.printed(), "PE4.MAL       04-15-1990\r\n");
 }
 
 TEST_F(ConsoleTest, WithoutAHandlerDeviceErrorsPropagate) {
@@ -186,6 +215,23 @@ TEST_F(ConsoleFixture, LineEditingOnScreen) {
   EXPECT_EQ(con.ReadLine(), "abc");
   EXPECT_EQ(Row(10).substr(4, 3), "abc");
   EXPECT_FALSE(con.screen().cursorShown());
+}
+
+// A prompt that fills its row to the last column: the typed line starts on the row below.
+TEST_F(ConsoleFixture, ALineAfterAPromptThatFillsTheRowStartsOnTheNextRow) {
+  const std::string prompt = std::string(79, '.') + "?";
+  for (const int row : {5, 25}) {
+    con.ClearScreen();
+    host.Type("ab\r");
+    con.Locate(row, 1);
+    EXPECT_EQ(con.ReadWholeLine(prompt), "ab");
+    // On the last row the screen scrolled once to make room for the line.
+    const int promptRow = row == 25 ? 23 : row;
+    EXPECT_EQ(Row(promptRow), prompt) << "row " << row;
+    EXPECT_EQ(Trimmed(promptRow + 1), "ab") << "row " << row;
+    EXPECT_EQ(con.CursorRow(), promptRow + 2);
+    EXPECT_EQ(con.CursorColumn(), 1);
+  }
 }
 
 TEST_F(ConsoleFixture, DateAndTimeText) {
