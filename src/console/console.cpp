@@ -366,7 +366,8 @@ std::string Console::ReadFileLine() {
 void Console::ListFiles(std::string_view pattern) {
   Step();
   const DirectoryListing listing = Device([&] { return disk_.List(pattern); });
-  console::ListFiles(*this, listing);
+  // Shown as one step, straight onto the screen: a hot key waits until the listing is whole.
+  console::ListFiles(screen_, listing);
 }
 
 void Console::DeleteFiles(std::string_view pattern) {

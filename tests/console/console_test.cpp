@@ -266,6 +266,44 @@ TEST_F(ConsoleFixture, FileChannelWritesAndReadsRecords) {
   con.Close();
 }
 
+// A key pressed while the program is busy, arriving at the host's n-th look for one from now.
+class KeyWhileBusyHost : public HeadlessHost {
+ public:
+  void KeyAtLook(int n, KeyEvent e) {
+    n_ = n;
+    e_ = e;
+  }
+  std::optional<KeyEvent> TypedAhead() override {
+    if (n_ > 0 && --n_ == 0) return e_;
+    return HeadlessHost::TypedAhead();
+  }
+
+ private:
+  int n_ = 0;
+  KeyEvent e_;
+};
+
+// Listing a directory is one step: a hot key pressed while it is shown runs after it.
+TEST(ConsoleStepTest, AHotKeyDuringADirectoryListingRunsAfterTheWholeListing) {
+  testing_support::TempDir dir;
+  for (const char* name : {"A.MAL", "B.MAL", "C.MAL", "D.MAL", "E.MAL", "F.MAL"})
+    std::ofstream(dir.path() / name) << "x";
+  // The listing's own start is the first look; the key comes at the next one.
+  KeyWhileBusyHost host;
+  Disk disk{{{'C', dir.path()}}};
+  MemoryPrinterPort printer;
+  Console con{host, disk, printer};
+  con.DefineKey(15, 0, scan::kEsc);
+  con.TrapKey(15, [] { throw Hot{1}; });
+  con.EnableTrap(15);
+  con.Locate(1, 1);
+  host.KeyAtLook(2, KeyEvent::Char(27, scan::kEsc));
+  EXPECT_NO_THROW(con.ListFiles("*.MAL"));
+  EXPECT_EQ(con.screen().RowText(0, 3).substr(0, 18), "E       .MAL      ");
+  EXPECT_NE(con.screen().RowText(0, 4).find("Bytes free"), std::string::npos);
+  EXPECT_THROW(con.Step(), Hot);
+}
+
 TEST_F(ConsoleFixture, MissingFileGoesToTheHandler) {
   std::vector<int> seen;
   con.SetErrorHandler([&](int n) {
