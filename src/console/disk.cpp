@@ -299,8 +299,8 @@ class HostInputFile final : public InputFile {
 // Close can be tried again from the start.
 class HostOutputFile final : public OutputFile {
  public:
-  HostOutputFile(fs::path root, fs::path target, fs::path temp, int fd)
-      : root_(std::move(root)), target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {}
+  HostOutputFile(fs::path root, fs::path target, fs::path temp, int fd, mode_t mode)
+      : root_(std::move(root)), target_(std::move(target)), temp_(std::move(temp)), fd_(fd), mode_(mode) {}
   ~HostOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
     if (!closed_) ::unlink(temp_.c_str());
@@ -323,6 +323,9 @@ class HostOutputFile final : public OutputFile {
 
   void Close() override {
     if (closed_) return;
+    // A Retry after another disk was put in finds the temporary file gone from the drive: the
+    // file then goes to the disk that is there now.
+    if (!TempStillThere()) NewTemp();
     if (::lseek(fd_, 0, SEEK_SET) < 0 || ::ftruncate(fd_, 0) < 0) Fail(errno);
     size_t done = 0;
     while (done < data_.size()) {
@@ -349,10 +352,27 @@ class HostOutputFile final : public OutputFile {
     Raise(DiskErrorNumber(hostErrno, DiskOp::Write));
   }
 
+  bool TempStillThere() const {
+    struct stat byName {}, held {};
+    return ::stat(temp_.c_str(), &byName) == 0 && ::fstat(fd_, &held) == 0 && byName.st_dev == held.st_dev &&
+           byName.st_ino == held.st_ino;
+  }
+
+  void NewTemp() {
+    std::string temp = (target_.parent_path() / ".tv-XXXXXX").string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) Fail(errno);
+    ::fchmod(fd, mode_);
+    ::close(fd_);
+    fd_ = fd;
+    temp_ = temp;
+  }
+
   fs::path root_;
   fs::path target_;
   fs::path temp_;
   int fd_;
+  mode_t mode_;
   bool closed_ = false;
   std::string data_;
   int column_ = 1;
@@ -505,7 +525,7 @@ std::unique_ptr<OutputFile> Disk::OpenForOutput(std::string_view name) {
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) Raise(DiskErrorNumber(errno, DiskOp::Write));
   ::fchmod(fd, mode);
-  return std::make_unique<HostOutputFile>(drive.root, place.directory / hostName, fs::path(temp), fd);
+  return std::make_unique<HostOutputFile>(drive.root, place.directory / hostName, fs::path(temp), fd, mode);
 }
 
 DirectoryListing Disk::List(std::string_view pattern) {

@@ -294,6 +294,20 @@ TEST_F(DiskTest, ADriveThatGoesAwayBeforeCloseIsNotReady) {
   EXPECT_EQ(ErrorOf([&] { out->Close(); }), err::kDiskNotReady);
 }
 
+// "(R)etry with different disk": the Retry of Close writes the file to the disk now in the drive.
+TEST_F(DiskTest, CloseRetriedAfterAnotherDiskIsPutInSavesOnThatDisk) {
+  auto out = disk_.OpenForOutput("D:PE4.MAL");
+  out->Write("NEW");
+  out->LineEnd();
+  fs::rename(d(), tmp_.path() / "first-disk");
+  EXPECT_EQ(ErrorOf([&] { out->Close(); }), err::kDiskNotReady);
+  fs::create_directory(d());
+  WriteFile(d() / "OTHER.MAL", "other");
+  EXPECT_EQ(ErrorOf([&] { out->Close(); }), 0);
+  EXPECT_EQ(ReadFile(d() / "PE4.MAL"), "NEW\r\n");
+  EXPECT_EQ(HostNames(d()), (std::set<std::string>{"OTHER.MAL", "PE4.MAL"}));
+}
+
 TEST_F(DiskTest, PathsUseBackslashesOrSlashesAndNeverLeaveTheRoot) {
   fs::create_directories(c() / "Classes" / "Fall");
   WriteFile(c() / "Classes" / "Fall" / "PE4.MAL", "fall");
