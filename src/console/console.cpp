@@ -209,7 +209,7 @@ std::string Console::WaitKey() {
 
 void Console::WaitForKeyPress() {
   Step();
-  while (!keyboard_.HasKey() && !keyboard_.HasPending()) AwaitKey(-1);
+  while (!keyboard_.HasKey() && !HotKeyWaiting()) AwaitKey(-1);
   Step();
 }
 
@@ -257,7 +257,7 @@ KeyCode Console::NextLineKey() {
 void Console::Pause(double seconds) {
   Step();
   const int64_t end = host_.NowMs() + static_cast<int64_t>(seconds * 1000.0 + 0.5);
-  while (!keyboard_.HasKey() && !keyboard_.HasPending()) {
+  while (!keyboard_.HasKey() && !HotKeyWaiting()) {
     if (seconds <= 0) {
       AwaitKey(-1);
       continue;

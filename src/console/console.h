@@ -107,7 +107,8 @@ class Console : public Output {
   KeyCode NextLineKey();
 
   // --- clock and speaker ---
-  // n seconds, or until a key (0: only a key). The key stays in the buffer; a hot key ends it too.
+  // n seconds, or until a key (0: only a key). The key stays in the buffer; a hot key ends it too,
+  // unless dispatch is held (the error dialog), when it waits for its turn.
   void Pause(double seconds);
   void Beep();
   void PlayNotes(std::string_view notes);
@@ -152,6 +153,8 @@ class Console : public Output {
   void HandleError(const DeviceError& e);
   void Present();
   void PumpTypedAhead();
+  // A trapped press that the next step will dispatch; one held while dispatch is off waits.
+  bool HotKeyWaiting() const { return !suspended_ && keyboard_.HasPending(); }
   // Waits up to timeoutMs (negative: for ever) for a key press from the host.
   bool AwaitKey(int timeoutMs);
   void RedrawLine(int& row, int column, const std::string& text, size_t cursor, size_t& shown);

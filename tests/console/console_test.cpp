@@ -162,6 +162,25 @@ TEST_F(ConsoleTest, HotKeysPressedDuringTheErrorDialogWaitForIt) {
   EXPECT_THROW(con.Step(), Hot);
 }
 
+// While the error dialog runs a hot key cannot fire, so it does not cut the dialog's pauses short.
+TEST_F(ConsoleTest, AHeldHotKeyDoesNotEndAPauseOfTheErrorDialog) {
+  TrapEsc();
+  printer.FailNext(err::kPrinterNotReady);
+  int64_t paused = 0;
+  con.SetErrorHandler([&](int) {
+    host.Esc();
+    host.Type("x", 1500);
+    const int64_t start = host.NowMs();
+    con.Pause(1);
+    paused = host.NowMs() - start;
+    con.WaitForKeyPress();
+    EXPECT_EQ(con.PollKey(), "x");
+  });
+  EXPECT_NO_THROW(con.PrinterWrite("x\r\n"));
+  EXPECT_EQ(paused, 1000);
+  EXPECT_THROW(con.Step(), Hot);
+}
+
 struct PromptCase {
   const char* typed;
   int expected;
