@@ -38,7 +38,8 @@ constexpr std::string_view kHelp =
     "standard error; one too large to compute is left empty, with a warning.\n"
     "\n"
     "Exit status: 0 when the file was read whole; 1 when it could not be opened, ends inside a\n"
-    "record or holds more than 100 records (nothing is printed then); 2 for a usage error.\n";
+    "record or holds more than 100 records (nothing is printed then), or when the report could\n"
+    "not be written; 2 for a usage error.\n";
 
 enum class Layout { csv, text };
 
@@ -140,13 +141,31 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
 
 std::string QuotedName(const StudentEntry& entry) { return "\"" + entry.name + "\""; }
 
+// A quote inside a name is doubled, the way CSV carries one; only an unquoted name in the file
+// can hold it.
+std::string CsvName(const StudentEntry& entry) {
+  std::string text = "\"";
+  for (const char c : entry.name) {
+    if (c == '"') text += '"';
+    text += c;
+  }
+  return text + "\"";
+}
+
+// A report that never reached standard output (a full disk) is no success.
+int Delivered(std::ostream& out, std::ostream& err) {
+  if (out.flush()) return 0;
+  err << kPrefix << "the report could not be written to standard output\n";
+  return 1;
+}
+
 std::string RecordNumber(float value) { return console::RecordNumberText(console::Value(value)); }
 
 void AppendCsv(std::string& text, const SexConstants& constants, int number,
                const Record& record) {
   text += std::to_string(number);
   text += ',';
-  text += QuotedName(record.entry);
+  text += CsvName(record.entry);
   for (const Field& field : constants.fields) {
     text += ',';
     text += RecordNumber(record.entry.*field.member);
@@ -182,7 +201,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   if (const int status = ParseArguments(argc, argv, options, err); status != 0) return status;
   if (options.help) {
     out << kHelp;
-    return 0;
+    return Delivered(out, err);
   }
 
   const std::string& file = options.file;
@@ -274,8 +293,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   }
   err << warnings;
   out << text;
-  out.flush();
-  return 0;
+  return Delivered(out, err);
 }
 
 }  // namespace roster

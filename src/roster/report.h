@@ -6,8 +6,8 @@
 namespace roster {
 
 // argv as main received it, argv[1] being "report". Exit status 0 when the file was read whole,
-// 1 when it could not be, 2 for a usage error. Nothing reaches `out` unless the file read
-// cleanly; messages and warnings go to `err`.
+// 1 when it could not be or `out` refused the report, 2 for a usage error. Nothing reaches `out`
+// unless the file read cleanly; messages and warnings go to `err`.
 int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 }  // namespace roster

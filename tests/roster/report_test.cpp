@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,17 @@ class ReportTest : public ::testing::Test {
     return path.string();
   }
 
-  static Outcome Report(std::vector<std::string> args) {
+  static int Run(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
     args.insert(args.begin(), {"talvena", "report"});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    return RunReportCommand(static_cast<int>(args.size()), argv.data(), out, err);
+  }
+
+  static Outcome Report(std::vector<std::string> args) {
     std::ostringstream out, err;
-    const int status = RunReportCommand(static_cast<int>(args.size()), argv.data(), out, err);
+    const int status = Run(std::move(args), out, err);
     return {status, out.str(), err.str()};
   }
 
@@ -244,6 +249,40 @@ TEST_F(ReportTest, NamesKeptExactlyAsRead) {
             "number,name,abdomen,neck,height,composition\n"
             "1,\"DOE, JOHN  \",34,15,70,17.95\n"
             "2,\"PLAIN NAME\",34,15,70,17.95\n");
+}
+
+// A CSV reader gets back the name exactly as read only if a quote inside it is doubled; an
+// unquoted name in the file can hold one.
+TEST_F(ReportTest, QuoteInsideANameIsDoubledInCsv) {
+  const Outcome run = Report({Write("QUOTE.MAL", "O\"BRIEN PAT    ,34,15,70\r\n")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "number,name,abdomen,neck,height,composition\n"
+            "1,\"O\"\"BRIEN PAT\",34,15,70,17.95\n");
+  const Outcome text = Report({"--format", "text", Write("QUOTE.MAL", "O\"BRIEN,34,15,70\r\n")});
+  EXPECT_EQ(text.out.substr(text.out.find('\n') + 1),
+            " 1 O\"BRIEN          34.00  15.00  70.00  17.95 \n");
+}
+
+// What standard output refuses, as a full disk does: the report did not reach its reader.
+class RefusingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(ReportTest, OutputThatCannotBeWrittenIsAFailure) {
+  const std::string file = Write("PE4.MAL", kMaleFile);
+  const std::vector<std::vector<std::string>> cases = {{file}, {"--format", "text", file},
+                                                       {"--help"}};
+  for (const auto& args : cases) {
+    RefusingBuffer refusing;
+    std::ostream out(&refusing);
+    std::ostringstream err;
+    EXPECT_EQ(Run(args, out, err), 1) << args.back();
+    EXPECT_EQ(err.str(), "talvena report: the report could not be written to standard output\n")
+        << args.back();
+  }
 }
 
 TEST_F(ReportTest, UsageErrors) {
