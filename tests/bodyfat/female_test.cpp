@@ -55,6 +55,12 @@ TEST(FemaleBodyFatPercent, PrecisionOfTermsAndSumsDecidesTheLastDigit) {
       {"first sum brought to single", 130, 30, 59.25f, 8.25f, 14.5f, 6.5f, 130, 30.65f},
       // 35.6650085; the whole sum at double precision, rounded once, gives 35.66.
       {"terms brought to single", 130, 30, 59.25f, 8, 12, 5.25f, 130, 35.67f},
+      // 28.2850037 (values as read from a file); the neck multiplier at double gives 28.28.
+      {"neck multiplier single", 130, 40.49f, 65.44f, 8.41f, 13.42f, 5.9f, 130, 28.29f},
+      // 33.7449951 (as read from a file); the wrist divisor at single precision gives 33.75.
+      {"wrist divisor at double precision", 144, 39.23f, 61.45f, 9.46f, 13, 6.41f, 144, 33.74f},
+      // 58.6250153 above the table; the line's 188.24 taken at double gives 58.62.
+      {"upper weight line single", 304, 44.5f, 62.5f, 11, 15, 7, 304, 58.63f},
   };
   for (const FemaleCase& c : cases) {
     const float percent =

@@ -35,6 +35,22 @@ TEST(MaleBodyFatPercent, DocumentedExamples) {
   }
 }
 
+// Results that land a few millionths from a half hundredth, where the single-precision value
+// of an extension line's constant decides the stored hundredth.
+TEST(MaleBodyFatPercent, ExtensionLineConstantsAreSingle) {
+  const MaleCase cases[] = {
+      // v = 5 (53.44) and H = 68.84 - 7.5 * 0.57: -11.1249962; 68.84 at double gives -11.13.
+      {"lower height line", 20, 15, 40.5f, -11.125, -11.12f},
+      // H = 2.5 * 0.33 + 85.53: -32.9149971; 85.53 at double gives -32.92.
+      {"upper height line", 20, 15, 87.25f, -32.915, -32.91f},
+  };
+  for (const MaleCase& c : cases) {
+    const float percent = MaleBodyFatPercent(c.abdomen, c.neck, c.height);
+    EXPECT_NEAR(percent, c.percent, 1e-5) << c.what;
+    EXPECT_EQ(RoundToHundredths(percent), c.stored) << c.what << ": " << percent;
+  }
+}
+
 TEST(MaleBodyFatPercent, OffGridCircumferenceJustBelowNineCountsAsEightThreeQuarters) {
   // 8.75 gives 72.03; height 70 gives 79.83.
   EXPECT_NEAR(MaleBodyFatPercent(23.6f, 15.0f, 70.0f), 72.03 - 79.83, 1e-4);

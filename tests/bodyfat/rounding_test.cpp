@@ -45,6 +45,19 @@ TEST(RoundToQuarterInch, SinglePrecisionDecidesAtTheBounds) {
   EXPECT_EQ(aboveBound, 0.25f);
 }
 
+// Below 2 the fraction of a typed x.37, x.62 or x.87 is exactly the single-precision bound,
+// which lies above the decimal one: compared with the decimal bound it would go a quarter up.
+TEST(RoundToQuarterInch, FractionEqualToASingleBoundStaysBelowIt) {
+  const QuarterCase cases[] = {
+      {0.37f, 0.25f}, {1.37f, 1.25f}, {0.62f, 0.5f}, {1.62f, 1.5f}, {0.87f, 0.75f}, {1.87f, 1.75f},
+  };
+  for (const QuarterCase& c : cases) {
+    float value = c.typed;
+    RoundToQuarterInch(value);
+    EXPECT_EQ(value, c.stored) << "typed " << c.typed;
+  }
+}
+
 struct HundredthsCase {
   float x;
   float rounded;
