@@ -86,7 +86,20 @@ void Console::HandleError(const DeviceError& e) {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{handlingError_};
-  errorHandler_(e.number());
+  try {
+    errorHandler_(e.number());
+  } catch (...) {
+    Abandon();
+    throw;
+  }
+}
+
+void Console::Abandon() {
+  // The half of an extended key it had read, and a file it never closed: a save left unfinished
+  // must never replace the old file at some later Close.
+  waitKeyScan_.reset();
+  output_.reset();
+  input_.reset();
 }
 
 void Console::PumpTypedAhead() {
@@ -97,9 +110,12 @@ void Console::Step() {
   PumpTypedAhead();
   if (suspended_ || !keyboard_.HasPending()) return;
   if (auto handler = keyboard_.TakePending()) {
-    // The handler abandons the activity, and with it the half of an extended key it had read.
-    waitKeyScan_.reset();
-    handler();
+    try {
+      handler();
+    } catch (...) {
+      Abandon();
+      throw;
+    }
   }
 }
 

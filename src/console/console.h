@@ -151,6 +151,8 @@ class Console : public Output {
   class PrinterOutput;
   class FileOutput;
   void HandleError(const DeviceError& e);
+  // What a hot-key handler or the error handler leaves behind when it leaves the activity.
+  void Abandon();
   void Present();
   void PumpTypedAhead();
   // A trapped press that the next step will dispatch; one held while dispatch is off waits.

@@ -323,6 +323,34 @@ TEST(ConsoleStepTest, AHotKeyDuringADirectoryListingRunsAfterTheWholeListing) {
   EXPECT_THROW(con.Step(), Hot);
 }
 
+// A save that a hot key or an Abort abandoned is never finished: a later Close must not put its
+// half-written contents in place of the old file.
+TEST_F(ConsoleFixture, AnAbandonedSaveNeverReplacesTheOldFile) {
+  std::ofstream(dir.path() / "PE4.MAL", std::ios::binary) << "\"OLD\",1,2,3\r\n";
+  const auto contents = [&] {
+    std::ifstream f(dir.path() / "PE4.MAL", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  };
+  con.DefineKey(15, 0, scan::kEsc);
+  con.TrapKey(15, [] { throw Hot{1}; });
+  con.EnableTrap(15);
+
+  con.OpenForOutput("PE4.MAL");
+  WriteRecord(con.file(), {Value(std::string("HALF")), Value(1.0f)});
+  host.TypeAhead(KeyEvent::Char(27, scan::kEsc));
+  EXPECT_THROW(con.Locate(1, 1), Hot);
+  con.Close();
+  EXPECT_EQ(contents(), "\"OLD\",1,2,3\r\n");
+
+  con.SetErrorHandler([](int) { throw Hot{2}; });  // Abort
+  con.OpenForOutput("PE4.MAL");
+  WriteRecord(con.file(), {Value(std::string("HALF")), Value(1.0f)});
+  EXPECT_THROW(con.ReadTextItem(), Hot);  // 52: the channel is open for output
+  con.Close();
+  EXPECT_EQ(contents(), "\"OLD\",1,2,3\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 TEST_F(ConsoleFixture, MissingFileGoesToTheHandler) {
   std::vector<int> seen;
   con.SetErrorHandler([&](int n) {
