@@ -95,14 +95,17 @@ void App::RunFrom(Jump first) {
     } catch (const Jump& j) {
       next = j;
     } catch (const console::DeviceError& e) {
-      // An error raised outside a device operation (a menu's unknown key, an overflow): the trap
-      // has nothing to retry, so it can only lead away.
+      // An error raised outside a device operation (a menu's unknown key, an overflow) or by the
+      // trap's own dialog: the trap has nothing to retry, so it can only lead away.
+      console::DispatchHold hold(con_);
+      next = Jump{Target::kEnterMainMenu};
       try {
-        console::DispatchHold hold(con_);
         ErrorTrap(e.number());
-        next = Jump{Target::kEnterMainMenu};
       } catch (const Jump& j) {
         next = j;
+      } catch (const console::DeviceError&) {
+        // Its dialog failed again: straight back to the main menu, which needs 80 columns.
+        con_.SetWidth(80);
       }
     }
   }

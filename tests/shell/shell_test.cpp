@@ -2,49 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
-#include "console/headless_host.h"
-#include "support/console_fixture.h"
+#include "console/traps.h"
+#include "shell/shell_fixture.h"
 
 namespace shell {
 namespace {
 
-using console::ScriptEnded;
-using testing_support::ConsoleFixture;
-
-class ShellTest : public ConsoleFixture {
- protected:
-  App app{con};
-
-  // Runs the program until it ends or waits for a key the script does not have.
-  bool RunUntilIdle() {
-    host.ResetIdle();
-    try {
-      app.Run();
-      return true;  // quit
-    } catch (const ScriptEnded&) {
-      return false;
-    }
-  }
-  bool RunMenusUntilIdle(Jump first = Jump{Target::kResetHotKeys}) {
-    host.ResetIdle();
-    try {
-      app.RunFrom(first);
-      return true;
-    } catch (const ScriptEnded&) {
-      return false;
-    }
-  }
-  uint8_t Ch(int row, int col) const { return con.screen().At(con.screen().visiblePage(), row, col).ch; }
-  uint8_t Attr(int row, int col) const { return con.screen().At(con.screen().visiblePage(), row, col).attr; }
-  // The selected item shows in the highlight colours (10 on 0) at column left + 2.
-  int HighlightedItem() const {
-    for (int i = 1; i <= 6; ++i)
-      if (Attr(9 + i, 17) == console::MakeAttr(10, 0)) return i;
-    return 0;
-  }
-};
+using ShellTest = shell_test::ShellFixture;
 
 TEST_F(ShellTest, TitleScreenIsFramedAndForcesCapsLock) {
   con.keyboard().SetFlags(0x33);
@@ -73,6 +40,16 @@ TEST_F(ShellTest, TitleScreenIsFramedAndForcesCapsLock) {
   EXPECT_EQ(Row(4), std::string(80, ' '));
   EXPECT_EQ(Row(19), std::string(80, ' '));
   EXPECT_EQ(Attr(5, 1), 0x07);
+  // Five blanks after the title, then the version label.
+  EXPECT_EQ(Row(6).substr(29, 5 + VersionLabel().size()), "     " + VersionLabel());
+  // The two credit lines are centred between the bars.
+  for (int r : {8, 10}) {
+    const std::string inner = Row(r).substr(1, 75);
+    const size_t before = inner.find_first_not_of(' ');
+    ASSERT_NE(before, std::string::npos) << r;
+    const size_t after = 75 - (inner.find_last_not_of(' ') + 1);
+    EXPECT_LE(before > after ? before - after : after - before, 1u) << r;
+  }
 }
 
 TEST_F(ShellTest, MainMenuWindowsStandWhereTheyShould) {
@@ -101,9 +78,18 @@ TEST_F(ShellTest, MainMenuWindowsStandWhereTheyShould) {
   EXPECT_EQ(Row(19).substr(16, 49), "     Press [ Esc ] to return to this menu...     ");
   EXPECT_EQ(Row(20).substr(16, 49), "     MALE   FILE ==> " + std::string(28, ' '));
   EXPECT_EQ(Row(21).substr(16, 49), "     FEMALE FILE ==> " + std::string(28, ' '));
-  // Colours: green frame, black on grey text, light green bar on item 1.
-  EXPECT_EQ(Attr(9, 15), console::MakeAttr(2, 0));
+  EXPECT_EQ(Row(5).substr(16, 49), "                        by                       ");
+  EXPECT_NE(Row(6).substr(16, 49), std::string(49, ' '));  // a credit line
+  // Colours: green frames, black on grey text, light green bar on item 1.
+  for (int r : {3, 9, 18}) {
+    EXPECT_EQ(Attr(r, 15), console::MakeAttr(2, 0)) << r;
+    EXPECT_EQ(Attr(r + 1, 16), console::MakeAttr(0, 7)) << r;
+    EXPECT_EQ(Attr(r + 1, 66), console::MakeAttr(0, 7)) << r;
+    EXPECT_EQ(Attr(r + 1, 67), console::MakeAttr(2, 0)) << r;
+  }
   EXPECT_EQ(Attr(11, 20), console::MakeAttr(0, 7));
+  EXPECT_EQ(Attr(9, 31), console::MakeAttr(2, 0));   // the title
+  EXPECT_EQ(Attr(16, 20), console::MakeAttr(2, 0));  // the prompt
   EXPECT_EQ(HighlightedItem(), 1);
 }
 
@@ -155,6 +141,49 @@ TEST_F(ShellTest, KeysTypedAheadOnTheTitleScreenAreDiscarded) {
   EXPECT_EQ(HighlightedItem(), 1);
 }
 
+TEST_F(ShellTest, TheKeyThatEndsTheTitleScreenGoesToo) {
+  host.Type("q");
+  EXPECT_FALSE(RunUntilIdle());
+  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_EQ(HighlightedItem(), 1);
+}
+
+struct LongNameCase {
+  const char* name;
+  size_t length;
+  bool fits;
+};
+
+void PrintTo(const LongNameCase& c, std::ostream* os) { *os << c.name; }
+
+class FileNameWidthTest : public ShellTest, public ::testing::WithParamInterface<LongNameCase> {};
+
+// The file-status window grows with the file name; past column 80 the program ends with the
+// window's message, which the menus' own loop must not take for an ordinary error.
+TEST_P(FileNameWidthTest, FileStatusWindowFitsOrEndsTheProgram) {
+  app.female().fileName = std::string(GetParam().length, 'N');
+  if (GetParam().fits) {
+    EXPECT_FALSE(RunMenusUntilIdle());
+    EXPECT_EQ(Ch(21, 80), 186);
+    EXPECT_EQ(HighlightedItem(), 1);
+    return;
+  }
+  const std::string message = "Error:  Windows - part of window is off screen";
+  try {
+    RunMenusUntilIdle();
+    FAIL() << "the menus went on";
+  } catch (const ui::FatalWindowError& e) {
+    EXPECT_EQ(e.what(), message);
+  }
+  EXPECT_EQ(con.screen().visiblePage(), 0);
+  EXPECT_EQ(Trimmed(1), message);  // at the cursor the windows left, on the cleared screen
+  EXPECT_EQ(app.mainMenuShown, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FileNameWidthTest,
+                         ::testing::Values(LongNameCase{"FortyOne", 41, true}, LongNameCase{"FortyTwo", 42, false}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
 TEST_F(ShellTest, FileStatusShowsTheRosterFileNames) {
   app.male().fileName = "PE4";
   app.female().fileName = "PE10-4";
@@ -163,13 +192,76 @@ TEST_F(ShellTest, FileStatusShowsTheRosterFileNames) {
   EXPECT_EQ(Row(21).substr(16, 49), "     FEMALE FILE ==> PE10-4" + std::string(22, ' '));
 }
 
-TEST_F(ShellTest, QuitAsksOnlyForRostersWithEntries) {
+// The first frame whose row 24 starts with `text`, or -1.
+int FirstFrameWith(const console::HeadlessHost& host, const std::string& text) {
+  for (size_t i = 0; i < host.frames().size(); ++i)
+    if (host.frames()[i][23].rfind(text, 0) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+TEST_F(ShellTest, QuitWithEmptyRostersAsksNothing) {
+  host.Type("q");
+  EXPECT_TRUE(RunMenusUntilIdle());
+  EXPECT_EQ(host.bells(), 0);
+}
+
+struct QuitAnswer {
+  const char* name;
+  const char* typed;
+  bool saves;
+};
+
+void PrintTo(const QuitAnswer& c, std::ostream* os) { *os << c.name; }
+
+class QuitAnswerTest : public ShellTest, public ::testing::WithParamInterface<QuitAnswer> {};
+
+TEST_P(QuitAnswerTest, OnlyAnAnswerStartingWithYSavesTheRoster) {
   app.male().publishedCount = 3;
+  host.RecordFrames(true);
+  host.Type("q");
+  host.Type(GetParam().typed);
+  EXPECT_TRUE(RunMenusUntilIdle());
+  EXPECT_TRUE(host.scriptEmpty());
+  EXPECT_EQ(host.bells(), 1);
+  EXPECT_GE(FirstFrameWith(host, "SAVE MALE FILE Y/N? "), 0);
+  EXPECT_EQ(FirstFrameWith(host, "SAVE FEMALE"), -1);
+  // The save goes through the male roster menu, which sets up its hot keys.
+  EXPECT_EQ(con.keyboard().TrapEnabled(console::trap::kF10), GetParam().saves);
+  EXPECT_EQ(con.keyboardFlags(), 0x00);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuitAnswerTest,
+                         ::testing::Values(QuitAnswer{"LowerY", "y\r", true}, QuitAnswer{"Yes", "Yes\r", true},
+                                           QuitAnswer{"No", "n\r", false}, QuitAnswer{"Empty", "\r", false},
+                                           QuitAnswer{"Other", "okay\r", false}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(ShellTest, QuitAsksForTheMaleRosterFirstThenTheFemale) {
+  app.male().publishedCount = 3;
+  app.female().publishedCount = 2;
+  host.RecordFrames(true);
   host.Type("q");
   host.Type("n\r");
+  host.Type("n\r");
   EXPECT_TRUE(RunMenusUntilIdle());
-  EXPECT_EQ(host.bells(), 1);
-  EXPECT_TRUE(host.scriptEmpty());
+  EXPECT_EQ(host.bells(), 2);
+  const int male = FirstFrameWith(host, "SAVE MALE FILE Y/N? ");
+  const int female = FirstFrameWith(host, "SAVE FEMALE FILE Y/N? ");
+  EXPECT_GE(male, 0);
+  EXPECT_GT(female, male);
+}
+
+TEST_F(ShellTest, AQuitLeftByEscBringsTheMenuBackOnItsFirstItem) {
+  con.keyboard().SetFlags(0x40);
+  app.male().publishedCount = 3;
+  host.Type("q");
+  host.Esc();  // held while the answer is typed
+  host.Type("n\r");
+  EXPECT_FALSE(RunMenusUntilIdle());
+  EXPECT_EQ(app.mainMenuShown, 2);
+  EXPECT_EQ(HighlightedItem(), 1);
+  EXPECT_EQ(con.screen().visiblePage(), 3);
+  EXPECT_EQ(con.keyboardFlags(), 0x40);  // the quit never got as far as the locks
 }
 
 TEST_F(ShellTest, EscapeAndF1LeaveActivitiesForTheMainMenu) {
@@ -213,101 +305,54 @@ TEST_F(ShellTest, SoakOfTenThousandEscapeRoundTripsKeepsTheStackFlat) {
   EXPECT_EQ(app.stackHigh, app.stackLow);
 }
 
-// --- the error trap ---
-
-class ErrorTrapTest : public ShellTest {
- protected:
-  // An activity printing two lines, the first of which meets a printer that is not ready.
-  void PrintTwoLinesOnAFailingPrinter() {
-    printer.FailNext(console::err::kPrinterNotReady);
-    app.testActivity = [this](App& a) {
-      console::PrintItems(a.console().printer(), {console::Item("LINE 1")});
-      ++lines;
-      console::PrintItems(a.console().printer(), {console::Item("LINE 2")});
-      ++lines;
-    };
+TEST_F(ShellTest, SoakThroughTheRosterMenusKeepsTheStackFlat) {
+  // Male roster, F5 to the female one, Esc and F1 back to the main menu: each hot key abandons an
+  // activity started from the main menu or from another hot key.
+  for (int i = 0; i < 2500; ++i) {
+    host.Type("m");
+    host.F(5);
+    host.Esc();
+    host.F(1);
   }
-  int lines = 0;
-};
-
-TEST_F(ErrorTrapTest, PrinterNotReadyDialog) {
-  PrintTwoLinesOnAFailingPrinter();
-  // The script ends inside the dialog: look at it.
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
-  EXPECT_EQ(con.screen().width(), 40);
-  EXPECT_EQ(Trimmed(10), "E R R O R");
-  EXPECT_EQ(Attr(10, 1), console::MakeAttr(30, 0));
-  EXPECT_EQ(Row(13), " PRINTER NOT READY " + std::string(21, ' '));
-  EXPECT_EQ(Trimmed(14), "(R)etry or (A)bort");
-  ASSERT_EQ(host.notes().size(), 4u);
-  EXPECT_EQ(host.notes()[0].hz, 220);
-  EXPECT_EQ(lines, 0);
+  EXPECT_FALSE(RunMenusUntilIdle());
+  EXPECT_EQ(app.mainMenuShown, 5001);
+  EXPECT_EQ(app.stackHigh, app.stackLow);
+  EXPECT_TRUE(host.scriptEmpty());
 }
 
-struct Answer {
-  const char* keys;
-  const char* printed;
-  int lines;
+struct LockCase {
+  const char* name;
+  uint8_t flags;
 };
 
-class RetryAbortTest : public ErrorTrapTest, public ::testing::WithParamInterface<Answer> {};
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(RetryAbortTest, AnswersTheDialog) {
-  const Answer c = GetParam();
-  PrintTwoLinesOnAFailingPrinter();
-  host.Type(c.keys);
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
-  EXPECT_EQ(printer.printed(), c.printed);
-  EXPECT_EQ(lines, c.lines);
-  EXPECT_EQ(con.screen().width(), 80);
-  EXPECT_EQ(app.mainMenuShown, 1);
-}
+class EscLockTest : public ShellTest, public ::testing::WithParamInterface<LockCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Keys, RetryAbortTest,
-                         ::testing::Values(Answer{"xR", "LINE 1\r\nLINE 2\r\n", 2},  // x is ignored
-                                           Answer{"r", "LINE 1\r\nLINE 2\r\n", 2},
-                                           Answer{"xa", "", 0}, Answer{"A", "", 0}));
-
-TEST_F(ErrorTrapTest, EscDuringTheDialogTakesEffectRightAfterTheAnswer) {
-  app.ResetHotKeys();
-  PrintTwoLinesOnAFailingPrinter();
+TEST_P(EscLockTest, EscLeavesAnActivityWhateverTheLocks) {
+  con.keyboard().SetFlags(GetParam().flags);
+  host.Type("m");
   host.Esc();
-  host.Type("R");
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
-  // The failed line went out again, then Esc left the activity at its next console call.
-  EXPECT_EQ(printer.printed(), "LINE 1\r\n");
-  EXPECT_EQ(lines, 1);
-  EXPECT_EQ(app.mainMenuShown, 1);
-}
-
-TEST_F(ErrorTrapTest, UnlistedErrorShowsItsNumberForFiveSeconds) {
-  host.RecordFrames(true);
-  app.testActivity = [](App& a) { a.console().Device([] { console::Raise(55); }); };
-  const int64_t start = host.NowMs();
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
-  EXPECT_TRUE(host.Showed(1, "ERROR NUMBER  55 "));
-  EXPECT_GE(host.NowMs() - start, 1333 + 1000 + 5000);
-  EXPECT_EQ(app.mainMenuShown, 1);
-  EXPECT_EQ(con.screen().width(), 80);
-}
-
-TEST_F(ErrorTrapTest, FileNotFoundForgetsNamesAndReturnsToTheRosterMenu) {
-  app.male().fileName = "PE4";
-  app.female().fileName = "PE10";
-  app.testActivity = [](App& a) { a.console().OpenForInput("NOPE.MAL"); };
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
-  EXPECT_EQ(app.male().fileName, "");
-  EXPECT_EQ(app.female().fileName, "");
-  EXPECT_NE(Trimmed(12).find("MALE"), std::string::npos);
-  EXPECT_EQ(con.screen().width(), 80);
-}
-
-TEST_F(ErrorTrapTest, IllegalFunctionCallReturnsSilently) {
-  host.Type(" ");
-  host.Extended(console::scan::kDelete);  // not a menu key
-  EXPECT_FALSE(RunUntilIdle());
+  EXPECT_FALSE(RunMenusUntilIdle());
   EXPECT_EQ(app.mainMenuShown, 2);
-  EXPECT_TRUE(host.notes().empty());
+  EXPECT_EQ(HighlightedItem(), 1);
+  EXPECT_TRUE(host.scriptEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, EscLockTest,
+                         ::testing::Values(LockCase{"None", 0x00}, LockCase{"CapsLock", 0x40},
+                                           LockCase{"NumLock", 0x20}, LockCase{"Both", 0x60},
+                                           LockCase{"CapsAndScrollLock", 0x50}, LockCase{"CapsAndInsert", 0xC0}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(ShellTest, EscWithShiftHeldIsAnOrdinaryKeyThatMovesTheBarHome) {
+  host.Extended(console::scan::kDown);
+  host.Extended(console::scan::kDown);
+  host.Esc(console::shift::kLeftShift);
+  EXPECT_FALSE(RunMenusUntilIdle());
+  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_EQ(HighlightedItem(), 1);
+  EXPECT_TRUE(host.scriptEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,336 @@
+// The one error trap: its 40-column screen, every row of its table, Retry and Abort, the silent
+// error 5, the hot keys it holds and the ones it changes.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/traps.h"
+#include "shell/app.h"
+#include "shell/shell_fixture.h"
+
+namespace shell {
+namespace {
+
+using console::KeyEvent;
+using roster::Sex;
+
+std::string Pad40(std::string s) {
+  s.resize(40, ' ');
+  return s;
+}
+
+// The tune, then the one-second pause that every shown error starts with.
+constexpr int kTuneMs = 1333;
+constexpr int kFirstPauseMs = 1000;
+
+class ErrorTrapTest : public shell_test::ShellFixture {
+ protected:
+  ErrorTrapTest() {
+    // Long enough for the longest dialog; a menu left waiting then gives up soon.
+    host.SetIdleLimitMs(10000);
+    app.male().fileName = "PE4";
+    app.female().fileName = "PE10";
+    // What the user saw last on the 40-column screen, and when it came and went.
+    host.onPresent = [this](const console::Screen& s) {
+      if (s.width() == 40) {
+        if (shownAt < 0) shownAt = host.NowMs();
+        dialog.clear();
+        for (int r : {1, 10, 13, 14}) dialog.push_back(s.RowText(s.visiblePage(), r));
+        namesDuringDialog = {app.male().fileName, app.female().fileName};
+      } else if (shownAt >= 0 && goneAt < 0) {
+        goneAt = host.NowMs();
+      }
+    };
+  }
+
+  // An activity printing two lines, the first of which meets a printer that is not ready.
+  void PrintTwoLinesOnAFailingPrinter() {
+    printer.FailNext(console::err::kPrinterNotReady);
+    app.testActivity = [this](App& a) {
+      console::PrintItems(a.console().printer(), {console::Item("LINE 1")});
+      ++lines;
+      console::PrintItems(a.console().printer(), {console::Item("LINE 2")});
+      ++lines;
+    };
+  }
+  // An activity whose one device operation fails with `error`.
+  void FailWith(int error) {
+    app.testActivity = [error](App& a) { a.console().Device([error] { console::Raise(error); }); };
+  }
+
+  int lines = 0;
+  int64_t shownAt = -1;
+  int64_t goneAt = -1;
+  std::vector<std::string> dialog;  // rows 1, 10, 13 and 14
+  std::vector<std::string> namesDuringDialog;
+};
+
+TEST_F(ErrorTrapTest, PrinterNotReadyDialog) {
+  PrintTwoLinesOnAFailingPrinter();
+  // The script ends inside the dialog: look at it.
+  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  EXPECT_EQ(con.screen().width(), 40);
+  EXPECT_EQ(Trimmed(10), "E R R O R");
+  EXPECT_EQ(Attr(10, 1), console::MakeAttr(30, 0));
+  EXPECT_EQ(Attr(13, 2), console::MakeAttr(7, 0));
+  EXPECT_EQ(Row(13), " PRINTER NOT READY " + std::string(21, ' '));
+  EXPECT_EQ(Trimmed(14), "(R)etry or (A)bort");
+  ASSERT_EQ(host.notes().size(), 4u);
+  EXPECT_EQ(host.notes()[0].hz, 220);
+  EXPECT_EQ(lines, 0);
+}
+
+// Every row of the trap's table, and the unlisted errors.
+enum class End { kPromptAborted, kMainMenu, kMaleMenu, kFemaleMenu, kMaleSave, kFemaleSave };
+
+struct TrapRow {
+  const char* name;
+  int error;
+  int activity;
+  const char* row13;
+  const char* row14;
+  int pauseMs;  // after the message; 0 for the Retry/Abort prompt
+  End end;
+  bool maleForgotten = false;
+  bool femaleForgotten = false;
+  bool forgottenBeforePause = false;
+  const char* row1 = "";  // the unlisted error's line
+};
+
+void PrintTo(const TrapRow& t, std::ostream* os) { *os << t.name; }
+
+class TrapTableTest : public ErrorTrapTest, public ::testing::WithParamInterface<TrapRow> {};
+
+TEST_P(TrapTableTest, ShowsItsLinesThenGoesWhereTheTableSays) {
+  const TrapRow& t = GetParam();
+  app.setCurrentActivity(t.activity);
+  FailWith(t.error);
+  if (t.end == End::kPromptAborted) host.Type("a", 8000);
+  // After a save restarted in mode 1, F5 shows which roster menu set up the hot keys; it comes
+  // once the main menu is back.
+  if (t.end == End::kMaleSave || t.end == End::kFemaleSave)
+    host.Key(KeyEvent::Extended(console::scan::kF1 + 4), 9000);
+  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+
+  const bool unlisted = *t.row1 != '\0';
+  ASSERT_EQ(dialog.size(), 4u);
+  EXPECT_EQ(dialog[0], Pad40(t.row1));
+  EXPECT_EQ(dialog[1], Pad40(unlisted ? "" : "E R R O R"));
+  EXPECT_EQ(dialog[2], Pad40(t.row13));
+  EXPECT_EQ(dialog[3], Pad40(t.row14));
+  EXPECT_EQ(host.notes().size(), 4u);
+  if (t.pauseMs > 0) {
+    EXPECT_NEAR(static_cast<double>(goneAt - shownAt), kTuneMs + kFirstPauseMs + t.pauseMs, 2);
+  }
+  EXPECT_EQ(con.screen().width(), 80);
+
+  const std::string male = t.maleForgotten ? "" : "PE4";
+  const std::string female = t.femaleForgotten ? "" : "PE10";
+  EXPECT_EQ(app.male().fileName, male);
+  EXPECT_EQ(app.female().fileName, female);
+  const std::vector<std::string> during =
+      t.forgottenBeforePause ? std::vector<std::string>{male, female} : std::vector<std::string>{"PE4", "PE10"};
+  EXPECT_EQ(namesDuringDialog, during);
+
+  switch (t.end) {
+    case End::kPromptAborted:
+    case End::kMainMenu:
+      EXPECT_EQ(app.mainMenuShown, 1);
+      EXPECT_EQ(HighlightedItem(), 1);
+      EXPECT_FALSE(con.keyboard().TrapEnabled(console::trap::kF10));
+      break;
+    case End::kMaleMenu:
+    case End::kFemaleMenu:
+      EXPECT_EQ(app.mainMenuShown, 0);
+      EXPECT_TRUE(ShowsRosterMenu(t.end == End::kMaleMenu ? Sex::male : Sex::female));
+      break;
+    case End::kMaleSave:
+    case End::kFemaleSave:
+      // The save returned to the main menu; F5 there switches from the roster that was saved.
+      EXPECT_EQ(app.mainMenuShown, 1);
+      EXPECT_TRUE(ShowsRosterMenu(t.end == End::kMaleSave ? Sex::female : Sex::male));
+      break;
+  }
+}
+
+constexpr const char* kRetryOrAbort = "(R)etry or (A)bort ";
+constexpr const char* kRetryOtherDisk = "(R)etry with different disk or (A)bort ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, TrapTableTest,
+    ::testing::Values(
+        TrapRow{"PrinterNotReady", 24, 0, " PRINTER NOT READY ", kRetryOrAbort, 0, End::kPromptAborted},
+        TrapRow{"PrinterWriteFault", 25, 1, " PRINTER NOT READY ", kRetryOrAbort, 0, End::kPromptAborted},
+        TrapRow{"PrinterOutOfPaper", 27, 3, " PRINTER NOT READY ", kRetryOrAbort, 0, End::kPromptAborted},
+        TrapRow{"FileNotFoundMale", 53, 0, "FILE NOT FOUND", "", 2000, End::kMaleMenu, true, true, true},
+        TrapRow{"FileNotFoundFemale", 53, 1, "FILE NOT FOUND", "", 2000, End::kFemaleMenu, false, true, true},
+        TrapRow{"FileNotFoundDirections", 53, 3, "FILE NOT FOUND", "", 2000, End::kMainMenu},
+        TrapRow{"DeviceIoError", 57, 0, "DEVICE I/O ERROR", "MAYBE DISK ISN'T FORMATTED", 3000, End::kMainMenu},
+        TrapRow{"DiskFull", 61, 0, "DISK IS FULL", kRetryOtherDisk, 0, End::kPromptAborted},
+        TrapRow{"BadDisk", 72, 1, "BAD DISK ", " (R)etry with different disk or (A)bort ", 0, End::kPromptAborted},
+        TrapRow{"BadFileNameMale", 64, 0, "BAD FILE NAME", "", 2000, End::kMaleSave, true, false, false},
+        TrapRow{"BadFileNameFemale", 64, 1, "BAD FILE NAME", "", 2000, End::kFemaleSave, false, true, false},
+        TrapRow{"BadFileNameUtilities", 64, 3, "BAD FILE NAME", "", 2000, End::kMainMenu},
+        TrapRow{"TooManyFiles", 67, 3, "TOO MANY FILES ON THIS DISK", kRetryOtherDisk, 0, End::kPromptAborted},
+        TrapRow{"WriteProtected", 70, 0, "DISK IS WRITE PROTECTED", kRetryOrAbort, 0, End::kPromptAborted},
+        TrapRow{"DriveNotReady", 71, 1, "DRIVE NOT READY", kRetryOrAbort, 0, End::kPromptAborted},
+        TrapRow{"FileAlreadyOpen", 55, 0, "", "", 5000, End::kMainMenu, false, false, false, "ERROR NUMBER  55"},
+        TrapRow{"InputPastEnd", 62, 1, "", "", 5000, End::kMainMenu, false, false, false, "ERROR NUMBER  62"},
+        TrapRow{"Overflow", 6, 3, "", "", 5000, End::kMainMenu, false, false, false, "ERROR NUMBER  6"},
+        // 53 and 64 with an activity the shell never sets fall to the last row.
+        TrapRow{"FileNotFoundActivity2", 53, 2, "", "", 5000, End::kMainMenu, false, false, false,
+                "ERROR NUMBER  53"},
+        TrapRow{"BadFileNameActivity2", 64, 2, "", "", 5000, End::kMainMenu, false, false, false,
+                "ERROR NUMBER  64"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+struct Answer {
+  const char* keys;
+  const char* printed;
+  int lines;
+};
+
+class RetryAbortTest : public ErrorTrapTest, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(RetryAbortTest, AnswersTheDialog) {
+  const Answer c = GetParam();
+  PrintTwoLinesOnAFailingPrinter();
+  host.Type(c.keys);
+  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  EXPECT_EQ(printer.printed(), c.printed);
+  EXPECT_EQ(lines, c.lines);
+  EXPECT_EQ(con.screen().width(), 80);
+  EXPECT_EQ(app.mainMenuShown, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RetryAbortTest,
+                         ::testing::Values(Answer{"xR", "LINE 1\r\nLINE 2\r\n", 2},  // x is ignored
+                                           Answer{"r", "LINE 1\r\nLINE 2\r\n", 2},
+                                           Answer{"xa", "", 0}, Answer{"A", "", 0}));
+
+TEST_F(ErrorTrapTest, RetryRunsOnlyTheFailedOperationAgain) {
+  int tries = 0;
+  int before = 0;
+  int after = 0;
+  app.testActivity = [&](App& a) {
+    ++before;
+    a.console().Device([&] {
+      if (++tries == 1) console::Raise(console::err::kDiskFull);
+    });
+    ++after;
+  };
+  host.Type("R", 5000);
+  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(tries, 2);
+  EXPECT_EQ(after, 1);
+  // The activity ended normally, so the main menu follows.
+  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_EQ(con.screen().width(), 80);
+}
+
+TEST_F(ErrorTrapTest, EscDuringTheDialogTakesEffectRightAfterTheAnswer) {
+  app.ResetHotKeys();
+  PrintTwoLinesOnAFailingPrinter();
+  host.Esc();
+  host.Type("R");
+  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  // The failed line went out again, then Esc left the activity at its next console call.
+  EXPECT_EQ(printer.printed(), "LINE 1\r\n");
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(app.mainMenuShown, 1);
+}
+
+TEST_F(ErrorTrapTest, AKeyDuringTheFileNotFoundPauseEndsItAndIsLeftForTheRosterMenu) {
+  app.setCurrentActivity(kMaleRoster);
+  app.testActivity = [](App& a) { a.console().OpenForInput("NOPE.MAL"); };
+  // Due half a second into the two-second pause; the roster menu that comes back takes it.
+  host.Type("2", kTuneMs + kFirstPauseMs + 500);
+  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  EXPECT_EQ(goneAt - shownAt, kTuneMs + kFirstPauseMs + 500);
+  EXPECT_TRUE(host.scriptEmpty());
+  EXPECT_EQ(app.mainMenuShown, 1);
+}
+
+struct SilentCase {
+  const char* name;
+  bool inDeviceOperation;
+};
+
+void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
+
+class IllegalFunctionCallTest : public ErrorTrapTest, public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(IllegalFunctionCallTest, DiscardsPendingKeysAndReturnsSilently) {
+  const bool inDevice = GetParam().inDeviceOperation;
+  app.testActivity = [inDevice](App& a) {
+    // Keys already typed: a "q" reaching the main menu would quit.
+    for (int i = 0; i < 3; ++i) a.console().keyboard().Press(KeyEvent::Char('q'));
+    if (inDevice)
+      a.console().Device([] { console::Raise(console::err::kIllegalFunctionCall); });
+    else
+      console::Raise(console::err::kIllegalFunctionCall);
+  };
+  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_EQ(HighlightedItem(), 1);
+  EXPECT_TRUE(host.notes().empty());
+  EXPECT_EQ(shownAt, -1);  // never on 40 columns
+}
+
+INSTANTIATE_TEST_SUITE_P(Raised, IllegalFunctionCallTest,
+                         ::testing::Values(SilentCase{"InADeviceOperation", true},
+                                           SilentCase{"OutsideAnyDeviceOperation", false}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(ErrorTrapTest, DeleteInTheMainMenuGoesBackToItSilently) {
+  host.Extended(console::scan::kDelete);  // not a menu key
+  EXPECT_FALSE(RunMenusUntilIdle());
+  EXPECT_EQ(app.mainMenuShown, 2);
+  EXPECT_TRUE(host.notes().empty());
+  EXPECT_EQ(shownAt, -1);
+}
+
+TEST_F(ErrorTrapTest, OnEntryEscIsTrappedAgainF1IsOffAndF5F10StayAsTheyWere) {
+  namespace trap = console::trap;
+  app.ResetHotKeys();
+  app.BindRosterKeys(Sex::male);
+  // As while a composition is computed: the Esc traps and F5 are off.
+  for (int n = trap::kEscNoLock; n <= trap::kEscBothLocks; ++n) con.DisableTrap(n);
+  con.DisableTrap(trap::kF5);
+  FailWith(console::err::kFileAlreadyOpen);
+  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  for (int n = trap::kEscNoLock; n <= trap::kEscBothLocks; ++n) EXPECT_TRUE(con.keyboard().TrapEnabled(n)) << n;
+  EXPECT_FALSE(con.keyboard().TrapEnabled(trap::kF1));
+  EXPECT_FALSE(con.keyboard().TrapEnabled(trap::kF5));
+  EXPECT_TRUE(con.keyboard().TrapEnabled(trap::kF10));
+}
+
+TEST_F(ErrorTrapTest, AfterAnAbortF1IsAnOrdinaryKeyAndF5StillSwitchesRosters) {
+  app.ResetHotKeys();
+  app.BindRosterKeys(Sex::male);  // as the male roster menu leaves them
+  PrintTwoLinesOnAFailingPrinter();
+  host.Type("a", 5000);
+  host.F(1);  // ignored by the main menu
+  host.F(5);  // the female roster menu, its roster being empty
+  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_TRUE(ShowsRosterMenu(Sex::female));
+  EXPECT_TRUE(host.scriptEmpty());
+}
+
+TEST_F(ErrorTrapTest, AFailureInsideTheTrapStillEndsInTheMainMenu) {
+  // A speaker that fails makes the trap's own tune raise, in the dialog of the printer error and
+  // again in the dialog of its own error.
+  host.toneError = console::err::kDeviceIoError;
+  PrintTwoLinesOnAFailingPrinter();
+  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_EQ(con.screen().width(), 80);
+  EXPECT_EQ(HighlightedItem(), 1);
+}
+
+}  // namespace
+}  // namespace shell
