@@ -383,6 +383,8 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"UpFromFirstWraps", 0, {Ext(console::scan::kUp), kEnter}, 6},
         MenuCase{"DownFromLastWraps", 0, {Ext(console::scan::kEnd), Ext(console::scan::kDown), kEnter}, 1},
         MenuCase{"DownOnce", 2, {Ext(console::scan::kDown), kEnter}, 3},
+        // The bar is drawn even when the first key read moves it to item 2.
+        MenuCase{"DownAtOnceFromFirst", 0, {Ext(console::scan::kDown), kEnter}, 2},
         MenuCase{"LeftOnFirstStays", 0, {Ext(console::scan::kLeft), kEnter}, 1},
         MenuCase{"RightOnLastStays", 0, {Ext(console::scan::kPgDn), Ext(console::scan::kRight), kEnter}, 6},
         MenuCase{"LeftFromThird", 3, {Ext(console::scan::kLeft), kEnter}, 2},
