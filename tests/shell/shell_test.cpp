@@ -141,12 +141,30 @@ TEST_F(ShellTest, KeysTypedAheadOnTheTitleScreenAreDiscarded) {
   EXPECT_EQ(HighlightedItem(), 1);
 }
 
-TEST_F(ShellTest, TheKeyThatEndsTheTitleScreenGoesToo) {
-  host.Type("q");
+struct TitleKey {
+  const char* name;
+  console::KeyEvent key;
+};
+
+void PrintTo(const TitleKey& c, std::ostream* os) { *os << c.name; }
+
+class TitleKeyTest : public ShellTest, public ::testing::WithParamInterface<TitleKey> {};
+
+// Nothing is trapped yet: the hot keys too just end the wait, and go with it.
+TEST_P(TitleKeyTest, TheKeyThatEndsTheTitleScreenGoesToo) {
+  host.Key(GetParam().key);
   EXPECT_FALSE(RunUntilIdle());
   EXPECT_EQ(app.mainMenuShown, 1);
   EXPECT_EQ(HighlightedItem(), 1);
+  EXPECT_TRUE(host.scriptEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, TitleKeyTest,
+                         ::testing::Values(TitleKey{"Q", console::KeyEvent::Char('q')},
+                                           TitleKey{"Esc", console::KeyEvent::Char(27, console::scan::kEsc)},
+                                           TitleKey{"F1", console::KeyEvent::Extended(console::scan::kF1)},
+                                           TitleKey{"Delete", console::KeyEvent::Extended(console::scan::kDelete)}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 struct LongNameCase {
   const char* name;
@@ -274,6 +292,15 @@ TEST_F(ShellTest, EscapeAndF1LeaveActivitiesForTheMainMenu) {
   EXPECT_EQ(app.mainMenuShown, 3);
   // F1 left the main menu while it was waiting, and a waiting menu holds no choice.
   EXPECT_EQ(HighlightedItem(), 1);
+}
+
+TEST_F(ShellTest, AfterTheUtilityMenuF1InTheMainMenuOpensItAgain) {
+  host.Type("u ");  // the utility menu, left normally
+  host.F(1);
+  EXPECT_FALSE(RunMenusUntilIdle());
+  EXPECT_EQ(app.mainMenuShown, 2);
+  EXPECT_NE(Trimmed(12).find("utility menu"), std::string::npos);
+  EXPECT_EQ(app.currentActivity(), kDirectionsOrUtilities);
 }
 
 TEST_F(ShellTest, F5AndF10FollowTheRosterBindings) {
