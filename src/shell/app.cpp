@@ -122,6 +122,8 @@ Jump App::RunTarget(const Jump& j) {
     case Target::kEnterMainMenu:
       return EnterMainMenu();
     case Target::kRosterMenu:
+      // A roster menu comes back only after a save (mode 1), such as the one the error trap
+      // restarts after a bad file name; the main menu follows.
       RosterMenu(j.sex, mode_);
       return Jump{Target::kEnterMainMenu};
     case Target::kUtilityMenu:
