@@ -303,6 +303,35 @@ TEST_F(ShellTest, AfterTheUtilityMenuF1InTheMainMenuOpensItAgain) {
   EXPECT_EQ(app.currentActivity(), kDirectionsOrUtilities);
 }
 
+struct TrapsOnEntry {
+  const char* name;
+  const char* item;
+  bool rosterKeys;  // F5 and F10 bound and on
+};
+
+void PrintTo(const TrapsOnEntry& c, std::ostream* os) { *os << c.name; }
+
+class TrapsOnEntryTest : public ShellTest, public ::testing::WithParamInterface<TrapsOnEntry> {};
+
+// The roster menus and the drive dialog trap Esc again on entry, whatever turned it off before.
+TEST_P(TrapsOnEntryTest, EscIsTrappedAgain) {
+  namespace trap = console::trap;
+  app.ResetHotKeys();
+  for (int n = trap::kEscNoLock; n <= trap::kEscBothLocks; ++n) con.DisableTrap(n);
+  host.Type(GetParam().item);
+  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kEnterMainMenu}));
+  for (int n = trap::kEscNoLock; n <= trap::kEscBothLocks; ++n) EXPECT_TRUE(con.keyboard().TrapEnabled(n)) << n;
+  EXPECT_EQ(con.keyboard().TrapEnabled(trap::kF5), GetParam().rosterKeys);
+  EXPECT_EQ(con.keyboard().TrapEnabled(trap::kF10), GetParam().rosterKeys);
+  EXPECT_TRUE(con.keyboard().TrapEnabled(trap::kF1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, TrapsOnEntryTest,
+                         ::testing::Values(TrapsOnEntry{"MaleRoster", "m", true},
+                                           TrapsOnEntry{"FemaleRoster", "f", true},
+                                           TrapsOnEntry{"DataDrive", "s", false}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
 TEST_F(ShellTest, F5AndF10FollowTheRosterBindings) {
   host.Type("m");  // male roster: F5 and F10 bound to its handlers
   host.F(5);       // the female roster, without the main menu in between
