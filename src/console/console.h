@@ -50,6 +50,9 @@ class Console : public Output {
   using ErrorHandler = std::function<void(int number)>;
   void SetErrorHandler(ErrorHandler handler) { errorHandler_ = std::move(handler); }
   bool hasErrorHandler() const { return static_cast<bool>(errorHandler_); }
+  // Lets go of what an abandoned activity left behind (an unclosed file, half an extended key);
+  // done by itself when a hot-key handler or the error handler leaves the activity.
+  void Abandon();
 
   template <class F>
   decltype(auto) Device(F&& operation) {
@@ -151,8 +154,6 @@ class Console : public Output {
   class PrinterOutput;
   class FileOutput;
   void HandleError(const DeviceError& e);
-  // What a hot-key handler or the error handler leaves behind when it leaves the activity.
-  void Abandon();
   void Present();
   void PumpTypedAhead();
   // A trapped press that the next step will dispatch; one held while dispatch is off waits.

@@ -98,6 +98,7 @@ void App::RunFrom(Jump first) {
       // An error raised outside a device operation (a menu's unknown key, an overflow) or by the
       // trap's own dialog: the trap has nothing to retry, so it can only lead away.
       console::DispatchHold hold(con_);
+      con_.Abandon();
       next = Jump{Target::kEnterMainMenu};
       try {
         ErrorTrap(e.number());

@@ -2,6 +2,7 @@
 // error 5, the hot keys it holds and the ones it changes.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -330,6 +331,21 @@ TEST_F(ErrorTrapTest, AFailureInsideTheTrapStillEndsInTheMainMenu) {
   EXPECT_EQ(app.mainMenuShown, 1);
   EXPECT_EQ(con.screen().width(), 80);
   EXPECT_EQ(HighlightedItem(), 1);
+}
+
+TEST_F(ErrorTrapTest, AnErrorOutsideADeviceDropsTheUnfinishedSave) {
+  std::ofstream(dir.path() / "PE4.MAL", std::ios::binary) << "\"OLD\",1,2,3\r\n";
+  app.testActivity = [](App& a) {
+    a.console().OpenForOutput("PE4.MAL");
+    console::WriteRecord(a.console().file(), {console::Value(std::string("HALF")), console::Value(1.0f)});
+    console::Raise(console::err::kOverflow);  // as a composition too large to round
+  };
+  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  EXPECT_EQ(app.mainMenuShown, 1);
+  // A later Close has nothing left to put in place of the old file.
+  con.Close();
+  std::ifstream f(dir.path() / "PE4.MAL", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>()), "\"OLD\",1,2,3\r\n");
 }
 
 }  // namespace
