@@ -12,6 +12,7 @@
 
 #include "console/error.h"
 #include "devices/temp_dir.h"
+#include "support/errors.h"
 
 namespace console {
 namespace {
@@ -20,14 +21,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const DeviceError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing_support::ErrorOf;
 
 std::string ReadAll(InputFile& in) {
   std::string s;

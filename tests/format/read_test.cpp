@@ -8,6 +8,7 @@
 #include "console/error.h"
 #include "console/format.h"
 #include "format/fakes.h"
+#include "support/errors.h"
 
 namespace console {
 namespace {
@@ -15,14 +16,7 @@ namespace {
 using fake::RecordingOutput;
 using fake::StringSource;
 
-int ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const DeviceError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing_support::ErrorOf;
 
 TEST(ReadTextItem, Rules) {
   struct Case {

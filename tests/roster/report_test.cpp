@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 #include "roster/report.h"
+#include "support/temp_dir.h"
 
 namespace roster {
 namespace {
@@ -25,15 +25,8 @@ struct Outcome {
 
 class ReportTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("talvena-report-" + std::to_string(rd()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Write(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / name;
+    const fs::path path = dir_.path() / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path.string();
   }
@@ -56,7 +49,7 @@ class ReportTest : public ::testing::Test {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
   }
 
-  fs::path dir_;
+  testing_support::TempDir dir_;
 };
 
 const std::string kMaleFile =
@@ -202,7 +195,7 @@ TEST_F(ReportTest, EmptyFileGivesTheHeaderAlone) {
 }
 
 TEST_F(ReportTest, MissingFile) {
-  const std::string file = (dir_ / "GONE.MAL").string();
+  const std::string file = (dir_.path() / "GONE.MAL").string();
   const Outcome run = Report({file});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");

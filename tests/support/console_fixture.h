@@ -8,24 +8,9 @@
 
 #include "console/console.h"
 #include "console/headless_host.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
-
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/talvena-test-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 struct ConsoleFixture : ::testing::Test {
   TempDir dir;

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/headless_host.h"
+#include "support/temp_dir.h"
 
 namespace ui_test {
 
@@ -34,29 +35,12 @@ class SpyHost : public console::HeadlessHost {
   }
 };
 
-inline std::filesystem::path MakeTempDir() {
-  static int counter = 0;
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = "talvena-ui-";
-  if (info) name += std::string(info->test_suite_name()) + "-" + info->name();
-  name += "-" + std::to_string(++counter);
-  for (char& ch : name)
-    if (ch == '/') ch = '_';
-  const auto dir = std::filesystem::temp_directory_path() / name;
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
 class UiTest : public ::testing::Test {
  protected:
-  UiTest() : dir_(MakeTempDir()), disk_({{'C', dir_}}), console_(host_, disk_, printer_) {
+  UiTest() : disk_({{'C', dir_.path()}}), console_(host_, disk_, printer_) {
     host_.watched = &console_.screen();
     // A menu left polling with no key scripted gives up quickly.
     host_.SetIdleLimitMs(2000);
-  }
-  ~UiTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   const console::Screen& screen() const { return console_.screen(); }
@@ -75,7 +59,7 @@ class UiTest : public ::testing::Test {
   }
 
   SpyHost host_;
-  std::filesystem::path dir_;
+  testing_support::TempDir dir_;
   console::Disk disk_;
   console::NoPrinterPort printer_;
   console::Console console_;
