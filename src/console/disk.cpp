@@ -265,6 +265,13 @@ Place Locate(const fs::path& root, const std::vector<std::string>& current, cons
   return place;
 }
 
+// A directory that may not be written is a write-protected disk. Its mode bits decide, so a
+// program run by root sees the protection too.
+void RefuseIfWriteProtected(const fs::path& directory) {
+  struct stat st {};
+  if (::stat(directory.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) Raise(err::kPermissionDenied);
+}
+
 mode_t CurrentUmask() {
   const mode_t m = ::umask(0);
   ::umask(m);
@@ -506,6 +513,7 @@ std::unique_ptr<OutputFile> Disk::OpenForOutput(std::string_view name) {
   const Drive& drive = ReadyDrive(parts.letter);
   if (status == NameStatus::Empty) Raise(err::kBadFileName);
   const Place place = Locate(drive.root, drive.current, parts);
+  RefuseIfWriteProtected(place.directory);
 
   mode_t mode = 0666 & ~CurrentUmask();
   std::string hostName = leaf;
@@ -599,6 +607,7 @@ void Disk::DeleteFiles(std::string_view pattern) {
   }
   if (ec) Raise(DiskErrorNumber(ec.value(), DiskOp::Read));
   if (matches.empty()) Raise(err::kFileNotFound);
+  RefuseIfWriteProtected(place.directory);
 
   // Every file that can go goes; the first refusal is reported.
   int failure = 0;
@@ -635,6 +644,8 @@ void Disk::RenameFile(std::string_view from, std::string_view to) {
   const Place target = Locate(drive.root, drive.current, b);
   // Another spelling of an existing name is that name.
   if (Find(target.directory, toName, target.rootCanonical)) Raise(err::kFileAlreadyExists);
+  RefuseIfWriteProtected(source.directory);
+  RefuseIfWriteProtected(target.directory);
 
   const fs::path src = source.directory / e->name;
   const fs::path dst = target.directory / toName;

@@ -150,6 +150,27 @@ TEST_F(DiskTest, FailuresRaiseTheirErrorNumbers) {
   EXPECT_EQ(ReadFile(c() / "PE4.MAL"), "x");
 }
 
+TEST_F(DiskTest, ADirectoryWithoutWriteAccessIsAWriteProtectedDisk) {
+  WriteFile(c() / "PE4.MAL", "x");
+  // Checked from the directory's own mode bits, so it holds for root too.
+  fs::permissions(c(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const struct {
+    const char* what;
+    std::function<void()> op;
+  } cases[] = {
+      {"save a new file", [&] { disk_.OpenForOutput("NEW.MAL"); }},
+      {"save over a file", [&] { disk_.OpenForOutput("PE4.MAL"); }},
+      {"erase", [&] { disk_.DeleteFiles("*.MAL"); }},
+      {"rename", [&] { disk_.RenameFile("PE4.MAL", "PE5.MAL"); }},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.op), err::kPermissionDenied) << c.what;
+  // Reading and listing still work, and nothing changed.
+  EXPECT_EQ(Load("PE4.MAL"), "x");
+  EXPECT_EQ(disk_.List("*.MAL").entries.size(), 1u);
+  EXPECT_EQ(HostNames(c()), (std::set<std::string>{"PE4.MAL"}));
+}
+
 TEST_F(DiskTest, EveryOperationOnADriveWithNoDirectoryIsNotReady) {
   const std::function<void()> ops[] = {
       [&] { disk_.OpenForInput("A:PE4.MAL"); },
