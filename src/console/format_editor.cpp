@@ -1,24 +1,17 @@
 // The line editor of prompted input.
 #include "console/format.h"
+#include "console/keyboard.h"
 
 namespace console {
 namespace {
 
-namespace key {
+// Characters the editor acts on; extended keys by their scan codes (console::scan).
+namespace ch {
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kTab = 9;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEscape = 27;
-constexpr uint8_t kHome = 0x47;
-constexpr uint8_t kLeft = 0x4B;
-constexpr uint8_t kRight = 0x4D;
-constexpr uint8_t kEnd = 0x4F;
-constexpr uint8_t kInsert = 0x52;
-constexpr uint8_t kDelete = 0x53;
-constexpr uint8_t kCtrlLeft = 0x73;
-constexpr uint8_t kCtrlRight = 0x74;
-constexpr uint8_t kCtrlEnd = 0x75;
-}  // namespace key
+}  // namespace ch
 
 constexpr size_t kTabStop = 8;
 
@@ -33,33 +26,33 @@ bool WordChar(char c) {
 LineEditor::Result LineEditor::Apply(uint8_t ch, uint8_t scan) {
   if (ch == 0) {
     switch (scan) {
-      case key::kInsert:
+      case scan::kInsert:
         insert_ = !insert_;
         return Result::Continue;
-      case key::kDelete:
+      case scan::kDelete:
         if (cursor_ < text_.size()) text_.erase(cursor_, 1);
         return Result::Continue;
-      case key::kLeft:
+      case scan::kLeft:
         if (cursor_ > 0) --cursor_;
         return Result::Continue;
-      case key::kRight:
+      case scan::kRight:
         if (cursor_ < text_.size()) ++cursor_;
         return Result::Continue;
-      case key::kHome:
+      case scan::kHome:
         cursor_ = 0;
         return Result::Continue;
-      case key::kEnd:
+      case scan::kEnd:
         cursor_ = text_.size();
         return Result::Continue;
-      case key::kCtrlLeft:
+      case scan::kCtrlLeft:
         while (cursor_ > 0 && !WordChar(text_[cursor_ - 1])) --cursor_;
         while (cursor_ > 0 && WordChar(text_[cursor_ - 1])) --cursor_;
         return Result::Continue;
-      case key::kCtrlRight:
+      case scan::kCtrlRight:
         while (cursor_ < text_.size() && WordChar(text_[cursor_])) ++cursor_;
         while (cursor_ < text_.size() && !WordChar(text_[cursor_])) ++cursor_;
         return Result::Continue;
-      case key::kCtrlEnd:
+      case scan::kCtrlEnd:
         text_.erase(cursor_);
         return Result::Continue;
       default:
@@ -67,16 +60,16 @@ LineEditor::Result LineEditor::Apply(uint8_t ch, uint8_t scan) {
     }
   }
   switch (ch) {
-    case key::kEnter:
+    case ch::kEnter:
       return Result::Done;
-    case key::kEscape:
+    case ch::kEscape:
       text_.clear();
       cursor_ = 0;
       return Result::Continue;
-    case key::kBackspace:
+    case ch::kBackspace:
       if (cursor_ > 0) text_.erase(--cursor_, 1);
       return Result::Continue;
-    case key::kTab: {
+    case ch::kTab: {
       const size_t spaces = kTabStop - cursor_ % kTabStop;
       if (text_.size() + spaces > capacity_) return Result::Bell;
       text_.insert(cursor_, spaces, ' ');
