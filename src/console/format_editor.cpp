@@ -23,9 +23,9 @@ bool WordChar(char c) {
 
 }  // namespace
 
-LineEditor::Result LineEditor::Apply(uint8_t ch, uint8_t scan) {
-  if (ch == 0) {
-    switch (scan) {
+LineEditor::Result LineEditor::Apply(uint8_t character, uint8_t scanCode) {
+  if (character == 0) {
+    switch (scanCode) {
       case scan::kInsert:
         insert_ = !insert_;
         return Result::Continue;
@@ -59,7 +59,7 @@ LineEditor::Result LineEditor::Apply(uint8_t ch, uint8_t scan) {
         return Result::Bell;
     }
   }
-  switch (ch) {
+  switch (character) {
     case ch::kEnter:
       return Result::Done;
     case ch::kEscape:
@@ -79,8 +79,8 @@ LineEditor::Result LineEditor::Apply(uint8_t ch, uint8_t scan) {
     default:
       break;
   }
-  if (ch < 32) return Result::Bell;
-  const char c = static_cast<char>(ch);
+  if (character < 32) return Result::Bell;
+  const char c = static_cast<char>(character);
   if (!insert_ && cursor_ < text_.size()) {
     text_[cursor_++] = c;
     return Result::Continue;
