@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/format.h"
+#include "console/format/format.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/terminal_frame.h"
+#include "console/terminal/frame.h"
 
 namespace {
 

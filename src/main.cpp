@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/disk.h"
-#include "console/printer.h"
-#include "console/terminal.h"
-#include "roster/report.h"
+#include "console/devices/disk.h"
+#include "console/devices/printer.h"
+#include "console/terminal/terminal.h"
+#include "cli/report.h"
 #include "shell/app.h"
 #include "ui/windows.h"
 
@@ -34,7 +34,7 @@ void Usage(std::ostream& out) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "report") == 0)
-    return roster::RunReportCommand(argc, argv, std::cout, std::cerr);
+    return cli::RunReportCommand(argc, argv, std::cout, std::cerr);
 
   std::map<char, std::filesystem::path> drives;
   std::string printerPath;

@@ -6,9 +6,9 @@
 
 namespace bodyfat {
 
-float ComputeStoredComposition(roster::Sex sex, roster::StudentEntry& entry) {
+float ComputeStoredComposition(model::Sex sex, model::StudentEntry& entry) {
   float percent = 0;
-  if (sex == roster::Sex::male) {
+  if (sex == model::Sex::male) {
     percent = MaleBodyFatPercent(entry.abdomen, entry.neck, entry.height);
   } else {
     FemaleWeightStep(entry.weight);

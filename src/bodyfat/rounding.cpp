@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/error.h"
+#include "console/format/error.h"
 
 namespace bodyfat {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "console/notes.h"
+#include "console/format/notes.h"
 
 namespace console {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/disk.h"
-#include "console/error.h"
-#include "console/format.h"
+#include "console/devices/disk.h"
+#include "console/format/error.h"
+#include "console/format/format.h"
 #include "console/host.h"
 #include "console/keyboard.h"
-#include "console/printer.h"
+#include "console/devices/printer.h"
 #include "console/screen.h"
 
 namespace console {

@@ -1,6 +1,6 @@
 #include "console/screen.h"
 
-#include "console/error.h"
+#include "console/format/error.h"
 
 namespace console {
 

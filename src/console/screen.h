@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/output.h"
+#include "console/format/output.h"
 
 namespace console {
 

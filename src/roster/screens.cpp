@@ -1,9 +1,14 @@
 #include "roster/screens.h"
 
 #include "bodyfat/composition.h"
-#include "console/traps.h"
+#include "flow/hotkeys.h"
 
 namespace roster {
+
+using model::ConstantsFor;
+using model::Roster;
+using model::Sex;
+using model::StudentEntry;
 
 void SexBanner(console::Console& con, Sex sex) {
   con.Locate(21, 70);
@@ -38,9 +43,9 @@ void PopUpPage(console::Console& con) { con.SetPages(1, 1); }
 void PopDownPage(console::Console& con) { con.SetPages(0, 0); }
 
 bool ComputeComposition(console::Console& con, Sex sex, Roster& roster, int index) {
-  namespace trap = console::trap;
-  const int keys[] = {trap::kF5, trap::kF10, trap::kEscNoLock, trap::kEscCapsLock, trap::kEscNumLock,
-                      trap::kEscBothLocks};
+  namespace hotkey = flow::hotkey;
+  const int keys[] = {hotkey::kF5, hotkey::kF10, hotkey::kEscNoLock, hotkey::kEscCapsLock, hotkey::kEscNumLock,
+                      hotkey::kEscBothLocks};
   for (int k : keys) con.DisableTrap(k);
   StudentEntry& entry = roster.entries.at(static_cast<size_t>(index));
   const float stored = bodyfat::ComputeStoredComposition(sex, entry);

@@ -2,14 +2,14 @@
 // Screen pieces every roster screen shares, and the computation of one entry with the hot keys
 // held off while it runs.
 #include "console/console.h"
-#include "roster/roster.h"
+#include "model/roster.h"
 
 namespace roster {
 
 // The sex's word in bright white at row 21, column 70; the cursor then goes to row 1.
-void SexBanner(console::Console& con, Sex sex);
+void SexBanner(console::Console& con, model::Sex sex);
 // The listing header of the sex, black on white, at the cursor.
-void ListingHeader(console::Console& con, Sex sex);
+void ListingHeader(console::Console& con, model::Sex sex);
 // "press ANYKEY to continue..." on row 23, black on white; does not wait.
 void ShowAnyKeyLine(console::Console& con);
 // The any-key line, then a wait for a key that is thrown away with anything typed before it,
@@ -24,6 +24,6 @@ void PopDownPage(console::Console& con);
 // is an ordinary key meanwhile), stores it to the hundredth and switches them back on. Returns
 // true when it is in range; false means the out-of-range dialog must follow. Error 6 (a value
 // too large to round) leaves the keys off for the error trap to deal with.
-bool ComputeComposition(console::Console& con, Sex sex, Roster& roster, int index);
+bool ComputeComposition(console::Console& con, model::Sex sex, model::Roster& roster, int index);
 
 }  // namespace roster

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/traps.h"
+#include "flow/hotkeys.h"
 #include "ui/windows.h"
 
 namespace shell {
@@ -11,16 +11,16 @@ using console::Item;
 using console::PromptForm;
 using console::Sep;
 using console::Value;
-using roster::Sex;
+using model::Sex;
 
 namespace {
 
-using console::trap::kEscBothLocks;
-using console::trap::kEscLockStates;
-using console::trap::kEscNoLock;
-using console::trap::kF1;
-using console::trap::kF10;
-using console::trap::kF5;
+using flow::hotkey::kEscBothLocks;
+using flow::hotkey::kEscLockStates;
+using flow::hotkey::kEscNoLock;
+using flow::hotkey::kF1;
+using flow::hotkey::kF10;
+using flow::hotkey::kF5;
 
 constexpr const char* kErrorTune = "T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A";
 
@@ -426,7 +426,7 @@ void App::RosterMenu(Sex sex, int& mode) {
   BindRosterKeys(sex);
   const int entered = mode;
   mode = 0;
-  roster::Roster& r = rosterOf(sex);
+  model::Roster& r = rosterOf(sex);
   if (entered == 1) return;  // saving comes with the roster files
   r.publishedCount = r.count;
   Notice(std::string("The ") + (sex == Sex::male ? "MALE" : "FEMALE") + " roster menu is not in this version yet.");

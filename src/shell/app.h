@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "console/console.h"
-#include "roster/roster.h"
-#include "shell/jump.h"
+#include "model/roster.h"
+#include "flow/jump.h"
 #include "ui/windows.h"
 
 namespace shell {
+
+using flow::Jump;
+using flow::Target;
 
 // Which main-menu activity is in progress; the error trap reads it.
 enum Activity : int { kMaleRoster = 0, kFemaleRoster = 1, kDirectionsOrUtilities = 3 };
@@ -26,9 +29,9 @@ class App {
   void RunFrom(Jump first);
 
   console::Console& console() { return con_; }
-  roster::Roster& rosterOf(roster::Sex sex) { return sex == roster::Sex::male ? male_ : female_; }
-  roster::Roster& male() { return male_; }
-  roster::Roster& female() { return female_; }
+  model::Roster& rosterOf(model::Sex sex) { return sex == model::Sex::male ? male_ : female_; }
+  model::Roster& male() { return male_; }
+  model::Roster& female() { return female_; }
   int currentActivity() const { return currentActivity_; }
   void setCurrentActivity(int a) { currentActivity_ = a; }
   int mode() const { return mode_; }
@@ -38,7 +41,7 @@ class App {
   // The hot-key set-ups other activities make (each as the change table has it).
   void ResetHotKeys();
   void EnableEscapeTraps();
-  void BindRosterKeys(roster::Sex sex);
+  void BindRosterKeys(model::Sex sex);
   void BindUtilityF1();
 
   // The one error handler: returns to retry the failed operation, or throws a Jump.
@@ -64,7 +67,7 @@ class App {
   void PopAll();
 
   // Activities that later parts of the program fill in.
-  void RosterMenu(roster::Sex sex, int& mode);
+  void RosterMenu(model::Sex sex, int& mode);
   void ViewTextFile(const std::string& name);
   void UtilityMenu();
   void ChooseDataDrive();
@@ -73,8 +76,8 @@ class App {
   Jump RunTarget(const Jump& j);
 
   console::Console& con_;
-  roster::Roster male_;
-  roster::Roster female_;
+  model::Roster male_;
+  model::Roster female_;
   int currentActivity_ = kMaleRoster;
   int mode_ = 0;
   ui::WindowSpec titleSpec_;

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "bodyfat/composition.h"
-#include "console/error.h"
+#include "console/format/error.h"
 
 namespace bodyfat {
 namespace {
 
-using roster::Sex;
-using roster::StudentEntry;
+using model::Sex;
+using model::StudentEntry;
 
 StudentEntry Male(float abdomen, float neck, float height) {
   StudentEntry e;

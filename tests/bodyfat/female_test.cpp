@@ -2,7 +2,7 @@
 
 #include "bodyfat/female.h"
 #include "bodyfat/rounding.h"
-#include "console/error.h"
+#include "console/format/error.h"
 
 namespace bodyfat {
 namespace {

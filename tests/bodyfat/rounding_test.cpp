@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "bodyfat/rounding.h"
-#include "console/error.h"
+#include "console/format/error.h"
 
 namespace bodyfat {
 namespace {

@@ -1,4 +1,5 @@
 #include "console/console.h"
+#include "support/memory_printer.h"
 
 #include <gtest/gtest.h>
 

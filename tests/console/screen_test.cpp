@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/error.h"
+#include "console/format/error.h"
 
 namespace console {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/disk.h"
+#include "console/devices/disk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "console/error.h"
-#include "devices/temp_dir.h"
+#include "console/format/error.h"
+#include "support/files.h"
 #include "support/errors.h"
 
 namespace console {

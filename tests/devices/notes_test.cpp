@@ -1,9 +1,9 @@
-#include "console/notes.h"
+#include "console/format/notes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "console/error.h"
+#include "console/format/error.h"
 
 namespace console {
 namespace {

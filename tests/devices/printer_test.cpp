@@ -1,4 +1,5 @@
-#include "console/printer.h"
+#include "console/devices/printer.h"
+#include "support/memory_printer.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-#include "console/error.h"
-#include "devices/temp_dir.h"
+#include "console/format/error.h"
+#include "support/files.h"
 
 namespace console {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/output.h"
+#include "console/format/output.h"
 
 namespace console::fake {
 

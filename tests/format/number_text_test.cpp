@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "console/error.h"
-#include "console/format.h"
+#include "console/format/error.h"
+#include "console/format/format.h"
 #include "format/fakes.h"
 
 namespace console {

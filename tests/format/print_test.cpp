@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "console/format.h"
+#include "console/format/format.h"
 #include "format/fakes.h"
 
 namespace console {

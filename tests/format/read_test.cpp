@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "console/error.h"
-#include "console/format.h"
+#include "console/format/error.h"
+#include "console/format/format.h"
 #include "format/fakes.h"
 #include "support/errors.h"
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "console/traps.h"
+#include "flow/hotkeys.h"
 #include "support/console_fixture.h"
 
 namespace roster {
+
+using model::Roster;
+using model::Sex;
 namespace {
 
 using testing_support::ConsoleFixture;
@@ -71,9 +74,9 @@ TEST(ComputeCompositionTest, HotKeysAreOrdinaryKeysWhileItComputes) {
   console::Console con{host, disk, printer};
   int fired = 0;
   for (int i = 0; i < 4; ++i) {
-    con.DefineKey(console::trap::kEscNoLock + i, console::trap::kEscLockStates[i], console::scan::kEsc);
-    con.TrapKey(console::trap::kEscNoLock + i, [&] { ++fired; });
-    con.EnableTrap(console::trap::kEscNoLock + i);
+    con.DefineKey(flow::hotkey::kEscNoLock + i, flow::hotkey::kEscLockStates[i], console::scan::kEsc);
+    con.TrapKey(flow::hotkey::kEscNoLock + i, [&] { ++fired; });
+    con.EnableTrap(flow::hotkey::kEscNoLock + i);
   }
   // Esc arrives after the six traps are off, at the first step of switching them on again.
   host.pressAt_ = host.looks_ + 7;
@@ -88,9 +91,9 @@ TEST(ComputeCompositionTest, HotKeysAreOrdinaryKeysWhileItComputes) {
   // Esc went to the keyboard as code 27; the traps are on again afterwards.
   EXPECT_EQ(fired, 0);
   EXPECT_EQ(con.InKeyCode(), 27);
-  EXPECT_TRUE(con.keyboard().TrapEnabled(console::trap::kEscNoLock));
-  EXPECT_TRUE(con.keyboard().TrapEnabled(console::trap::kF5));
-  EXPECT_TRUE(con.keyboard().TrapEnabled(console::trap::kF10));
+  EXPECT_TRUE(con.keyboard().TrapEnabled(flow::hotkey::kEscNoLock));
+  EXPECT_TRUE(con.keyboard().TrapEnabled(flow::hotkey::kF5));
+  EXPECT_TRUE(con.keyboard().TrapEnabled(flow::hotkey::kF10));
 }
 
 TEST_F(ScreensTest, ComputeCompositionReportsOutOfRange) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/traps.h"
+#include "flow/hotkeys.h"
 #include "shell/app.h"
 #include "shell/shell_fixture.h"
 
@@ -15,7 +15,7 @@ namespace shell {
 namespace {
 
 using console::KeyEvent;
-using roster::Sex;
+using model::Sex;
 
 std::string Pad40(std::string s) {
   s.resize(40, ' ');
@@ -140,7 +140,7 @@ TEST_P(TrapTableTest, ShowsItsLinesThenGoesWhereTheTableSays) {
     case End::kMainMenu:
       EXPECT_EQ(app.mainMenuShown, 1);
       EXPECT_EQ(HighlightedItem(), 1);
-      EXPECT_FALSE(con.keyboard().TrapEnabled(console::trap::kF10));
+      EXPECT_FALSE(con.keyboard().TrapEnabled(flow::hotkey::kF10));
       break;
     case End::kMaleMenu:
     case End::kFemaleMenu:
@@ -295,18 +295,18 @@ TEST_F(ErrorTrapTest, DeleteInTheMainMenuGoesBackToItSilently) {
 }
 
 TEST_F(ErrorTrapTest, OnEntryEscIsTrappedAgainF1IsOffAndF5F10StayAsTheyWere) {
-  namespace trap = console::trap;
+  namespace hotkey = flow::hotkey;
   app.ResetHotKeys();
   app.BindRosterKeys(Sex::male);
   // As while a composition is computed: the Esc traps and F5 are off.
-  for (int n = trap::kEscNoLock; n <= trap::kEscBothLocks; ++n) con.DisableTrap(n);
-  con.DisableTrap(trap::kF5);
+  for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) con.DisableTrap(n);
+  con.DisableTrap(hotkey::kF5);
   FailWith(console::err::kFileAlreadyOpen);
   EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
-  for (int n = trap::kEscNoLock; n <= trap::kEscBothLocks; ++n) EXPECT_TRUE(con.keyboard().TrapEnabled(n)) << n;
-  EXPECT_FALSE(con.keyboard().TrapEnabled(trap::kF1));
-  EXPECT_FALSE(con.keyboard().TrapEnabled(trap::kF5));
-  EXPECT_TRUE(con.keyboard().TrapEnabled(trap::kF10));
+  for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) EXPECT_TRUE(con.keyboard().TrapEnabled(n)) << n;
+  EXPECT_FALSE(con.keyboard().TrapEnabled(hotkey::kF1));
+  EXPECT_FALSE(con.keyboard().TrapEnabled(hotkey::kF5));
+  EXPECT_TRUE(con.keyboard().TrapEnabled(hotkey::kF10));
 }
 
 TEST_F(ErrorTrapTest, AfterAnAbortF1IsAnOrdinaryKeyAndF5StillSwitchesRosters) {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "console/headless_host.h"
+#include "support/headless_host.h"
 #include "shell/app.h"
 #include "support/console_fixture.h"
 
@@ -73,8 +73,8 @@ class ShellFixture : public ::testing::Test {
     return 0;
   }
   // The placeholder roster menu names its sex on row 12.
-  bool ShowsRosterMenu(roster::Sex sex) const {
-    return Trimmed(12).find(sex == roster::Sex::male ? "The MALE roster" : "The FEMALE roster") != std::string::npos;
+  bool ShowsRosterMenu(model::Sex sex) const {
+    return Trimmed(12).find(sex == model::Sex::male ? "The MALE roster" : "The FEMALE roster") != std::string::npos;
   }
 };
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/traps.h"
+#include "flow/hotkeys.h"
 #include "shell/shell_fixture.h"
 
 namespace shell {
@@ -244,7 +244,7 @@ TEST_P(QuitAnswerTest, OnlyAnAnswerStartingWithYSavesTheRoster) {
   EXPECT_GE(FirstFrameWith(host, "SAVE MALE FILE Y/N? "), 0);
   EXPECT_EQ(FirstFrameWith(host, "SAVE FEMALE"), -1);
   // The save goes through the male roster menu, which sets up its hot keys.
-  EXPECT_EQ(con.keyboard().TrapEnabled(console::trap::kF10), GetParam().saves);
+  EXPECT_EQ(con.keyboard().TrapEnabled(flow::hotkey::kF10), GetParam().saves);
   EXPECT_EQ(con.keyboardFlags(), 0x00);
 }
 
@@ -315,15 +315,15 @@ class TrapsOnEntryTest : public ShellTest, public ::testing::WithParamInterface<
 
 // The roster menus and the drive dialog trap Esc again on entry, whatever turned it off before.
 TEST_P(TrapsOnEntryTest, EscIsTrappedAgain) {
-  namespace trap = console::trap;
+  namespace hotkey = flow::hotkey;
   app.ResetHotKeys();
-  for (int n = trap::kEscNoLock; n <= trap::kEscBothLocks; ++n) con.DisableTrap(n);
+  for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) con.DisableTrap(n);
   host.Type(GetParam().item);
   EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kEnterMainMenu}));
-  for (int n = trap::kEscNoLock; n <= trap::kEscBothLocks; ++n) EXPECT_TRUE(con.keyboard().TrapEnabled(n)) << n;
-  EXPECT_EQ(con.keyboard().TrapEnabled(trap::kF5), GetParam().rosterKeys);
-  EXPECT_EQ(con.keyboard().TrapEnabled(trap::kF10), GetParam().rosterKeys);
-  EXPECT_TRUE(con.keyboard().TrapEnabled(trap::kF1));
+  for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) EXPECT_TRUE(con.keyboard().TrapEnabled(n)) << n;
+  EXPECT_EQ(con.keyboard().TrapEnabled(hotkey::kF5), GetParam().rosterKeys);
+  EXPECT_EQ(con.keyboard().TrapEnabled(hotkey::kF10), GetParam().rosterKeys);
+  EXPECT_TRUE(con.keyboard().TrapEnabled(hotkey::kF1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, TrapsOnEntryTest,

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/headless_host.h"
+#include "support/memory_printer.h"
+#include "support/headless_host.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {

@@ -2,7 +2,7 @@
 // The error number an operation raised, for tables of failing cases.
 #include <functional>
 
-#include "console/error.h"
+#include "console/format/error.h"
 
 namespace testing_support {
 

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "console/screen.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 namespace {
 

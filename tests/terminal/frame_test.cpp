@@ -1,10 +1,10 @@
-#include "console/terminal_frame.h"
+#include "console/terminal/frame.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/cp437.h"
+#include "console/format/cp437.h"
 
 namespace console {
 namespace {

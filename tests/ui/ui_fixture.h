@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless_host.h"
+#include "support/headless_host.h"
 #include "support/temp_dir.h"
 
 namespace ui_test {

@@ -1,4 +1,4 @@
-#include "roster/report.h"
+#include "cli/report.h"
 
 #include <cmath>
 #include <filesystem>
@@ -12,11 +12,18 @@
 #include <vector>
 
 #include "bodyfat/composition.h"
-#include "console/error.h"
-#include "console/format.h"
-#include "roster/roster.h"
+#include "console/format/error.h"
+#include "console/format/format.h"
+#include "model/roster.h"
 
-namespace roster {
+namespace cli {
+
+using model::Field;
+using model::kRosterCapacity;
+using model::Sex;
+using model::SexConstants;
+using model::SexOfFileName;
+using model::StudentEntry;
 
 namespace {
 
@@ -296,4 +303,4 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   return Delivered(out, err);
 }
 
-}  // namespace roster
+}  // namespace cli

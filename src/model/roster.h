@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace roster {
+namespace model {
 
 enum class Sex { male, female };
 
@@ -64,4 +64,4 @@ bool IsBlankName(std::string_view name);
 // Returns true when it did.
 bool DropTrailingBlankEntry(Roster& roster);
 
-}  // namespace roster
+}  // namespace model

@@ -5,8 +5,8 @@
 #include <limits>
 #include <system_error>
 
-#include "console/error.h"
-#include "console/format.h"
+#include "console/format/error.h"
+#include "console/format/format.h"
 
 namespace console {
 namespace {

@@ -1,10 +1,10 @@
-#include "console/notes.h"
+#include "console/format/notes.h"
 
 #include <cctype>
 #include <cmath>
 #include <string>
 
-#include "console/error.h"
+#include "console/format/error.h"
 
 namespace console {
 

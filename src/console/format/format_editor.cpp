@@ -1,5 +1,5 @@
 // The line editor of prompted input.
-#include "console/format.h"
+#include "console/format/format.h"
 #include "console/keyboard.h"
 
 namespace console {

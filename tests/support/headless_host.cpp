@@ -1,4 +1,4 @@
-#include "console/headless_host.h"
+#include "support/headless_host.h"
 
 namespace console {
 

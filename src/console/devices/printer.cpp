@@ -1,4 +1,4 @@
-#include "console/printer.h"
+#include "console/devices/printer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "console/error.h"
+#include "console/format/error.h"
 
 namespace console {
 
@@ -104,15 +104,6 @@ void PathPrinterPort::Send(std::string_view bytes) {
     }
   }
   Raise(failure);
-}
-
-void MemoryPrinterPort::Send(std::string_view bytes) {
-  ++sends_;
-  if (failTimes_ > 0) {
-    --failTimes_;
-    Raise(failError_);
-  }
-  printed_.append(bytes);
 }
 
 }  // namespace console

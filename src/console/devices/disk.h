@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/listing.h"
-#include "console/output.h"
+#include "console/format/listing.h"
+#include "console/format/output.h"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "console/disk.h"
+#include "console/devices/disk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "console/error.h"
+#include "console/format/error.h"
 
 namespace console {
 

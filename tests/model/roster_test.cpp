@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "roster/roster.h"
+#include "model/roster.h"
 
-namespace roster {
+namespace model {
 namespace {
 
 Roster WithNames(std::initializer_list<const char*> names) {
@@ -71,4 +71,4 @@ TEST(SexConstants, FieldsInFileOrder) {
 }
 
 }  // namespace
-}  // namespace roster
+}  // namespace model

@@ -2,9 +2,9 @@
 // Where an abandoned activity goes next. Hot-key handlers and the error trap throw a Jump; the
 // one loop at the top catches it and runs the target, so the stack stays flat however many
 // times the menus are re-entered.
-#include "roster/roster.h"
+#include "model/roster.h"
 
-namespace shell {
+namespace flow {
 
 enum class Target {
   kEscape,         // clear, pop the window pages, reset the hot keys, main menu
@@ -18,7 +18,7 @@ enum class Target {
 
 struct Jump {
   Target target;
-  roster::Sex sex = roster::Sex::male;
+  model::Sex sex = model::Sex::male;
 };
 
-}  // namespace shell
+}  // namespace flow

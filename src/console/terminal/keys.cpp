@@ -1,9 +1,9 @@
-#include "console/terminal_keys.h"
+#include "console/terminal/keys.h"
 
 #include <array>
 #include <vector>
 
-#include "console/cp437.h"
+#include "console/format/cp437.h"
 
 namespace console {
 

@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "console/host.h"
-#include "console/terminal_frame.h"
-#include "console/terminal_keys.h"
-#include "console/terminal_sound.h"
+#include "console/terminal/frame.h"
+#include "console/terminal/keys.h"
+#include "console/terminal/sound.h"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "console/terminal_sound.h"
+#include "console/terminal/sound.h"
 
 #include <chrono>
 #include <thread>

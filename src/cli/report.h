@@ -3,11 +3,11 @@
 // computed again, printed without the screens.
 #include <iosfwd>
 
-namespace roster {
+namespace cli {
 
 // argv as main received it, argv[1] being "report". Exit status 0 when the file was read whole,
 // 1 when it could not be or `out` refused the report, 2 for a usage error. Nothing reaches `out`
 // unless the file read cleanly; messages and warnings go to `err`.
 int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
 
-}  // namespace roster
+}  // namespace cli

@@ -1,7 +1,7 @@
 // The directory listing of the roster and utility menus: 18-character entries side by side.
 #include <limits>
 
-#include "console/format.h"
+#include "console/format/format.h"
 
 namespace console {
 namespace {

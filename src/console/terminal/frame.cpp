@@ -1,8 +1,8 @@
-#include "console/terminal_frame.h"
+#include "console/terminal/frame.h"
 
 #include <algorithm>
 
-#include "console/cp437.h"
+#include "console/format/cp437.h"
 
 namespace console {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The key-trap numbers the program's hot keys use.
-namespace console::trap {
+namespace flow::hotkey {
 inline constexpr int kF1 = 1;
 inline constexpr int kF5 = 5;
 inline constexpr int kF10 = 10;
@@ -10,4 +10,4 @@ inline constexpr int kEscCapsLock = 16;
 inline constexpr int kEscNumLock = 17;
 inline constexpr int kEscBothLocks = 18;
 inline constexpr unsigned char kEscLockStates[] = {0x00, 0x40, 0x20, 0x60};
-}  // namespace console::trap
+}  // namespace flow::hotkey

@@ -1,8 +1,8 @@
-#include "roster/roster.h"
+#include "model/roster.h"
 
 #include <cctype>
 
-namespace roster {
+namespace model {
 
 namespace {
 
@@ -60,4 +60,4 @@ bool DropTrailingBlankEntry(Roster& roster) {
   return true;
 }
 
-}  // namespace roster
+}  // namespace model

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <variant>
 
-#include "console/listing.h"
-#include "console/output.h"
+#include "console/format/listing.h"
+#include "console/format/output.h"
 
 namespace console {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "roster/report.h"
+#include "cli/report.h"
 #include "support/temp_dir.h"
 
-namespace roster {
+namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
@@ -306,4 +306,4 @@ TEST_F(ReportTest, HelpExplainsTheCommand) {
 }
 
 }  // namespace
-}  // namespace roster
+}  // namespace cli

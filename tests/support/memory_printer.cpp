@@ -1,0 +1,16 @@
+#include "support/memory_printer.h"
+
+#include "console/format/error.h"
+
+namespace console {
+
+void MemoryPrinterPort::Send(std::string_view bytes) {
+  ++sends_;
+  if (failTimes_ > 0) {
+    --failTimes_;
+    Raise(failError_);
+  }
+  printed_.append(bytes);
+}
+
+}  // namespace console
