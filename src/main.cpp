@@ -14,6 +14,7 @@
 #include "console/terminal/terminal.h"
 #include "cli/report.h"
 #include "shell/app.h"
+#include "shell/title_screen.h"
 #include "ui/windows.h"
 
 namespace {

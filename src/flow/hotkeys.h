@@ -1,6 +1,13 @@
 #pragma once
-// The key-trap numbers the program's hot keys use.
-namespace flow::hotkey {
+// The hot keys: their trap numbers, and every change of their bindings the program makes.
+// Handlers throw a Jump, so a press abandons whatever runs at the next step boundary.
+#include "console/console.h"
+#include "flow/state.h"
+#include "model/roster.h"
+
+namespace flow {
+
+namespace hotkey {
 inline constexpr int kF1 = 1;
 inline constexpr int kF5 = 5;
 inline constexpr int kF10 = 10;
@@ -10,4 +17,19 @@ inline constexpr int kEscCapsLock = 16;
 inline constexpr int kEscNumLock = 17;
 inline constexpr int kEscBothLocks = 18;
 inline constexpr unsigned char kEscLockStates[] = {0x00, 0x40, 0x20, 0x60};
-}  // namespace flow::hotkey
+// Held off while one entry's composition is computed.
+inline constexpr int kComputationKeys[] = {kF5, kF10, kEscNoLock, kEscCapsLock, kEscNumLock, kEscBothLocks};
+}  // namespace hotkey
+
+// Esc as a user key under each of the four lock states.
+void DefineEscapeKeys(console::Console& con);
+void EnableEscapeTraps(console::Console& con);
+// Esc and F1 lead to the main menu, F5 and F10 off, colours 7 on 0.
+void ResetHotKeys(console::Console& con);
+// F10 to this sex's roster menu, F5 to the other sex's (resuming entry when it has entries), Esc
+// on; in the order each sex's menu sets them up.
+void BindRosterKeys(console::Console& con, State& state, model::Sex sex);
+// F1 to the utility menu from its start.
+void BindUtilityF1(console::Console& con);
+
+}  // namespace flow

@@ -27,11 +27,13 @@ struct EdgeType {
   static constexpr int16_t kDouble = 2;
 };
 
-// One window as its screen describes it. The caller keeps it between calls; Windows writes only
-// `selection` (in: the item to preselect; out: the key code, the chosen item, or 0).
+// One window as its screen describes it, built with designated initialisers (fields left out
+// take the plain look: light grey on black, the highlight reversed). The caller keeps it between
+// calls; Windows writes only `selection` (in: the item to preselect; out: the key code, the
+// chosen item, or 0).
 struct WindowSpec {
-  int16_t action = 0;
-  int16_t edgeType = 0;
+  int16_t action = WindowAction::kDrawOnly;
+  int16_t edgeType = EdgeType::kBlank;
   int16_t top = 1;
   int16_t left = 1;
   int16_t borderFg = 7;
@@ -45,28 +47,6 @@ struct WindowSpec {
   int16_t promptFg = 7;
   int16_t promptBg = 0;
   int16_t selection = 0;
-
-  constexpr WindowSpec() = default;
-  // The fourteen description numbers in their usual order; selection starts at 0.
-  constexpr WindowSpec(int16_t action_, int16_t edgeType_, int16_t top_, int16_t left_, int16_t borderFg_,
-                       int16_t borderBg_, int16_t textFg_, int16_t textBg_, int16_t highlightFg_,
-                       int16_t highlightBg_, int16_t titleFg_, int16_t titleBg_, int16_t promptFg_,
-                       int16_t promptBg_, int16_t selection_ = 0)
-      : action(action_),
-        edgeType(edgeType_),
-        top(top_),
-        left(left_),
-        borderFg(borderFg_),
-        borderBg(borderBg_),
-        textFg(textFg_),
-        textBg(textBg_),
-        highlightFg(highlightFg_),
-        highlightBg(highlightBg_),
-        titleFg(titleFg_),
-        titleBg(titleBg_),
-        promptFg(promptFg_),
-        promptBg(promptBg_),
-        selection(selection_) {}
 };
 
 // The text lines of a window: an array with its own lowest index, so a table filled from 0, or not

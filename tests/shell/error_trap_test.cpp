@@ -16,6 +16,9 @@ namespace {
 
 using console::KeyEvent;
 using model::Sex;
+using flow::Activity;
+using flow::Jump;
+using flow::Target;
 
 std::string Pad40(std::string s) {
   s.resize(40, ' ');
@@ -31,15 +34,15 @@ class ErrorTrapTest : public shell_test::ShellFixture {
   ErrorTrapTest() {
     // Long enough for the longest dialog; a menu left waiting then gives up soon.
     host.SetIdleLimitMs(10000);
-    app.male().fileName = "PE4";
-    app.female().fileName = "PE10";
+    state.male.fileName = "PE4";
+    state.female.fileName = "PE10";
     // What the user saw last on the 40-column screen, and when it came and went.
     host.onPresent = [this](const console::Screen& s) {
       if (s.width() == 40) {
         if (shownAt < 0) shownAt = host.NowMs();
         dialog.clear();
         for (int r : {1, 10, 13, 14}) dialog.push_back(s.RowText(s.visiblePage(), r));
-        namesDuringDialog = {app.male().fileName, app.female().fileName};
+        namesDuringDialog = {state.male.fileName, state.female.fileName};
       } else if (shownAt >= 0 && goneAt < 0) {
         goneAt = host.NowMs();
       }
@@ -49,7 +52,7 @@ class ErrorTrapTest : public shell_test::ShellFixture {
   // An activity printing two lines, the first of which meets a printer that is not ready.
   void PrintTwoLinesOnAFailingPrinter() {
     printer.FailNext(console::err::kPrinterNotReady);
-    app.testActivity = [this](App& a) {
+    testActivity = [this](App& a) {
       console::PrintItems(a.console().printer(), {console::Item("LINE 1")});
       ++lines;
       console::PrintItems(a.console().printer(), {console::Item("LINE 2")});
@@ -58,7 +61,7 @@ class ErrorTrapTest : public shell_test::ShellFixture {
   }
   // An activity whose one device operation fails with `error`.
   void FailWith(int error) {
-    app.testActivity = [error](App& a) { a.console().Device([error] { console::Raise(error); }); };
+    testActivity = [error](App& a) { a.console().Device([error] { console::Raise(error); }); };
   }
 
   int lines = 0;
@@ -71,7 +74,7 @@ class ErrorTrapTest : public shell_test::ShellFixture {
 TEST_F(ErrorTrapTest, PrinterNotReadyDialog) {
   PrintTwoLinesOnAFailingPrinter();
   // The script ends inside the dialog: look at it.
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  EXPECT_FALSE(RunTestActivityUntilIdle());
   EXPECT_EQ(con.screen().width(), 40);
   EXPECT_EQ(Trimmed(10), "E R R O R");
   EXPECT_EQ(Attr(10, 1), console::MakeAttr(30, 0));
@@ -106,14 +109,14 @@ class TrapTableTest : public ErrorTrapTest, public ::testing::WithParamInterface
 
 TEST_P(TrapTableTest, ShowsItsLinesThenGoesWhereTheTableSays) {
   const TrapRow& t = GetParam();
-  app.setCurrentActivity(t.activity);
+  state.currentActivity = static_cast<flow::Activity>(t.activity);
   FailWith(t.error);
   if (t.end == End::kPromptAborted) host.Type("a", 8000);
   // After a save restarted in mode 1, F5 shows which roster menu set up the hot keys; it comes
   // once the main menu is back.
   if (t.end == End::kMaleSave || t.end == End::kFemaleSave)
     host.Key(KeyEvent::Extended(console::scan::kF1 + 4), 9000);
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  EXPECT_FALSE(RunTestActivityUntilIdle());
 
   const bool unlisted = *t.row1 != '\0';
   ASSERT_EQ(dialog.size(), 4u);
@@ -129,8 +132,8 @@ TEST_P(TrapTableTest, ShowsItsLinesThenGoesWhereTheTableSays) {
 
   const std::string male = t.maleForgotten ? "" : "PE4";
   const std::string female = t.femaleForgotten ? "" : "PE10";
-  EXPECT_EQ(app.male().fileName, male);
-  EXPECT_EQ(app.female().fileName, female);
+  EXPECT_EQ(state.male.fileName, male);
+  EXPECT_EQ(state.female.fileName, female);
   const std::vector<std::string> during =
       t.forgottenBeforePause ? std::vector<std::string>{male, female} : std::vector<std::string>{"PE4", "PE10"};
   EXPECT_EQ(namesDuringDialog, during);
@@ -138,19 +141,19 @@ TEST_P(TrapTableTest, ShowsItsLinesThenGoesWhereTheTableSays) {
   switch (t.end) {
     case End::kPromptAborted:
     case End::kMainMenu:
-      EXPECT_EQ(app.mainMenuShown, 1);
+      EXPECT_EQ(mainMenuShown, 1);
       EXPECT_EQ(HighlightedItem(), 1);
       EXPECT_FALSE(con.keyboard().TrapEnabled(flow::hotkey::kF10));
       break;
     case End::kMaleMenu:
     case End::kFemaleMenu:
-      EXPECT_EQ(app.mainMenuShown, 0);
+      EXPECT_EQ(mainMenuShown, 0);
       EXPECT_TRUE(ShowsRosterMenu(t.end == End::kMaleMenu ? Sex::male : Sex::female));
       break;
     case End::kMaleSave:
     case End::kFemaleSave:
       // The save returned to the main menu; F5 there switches from the roster that was saved.
-      EXPECT_EQ(app.mainMenuShown, 1);
+      EXPECT_EQ(mainMenuShown, 1);
       EXPECT_TRUE(ShowsRosterMenu(t.end == End::kMaleSave ? Sex::female : Sex::male));
       break;
   }
@@ -199,11 +202,11 @@ TEST_P(RetryAbortTest, AnswersTheDialog) {
   const Answer c = GetParam();
   PrintTwoLinesOnAFailingPrinter();
   host.Type(c.keys);
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  EXPECT_FALSE(RunTestActivityUntilIdle());
   EXPECT_EQ(printer.printed(), c.printed);
   EXPECT_EQ(lines, c.lines);
   EXPECT_EQ(con.screen().width(), 80);
-  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_EQ(mainMenuShown, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RetryAbortTest,
@@ -215,7 +218,7 @@ TEST_F(ErrorTrapTest, RetryRunsOnlyTheFailedOperationAgain) {
   int tries = 0;
   int before = 0;
   int after = 0;
-  app.testActivity = [&](App& a) {
+  testActivity = [&](App& a) {
     ++before;
     a.console().Device([&] {
       if (++tries == 1) console::Raise(console::err::kDiskFull);
@@ -223,36 +226,36 @@ TEST_F(ErrorTrapTest, RetryRunsOnlyTheFailedOperationAgain) {
     ++after;
   };
   host.Type("R", 5000);
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  EXPECT_FALSE(RunTestActivityUntilIdle());
   EXPECT_EQ(before, 1);
   EXPECT_EQ(tries, 2);
   EXPECT_EQ(after, 1);
   // The activity ended normally, so the main menu follows.
-  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_EQ(mainMenuShown, 1);
   EXPECT_EQ(con.screen().width(), 80);
 }
 
 TEST_F(ErrorTrapTest, EscDuringTheDialogTakesEffectRightAfterTheAnswer) {
-  app.ResetHotKeys();
+  flow::ResetHotKeys(con);
   PrintTwoLinesOnAFailingPrinter();
   host.Esc();
   host.Type("R");
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  EXPECT_FALSE(RunTestActivityUntilIdle());
   // The failed line went out again, then Esc left the activity at its next console call.
   EXPECT_EQ(printer.printed(), "LINE 1\r\n");
   EXPECT_EQ(lines, 1);
-  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_EQ(mainMenuShown, 1);
 }
 
 TEST_F(ErrorTrapTest, AKeyDuringTheFileNotFoundPauseEndsItAndIsLeftForTheRosterMenu) {
-  app.setCurrentActivity(kMaleRoster);
-  app.testActivity = [](App& a) { a.console().OpenForInput("NOPE.MAL"); };
+  state.currentActivity = Activity::kMaleRoster;
+  testActivity = [](App& a) { a.console().OpenForInput("NOPE.MAL"); };
   // Due half a second into the two-second pause; the roster menu that comes back takes it.
   host.Type("2", kTuneMs + kFirstPauseMs + 500);
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  EXPECT_FALSE(RunTestActivityUntilIdle());
   EXPECT_EQ(goneAt - shownAt, kTuneMs + kFirstPauseMs + 500);
   EXPECT_TRUE(host.scriptEmpty());
-  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_EQ(mainMenuShown, 1);
 }
 
 struct SilentCase {
@@ -266,7 +269,7 @@ class IllegalFunctionCallTest : public ErrorTrapTest, public ::testing::WithPara
 
 TEST_P(IllegalFunctionCallTest, DiscardsPendingKeysAndReturnsSilently) {
   const bool inDevice = GetParam().inDeviceOperation;
-  app.testActivity = [inDevice](App& a) {
+  testActivity = [inDevice](App& a) {
     // Keys already typed: a "q" reaching the main menu would quit.
     for (int i = 0; i < 3; ++i) a.console().keyboard().Press(KeyEvent::Char('q'));
     if (inDevice)
@@ -274,8 +277,8 @@ TEST_P(IllegalFunctionCallTest, DiscardsPendingKeysAndReturnsSilently) {
     else
       console::Raise(console::err::kIllegalFunctionCall);
   };
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
-  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_FALSE(RunTestActivityUntilIdle());
+  EXPECT_EQ(mainMenuShown, 1);
   EXPECT_EQ(HighlightedItem(), 1);
   EXPECT_TRUE(host.notes().empty());
   EXPECT_EQ(shownAt, -1);  // never on 40 columns
@@ -289,20 +292,20 @@ INSTANTIATE_TEST_SUITE_P(Raised, IllegalFunctionCallTest,
 TEST_F(ErrorTrapTest, DeleteInTheMainMenuGoesBackToItSilently) {
   host.Extended(console::scan::kDelete);  // not a menu key
   EXPECT_FALSE(RunMenusUntilIdle());
-  EXPECT_EQ(app.mainMenuShown, 2);
+  EXPECT_EQ(mainMenuShown, 2);
   EXPECT_TRUE(host.notes().empty());
   EXPECT_EQ(shownAt, -1);
 }
 
 TEST_F(ErrorTrapTest, OnEntryEscIsTrappedAgainF1IsOffAndF5F10StayAsTheyWere) {
   namespace hotkey = flow::hotkey;
-  app.ResetHotKeys();
-  app.BindRosterKeys(Sex::male);
+  flow::ResetHotKeys(con);
+  flow::BindRosterKeys(con, state, Sex::male);
   // As while a composition is computed: the Esc traps and F5 are off.
   for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) con.DisableTrap(n);
   con.DisableTrap(hotkey::kF5);
   FailWith(console::err::kFileAlreadyOpen);
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
+  EXPECT_FALSE(RunTestActivityUntilIdle());
   for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) EXPECT_TRUE(con.keyboard().TrapEnabled(n)) << n;
   EXPECT_FALSE(con.keyboard().TrapEnabled(hotkey::kF1));
   EXPECT_FALSE(con.keyboard().TrapEnabled(hotkey::kF5));
@@ -310,14 +313,14 @@ TEST_F(ErrorTrapTest, OnEntryEscIsTrappedAgainF1IsOffAndF5F10StayAsTheyWere) {
 }
 
 TEST_F(ErrorTrapTest, AfterAnAbortF1IsAnOrdinaryKeyAndF5StillSwitchesRosters) {
-  app.ResetHotKeys();
-  app.BindRosterKeys(Sex::male);  // as the male roster menu leaves them
+  flow::ResetHotKeys(con);
+  flow::BindRosterKeys(con, state, Sex::male);  // as the male roster menu leaves them
   PrintTwoLinesOnAFailingPrinter();
   host.Type("a", 5000);
   host.F(1);  // ignored by the main menu
   host.F(5);  // the female roster menu, its roster being empty
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
-  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_FALSE(RunTestActivityUntilIdle());
+  EXPECT_EQ(mainMenuShown, 1);
   EXPECT_TRUE(ShowsRosterMenu(Sex::female));
   EXPECT_TRUE(host.scriptEmpty());
 }
@@ -327,21 +330,21 @@ TEST_F(ErrorTrapTest, AFailureInsideTheTrapStillEndsInTheMainMenu) {
   // again in the dialog of its own error.
   host.toneError = console::err::kDeviceIoError;
   PrintTwoLinesOnAFailingPrinter();
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
-  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_FALSE(RunTestActivityUntilIdle());
+  EXPECT_EQ(mainMenuShown, 1);
   EXPECT_EQ(con.screen().width(), 80);
   EXPECT_EQ(HighlightedItem(), 1);
 }
 
 TEST_F(ErrorTrapTest, AnErrorOutsideADeviceDropsTheUnfinishedSave) {
   std::ofstream(dir.path() / "PE4.MAL", std::ios::binary) << "\"OLD\",1,2,3\r\n";
-  app.testActivity = [](App& a) {
+  testActivity = [](App& a) {
     a.console().OpenForOutput("PE4.MAL");
     console::WriteRecord(a.console().file(), {console::Value(std::string("HALF")), console::Value(1.0f)});
     console::Raise(console::err::kOverflow);  // as a composition too large to round
   };
-  EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kActivity}));
-  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_FALSE(RunTestActivityUntilIdle());
+  EXPECT_EQ(mainMenuShown, 1);
   // A later Close has nothing left to put in place of the old file.
   con.Close();
   std::ifstream f(dir.path() / "PE4.MAL", std::ios::binary);

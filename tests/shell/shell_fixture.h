@@ -3,11 +3,17 @@
 // be told to fail, and a host that lets a test look at each screen as it is shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "support/headless_host.h"
+#include "flow/jump.h"
+#include "flow/state.h"
 #include "shell/app.h"
+#include "support/memory_printer.h"
 #include "support/console_fixture.h"
 
 namespace shell_test {
@@ -31,12 +37,41 @@ class WatchHost : public console::HeadlessHost {
 
 class ShellFixture : public ::testing::Test {
  protected:
+  ShellFixture() {
+    // The main menu counted, with the stack depth at which it is drawn.
+    auto mainMenu = app.activities.at(flow::Target::kEnterMainMenu);
+    app.activities[flow::Target::kEnterMainMenu] = [this, mainMenu](const flow::Jump& j) {
+      int probe = 0;
+      const auto here = reinterpret_cast<uintptr_t>(&probe);
+      stackLow = std::min(stackLow, here);
+      stackHigh = std::max(stackHigh, here);
+      ++mainMenuShown;
+      return mainMenu(j);
+    };
+    // Every roster menu run, by hot key, main menu, Quit or the error trap.
+    auto rosterMenu = app.activities.at(flow::Target::kRosterMenu);
+    app.activities[flow::Target::kRosterMenu] = [this, rosterMenu](const flow::Jump& j) {
+      rosterMenus.push_back(j);
+      return rosterMenu(j);
+    };
+  }
+
   testing_support::TempDir dir;
   WatchHost host;
   console::Disk disk{{{'C', dir.path()}}};
   console::MemoryPrinterPort printer;
   console::Console con{host, disk, printer};
   shell::App app{con};
+  flow::State& state = app.state();
+
+  int mainMenuShown = 0;
+  uintptr_t stackLow = UINTPTR_MAX;
+  uintptr_t stackHigh = 0;
+  std::vector<flow::Jump> rosterMenus;
+
+  // An activity started as the main menu starts one; it may raise errors or be abandoned by hot
+  // keys like any other, and the main menu follows when it ends.
+  std::function<void(shell::App&)> testActivity;
 
   // Runs the program until it ends (true) or waits for a key the script does not have (false).
   bool RunUntilIdle() {
@@ -48,7 +83,7 @@ class ShellFixture : public ::testing::Test {
       return false;
     }
   }
-  bool RunMenusUntilIdle(shell::Jump first = shell::Jump{shell::Target::kResetHotKeys}) {
+  bool RunMenusUntilIdle(flow::Jump first = flow::Jump{flow::Target::kResetHotKeys}) {
     host.ResetIdle();
     try {
       app.RunFrom(first);
@@ -56,6 +91,13 @@ class ShellFixture : public ::testing::Test {
     } catch (const console::ScriptEnded&) {
       return false;
     }
+  }
+  bool RunTestActivityUntilIdle() {
+    app.activities[flow::Target::kDirections] = [this](const flow::Jump&) {
+      if (testActivity) testActivity(app);
+      return flow::Jump{flow::Target::kEnterMainMenu};
+    };
+    return RunMenusUntilIdle(flow::Jump{flow::Target::kDirections});
   }
 
   std::string Row(int row) const { return con.screen().RowText(con.screen().visiblePage(), row); }
@@ -72,9 +114,10 @@ class ShellFixture : public ::testing::Test {
       if (Attr(9 + i, 17) == console::MakeAttr(10, 0)) return i;
     return 0;
   }
-  // The placeholder roster menu names its sex on row 12.
+  // The last roster menu run was this sex's menu, shown (not a save).
   bool ShowsRosterMenu(model::Sex sex) const {
-    return Trimmed(12).find(sex == model::Sex::male ? "The MALE roster" : "The FEMALE roster") != std::string::npos;
+    return !rosterMenus.empty() && rosterMenus.back().sex == sex &&
+           rosterMenus.back().mode != flow::RosterMenuMode::kSave;
   }
 };
 

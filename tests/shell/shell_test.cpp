@@ -1,4 +1,5 @@
 #include "shell/app.h"
+#include "shell/title_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@ namespace shell {
 namespace {
 
 using ShellTest = shell_test::ShellFixture;
+using flow::Activity;
+using flow::Jump;
+using flow::Target;
 
 TEST_F(ShellTest, TitleScreenIsFramedAndForcesCapsLock) {
   con.keyboard().SetFlags(0x33);
@@ -104,7 +108,7 @@ TEST_F(ShellTest, QuitsAtOnceOnQAndClearsTheLocks) {
 TEST_F(ShellTest, EnterQuitsOnlyOnTheQuitItem) {
   host.Type(" \r");  // Enter on Male: the male roster activity starts instead
   EXPECT_FALSE(RunUntilIdle());
-  EXPECT_EQ(app.currentActivity(), kMaleRoster);
+  EXPECT_EQ(state.currentActivity, Activity::kMaleRoster);
 
   host.Type(" ");  // leave that activity
   host.Extended(console::scan::kEnd);
@@ -115,7 +119,7 @@ TEST_F(ShellTest, EnterQuitsOnlyOnTheQuitItem) {
 TEST_F(ShellTest, LastChoiceIsPreselectedButNeverQuit) {
   host.Type(" f ");  // Female, then a key to leave its notice
   EXPECT_FALSE(RunUntilIdle());
-  EXPECT_EQ(app.currentActivity(), kFemaleRoster);
+  EXPECT_EQ(state.currentActivity, Activity::kFemaleRoster);
   EXPECT_EQ(HighlightedItem(), 2);
 
   // Esc back to the main menu keeps the preselection too.
@@ -126,10 +130,10 @@ TEST_F(ShellTest, LastChoiceIsPreselectedButNeverQuit) {
 }
 
 TEST_F(ShellTest, QuitIsNotPreselectedWhenTheMenuComesBack) {
-  app.mainMenuSpec().selection = 6;  // as after a Quit that a failed save interrupted
+  app.mainMenu().menuSpec().selection = 6;  // as after a Quit that a failed save interrupted
   EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kEnterMainMenu}));
   EXPECT_EQ(HighlightedItem(), 1);
-  app.mainMenuSpec().selection = 5;
+  app.mainMenu().menuSpec().selection = 5;
   EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kEnterMainMenu}));
   EXPECT_EQ(HighlightedItem(), 5);
 }
@@ -154,7 +158,7 @@ class TitleKeyTest : public ShellTest, public ::testing::WithParamInterface<Titl
 TEST_P(TitleKeyTest, TheKeyThatEndsTheTitleScreenGoesToo) {
   host.Key(GetParam().key);
   EXPECT_FALSE(RunUntilIdle());
-  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_EQ(mainMenuShown, 1);
   EXPECT_EQ(HighlightedItem(), 1);
   EXPECT_TRUE(host.scriptEmpty());
 }
@@ -179,7 +183,7 @@ class FileNameWidthTest : public ShellTest, public ::testing::WithParamInterface
 // The file-status window grows with the file name; past column 80 the program ends with the
 // window's message, which the menus' own loop must not take for an ordinary error.
 TEST_P(FileNameWidthTest, FileStatusWindowFitsOrEndsTheProgram) {
-  app.female().fileName = std::string(GetParam().length, 'N');
+  state.female.fileName = std::string(GetParam().length, 'N');
   if (GetParam().fits) {
     EXPECT_FALSE(RunMenusUntilIdle());
     EXPECT_EQ(Ch(21, 80), 186);
@@ -195,7 +199,7 @@ TEST_P(FileNameWidthTest, FileStatusWindowFitsOrEndsTheProgram) {
   }
   EXPECT_EQ(con.screen().visiblePage(), 0);
   EXPECT_EQ(Trimmed(1), message);  // at the cursor the windows left, on the cleared screen
-  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_EQ(mainMenuShown, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, FileNameWidthTest,
@@ -203,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, FileNameWidthTest,
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(ShellTest, FileStatusShowsTheRosterFileNames) {
-  app.male().fileName = "PE4";
-  app.female().fileName = "PE10-4";
+  state.male.fileName = "PE4";
+  state.female.fileName = "PE10-4";
   EXPECT_FALSE(RunMenusUntilIdle());
   EXPECT_EQ(Row(20).substr(16, 49), "     MALE   FILE ==> PE4" + std::string(25, ' '));
   EXPECT_EQ(Row(21).substr(16, 49), "     FEMALE FILE ==> PE10-4" + std::string(22, ' '));
@@ -234,7 +238,7 @@ void PrintTo(const QuitAnswer& c, std::ostream* os) { *os << c.name; }
 class QuitAnswerTest : public ShellTest, public ::testing::WithParamInterface<QuitAnswer> {};
 
 TEST_P(QuitAnswerTest, OnlyAnAnswerStartingWithYSavesTheRoster) {
-  app.male().publishedCount = 3;
+  state.male.publishedCount = 3;
   host.RecordFrames(true);
   host.Type("q");
   host.Type(GetParam().typed);
@@ -255,8 +259,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, QuitAnswerTest,
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(ShellTest, QuitAsksForTheMaleRosterFirstThenTheFemale) {
-  app.male().publishedCount = 3;
-  app.female().publishedCount = 2;
+  state.male.publishedCount = 3;
+  state.female.publishedCount = 2;
   host.RecordFrames(true);
   host.Type("q");
   host.Type("n\r");
@@ -271,12 +275,12 @@ TEST_F(ShellTest, QuitAsksForTheMaleRosterFirstThenTheFemale) {
 
 TEST_F(ShellTest, AQuitLeftByEscBringsTheMenuBackOnItsFirstItem) {
   con.keyboard().SetFlags(0x40);
-  app.male().publishedCount = 3;
+  state.male.publishedCount = 3;
   host.Type("q");
   host.Esc();  // held while the answer is typed
   host.Type("n\r");
   EXPECT_FALSE(RunMenusUntilIdle());
-  EXPECT_EQ(app.mainMenuShown, 2);
+  EXPECT_EQ(mainMenuShown, 2);
   EXPECT_EQ(HighlightedItem(), 1);
   EXPECT_EQ(con.screen().visiblePage(), 3);
   EXPECT_EQ(con.keyboardFlags(), 0x40);  // the quit never got as far as the locks
@@ -289,7 +293,7 @@ TEST_F(ShellTest, EscapeAndF1LeaveActivitiesForTheMainMenu) {
   host.F(1);
   EXPECT_FALSE(RunMenusUntilIdle());
   EXPECT_EQ(con.screen().visiblePage(), 3);
-  EXPECT_EQ(app.mainMenuShown, 3);
+  EXPECT_EQ(mainMenuShown, 3);
   // F1 left the main menu while it was waiting, and a waiting menu holds no choice.
   EXPECT_EQ(HighlightedItem(), 1);
 }
@@ -298,9 +302,9 @@ TEST_F(ShellTest, AfterTheUtilityMenuF1InTheMainMenuOpensItAgain) {
   host.Type("u ");  // the utility menu, left normally
   host.F(1);
   EXPECT_FALSE(RunMenusUntilIdle());
-  EXPECT_EQ(app.mainMenuShown, 2);
+  EXPECT_EQ(mainMenuShown, 2);
   EXPECT_NE(Trimmed(12).find("utility menu"), std::string::npos);
-  EXPECT_EQ(app.currentActivity(), kDirectionsOrUtilities);
+  EXPECT_EQ(state.currentActivity, Activity::kDirectionsOrUtilities);
 }
 
 struct TrapsOnEntry {
@@ -316,7 +320,7 @@ class TrapsOnEntryTest : public ShellTest, public ::testing::WithParamInterface<
 // The roster menus and the drive dialog trap Esc again on entry, whatever turned it off before.
 TEST_P(TrapsOnEntryTest, EscIsTrappedAgain) {
   namespace hotkey = flow::hotkey;
-  app.ResetHotKeys();
+  flow::ResetHotKeys(con);
   for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) con.DisableTrap(n);
   host.Type(GetParam().item);
   EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kEnterMainMenu}));
@@ -340,14 +344,14 @@ TEST_F(ShellTest, F5AndF10FollowTheRosterBindings) {
   host.F(10);  // the female roster menu again
   EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kEnterMainMenu}));
   EXPECT_NE(Trimmed(12).find("FEMALE"), std::string::npos);
-  EXPECT_EQ(app.mainMenuShown, 2);
+  EXPECT_EQ(mainMenuShown, 2);
   host.Esc();
   EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kEnterMainMenu}));
-  EXPECT_EQ(app.mainMenuShown, 4);
+  EXPECT_EQ(mainMenuShown, 4);
   // F5 and F10 stay bound after Esc reset them? No: Esc disables them, so they do nothing now.
   host.F(5);
   EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kEnterMainMenu}));
-  EXPECT_EQ(app.mainMenuShown, 5);
+  EXPECT_EQ(mainMenuShown, 5);
   EXPECT_EQ(HighlightedItem(), 1);
 }
 
@@ -357,8 +361,8 @@ TEST_F(ShellTest, SoakOfTenThousandEscapeRoundTripsKeepsTheStackFlat) {
     host.F(1);
   }
   EXPECT_FALSE(RunMenusUntilIdle());
-  EXPECT_EQ(app.mainMenuShown, 10001);
-  EXPECT_EQ(app.stackHigh, app.stackLow);
+  EXPECT_EQ(mainMenuShown, 10001);
+  EXPECT_EQ(stackHigh, stackLow);
 }
 
 TEST_F(ShellTest, SoakThroughTheRosterMenusKeepsTheStackFlat) {
@@ -371,8 +375,8 @@ TEST_F(ShellTest, SoakThroughTheRosterMenusKeepsTheStackFlat) {
     host.F(1);
   }
   EXPECT_FALSE(RunMenusUntilIdle());
-  EXPECT_EQ(app.mainMenuShown, 5001);
-  EXPECT_EQ(app.stackHigh, app.stackLow);
+  EXPECT_EQ(mainMenuShown, 5001);
+  EXPECT_EQ(stackHigh, stackLow);
   EXPECT_TRUE(host.scriptEmpty());
 }
 
@@ -390,7 +394,7 @@ TEST_P(EscLockTest, EscLeavesAnActivityWhateverTheLocks) {
   host.Type("m");
   host.Esc();
   EXPECT_FALSE(RunMenusUntilIdle());
-  EXPECT_EQ(app.mainMenuShown, 2);
+  EXPECT_EQ(mainMenuShown, 2);
   EXPECT_EQ(HighlightedItem(), 1);
   EXPECT_TRUE(host.scriptEmpty());
 }
@@ -406,7 +410,7 @@ TEST_F(ShellTest, EscWithShiftHeldIsAnOrdinaryKeyThatMovesTheBarHome) {
   host.Extended(console::scan::kDown);
   host.Esc(console::shift::kLeftShift);
   EXPECT_FALSE(RunMenusUntilIdle());
-  EXPECT_EQ(app.mainMenuShown, 1);
+  EXPECT_EQ(mainMenuShown, 1);
   EXPECT_EQ(HighlightedItem(), 1);
   EXPECT_TRUE(host.scriptEmpty());
 }

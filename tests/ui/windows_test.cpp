@@ -26,7 +26,7 @@ const std::vector<std::string> kMainItems = {
 const std::string kMainTitle = " M A I N   M E N U  ";
 const std::string kMainPrompt = std::string("Select a <Character> or use the ") + "\x18 \x19 \x11\xC4\xD9" + "keys";
 
-WindowSpec MainMenuSpec() { return {2, 2, 9, 15, 2, 0, 0, 7, 10, 0, 2, 0, 2, 0}; }
+WindowSpec MainMenuSpec() { return {.action = 2, .edgeType = 2, .top = 9, .left = 15, .borderFg = 2, .textFg = 0, .textBg = 7, .highlightFg = 10, .highlightBg = 0, .titleFg = 2, .promptFg = 2}; }
 
 std::string Fit(const std::string& s, size_t w) {
   std::string r = s.substr(0, w);
@@ -76,7 +76,7 @@ class FrameTest : public UiTest, public ::testing::WithParamInterface<FrameCase>
 TEST_P(FrameTest, FrameCharactersAndEveryColourPair) {
   const FrameCase& fc = GetParam();
   // Distinct colours for every part; border blinks.
-  WindowSpec window{0, fc.edgeType, 5, 10, 20, 1, 14, 2, 0, 7, 11, 3, 13, 5};
+  WindowSpec window{.edgeType = fc.edgeType, .top = 5, .left = 10, .borderFg = 20, .borderBg = 1, .textFg = 14, .textBg = 2, .titleFg = 11, .titleBg = 3, .promptFg = 13, .promptBg = 5};
   ui::Windows(console_, window, {"ab", "abcdefgh"}, "T", "P");
   // w = 8: rows 5-8, columns 10-21.
   const uint8_t border = MakeAttr(20, 1);
@@ -158,7 +158,7 @@ TEST_F(UiTest, FourNestedWindowsAndThreePops) {
   FillPageZero();
   const std::vector<int> pages = {1, 2, 3, 3};
   for (int k = 0; k < 4; ++k) {
-    WindowSpec window{0, 1, static_cast<int16_t>(2 + 5 * k), 5, 7, 0, 7, 0, 0, 7, 7, 0, 7, 0};
+    WindowSpec window{.edgeType = 1, .top = static_cast<int16_t>(2 + 5 * k), .left = 5};
     const std::string label = "window " + std::to_string(k + 1);
     host_.steps.clear();
     host_.recording = k == 3;
@@ -191,7 +191,7 @@ TEST_F(UiTest, FourNestedWindowsAndThreePops) {
 }
 
 TEST_F(UiTest, OneItemMenuKeepsItsBottomEdge) {
-  WindowSpec window{2, 2, 5, 5, 7, 0, 7, 0, 0, 7, 7, 0, 7, 0};
+  WindowSpec window{.action = 2, .edgeType = 2, .top = 5, .left = 5};
   host_.Enter();
   ui::Windows(console_, window, {"Only"}, "", "");
   EXPECT_EQ(window.selection, 1);
@@ -218,7 +218,7 @@ TEST_P(PlaceTest, FitsOrEndsTheProgram) {
   if (pc.columns != 80) console_.SetWidth(pc.columns);
   FillPageZero(' ');
   console_.Locate(4, 1);
-  WindowSpec window{0, 2, pc.top, pc.left, 7, 0, 7, 0, 0, 7, 7, 0, 7, 0};
+  WindowSpec window{.edgeType = 2, .top = pc.top, .left = pc.left};
   const std::vector<std::string> lines(static_cast<size_t>(pc.lines), std::string(pc.width, 'x'));
   if (pc.fits) {
     ui::Windows(console_, window, lines, "", "");
@@ -274,10 +274,10 @@ TEST_P(FailTest, PrintsTheMessageOnPageZeroAndEnds) {
   const FailCase& fc = GetParam();
   // Start from a second window, with the cursor in mid-row. A menu fails after drawing, with the
   // cursor after its prompt.
-  WindowSpec first{0, 2, 2, 2, 7, 0, 7, 0, 0, 7, 7, 0, 7, 0};
+  WindowSpec first{.edgeType = 2, .top = 2, .left = 2};
   ui::Windows(console_, first, {"first"}, "", "");
   console_.Locate(5, 10);
-  WindowSpec window{fc.action, fc.edgeType, 5, 5, 7, 0, 7, 0, 0, 7, 7, 0, 7, 0};
+  WindowSpec window{.action = fc.action, .edgeType = fc.edgeType, .top = 5, .left = 5};
   try {
     ui::Windows(console_, window, fc.lines, "title", "prompt");
     FAIL() << "no failure";
@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(UiTest, ItemsWithoutHotCharactersAreFineWhenNotAMenu) {
-  WindowSpec window{0, 2, 5, 5, 7, 0, 7, 0, 0, 7, 7, 0, 7, 0, 3};
+  WindowSpec window{.edgeType = 2, .top = 5, .left = 5, .selection = 3};
   ui::Windows(console_, window, {"A", "A", ""}, "", "");
   EXPECT_EQ(screen().visiblePage(), 1);
   EXPECT_EQ(window.selection, 0);
@@ -464,7 +464,7 @@ class WaitKeyTest : public UiTest, public ::testing::WithParamInterface<KeyCase>
 
 TEST_P(WaitKeyTest, StoresTheKeyCode) {
   host_.Key(GetParam().key, 3000);
-  WindowSpec window{1, 2, 5, 5, 7, 0, 7, 0, 0, 7, 7, 0, 7, 0, 4};
+  WindowSpec window{.action = 1, .edgeType = 2, .top = 5, .left = 5, .selection = 4};
   ui::Windows(console_, window, {"Press a key"}, "", "");
   EXPECT_EQ(window.selection, GetParam().code);
   EXPECT_EQ(screen().visiblePage(), 1);
@@ -480,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, WaitKeyTest,
 TEST_F(UiTest, DrawOnlyActionsClearTheSelectionWithoutReadingKeys) {
   for (int16_t action : {int16_t{0}, int16_t{3}, int16_t{-1}}) {
     host_.Type("x");
-    WindowSpec window{action, 2, 5, 5, 7, 0, 7, 0, 0, 7, 7, 0, 7, 0, 4};
+    WindowSpec window{.action = action, .edgeType = 2, .top = 5, .left = 5, .selection = 4};
     ui::Windows(console_, window, {"Info"}, "", "");
     EXPECT_EQ(window.selection, 0) << action;
     EXPECT_EQ(console_.InKeyCode(), 'x') << action;

@@ -1,0 +1,26 @@
+#pragma once
+// What the program keeps for the whole run: both rosters and which main-menu activity is in
+// progress (the error trap reads it).
+#include "model/roster.h"
+
+namespace flow {
+
+enum class Activity : int { kMaleRoster = 0, kFemaleRoster = 1, kDirectionsOrUtilities = 3 };
+
+inline Activity RosterActivity(model::Sex sex) {
+  return sex == model::Sex::male ? Activity::kMaleRoster : Activity::kFemaleRoster;
+}
+
+struct State {
+  model::Roster male;
+  model::Roster female;
+  // Set by the main menu's first three items and by the utility menu; hot keys leave it alone.
+  Activity currentActivity = Activity::kMaleRoster;
+
+  model::Roster& rosterOf(model::Sex sex) { return sex == model::Sex::male ? male : female; }
+  const model::Roster& rosterOf(model::Sex sex) const { return sex == model::Sex::male ? male : female; }
+};
+
+inline model::Sex OtherSex(model::Sex sex) { return sex == model::Sex::male ? model::Sex::female : model::Sex::male; }
+
+}  // namespace flow

@@ -1,0 +1,27 @@
+#include "ui/text.h"
+
+namespace ui {
+
+std::string Pad(std::string_view s, size_t n) {
+  std::string out(s);
+  if (out.size() < n) out.append(n - out.size(), ' ');
+  return out;
+}
+
+std::string Centred(std::string_view s, size_t width) {
+  const size_t left = s.size() < width ? (width - s.size()) / 2 : 0;
+  return Pad(std::string(left, ' ') + std::string(s), width).substr(0, width);
+}
+
+void Notice(console::Console& con, std::string_view text, std::string_view returnTo) {
+  con.SetColor(7, 0);
+  con.ClearScreen();
+  con.Locate(12, 1);
+  con.Print(Centred(text, 79));
+  con.Locate(14, 1);
+  con.Print(Centred("Press any key to return to " + std::string(returnTo) + ".", 79));
+  con.WaitForKeyPress();
+  con.PollKey();
+}
+
+}  // namespace ui

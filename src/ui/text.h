@@ -1,0 +1,18 @@
+#pragma once
+// Small text helpers the screens share.
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace ui {
+
+// s with blanks added up to n characters; a longer s is kept whole.
+std::string Pad(std::string_view s, size_t n);
+// s centred in exactly `width` characters (cut when longer).
+std::string Centred(std::string_view s, size_t width);
+
+// A one-line notice on a cleared screen, then a wait for any key (taken).
+void Notice(console::Console& con, std::string_view text, std::string_view returnTo = "the main menu");
+
+}  // namespace ui
