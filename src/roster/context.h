@@ -1,0 +1,28 @@
+#pragma once
+// What every roster screen works on: the console, the program state and one sex's roster.
+#include "console/console.h"
+#include "flow/jump.h"
+#include "flow/state.h"
+#include "model/roster.h"
+
+namespace roster {
+
+struct Context {
+  Context(console::Console& c, flow::State& s, model::Sex x) : con(c), state(s), sex(x), roster(s.rosterOf(x)) {}
+
+  console::Console& con;
+  flow::State& state;
+  model::Sex sex;
+  model::Roster& roster;
+  // The screen row of the last listing line; the review question goes on the row below it.
+  int listingRow = 0;
+
+  bool male() const { return sex == model::Sex::male; }
+};
+
+// Leaves whatever runs for the top of this sex's roster menu.
+[[noreturn]] inline void BackToRosterMenu(const Context& ctx) {
+  throw flow::Jump{flow::Target::kRosterMenu, ctx.sex, flow::RosterMenuMode::kShow};
+}
+
+}  // namespace roster

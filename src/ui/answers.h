@@ -1,0 +1,15 @@
+#pragma once
+// Single-key answers: the keyboard is polled one key at a time until one of the accepted
+// characters comes; every other key is ignored. Waits between keys instead of spinning.
+#include <string_view>
+
+#include "console/console.h"
+
+namespace ui {
+
+// The accepted character that was pressed.
+char PollAnswer(console::Console& con, std::string_view accepted);
+// True for Y or y, false for N or n.
+bool PollYesNo(console::Console& con);
+
+}  // namespace ui
