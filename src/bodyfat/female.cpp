@@ -2,6 +2,7 @@
 
 #include "bodyfat/lookup.h"
 #include "bodyfat/rounding.h"
+#include "console/format/format.h"
 #include "bodyfat/tables.h"
 
 namespace bodyfat {
@@ -25,7 +26,7 @@ float WeightFactor(float w) {
 
 }  // namespace
 
-void FemaleWeightStep(float& weight) { weight = static_cast<float>(RoundToInteger16(weight)); }
+void FemaleWeightStep(float& weight) { weight = static_cast<float>(console::ToInteger16(weight)); }
 
 float FemaleBodyFatPercent(float weight, float hips, float height, float forearm, float neck,
                            float wrist) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/format/error.h"
+#include "console/format/format.h"
 
 namespace bodyfat {
 
@@ -23,19 +23,9 @@ void RoundToQuarterInch(float& value) {
   value = rounded;
 }
 
-int RoundToInteger16(double value) {
-  if (std::isnan(value)) console::Raise(console::err::kOverflow);
-  // Halves to even without leaning on the floating-point environment's rounding mode.
-  double nearest = std::floor(value);
-  const double diff = value - nearest;
-  if (diff > 0.5 || (diff == 0.5 && std::fmod(nearest, 2.0) != 0.0)) nearest += 1.0;
-  if (nearest < -32768.0 || nearest > 32767.0) console::Raise(console::err::kOverflow);
-  return static_cast<int>(nearest);
-}
-
 float RoundToHundredths(float x) {
   const float hundredfold = x * 100.0f;
-  return static_cast<float>(RoundToInteger16(hundredfold)) / 100.0f;
+  return static_cast<float>(console::ToInteger16(hundredfold)) / 100.0f;
 }
 
 }  // namespace bodyfat

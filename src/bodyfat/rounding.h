@@ -7,9 +7,6 @@ namespace bodyfat {
 // so an exact eighth goes up; a negative value is only truncated.
 void RoundToQuarterInch(float& value);
 
-// Nearest 16-bit integer, halves to the even one; raises error 6 outside -32768..32767.
-int RoundToInteger16(double value);
-
 // x to hundredths through a 16-bit hundredfold value; raises error 6 when that overflows.
 float RoundToHundredths(float x);
 

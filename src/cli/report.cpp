@@ -56,23 +56,6 @@ struct Options {
   std::string file;
 };
 
-// Bytes of the whole file, read as the program reads a roster file.
-class BytesSource : public console::ByteSource {
- public:
-  explicit BytesSource(const std::string& bytes) : bytes_(bytes) {}
-  int Peek() override {
-    return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : -1;
-  }
-  int Get() override {
-    const int c = Peek();
-    if (c >= 0) ++pos_;
-    return c;
-  }
-
- private:
-  const std::string& bytes_;
-  size_t pos_ = 0;
-};
 
 // One screen row as the listing leaves it: the cursor can be sent back along the row, and what
 // is printed there overwrites what stood there (the number 100 runs into column 20).
@@ -240,7 +223,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   // Read every record first: a file that fails part way prints nothing but the message.
   std::vector<Record> records;
   std::string warnings;
-  BytesSource source(bytes);
+  console::StringSource source(bytes);
   while (!console::AtEndOfFile(source)) {
     const int number = static_cast<int>(records.size()) + 1;
     if (number > kRosterCapacity) {

@@ -47,6 +47,20 @@ bool Keyboard::TrapEnabled(int n) const {
   return traps_[static_cast<size_t>(n)].enabled;
 }
 
+KeyEvent FunctionKeyEvent(int n, uint8_t held) {
+  const bool low = n <= 10;
+  const auto i = static_cast<uint8_t>(low ? n - 1 : n - 11);
+  const auto plain = static_cast<uint8_t>((low ? scan::kF1 : scan::kF11) + i);
+  uint8_t code = plain;
+  if (held & shift::kAlt)
+    code = static_cast<uint8_t>((low ? 0x68 : 0x8B) + i);
+  else if (held & shift::kCtrl)
+    code = static_cast<uint8_t>((low ? 0x5E : 0x89) + i);
+  else if (held & (shift::kLeftShift | shift::kRightShift))
+    code = static_cast<uint8_t>((low ? 0x54 : 0x87) + i);
+  return KeyEvent::Extended(code, plain, held);
+}
+
 std::optional<int> Keyboard::Match(const KeyEvent& e) const {
   const uint8_t held = static_cast<uint8_t>((e.held | flags_) & shift::kHeld);
   const uint8_t locks = static_cast<uint8_t>(flags_ & (shift::kNumLock | shift::kCapsLock));

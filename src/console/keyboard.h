@@ -62,6 +62,10 @@ struct KeyEvent {
   }
 };
 
+// Function key n (1 to 12) pressed with `held`: the BIOS picks one code, Alt first, then Ctrl,
+// then either Shift.
+KeyEvent FunctionKeyEvent(int n, uint8_t held);
+
 // A buffered key: a character, or 0 and a scan code.
 struct KeyCode {
   uint8_t ch = 0;

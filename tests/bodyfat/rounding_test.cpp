@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bodyfat/rounding.h"
+#include "console/format/format.h"
 #include "console/format/error.h"
 
 namespace bodyfat {
@@ -97,15 +98,16 @@ TEST(RoundToHundredths, MultipliesInSinglePrecision) {
   EXPECT_EQ(RoundToHundredths(327.665f), 327.66f);
 }
 
+// The weight step and the hundredths both go through the console's 16-bit conversion.
 TEST(RoundToInteger16, HalvesGoToTheEvenNeighbour) {
   const struct {
     double value;
     int result;
   } cases[] = {{120.5, 120}, {121.5, 122}, {-0.5, 0}, {-1.5, -2}, {2.49, 2}, {2.51, 3},
                {32767.4, 32767}, {-32768.5, -32768}, {-32768.0, -32768}};
-  for (const auto& c : cases) EXPECT_EQ(RoundToInteger16(c.value), c.result) << c.value;
-  EXPECT_THROW(RoundToInteger16(32767.5), console::DeviceError);
-  EXPECT_THROW(RoundToInteger16(-32768.51), console::DeviceError);
+  for (const auto& c : cases) EXPECT_EQ(console::ToInteger16(c.value), c.result) << c.value;
+  EXPECT_THROW(console::ToInteger16(32767.5), console::DeviceError);
+  EXPECT_THROW(console::ToInteger16(-32768.51), console::DeviceError);
 }
 
 }  // namespace

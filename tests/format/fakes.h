@@ -45,16 +45,7 @@ class RecordingOutput : public Output {
   std::string bytes_;
 };
 
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  int Peek() override { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : -1; }
-  int Get() override { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_++]) : -1; }
-  std::string rest() const { return bytes_.substr(pos_); }
+using console::StringSource;
 
- private:
-  std::string bytes_;
-  size_t pos_ = 0;
-};
 
 }  // namespace console::fake

@@ -29,17 +29,7 @@ void HeadlessHost::Type(std::string_view text, int afterMs) {
   }
 }
 
-void HeadlessHost::F(int n, uint8_t held) {
-  const auto plain = static_cast<uint8_t>(scan::kF1 + n - 1);
-  uint8_t delivered = plain;
-  if (held & shift::kAlt)
-    delivered = static_cast<uint8_t>(0x68 + n - 1);
-  else if (held & shift::kCtrl)
-    delivered = static_cast<uint8_t>(0x5E + n - 1);
-  else if (held & (shift::kLeftShift | shift::kRightShift))
-    delivered = static_cast<uint8_t>(0x54 + n - 1);
-  Key(KeyEvent::Extended(delivered, plain, held));
-}
+void HeadlessHost::F(int n, uint8_t held) { Key(FunctionKeyEvent(n, held)); }
 
 void HeadlessHost::Present(const Screen& screen) {
   ++presents_;

@@ -77,17 +77,6 @@ std::string TextItem(ByteSource& in, Stop& stop) {
   return text;
 }
 
-class TextSource : public ByteSource {
- public:
-  explicit TextSource(std::string_view text) : text_(text) {}
-  int Peek() override { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1; }
-  int Get() override { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_++]) : -1; }
-  std::string_view rest() const { return text_.substr(pos_); }
-
- private:
-  std::string_view text_;
-  size_t pos_ = 0;
-};
 
 // A number as far as it goes in a text. Blanks between its characters do not count.
 struct NumberScan {
@@ -302,7 +291,7 @@ ParsedAnswer ParseAnswer(std::string_view line, InputKind kind) {
   const bool empty = line.find_first_not_of(' ') == std::string_view::npos;
   if (kind == InputKind::Text) {
     if (empty) return {Status::Ok, std::string()};
-    TextSource src(line);
+    StringSource src{std::string(line)};
     SkipSpaces(src);
     Stop stop{};
     std::string text = TextItem(src, stop);

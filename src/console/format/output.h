@@ -1,7 +1,9 @@
 #pragma once
 // The two small device shapes the text formats are written against: somewhere text goes
 // (screen, printer, file) and somewhere bytes come from (a file, or a typed line).
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace console {
 
@@ -25,6 +27,20 @@ class ByteSource {
   virtual int Peek() = 0;
   // Takes the next byte, or returns -1 when no byte is left.
   virtual int Get() = 0;
+};
+
+// The bytes of a string, from the start.
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  int Peek() override { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : -1; }
+  int Get() override { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_++]) : -1; }
+  // What has not been taken yet.
+  std::string_view rest() const { return std::string_view(bytes_).substr(pos_); }
+
+ private:
+  std::string bytes_;
+  size_t pos_ = 0;
 };
 
 }  // namespace console

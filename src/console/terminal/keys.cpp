@@ -48,26 +48,7 @@ uint8_t HeldFromParameter(int m) {
   return held;
 }
 
-// The BIOS picks one code per key: Alt first, then Ctrl, then Shift.
-DecodedKey FunctionKey(int n, uint8_t held) {
-  uint8_t plain, code;
-  if (n <= 10) {
-    const auto i = static_cast<uint8_t>(n - 1);
-    plain = static_cast<uint8_t>(scan::kF1 + i);
-    code = (held & shift::kAlt)    ? static_cast<uint8_t>(0x68 + i)
-           : (held & shift::kCtrl) ? static_cast<uint8_t>(0x5E + i)
-           : (held & shift::kLeftShift) ? static_cast<uint8_t>(0x54 + i)
-                                        : plain;
-  } else {
-    const auto i = static_cast<uint8_t>(n - 11);
-    plain = static_cast<uint8_t>(scan::kF11 + i);
-    code = (held & shift::kAlt)    ? static_cast<uint8_t>(0x8B + i)
-           : (held & shift::kCtrl) ? static_cast<uint8_t>(0x89 + i)
-           : (held & shift::kLeftShift) ? static_cast<uint8_t>(0x87 + i)
-                                        : plain;
-  }
-  return {KeyEvent::Extended(code, plain, held)};
-}
+DecodedKey FunctionKey(int n, uint8_t held) { return {FunctionKeyEvent(n, held)}; }
 
 // Cursor and editing keys: plain code, with Ctrl, with Alt. Shift gives the plain code.
 struct EditKey {
