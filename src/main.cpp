@@ -70,7 +70,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!drives.count('C')) drives['C'] = std::filesystem::current_path();
 
   std::unique_ptr<console::PrinterPort> port;
   if (printerPath.empty())

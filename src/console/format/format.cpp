@@ -228,9 +228,7 @@ void PrintItems(Output& out, std::span<const Item> items) {
   }
   for (const Item& item : items) {
     const std::string text = PlainText(item.value);
-    const int width = out.Width();
-    const int column = out.Column();
-    if (width > 0 && column != 1 && column + static_cast<int>(text.size()) - 1 > width) out.LineEnd();
+    EndLineUnlessFits(out, text.size());
     out.Write(text);
     Separator(out, item.sep);
   }

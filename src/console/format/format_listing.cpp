@@ -22,9 +22,7 @@ void ListFiles(Output& out, const DirectoryListing& listing) {
   out.LineEnd();
   for (const DirectoryEntry& entry : listing.entries) {
     const std::string text = EntryText(entry);
-    const int width = out.Width();
-    const int column = out.Column();
-    if (width > 0 && column != 1 && column + static_cast<int>(text.size()) - 1 > width) out.LineEnd();
+    EndLineUnlessFits(out, text.size());
     out.Write(text);
   }
   if (out.Column() != 1) out.LineEnd();

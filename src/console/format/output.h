@@ -20,6 +20,14 @@ class Output {
   virtual void LineEnd() = 0;
 };
 
+// Items are not split across lines: one that would run past the width starts a new line, unless
+// it already starts one.
+inline void EndLineUnlessFits(Output& out, size_t length) {
+  const int width = out.Width();
+  const int column = out.Column();
+  if (width > 0 && column != 1 && column + static_cast<int>(length) - 1 > width) out.LineEnd();
+}
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
