@@ -35,7 +35,7 @@ class WatchHost : public console::HeadlessHost {
   }
 };
 
-class ShellFixture : public ::testing::Test {
+class ShellFixture : public testing_support::BasicConsoleFixture<WatchHost> {
  protected:
   ShellFixture() {
     // The main menu counted, with the stack depth at which it is drawn.
@@ -56,11 +56,6 @@ class ShellFixture : public ::testing::Test {
     };
   }
 
-  testing_support::TempDir dir;
-  WatchHost host;
-  console::Disk disk{{{'C', dir.path()}}};
-  console::MemoryPrinterPort printer;
-  console::Console con{host, disk, printer};
   shell::App app{con};
   flow::State& state = app.state();
 
@@ -100,14 +95,6 @@ class ShellFixture : public ::testing::Test {
     return RunMenusUntilIdle(flow::Jump{flow::Target::kDirections});
   }
 
-  std::string Row(int row) const { return con.screen().RowText(con.screen().visiblePage(), row); }
-  std::string Trimmed(int row) const {
-    std::string s = Row(row);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
-  uint8_t Ch(int row, int col) const { return con.screen().At(con.screen().visiblePage(), row, col).ch; }
-  uint8_t Attr(int row, int col) const { return con.screen().At(con.screen().visiblePage(), row, col).attr; }
   // The main-menu item in the highlight colours (10 on 0) at column left + 2; 0 for none.
   int HighlightedItem() const {
     for (int i = 1; i <= 6; ++i)

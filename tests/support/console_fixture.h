@@ -1,25 +1,29 @@
 #pragma once
-// A console on the headless host, with drive C: in a fresh temporary directory.
+// A console on a headless host, with drive C: in a fresh temporary directory and a memory
+// printer. The UI and shell fixtures build on it with hosts that watch more.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "console/console.h"
-#include "support/memory_printer.h"
 #include "support/headless_host.h"
+#include "support/memory_printer.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
 
-struct ConsoleFixture : ::testing::Test {
+template <class HostType>
+struct BasicConsoleFixture : ::testing::Test {
   TempDir dir;
-  console::HeadlessHost host;
+  HostType host;
   console::Disk disk{{{'C', dir.path()}}};
   console::MemoryPrinterPort printer;
   console::Console con{host, disk, printer};
 
+  const console::Screen& screen() const { return con.screen(); }
   std::string Row(int row, int page = -1) const {
     return con.screen().RowText(page < 0 ? con.screen().visiblePage() : page, row);
   }
@@ -29,6 +33,10 @@ struct ConsoleFixture : ::testing::Test {
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
   }
+  uint8_t Ch(int row, int col) const { return con.screen().At(con.screen().visiblePage(), row, col).ch; }
+  uint8_t Attr(int row, int col) const { return con.screen().At(con.screen().visiblePage(), row, col).attr; }
 };
+
+using ConsoleFixture = BasicConsoleFixture<console::HeadlessHost>;
 
 }  // namespace testing_support

@@ -26,19 +26,19 @@ class EntryTest : public UiTest, public ::testing::WithParamInterface<EntryCase>
 
 TEST_P(EntryTest, TypedTextPaddedToTheField) {
   const EntryCase& ec = GetParam();
-  console_.Locate(10, 14);
-  console_.Write("NAME: ");
-  host_.Type(ec.typed);
-  host_.Enter();
-  const std::string name = ui::BoundedLineEntry(console_, 15);
+  con.Locate(10, 14);
+  con.Write("NAME: ");
+  host.Type(ec.typed);
+  host.Enter();
+  const std::string name = ui::BoundedLineEntry(con, 15);
   EXPECT_EQ(name, Padded(ec.result));
-  EXPECT_EQ(host_.bells(), ec.bells);
+  EXPECT_EQ(host.bells(), ec.bells);
   // The echo shows what was taken, and nothing beyond the field.
   EXPECT_EQ(Text(0, 10, 14, 23), "NAME: " + Padded(ec.result) + "  ");
-  EXPECT_EQ(console_.CursorRow(), 11);
-  EXPECT_EQ(console_.CursorColumn(), 1);
+  EXPECT_EQ(con.CursorRow(), 11);
+  EXPECT_EQ(con.CursorColumn(), 1);
   EXPECT_FALSE(screen().cursorShown());
-  EXPECT_TRUE(host_.scriptEmpty());
+  EXPECT_TRUE(host.scriptEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,54 +58,54 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(UiTest, ExtendedKeysAreIgnored) {
-  console_.Locate(3, 1);
-  host_.Type("A");
-  host_.Extended(console::scan::kLeft);
-  host_.Extended(console::scan::kDelete);
-  host_.F(3);
-  host_.Type("B");
-  host_.Enter();
-  EXPECT_EQ(ui::BoundedLineEntry(console_, 15), Padded("AB"));
-  EXPECT_EQ(host_.bells(), 0);
+  con.Locate(3, 1);
+  host.Type("A");
+  host.Extended(console::scan::kLeft);
+  host.Extended(console::scan::kDelete);
+  host.F(3);
+  host.Type("B");
+  host.Enter();
+  EXPECT_EQ(ui::BoundedLineEntry(con, 15), Padded("AB"));
+  EXPECT_EQ(host.bells(), 0);
   EXPECT_EQ(Text(0, 3, 1, 3), "AB ");
 }
 
 TEST_F(UiTest, CursorShownOnlyDuringTheEntry) {
-  console_.Locate(5, 5, false);
-  host_.Type("A");
-  host_.Enter();
-  host_.cursorAtPresent.clear();
-  ui::BoundedLineEntry(console_, 15);
-  ASSERT_FALSE(host_.cursorAtPresent.empty());
-  for (bool shown : host_.cursorAtPresent) EXPECT_TRUE(shown);
+  con.Locate(5, 5, false);
+  host.Type("A");
+  host.Enter();
+  host.cursorAtPresent.clear();
+  ui::BoundedLineEntry(con, 15);
+  ASSERT_FALSE(host.cursorAtPresent.empty());
+  for (bool shown : host.cursorAtPresent) EXPECT_TRUE(shown);
   EXPECT_FALSE(screen().cursorShown());
 }
 
 TEST_F(UiTest, BackspaceAcrossTheRowEnd) {
-  console_.Locate(10, 78);
-  host_.Type("ABCD\b\bE");
-  host_.Enter();
-  EXPECT_EQ(ui::BoundedLineEntry(console_, 15), Padded("ABE"));
+  con.Locate(10, 78);
+  host.Type("ABCD\b\bE");
+  host.Enter();
+  EXPECT_EQ(ui::BoundedLineEntry(con, 15), Padded("ABE"));
   EXPECT_EQ(Text(0, 10, 78, 3), "ABE");
   EXPECT_EQ(Text(0, 11, 1, 2), "  ");
-  EXPECT_EQ(console_.CursorRow(), 11);
-  EXPECT_EQ(console_.CursorColumn(), 1);
+  EXPECT_EQ(con.CursorRow(), 11);
+  EXPECT_EQ(con.CursorColumn(), 1);
 }
 
 TEST_F(UiTest, WidthIsTheCallersField) {
-  console_.Locate(1, 1);
-  host_.Type("ABCD");
-  host_.Enter();
-  EXPECT_EQ(ui::BoundedLineEntry(console_, 3), "ABC");
-  EXPECT_EQ(host_.bells(), 1);
-  host_.Enter();
-  EXPECT_EQ(ui::BoundedLineEntry(console_, 1), " ");
+  con.Locate(1, 1);
+  host.Type("ABCD");
+  host.Enter();
+  EXPECT_EQ(ui::BoundedLineEntry(con, 3), "ABC");
+  EXPECT_EQ(host.bells(), 1);
+  host.Enter();
+  EXPECT_EQ(ui::BoundedLineEntry(con, 1), " ");
 }
 
 TEST_F(UiTest, WidthOutsideOneTo254IsRefused) {
   for (int width : {0, -1, 255}) {
     try {
-      ui::BoundedLineEntry(console_, width);
+      ui::BoundedLineEntry(con, width);
       FAIL() << width;
     } catch (const console::DeviceError& e) {
       EXPECT_EQ(e.number(), 5);
@@ -117,18 +117,18 @@ TEST_F(UiTest, HotKeyDuringTheEntryRunsAfterEnter) {
   int runs = 0;
   bool lineEnded = false;
   std::string echoSeen;
-  console_.TrapKey(10, [&] {
+  con.TrapKey(10, [&] {
     ++runs;
-    lineEnded = host_.scriptEmpty();
+    lineEnded = host.scriptEmpty();
     echoSeen = Text(0, 7, 1, 3);
   });
-  console_.EnableTrap(10);
-  console_.Locate(7, 1);
-  host_.Type("AB");
-  host_.F(10);
-  host_.Type("C");
-  host_.Enter();
-  EXPECT_EQ(ui::BoundedLineEntry(console_, 15), Padded("ABC"));
+  con.EnableTrap(10);
+  con.Locate(7, 1);
+  host.Type("AB");
+  host.F(10);
+  host.Type("C");
+  host.Enter();
+  EXPECT_EQ(ui::BoundedLineEntry(con, 15), Padded("ABC"));
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(lineEnded);
   EXPECT_EQ(echoSeen, "ABC");
@@ -136,14 +136,14 @@ TEST_F(UiTest, HotKeyDuringTheEntryRunsAfterEnter) {
 
 TEST_F(UiTest, HotKeyThatLeavesAbandonsOnlyAfterTheLine) {
   struct Jump {};
-  console_.TrapKey(1, [] { throw Jump{}; });
-  console_.EnableTrap(1);
-  console_.Locate(7, 1);
-  host_.F(1);
-  host_.Type("XY");
-  host_.Enter();
-  EXPECT_THROW(ui::BoundedLineEntry(console_, 15), Jump);
-  EXPECT_TRUE(host_.scriptEmpty());
+  con.TrapKey(1, [] { throw Jump{}; });
+  con.EnableTrap(1);
+  con.Locate(7, 1);
+  host.F(1);
+  host.Type("XY");
+  host.Enter();
+  EXPECT_THROW(ui::BoundedLineEntry(con, 15), Jump);
+  EXPECT_TRUE(host.scriptEmpty());
   EXPECT_EQ(Text(0, 7, 1, 2), "XY");
   EXPECT_FALSE(screen().cursorShown());
 }

@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "support/headless_host.h"
-#include "support/temp_dir.h"
+#include "support/console_fixture.h"
 
 namespace ui_test {
 
@@ -35,15 +35,15 @@ class SpyHost : public console::HeadlessHost {
   }
 };
 
-class UiTest : public ::testing::Test {
+class UiTest : public testing_support::BasicConsoleFixture<SpyHost> {
  protected:
-  UiTest() : disk_({{'C', dir_.path()}}), console_(host_, disk_, printer_) {
-    host_.watched = &console_.screen();
+  UiTest() {
+    host.watched = &con.screen();
     // A menu left polling with no key scripted gives up quickly.
-    host_.SetIdleLimitMs(2000);
+    host.SetIdleLimitMs(2000);
   }
 
-  const console::Screen& screen() const { return console_.screen(); }
+  using BasicConsoleFixture::Attr;
   // len characters of a page row from column col.
   std::string Text(int page, int row, int col, int len) const {
     return screen().RowText(page, row).substr(static_cast<size_t>(col - 1), static_cast<size_t>(len));
@@ -52,17 +52,11 @@ class UiTest : public ::testing::Test {
   // Fills page 0 with a pattern so anything drawn outside its place shows.
   void FillPageZero(char ch = '.') {
     for (int r = 1; r <= console::kRows; ++r) {
-      console_.Locate(r, 1);
-      console_.Write(std::string(static_cast<size_t>(console_.Width()), ch));
+      con.Locate(r, 1);
+      con.Write(std::string(static_cast<size_t>(con.Width()), ch));
     }
-    console_.Locate(1, 1);
+    con.Locate(1, 1);
   }
-
-  SpyHost host_;
-  testing_support::TempDir dir_;
-  console::Disk disk_;
-  console::NoPrinterPort printer_;
-  console::Console console_;
 };
 
 }  // namespace ui_test

@@ -45,7 +45,7 @@ TEST_F(UiTest, MainMenuWindowCoversItsDocumentedRowsAndColumns) {
   FillPageZero();
   WindowSpec window = MainMenuSpec();
   window.action = ui::WindowAction::kDrawOnly;
-  ui::Windows(console_, window, kMainItems, kMainTitle, kMainPrompt);
+  ui::Windows(con, window, kMainItems, kMainTitle, kMainPrompt);
 
   ASSERT_EQ(screen().visiblePage(), 1);
   // Top edge with the title from column 31, bottom edge with the prompt from column 20.
@@ -77,7 +77,7 @@ TEST_P(FrameTest, FrameCharactersAndEveryColourPair) {
   const FrameCase& fc = GetParam();
   // Distinct colours for every part; border blinks.
   WindowSpec window{.edgeType = fc.edgeType, .top = 5, .left = 10, .borderFg = 20, .borderBg = 1, .textFg = 14, .textBg = 2, .titleFg = 11, .titleBg = 3, .promptFg = 13, .promptBg = 5};
-  ui::Windows(console_, window, {"ab", "abcdefgh"}, "T", "P");
+  ui::Windows(con, window, {"ab", "abcdefgh"}, "T", "P");
   // w = 8: rows 5-8, columns 10-21.
   const uint8_t border = MakeAttr(20, 1);
   const uint8_t text = MakeAttr(14, 2);
@@ -118,25 +118,25 @@ TEST_F(UiTest, ComposedOffScreenThenShownWhole) {
   const console::Screen::Page original = screen().page(0);
   WindowSpec window = MainMenuSpec();
   window.action = 0;
-  host_.recording = true;
-  ui::Windows(console_, window, kMainItems, kMainTitle, kMainPrompt);
-  host_.recording = false;
+  host.recording = true;
+  ui::Windows(con, window, kMainItems, kMainTitle, kMainPrompt);
+  host.recording = false;
 
   // Every step up to showing the window saw page 0 displayed and untouched; after that the whole
   // window was on view at once.
-  ASSERT_FALSE(host_.steps.empty());
-  size_t shownAt = host_.steps.size();
-  for (size_t i = 0; i < host_.steps.size(); ++i)
-    if (host_.steps[i].visiblePage != 0) {
+  ASSERT_FALSE(host.steps.empty());
+  size_t shownAt = host.steps.size();
+  for (size_t i = 0; i < host.steps.size(); ++i)
+    if (host.steps[i].visiblePage != 0) {
       shownAt = i;
       break;
     }
-  ASSERT_LT(shownAt, host_.steps.size());
+  ASSERT_LT(shownAt, host.steps.size());
   ASSERT_GT(shownAt, 10u);
-  for (size_t i = 0; i < shownAt; ++i) EXPECT_TRUE(host_.steps[i].visible == original) << "step " << i;
-  for (size_t i = shownAt; i < host_.steps.size(); ++i) {
-    EXPECT_EQ(host_.steps[i].visiblePage, 1);
-    EXPECT_TRUE(host_.steps[i].visible == screen().page(1)) << "step " << i;
+  for (size_t i = 0; i < shownAt; ++i) EXPECT_TRUE(host.steps[i].visible == original) << "step " << i;
+  for (size_t i = shownAt; i < host.steps.size(); ++i) {
+    EXPECT_EQ(host.steps[i].visiblePage, 1);
+    EXPECT_TRUE(host.steps[i].visible == screen().page(1)) << "step " << i;
   }
   EXPECT_EQ(screen().activePage(), 1);
   EXPECT_EQ(screen().visiblePage(), 1);
@@ -144,13 +144,13 @@ TEST_F(UiTest, ComposedOffScreenThenShownWhole) {
 }
 
 TEST_F(UiTest, CursorComesBackHidden) {
-  console_.Locate(12, 34, true);
+  con.Locate(12, 34, true);
   WindowSpec window = MainMenuSpec();
-  host_.Type("d");
-  ui::Windows(console_, window, kMainItems, kMainTitle, kMainPrompt);
+  host.Type("d");
+  ui::Windows(con, window, kMainItems, kMainTitle, kMainPrompt);
   EXPECT_EQ(window.selection, 3);
-  EXPECT_EQ(console_.CursorRow(), 12);
-  EXPECT_EQ(console_.CursorColumn(), 34);
+  EXPECT_EQ(con.CursorRow(), 12);
+  EXPECT_EQ(con.CursorColumn(), 34);
   EXPECT_FALSE(screen().cursorShown());
 }
 
@@ -160,40 +160,40 @@ TEST_F(UiTest, FourNestedWindowsAndThreePops) {
   for (int k = 0; k < 4; ++k) {
     WindowSpec window{.edgeType = 1, .top = static_cast<int16_t>(2 + 5 * k), .left = 5};
     const std::string label = "window " + std::to_string(k + 1);
-    host_.steps.clear();
-    host_.recording = k == 3;
-    ui::Windows(console_, window, {label}, "", "");
-    host_.recording = false;
+    host.steps.clear();
+    host.recording = k == 3;
+    ui::Windows(con, window, {label}, "", "");
+    host.recording = false;
     EXPECT_EQ(screen().visiblePage(), pages[static_cast<size_t>(k)]);
     EXPECT_EQ(screen().activePage(), pages[static_cast<size_t>(k)]);
     EXPECT_EQ(Text(screen().visiblePage(), 3 + 5 * k, 7, 8), label);
   }
   // The fourth was drawn on the page on display: the user saw it half done.
   bool sawPartial = false;
-  for (const auto& s : host_.steps) {
+  for (const auto& s : host.steps) {
     EXPECT_EQ(s.visiblePage, 3);
     if (s.visible != screen().page(3) && s.visible[17][6].ch != '.') sawPartial = true;
   }
   EXPECT_TRUE(sawPartial);
 
-  ui::PopWindowPage(console_);
+  ui::PopWindowPage(con);
   EXPECT_EQ(screen().visiblePage(), 2);
   EXPECT_EQ(Text(2, 8, 7, 8), "window 2");
   EXPECT_EQ(Text(2, 13, 7, 8), "........");
-  ui::PopWindowPage(console_);
-  ui::PopWindowPage(console_);
+  ui::PopWindowPage(con);
+  ui::PopWindowPage(con);
   EXPECT_EQ(screen().visiblePage(), 0);
   EXPECT_EQ(screen().activePage(), 0);
   EXPECT_EQ(Text(0, 3, 7, 8), "........");
-  ui::PopWindowPage(console_);
+  ui::PopWindowPage(con);
   EXPECT_EQ(screen().visiblePage(), 0);
   EXPECT_EQ(screen().activePage(), 0);
 }
 
 TEST_F(UiTest, OneItemMenuKeepsItsBottomEdge) {
   WindowSpec window{.action = 2, .edgeType = 2, .top = 5, .left = 5};
-  host_.Enter();
-  ui::Windows(console_, window, {"Only"}, "", "");
+  host.Enter();
+  ui::Windows(con, window, {"Only"}, "", "");
   EXPECT_EQ(window.selection, 1);
   EXPECT_EQ(Text(1, 7, 5, 8), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xBC");
   EXPECT_EQ(Attr(1, 6, 7), MakeAttr(0, 7));
@@ -215,13 +215,13 @@ class PlaceTest : public UiTest, public ::testing::WithParamInterface<PlaceCase>
 
 TEST_P(PlaceTest, FitsOrEndsTheProgram) {
   const PlaceCase& pc = GetParam();
-  if (pc.columns != 80) console_.SetWidth(pc.columns);
+  if (pc.columns != 80) con.SetWidth(pc.columns);
   FillPageZero(' ');
-  console_.Locate(4, 1);
+  con.Locate(4, 1);
   WindowSpec window{.edgeType = 2, .top = pc.top, .left = pc.left};
   const std::vector<std::string> lines(static_cast<size_t>(pc.lines), std::string(pc.width, 'x'));
   if (pc.fits) {
-    ui::Windows(console_, window, lines, "", "");
+    ui::Windows(con, window, lines, "", "");
     const int bottom = pc.top + pc.lines + 1;
     const int right = pc.left + static_cast<int>(pc.width) + 3;
     EXPECT_EQ(screen().visiblePage(), 1);
@@ -232,7 +232,7 @@ TEST_P(PlaceTest, FitsOrEndsTheProgram) {
   } else {
     const std::string message = "Error:  Windows - part of window is off screen";
     try {
-      ui::Windows(console_, window, lines, "", "");
+      ui::Windows(con, window, lines, "", "");
       FAIL() << "drawn";
     } catch (const ui::FatalWindowError& e) {
       EXPECT_EQ(e.what(), message);
@@ -275,11 +275,11 @@ TEST_P(FailTest, PrintsTheMessageOnPageZeroAndEnds) {
   // Start from a second window, with the cursor in mid-row. A menu fails after drawing, with the
   // cursor after its prompt.
   WindowSpec first{.edgeType = 2, .top = 2, .left = 2};
-  ui::Windows(console_, first, {"first"}, "", "");
-  console_.Locate(5, 10);
+  ui::Windows(con, first, {"first"}, "", "");
+  con.Locate(5, 10);
   WindowSpec window{.action = fc.action, .edgeType = fc.edgeType, .top = 5, .left = 5};
   try {
-    ui::Windows(console_, window, fc.lines, "title", "prompt");
+    ui::Windows(con, window, fc.lines, "title", "prompt");
     FAIL() << "no failure";
   } catch (const ui::FatalWindowError& e) {
     EXPECT_EQ(e.what(), fc.message);
@@ -288,8 +288,8 @@ TEST_P(FailTest, PrintsTheMessageOnPageZeroAndEnds) {
   EXPECT_EQ(screen().activePage(), 0);
   // A line of its own: the row after the cursor's, from column 1.
   EXPECT_EQ(Text(0, fc.row, 1, static_cast<int>(fc.message.size()) + 1), fc.message + " ");
-  EXPECT_EQ(console_.CursorRow(), fc.row + 1);
-  EXPECT_EQ(console_.CursorColumn(), 1);
+  EXPECT_EQ(con.CursorRow(), fc.row + 1);
+  EXPECT_EQ(con.CursorColumn(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UiTest, ItemsWithoutHotCharactersAreFineWhenNotAMenu) {
   WindowSpec window{.edgeType = 2, .top = 5, .left = 5, .selection = 3};
-  ui::Windows(console_, window, {"A", "A", ""}, "", "");
+  ui::Windows(con, window, {"A", "A", ""}, "", "");
   EXPECT_EQ(screen().visiblePage(), 1);
   EXPECT_EQ(window.selection, 0);
 }
@@ -355,12 +355,12 @@ class MenuTest : public UiTest, public ::testing::WithParamInterface<MenuCase> {
 
 TEST_P(MenuTest, ChoosesAndLeavesTheBarOnTheChoice) {
   const MenuCase& mc = GetParam();
-  for (const KeyEvent& k : mc.keys) host_.Key(k);
+  for (const KeyEvent& k : mc.keys) host.Key(k);
   WindowSpec window = MainMenuSpec();
   window.selection = mc.preselect;
-  ui::Windows(console_, window, kMainItems, kMainTitle, kMainPrompt);
+  ui::Windows(con, window, kMainItems, kMainTitle, kMainPrompt);
   EXPECT_EQ(window.selection, mc.chosen);
-  EXPECT_TRUE(host_.scriptEmpty());
+  EXPECT_TRUE(host.scriptEmpty());
   // The bar covers the text width only.
   for (int i = 1; i <= 6; ++i) {
     const uint8_t want = i == mc.chosen ? MakeAttr(10, 0) : MakeAttr(0, 7);
@@ -402,11 +402,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(UiTest, HotCharacterChoosesWithoutReadingFurther) {
-  host_.Type("fm");
+  host.Type("fm");
   WindowSpec window = MainMenuSpec();
-  ui::Windows(console_, window, kMainItems, kMainTitle, kMainPrompt);
+  ui::Windows(con, window, kMainItems, kMainTitle, kMainPrompt);
   EXPECT_EQ(window.selection, 2);
-  EXPECT_EQ(console_.InKeyCode(), 'm');
+  EXPECT_EQ(con.InKeyCode(), 'm');
 }
 
 struct UnlistedCase {
@@ -417,11 +417,11 @@ struct UnlistedCase {
 class UnlistedKeyTest : public UiTest, public ::testing::WithParamInterface<UnlistedCase> {};
 
 TEST_P(UnlistedKeyTest, RaisesIllegalFunctionCall) {
-  host_.Key(GetParam().key);
-  host_.Enter();
+  host.Key(GetParam().key);
+  host.Enter();
   WindowSpec window = MainMenuSpec();
   try {
-    ui::Windows(console_, window, kMainItems, kMainTitle, kMainPrompt);
+    ui::Windows(con, window, kMainItems, kMainTitle, kMainPrompt);
     FAIL() << "returned " << window.selection;
   } catch (const console::DeviceError& e) {
     EXPECT_EQ(e.number(), 5);
@@ -439,17 +439,17 @@ INSTANTIATE_TEST_SUITE_P(Keys, UnlistedKeyTest,
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(UiTest, TrappedHotKeyAbandonsTheMenu) {
-  console_.TrapKey(10, [] { throw Jump{}; });
-  console_.EnableTrap(10);
-  host_.Extended(console::scan::kDown);
-  host_.F(10);
-  host_.Enter();
+  con.TrapKey(10, [] { throw Jump{}; });
+  con.EnableTrap(10);
+  host.Extended(console::scan::kDown);
+  host.F(10);
+  host.Enter();
   WindowSpec window = MainMenuSpec();
-  EXPECT_THROW(ui::Windows(console_, window, kMainItems, kMainTitle, kMainPrompt), Jump);
+  EXPECT_THROW(ui::Windows(con, window, kMainItems, kMainTitle, kMainPrompt), Jump);
   EXPECT_EQ(window.selection, 0);
   // The window's page stays pushed for the handler to pop.
   EXPECT_EQ(screen().visiblePage(), 1);
-  EXPECT_FALSE(host_.scriptEmpty());
+  EXPECT_FALSE(host.scriptEmpty());
 }
 
 // --- one key ---
@@ -463,9 +463,9 @@ struct KeyCase {
 class WaitKeyTest : public UiTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(WaitKeyTest, StoresTheKeyCode) {
-  host_.Key(GetParam().key, 3000);
+  host.Key(GetParam().key, 3000);
   WindowSpec window{.action = 1, .edgeType = 2, .top = 5, .left = 5, .selection = 4};
-  ui::Windows(console_, window, {"Press a key"}, "", "");
+  ui::Windows(con, window, {"Press a key"}, "", "");
   EXPECT_EQ(window.selection, GetParam().code);
   EXPECT_EQ(screen().visiblePage(), 1);
 }
@@ -479,12 +479,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, WaitKeyTest,
 
 TEST_F(UiTest, DrawOnlyActionsClearTheSelectionWithoutReadingKeys) {
   for (int16_t action : {int16_t{0}, int16_t{3}, int16_t{-1}}) {
-    host_.Type("x");
+    host.Type("x");
     WindowSpec window{.action = action, .edgeType = 2, .top = 5, .left = 5, .selection = 4};
-    ui::Windows(console_, window, {"Info"}, "", "");
+    ui::Windows(con, window, {"Info"}, "", "");
     EXPECT_EQ(window.selection, 0) << action;
-    EXPECT_EQ(console_.InKeyCode(), 'x') << action;
-    ui::PopWindowPage(console_);
+    EXPECT_EQ(con.InKeyCode(), 'x') << action;
+    ui::PopWindowPage(con);
   }
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// A whole page as a test compares it: its 25 rows as UTF-8 text (box characters and control
+// glyphs as the terminal shows them), and a map of its colours, one letter per cell.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/format/cp437.h"
+#include "console/screen.h"
+
+namespace testing_support {
+
+// Every row of a page, trailing blanks removed.
+inline std::vector<std::string> PageText(const console::Screen& screen, int page = -1) {
+  if (page < 0) page = screen.visiblePage();
+  std::vector<std::string> rows;
+  for (int r = 1; r <= console::kRows; ++r) {
+    std::string row;
+    for (int c = 1; c <= screen.width(); ++c) row += console::Cp437ToUtf8(screen.At(page, r, c).ch);
+    while (row.size() && row.back() == ' ') row.pop_back();
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Every row of a page as the letters `legend` gives the cells' attributes ('?' for one it
+// does not name), trailing cells in `blank`'s attribute removed.
+inline std::vector<std::string> PageColours(const console::Screen& screen, const std::map<uint8_t, char>& legend,
+                                            uint8_t blank, int page = -1) {
+  if (page < 0) page = screen.visiblePage();
+  std::vector<std::string> rows;
+  for (int r = 1; r <= console::kRows; ++r) {
+    std::string row;
+    int keep = 0;
+    for (int c = 1; c <= screen.width(); ++c) {
+      const uint8_t a = screen.At(page, r, c).attr;
+      const auto it = legend.find(a);
+      row += it == legend.end() ? '?' : it->second;
+      if (a != blank) keep = c;
+    }
+    row.resize(static_cast<size_t>(keep));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace testing_support
