@@ -62,19 +62,17 @@ int ErrorForRefusal(ipp_status_t status) {
 }  // namespace
 
 struct CupsPrinterPort::Job {
-  DestPtr dest;
+  std::string queue;  // the destination's name when the job was opened
   http_t* http = nullptr;
-  cups_dinfo_t* info = nullptr;
   int id = 0;
-  bool documentOpen = false;
+  bool heldLineEnd = false;
 
   ~Job() {
-    if (info) cupsFreeDestInfo(info);
     if (http) httpClose(http);
   }
   // Gives up a job that cannot go on: CUPS is told to drop it.
   void Cancel() {
-    if (id > 0 && http) cupsCancelDestJob(http, dest.get(), id);
+    if (id > 0 && http) cupsCancelJob2(http, queue.c_str(), id, 0);
   }
 };
 
@@ -97,41 +95,42 @@ bool CupsPrinterPort::HasDefaultDestination() {
 void CupsPrinterPort::BeginPrintout(std::string_view title) { title_ = title; }
 
 void CupsPrinterPort::Send(std::string_view bytes) {
-  DestPtr dest = ReadyDestination(queue_);
+  const DestPtr dest = ReadyDestination(queue_);
   if (!job_) {
+    // A connection of the job's own carries its document from the first line to the last.
     auto job = std::make_unique<Job>();
-    job->dest = std::move(dest);
-    char resource[1024];
-    job->http = cupsConnectDest(job->dest.get(), CUPS_DEST_FLAGS_NONE, kConnectTimeoutMs, nullptr,
-                                resource, sizeof resource, nullptr, nullptr);
+    job->queue = dest->name;
+    job->http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                             kConnectTimeoutMs, nullptr);
     if (!job->http) Raise(err::kPrinterNotReady);
-    job->info = cupsCopyDestInfo(job->http, job->dest.get());
-    if (!job->info) Raise(err::kPrinterNotReady);
     const std::string title = title_.empty() ? "talvena" : title_;
-    const ipp_status_t created = cupsCreateDestJob(job->http, job->dest.get(), job->info, &job->id,
-                                                   title.c_str(), 0, nullptr);
-    if (created > IPP_STATUS_OK_EVENTS_COMPLETE || job->id <= 0) Raise(ErrorForRefusal(created));
-    if (cupsStartDestDocument(job->http, job->dest.get(), job->info, job->id, title.c_str(),
-                              CUPS_FORMAT_TEXT, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+    job->id = cupsCreateJob(job->http, job->queue.c_str(), title.c_str(), 0, nullptr);
+    if (job->id <= 0) Raise(ErrorForRefusal(cupsLastError()));
+    if (cupsStartDocument(job->http, job->queue.c_str(), job->id, title.c_str(), CUPS_FORMAT_TEXT, 1) !=
+        HTTP_STATUS_CONTINUE) {
       job->Cancel();
       Raise(err::kPrinterFault);
     }
-    job->documentOpen = true;
     job_ = std::move(job);
   }
-  const std::string text = PrintoutToUtf8(bytes);
+  // The line end after a form feed is held until more follows: after the printout's last form
+  // feed it would start a page of its own, and a page printer would put out an empty sheet.
+  std::string text = job_->heldLineEnd ? "\r\n" : "";
+  const bool hold = bytes.ends_with("\f\r\n");
+  text += PrintoutToUtf8(hold ? bytes.substr(0, bytes.size() - 2) : bytes);
   if (cupsWriteRequestData(job_->http, text.data(), text.size()) != HTTP_STATUS_CONTINUE) {
     // The stream is broken: this job is lost, the line will go into a new one on Retry.
     job_->Cancel();
     job_.reset();
     Raise(err::kPrinterFault);
   }
+  job_->heldLineEnd = hold;
 }
 
 void CupsPrinterPort::EndPrintout() {
   if (!job_) return;
   std::unique_ptr<Job> job = std::move(job_);
-  const ipp_status_t finished = cupsFinishDestDocument(job->http, job->dest.get(), job->info);
+  const ipp_status_t finished = cupsFinishDocument(job->http, job->queue.c_str());
   if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) Raise(err::kPrinterFault);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Printing through CUPS: each printout is one job on a CUPS queue (the default destination, or a
-// named one), sent as UTF-8 text with form feeds as page breaks. The job opens with the
-// printout's first line and is finished at EndPrintout, so what was printed comes out even when
-// the printout was left half way.
+// named one), sent as UTF-8 text (code page 437 turned byte by byte) with form feeds as page
+// breaks. The job opens with the printout's first line and is finished at EndPrintout, so what
+// was printed comes out even when the printout was left half way. The line end that follows the
+// printout's last form feed is left out of the job: the job ends on a fresh page anyway, and on a
+// page printer that line end would cost an empty sheet.
 #include <memory>
 #include <string>
 #include <string_view>
