@@ -58,7 +58,7 @@ TEST(PrinterOptionTest, CupsWordsAndPaths) {
 }
 
 TEST(CupsPrinterTest, QueueStatesGiveTheirErrorNumbers) {
-  CupsServer cups;
+  CupsServer& cups = testing_support::TheCupsServer();
   ASSERT_EQ(cups.failure(), "") << "the test's CUPS scheduler did not start";
 
   CupsPrinterPort missing("no_such_queue");
@@ -82,10 +82,11 @@ TEST(CupsPrinterTest, QueueStatesGiveTheirErrorNumbers) {
   ASSERT_EQ(cups.Admin("cupsreject", "raw"), 0);
   EXPECT_EQ(ErrorOf(raw, "REFUSED\r\n"), err::kPrinterNotReady);
   EXPECT_EQ(raw.jobId(), 0);
+  EXPECT_EQ(cups.Admin("cupsaccept", "raw"), 0);
 }
 
 TEST(CupsPrinterTest, OnePrintoutIsOneJobOnTheDefaultDestinationInUtf8) {
-  CupsServer cups;
+  CupsServer& cups = testing_support::TheCupsServer();
   ASSERT_EQ(cups.failure(), "") << "the test's CUPS scheduler did not start";
   EXPECT_TRUE(CupsPrinterPort::HasDefaultDestination());
 

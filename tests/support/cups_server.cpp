@@ -262,4 +262,9 @@ std::string CupsServer::Log() const {
   return text;
 }
 
+CupsServer& TheCupsServer() {
+  static CupsServer server;
+  return server;
+}
+
 }  // namespace testing_support

@@ -48,4 +48,8 @@ class CupsServer {
   pid_t pid_ = -1;
 };
 
+// The scheduler of this test program, started at the first call and stopped at exit: libcups
+// keeps the server it first talked to, so one program talks to one scheduler.
+CupsServer& TheCupsServer();
+
 }  // namespace testing_support
