@@ -95,7 +95,8 @@ bool CupsPrinterPort::HasDefaultDestination() {
 void CupsPrinterPort::BeginPrintout(std::string_view title) { title_ = title; }
 
 void CupsPrinterPort::Send(std::string_view bytes) {
-  const DestPtr dest = ReadyDestination(queue_);
+  // The queue a job went to stays its queue, even when the default destination changes meanwhile.
+  const DestPtr dest = ReadyDestination(job_ ? job_->queue : queue_);
   if (!job_) {
     // A connection of the job's own carries its document from the first line to the last.
     auto job = std::make_unique<Job>();
