@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -93,7 +94,8 @@ bool Accepts(int port) {
   return ok;
 }
 
-int Spawn(const std::vector<std::string>& args, bool wait, pid_t* pidOut) {
+// Runs a command to its end; its exit status, or -1.
+int Spawn(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -105,11 +107,26 @@ int Spawn(const std::vector<std::string>& args, bool wait, pid_t* pidOut) {
   const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return -1;
-  if (pidOut) *pidOut = pid;
-  if (!wait) return 0;
   int status = 0;
   if (::waitpid(pid, &status, 0) < 0) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The scheduler goes when the test program goes, even one killed at a time-out.
+pid_t StartScheduler(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != parent) ::_exit(1);
+  const int null = ::open("/dev/null", O_RDWR);
+  ::dup2(null, 0);
+  ::dup2(null, 1);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
 }
 
 }  // namespace
@@ -206,9 +223,9 @@ bool CupsServer::Start() {
     return false;
   }
 
-  if (Spawn({kCupsd, "-f", "-c", (conf / "cupsd.conf").string(), "-s",
-             (conf / "cups-files.conf").string()},
-            false, &pid_) != 0) {
+  pid_ = StartScheduler({kCupsd, "-f", "-c", (conf / "cupsd.conf").string(), "-s",
+                         (conf / "cups-files.conf").string()});
+  if (pid_ < 0) {
     failure_ = "cannot start " + std::string(kCupsd);
     return false;
   }
@@ -232,7 +249,7 @@ bool CupsServer::Start() {
 }
 
 int CupsServer::Admin(const std::string& command, const std::string& queue) const {
-  return Spawn({"/usr/sbin/" + command, "-h", address_, queue}, true, nullptr);
+  return Spawn({"/usr/sbin/" + command, "-h", address_, queue});
 }
 
 bool CupsServer::WaitIdle(int timeoutMs) const {
