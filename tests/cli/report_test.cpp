@@ -351,11 +351,17 @@ TEST_F(ReportTest, PrintoutOfSixtyStudentsHasTwoPages) {
       << run.out.substr(run.out.size() - 80);
 }
 
+// A file the program could not load has no printout: nothing on standard output.
 TEST_F(ReportTest, PrintoutOfABrokenFilePrintsNothing) {
-  const Outcome run = Printout(Write("BAD.MAL", "\"SMITH JOHN     \",32.5\r\n"));
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("record 1"), std::string::npos) << run.err;
+  const Outcome broken = Printout(Write("BAD.MAL", "\"SMITH JOHN     \",32.5\r\n"));
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_EQ(broken.out, "");
+  EXPECT_NE(broken.err.find("record 1"), std::string::npos) << broken.err;
+
+  const Outcome huge = Printout(Write("HUGE.MAL", "\"SMITH\",34,15,70\r\n\"HUGE\",420,15,70\r\n"));
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_EQ(huge.out, "");
+  EXPECT_NE(huge.err.find("record 2: the composition overflows (error 6)"), std::string::npos) << huge.err;
 }
 
 TEST_F(ReportTest, HelpExplainsTheCommand) {
