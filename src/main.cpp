@@ -5,10 +5,12 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
+#include "console/devices/cups_printer.h"
 #include "console/devices/disk.h"
 #include "console/devices/printer.h"
 #include "console/terminal/terminal.h"
@@ -20,12 +22,16 @@
 namespace {
 
 void Usage(std::ostream& out) {
-  out << "usage: talvena [--printer PATH] [--drive LETTER=DIR]...\n"
-         "       talvena report FILE [--format csv|text]   (see talvena report --help)\n"
+  out << "usage: talvena [--printer cups|cups:QUEUE|PATH] [--drive LETTER=DIR]...\n"
+         "       talvena report FILE [--format csv|text|printout]   (see talvena report --help)\n"
          "\n"
          "Runs the body-composition program on this terminal (80x25 or larger).\n"
-         "  --printer PATH       print reports to PATH (a file, or a printer device such as /dev/usb/lp0);\n"
-         "                       without it, printing reports the printer as not ready\n"
+         "  --printer cups       print reports on the CUPS default printer, one job per report\n"
+         "  --printer cups:QUEUE print reports on the CUPS queue QUEUE\n"
+         "  --printer PATH       print reports to PATH as they are (a file, or a printer device such\n"
+         "                       as /dev/usb/lp0; ./cups for a file called cups);\n"
+         "                       without --printer, the CUPS default printer if there is one, else\n"
+         "                       printing reports the printer as not ready\n"
          "  --drive LETTER=DIR   use DIR as drive LETTER (C: is the current directory unless given)\n"
          "  --help               this text\n"
          "  --version            the version\n";
@@ -38,7 +44,7 @@ int main(int argc, char** argv) {
     return cli::RunReportCommand(argc, argv, std::cout, std::cerr);
 
   std::map<char, std::filesystem::path> drives;
-  std::string printerPath;
+  std::optional<console::PrinterChoice> printerChoice;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     auto value = [&](std::string_view name) -> std::string {
@@ -55,7 +61,7 @@ int main(int argc, char** argv) {
       std::cout << "talvena " << shell::VersionLabel() << "\n";
       return 0;
     } else if (arg == "--printer") {
-      printerPath = value(arg);
+      printerChoice = console::ParsePrinterOption(value(arg));
     } else if (arg == "--drive") {
       const std::string text = value(arg);
       const auto drive = console::ParseDriveOption(text);
@@ -72,10 +78,17 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<console::PrinterPort> port;
-  if (printerPath.empty())
-    port = std::make_unique<console::NoPrinterPort>();
-  else
-    port = std::make_unique<console::PathPrinterPort>(printerPath);
+  using Kind = console::PrinterChoice::Kind;
+  if (!printerChoice) {
+    if (console::CupsPrinterPort::HasDefaultDestination())
+      port = std::make_unique<console::CupsPrinterPort>();
+    else
+      port = std::make_unique<console::NoPrinterPort>();
+  } else if (printerChoice->kind == Kind::path) {
+    port = std::make_unique<console::PathPrinterPort>(printerChoice->name);
+  } else {
+    port = std::make_unique<console::CupsPrinterPort>(printerChoice->name);
+  }
 
   std::string fatal;
   try {

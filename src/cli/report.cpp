@@ -1,6 +1,7 @@
 #include "cli/report.h"
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,7 +31,7 @@ namespace {
 constexpr std::string_view kPrefix = "talvena report: ";
 
 constexpr std::string_view kHelp =
-    "usage: talvena report FILE [--format csv|text]\n"
+    "usage: talvena report FILE [--format csv|text|printout]\n"
     "\n"
     "Reads a roster file (FILE.MAL for a male roster, FILE.FML for a female one; the extension\n"
     "in either case) and prints every student with the body-fat composition computed again,\n"
@@ -39,16 +40,22 @@ constexpr std::string_view kHelp =
     "\n"
     "  --format csv    a header line, then one comma-separated line per student (the default)\n"
     "  --format text   the lines of the program's roster listing\n"
+    "  --format printout\n"
+    "                  the bytes the program's \"Print all\" sends to the printer: page\n"
+    "                  headers with the file name, date and time, one line per student,\n"
+    "                  a new page after the 55th, form feeds; code page 437 text with\n"
+    "                  lines ending CR LF, 80 columns (for instance: | lp)\n"
     "  --help          this text\n"
     "\n"
     "A composition not strictly between 0 and 100 is printed all the same, with a warning on\n"
-    "standard error; one too large to compute is left empty, with a warning.\n"
+    "standard error; one too large to compute is left empty, with a warning (the printout\n"
+    "refuses such a file: the program cannot load it).\n"
     "\n"
     "Exit status: 0 when the file was read whole; 1 when it could not be opened, ends inside a\n"
     "record or holds more than 100 records (nothing is printed then), or when the report could\n"
     "not be written; 2 for a usage error.\n";
 
-enum class Layout { csv, text };
+enum class Layout { csv, text, printout };
 
 struct Options {
   bool help = false;
@@ -104,7 +111,7 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
       continue;
     }
     if (arg == "--format") {
-      if (i + 1 >= argc) return usage("--format needs csv or text");
+      if (i + 1 >= argc) return usage("--format needs csv, text or printout");
       format = argv[++i];
     } else if (arg.starts_with("--format=")) {
       format = arg.substr(9);
@@ -120,8 +127,10 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
       options.layout = Layout::csv;
     } else if (*format == "text") {
       options.layout = Layout::text;
+    } else if (*format == "printout") {
+      options.layout = Layout::printout;
     } else {
-      return usage("--format must be csv or text, not " + std::string(*format));
+      return usage("--format must be csv, text or printout, not " + std::string(*format));
     }
   }
   if (options.help) return 0;
@@ -184,9 +193,24 @@ void AppendListingLine(RowOutput& row, Sex sex, int number, const Record& record
   row.LineEnd();
 }
 
+std::string LocalClockText(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  char buf[32];
+  std::strftime(buf, sizeof buf, format, &t);
+  return buf;
+}
+
 }  // namespace
 
 int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  return RunReportCommand(argc, argv, out, err,
+                          {[] { return LocalClockText("%m-%d-%Y"); }, [] { return LocalClockText("%H:%M:%S"); }});
+}
+
+int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
+                     const roster::PrintClock& clock) {
   Options options;
   if (const int status = ParseArguments(argc, argv, options, err); status != 0) return status;
   if (options.help) {
@@ -265,7 +289,24 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   }
 
   std::string text;
-  if (options.layout == Layout::csv) {
+  if (options.layout == Layout::printout) {
+    // The program cannot load such a file (error 6), so it has no printout to give.
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (!records[i].composition) {
+        err << warnings << kPrefix << file << ": record " << i + 1
+            << ": the composition overflows (error 6): the program cannot print this roster\n";
+        return 1;
+      }
+    }
+    model::Roster roster;
+    roster.fileName = std::filesystem::path(file).stem().string();
+    roster.count = static_cast<int16_t>(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+      roster.entries[i + 1] = records[i].entry;
+      roster.entries[i + 1].composition = *records[i].composition;
+    }
+    text = roster::PrintAllBytes(*sex, roster, clock);
+  } else if (options.layout == Layout::csv) {
     text += "number,name";
     for (const Field& field : constants.fields) {
       text += ',';

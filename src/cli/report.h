@@ -1,7 +1,9 @@
 #pragma once
-// `talvena report FILE [--format csv|text]`: a roster file's students with their compositions
+// `talvena report FILE [--format csv|text|printout]`: a roster file's students with their compositions
 // computed again, printed without the screens.
 #include <iosfwd>
+
+#include "roster/printing.h"
 
 namespace cli {
 
@@ -9,5 +11,8 @@ namespace cli {
 // 1 when it could not be or `out` refused the report, 2 for a usage error. Nothing reaches `out`
 // unless the file read cleanly; messages and warnings go to `err`.
 int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+// The same with the clock the printout's page headers read (the local time above).
+int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
+                     const roster::PrintClock& clock);
 
 }  // namespace cli

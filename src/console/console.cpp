@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/format/notes.h"
+#include "console/format/paper.h"
 
 namespace console {
 
@@ -13,24 +14,28 @@ constexpr int kFastPolls = 32;
 constexpr int kIdleMs = 10;
 }  // namespace
 
-// Collects a printed line and sends it whole at its line end, so Retry resends just that line.
-// A line left by a hot key or an Abort is dropped, so it cannot start the next printout.
-class Console::PrinterOutput : public Output {
+// Collects a printed line and sends it whole at its line end (or at column 80), so Retry resends
+// just that line. A line left by a hot key or an Abort is dropped, so it cannot start the next
+// printout.
+class Console::PrinterOutput : public PrinterPaper {
  public:
   explicit PrinterOutput(Console& c) : c_(c) {}
-  int Column() const override { return static_cast<int>(line_.size()) + 1; }
-  int Width() const override { return 80; }
   void Write(std::string_view bytes) override {
-    DropIfAbandoned([&] { c_.Step(); });
-    line_.append(bytes);
+    DropIfAbandoned([&] {
+      c_.Step();
+      PrinterPaper::Write(bytes);
+    });
   }
   void LineEnd() override {
     DropIfAbandoned([&] {
       c_.Step();
-      const std::string bytes = line_ + "\r\n";
-      c_.Device([&] { c_.port_.Send(bytes); });
+      PrinterPaper::LineEnd();
     });
-    line_.clear();
+  }
+
+ protected:
+  void Emit(std::string_view line) override {
+    c_.Device([&] { c_.port_.Send(line); });
   }
 
  private:
@@ -39,12 +44,11 @@ class Console::PrinterOutput : public Output {
     try {
       f();
     } catch (...) {
-      line_.clear();
+      DropLine();
       throw;
     }
   }
   Console& c_;
-  std::string line_;
 };
 
 // The open output file, with device errors going to the error handler.
@@ -100,6 +104,13 @@ void Console::Abandon() {
   waitKeyScan_.reset();
   output_.reset();
   input_.reset();
+  // What a left printout had sent comes out now; half a line does not.
+  printerOut_->DropLine();
+  try {
+    port_.EndPrintout();
+  } catch (const DeviceError&) {
+    // Leaving anyway: a job the printer cannot finish is not the next activity's business.
+  }
 }
 
 void Console::PumpTypedAhead() {
@@ -316,9 +327,24 @@ std::string Console::TimeText() {
 
 // --- printer ---
 
+Output& Console::printer() { return *printerOut_; }
+
 void Console::PrinterWrite(std::string_view bytes) {
   Step();
   Device([&] { port_.Send(bytes); });
+}
+
+void Console::BeginPrintout(std::string_view title) {
+  Step();
+  // A printout some path never ended is let go before the next starts.
+  printerOut_->DropLine();
+  Device([&] { port_.EndPrintout(); });
+  port_.BeginPrintout(title);
+}
+
+void Console::EndPrintout() {
+  Step();
+  Device([&] { port_.EndPrintout(); });
 }
 
 // --- files ---

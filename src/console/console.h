@@ -120,8 +120,12 @@ class Console : public Output {
 
   // --- printer ---
   // Printed lines go to the port at their line end; a failed line is sent again on Retry.
-  Output& printer() { return *printerOut_; }
+  Output& printer();
   void PrinterWrite(std::string_view bytes);
+  // One printout (one report): Begin names it (the roster file), End comes after its last form
+  // feed. Abandon ends one that was left half way.
+  void BeginPrintout(std::string_view title);
+  void EndPrintout();
 
   // --- files: one sequential channel ---
   void OpenForInput(std::string_view name);
@@ -174,7 +178,7 @@ class Console : public Output {
   std::optional<uint8_t> waitKeyScan_;
   std::unique_ptr<InputFile> input_;
   std::unique_ptr<OutputFile> output_;
-  std::unique_ptr<Output> printerOut_;
+  std::unique_ptr<PrinterOutput> printerOut_;
   std::unique_ptr<Output> fileOut_;
 };
 

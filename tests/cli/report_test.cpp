@@ -296,11 +296,79 @@ TEST_F(ReportTest, UsageErrors) {
   }
 }
 
+const roster::PrintClock kClock{[] { return std::string("04-15-1990"); },
+                                [] { return std::string("14:05:09"); }};
+
+Outcome Printout(const std::string& file) {
+  std::vector<std::string> args = {"talvena", "report", file, "--format", "printout"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::ostringstream out, err;
+  const int status = RunReportCommand(static_cast<int>(args.size()), argv.data(), out, err, kClock);
+  return {status, out.str(), err.str()};
+}
+
+// The printer's bytes: the file name without its extension in the header, CR LF line ends,
+// the composition computed again, a form feed at the end.
+TEST_F(ReportTest, PrintoutIsWhatPrintAllSends) {
+  const Outcome male = Printout(Write("PE4.MAL", kMaleFile));
+  EXPECT_EQ(male.status, 0);
+  EXPECT_EQ(male.err, "");
+  EXPECT_EQ(male.out,
+            "PE4           04-15-1990    14:05:09\r\n"
+            "\r\n"
+            "-----NAME----------ABDOMIN------------NECK---------HEIGHT--COMPOSITION\r\n"
+            "\r\n"
+            " 1. SMITH JOHN      32.50            15.25        70.00    14.74\r\n"
+            " 2. JONES BOB       34.00            15.00        70.00    17.95\r\n"
+            "\f\r\n");
+
+  // A female name of 20 characters prints as its first 15; the weight in whole pounds.
+  const Outcome female = Printout(Write("PE10.FML", "\"DOE JANE ABCDEFGHIJK\",120.5,36,64,9,12.5,5.75\r\n"));
+  EXPECT_EQ(female.status, 0);
+  EXPECT_EQ(female.out,
+            " Name----------------Weight--Hips---Height-Forearm-Neck---Wrist-Compositn-\r\n"
+            "\r\n"
+            "  1. DOE JANE ABCDEF 120.00  36.00  64.00   9.00  12.50   5.75  23.50 \r\n"
+            "\f\r\n");
+}
+
+TEST_F(ReportTest, PrintoutOfSixtyStudentsHasTwoPages) {
+  std::string file;
+  for (int k = 1; k <= 60; ++k) file += "\"STUDENT " + std::to_string(k) + "\",32.5,15.25,70\r\n";
+  const Outcome run = Printout(Write("BIG.MAL", file));
+  EXPECT_EQ(run.status, 0);
+  size_t headers = 0, feeds = 0, at = 0;
+  while ((at = run.out.find("BIG           04-15-1990", at)) != std::string::npos) ++headers, ++at;
+  at = 0;
+  while ((at = run.out.find("\r\n\f\r\n", at)) != std::string::npos) ++feeds, ++at;
+  EXPECT_EQ(headers, 2u);
+  EXPECT_EQ(feeds, 2u);
+  EXPECT_NE(run.out.find("55. STUDENT 55"), std::string::npos);
+  EXPECT_LT(run.out.find("55. STUDENT 55"), run.out.find("\f"));
+  EXPECT_TRUE(run.out.ends_with("60. STUDENT 60      32.50            15.25        70.00    14.74\r\n\f\r\n"))
+      << run.out.substr(run.out.size() - 80);
+}
+
+// A file the program could not load has no printout: nothing on standard output.
+TEST_F(ReportTest, PrintoutOfABrokenFilePrintsNothing) {
+  const Outcome broken = Printout(Write("BAD.MAL", "\"SMITH JOHN     \",32.5\r\n"));
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_EQ(broken.out, "");
+  EXPECT_NE(broken.err.find("record 1"), std::string::npos) << broken.err;
+
+  const Outcome huge = Printout(Write("HUGE.MAL", "\"SMITH\",34,15,70\r\n\"HUGE\",420,15,70\r\n"));
+  EXPECT_EQ(huge.status, 1);
+  EXPECT_EQ(huge.out, "");
+  EXPECT_NE(huge.err.find("record 2: the composition overflows (error 6)"), std::string::npos) << huge.err;
+}
+
 TEST_F(ReportTest, HelpExplainsTheCommand) {
   const Outcome run = Report({"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("usage: talvena report FILE [--format csv|text]\n", 0), 0u);
-  for (const char* word : {".MAL", ".FML", "--format text", "100", "Exit status"})
+  EXPECT_EQ(run.out.rfind("usage: talvena report FILE [--format csv|text|printout]\n", 0), 0u);
+  for (const char* word : {".MAL", ".FML", "--format text", "--format printout", "100", "Exit status"})
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
   EXPECT_EQ(run.err, "");
 }

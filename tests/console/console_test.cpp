@@ -133,6 +133,78 @@ TEST_F(ConsoleTest, AnAbandonedPrinterLineIsNotPrintedLater) {
   EXPECT_EQ(printer.printed(), "PE4.MAL       04-15-1990\r\n");
 }
 
+// The printer is 80 columns wide: a longer line goes on on the next printed line, each piece a
+// line of its own that Retry resends alone.
+TEST_F(ConsoleTest, PrinterLinesLongerThan80ColumnsContinueOnTheNextLine) {
+  const std::string a80(80, 'A');
+  struct Case {
+    std::string text;
+    std::string printed;
+  } cases[] = {
+      {"", "\r\n"},
+      {std::string(79, 'A'), std::string(79, 'A') + "\r\n"},
+      {a80, a80 + "\r\n"},  // exactly 80: one line, no empty one after it
+      {a80 + "B", a80 + "\r\nB\r\n"},
+      {a80 + a80 + "CC", a80 + "\r\n" + a80 + "\r\nCC\r\n"},
+  };
+  for (const Case& c : cases) {
+    MemoryPrinterPort port;
+    Console console{host, disk, port};
+    console.printer().Write(c.text);
+    console.printer().LineEnd();
+    EXPECT_EQ(port.printed(), c.printed) << c.text.size() << " characters";
+  }
+
+  // A full line has no room left: the next plain item starts a new line, a Tab too.
+  con.printer().Write(a80);
+  EXPECT_EQ(con.printer().Column(), 81);
+  PrintItems(con.printer(), {Item("NEXT")});
+  EXPECT_EQ(printer.printed(), a80 + "\r\nNEXT\r\n");
+
+  // Retry after a failure in the middle of a long line sends the failed piece once.
+  MemoryPrinterPort port;
+  Console console{host, disk, port};
+  std::vector<int> seen;
+  console.SetErrorHandler([&](int n) { seen.push_back(n); });
+  port.FailAfter(1, err::kPrinterFault);
+  console.printer().Write(a80 + a80 + "C");
+  console.printer().LineEnd();
+  EXPECT_EQ(seen, std::vector<int>{err::kPrinterFault});
+  EXPECT_EQ(port.printed(), a80 + "\r\n" + a80 + "\r\nC\r\n");
+}
+
+// A printout is named when it begins and ended after its last line; one that is left (a hot key,
+// Abort) is ended too, so the port lets out what it had and holds nothing for the next.
+TEST_F(ConsoleTest, PrintoutsAreEndedWhenCompleteAndWhenLeft) {
+  con.BeginPrintout("PE4.MAL");
+  PrintItems(con.printer(), {Item("LINE")});
+  con.EndPrintout();
+  EXPECT_EQ(printer.titles(), std::vector<std::string>{"PE4.MAL"});
+  const int afterFirst = printer.ends();
+  EXPECT_GE(afterFirst, 1);
+
+  con.BeginPrintout("PE5.MAL");
+  const int begun = printer.ends();
+  PrintItems(con.printer(), {Item("FIRST")});
+  printer.FailNext(err::kPrinterNotReady);
+  con.SetErrorHandler([](int) { throw Hot{2}; });  // Abort
+  EXPECT_THROW(PrintItems(con.printer(), {Item("SECOND")}), Hot);
+  EXPECT_EQ(printer.ends(), begun + 1);
+
+  TrapEsc();
+  con.BeginPrintout("PE6.MAL");
+  const int begunAgain = printer.ends();
+  con.printer().Write("HALF");
+  host.TypeAhead(KeyEvent::Char(27, scan::kEsc));
+  EXPECT_THROW(con.Step(), Hot);
+  EXPECT_EQ(printer.ends(), begunAgain + 1);
+  // Half a line left by the hot key is not the start of the next printout.
+  con.BeginPrintout("PE7.MAL");
+  PrintItems(con.printer(), {Item("NEW")});
+  EXPECT_EQ(printer.printed(), "LINE\r\nFIRST\r\nNEW\r\n");
+  EXPECT_EQ(printer.titles(), (std::vector<std::string>{"PE4.MAL", "PE5.MAL", "PE6.MAL", "PE7.MAL"}));
+}
+
 TEST_F(ConsoleTest, WithoutAHandlerDeviceErrorsPropagate) {
   printer.FailNext(err::kOutOfPaper);
   try {

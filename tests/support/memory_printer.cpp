@@ -6,7 +6,9 @@ namespace console {
 
 void MemoryPrinterPort::Send(std::string_view bytes) {
   ++sends_;
-  if (failTimes_ > 0) {
+  if (goodSends_ > 0) {
+    --goodSends_;
+  } else if (failTimes_ > 0) {
     --failTimes_;
     Raise(failError_);
   }

@@ -12,6 +12,12 @@ class PrinterPort {
   virtual ~PrinterPort() = default;
   // Bytes of one whole printed line, CR LF included. Either all of it goes or it raises.
   virtual void Send(std::string_view bytes) = 0;
+  // A printout (one report) is about to start; a port that groups lines into jobs may name the
+  // job after the title.
+  virtual void BeginPrintout(std::string_view title) { (void)title; }
+  // The printout is complete or was abandoned: whatever was sent of it goes out now and nothing is
+  // held for the next one. A port that has nothing to finish does nothing.
+  virtual void EndPrintout() {}
 };
 
 // No printer attached: every write is "not ready".

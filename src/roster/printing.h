@@ -1,0 +1,59 @@
+#pragma once
+// Printed class reports: a page header, one line per student, a new page after the 55th student
+// and a form feed at the end. The printout is written to any Output, so the same bytes go to the
+// printer through the console and to standard output from the batch report.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/format/output.h"
+#include "model/roster.h"
+
+namespace roster {
+
+inline constexpr std::string_view kMalePrintHeader =
+    "-----NAME----------ABDOMIN------------NECK---------HEIGHT--COMPOSITION";
+inline constexpr std::string_view kFemalePrintHeader =
+    " Name----------------Weight--Hips---Height-Forearm-Neck---Wrist-Compositn-";
+inline constexpr int kLinesPerPage = 55;
+inline constexpr size_t kPrintedFemaleName = 15;
+
+// Where a male page header takes its date and time from, asked at each header.
+struct PrintClock {
+  std::function<std::string()> date;  // MM-DD-YYYY
+  std::function<std::string()> time;  // HH:MM:SS
+};
+
+// The name a printout of the roster goes by: its file name with the sex's extension.
+std::string PrintoutTitle(model::Sex sex, const model::Roster& roster);
+
+// Male: the file name, date and time by print zones, an empty line and the column header.
+// Female: the column header alone.
+void PageHeader(console::Output& out, model::Sex sex, const model::Roster& roster,
+                std::string_view date, std::string_view time);
+// The printed line of slot k (male number 100 spills onto a second line). Reads slot k only.
+void ReportLine(console::Output& out, model::Sex sex, const model::Roster& roster, int k);
+
+// The whole roster: header, an empty line, every student with a page break after the 55th when
+// another follows, and a form feed. Drops a trailing blank entry and cuts female names longer
+// than 15 characters in the roster itself, as the printout shows them.
+void WritePrintAll(console::Output& out, model::Sex sex, model::Roster& roster, const PrintClock& clock);
+// One student, slot k, which must be 1 to count (std::out_of_range otherwise, before anything is
+// written or changed): header, an empty line, the line, a form feed.
+void WritePrintOne(console::Output& out, model::Sex sex, model::Roster& roster, int k,
+                   const PrintClock& clock);
+
+// The printer's bytes (code page 437, lines ending CR LF, 80 columns) of WritePrintAll.
+std::string PrintAllBytes(model::Sex sex, model::Roster& roster, const PrintClock& clock);
+
+// On the console's printer as one printout named after the roster file: errors go to the error
+// handler line by line (Retry resends the failed line, a handler that leaves abandons the
+// printout, and what was printed stays printed). The roster must have its file name already: the
+// Printer Menu loads a roster that has none first.
+void PrintAll(console::Console& con, model::Sex sex, model::Roster& roster);
+// Slot k, 1 to count: the Printer Menu asks for it and refuses anything else; PrintOne throws
+// std::out_of_range for a k outside the roster rather than print a slot that is not a student.
+void PrintOne(console::Console& con, model::Sex sex, model::Roster& roster, int k);
+
+}  // namespace roster

@@ -1,0 +1,120 @@
+// The CUPS printer port against a CUPS scheduler of the test's own.
+#include "console/devices/cups_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "console/format/error.h"
+#include "support/cups_server.h"
+#include "support/files.h"
+
+namespace console {
+namespace {
+
+using testing_support::CupsServer;
+
+int ErrorOf(PrinterPort& port, std::string_view bytes) {
+  try {
+    port.Send(bytes);
+  } catch (const DeviceError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+// Waits for the raw queue's file to hold `size` bytes.
+std::string RawOutput(const CupsServer& cups, size_t size) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::string bytes;
+  while (std::chrono::steady_clock::now() < deadline) {
+    bytes = ReadFile(cups.rawOutput());
+    if (bytes.size() >= size) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return bytes;
+}
+
+TEST(PrinterOptionTest, CupsWordsAndPaths) {
+  struct Case {
+    const char* text;
+    PrinterChoice::Kind kind;
+    const char* name;
+  } cases[] = {
+      {"cups", PrinterChoice::Kind::cupsDefault, ""},
+      {"cups:", PrinterChoice::Kind::cupsDefault, ""},
+      {"cups:Office_Laser", PrinterChoice::Kind::cupsQueue, "Office_Laser"},
+      {"/dev/usb/lp0", PrinterChoice::Kind::path, "/dev/usb/lp0"},
+      {"./cups", PrinterChoice::Kind::path, "./cups"},
+      {"CUPS", PrinterChoice::Kind::path, "CUPS"},
+  };
+  for (const Case& c : cases) {
+    const PrinterChoice p = ParsePrinterOption(c.text);
+    EXPECT_EQ(p.kind, c.kind) << c.text;
+    EXPECT_EQ(p.name, c.name) << c.text;
+  }
+}
+
+TEST(CupsPrinterTest, QueueStatesGiveTheirErrorNumbers) {
+  CupsServer& cups = testing_support::TheCupsServer();
+  ASSERT_EQ(cups.failure(), "") << "the test's CUPS scheduler did not start";
+
+  CupsPrinterPort missing("no_such_queue");
+  EXPECT_EQ(ErrorOf(missing, "LINE\r\n"), err::kPrinterNotReady);
+  CupsPrinterPort paper("paper");
+  EXPECT_EQ(ErrorOf(paper, "LINE\r\n"), err::kOutOfPaper);
+
+  // A stopped queue is not ready from the next line on, and ready again once started.
+  CupsPrinterPort raw("raw");
+  raw.BeginPrintout("STOPPED.MAL");
+  ASSERT_EQ(ErrorOf(raw, "BEFORE\r\n"), 0);
+  ASSERT_EQ(cups.Admin("cupsdisable", "raw"), 0);
+  EXPECT_EQ(ErrorOf(raw, "WHILE STOPPED\r\n"), err::kPrinterNotReady);
+  ASSERT_EQ(cups.Admin("cupsenable", "raw"), 0);
+  ASSERT_EQ(ErrorOf(raw, "AFTER\r\n"), 0);
+  raw.EndPrintout();
+  EXPECT_EQ(RawOutput(cups, 15), "BEFORE\r\nAFTER\r\n");
+  EXPECT_TRUE(cups.WaitIdle(10000));
+
+  // A queue refusing jobs is not ready either.
+  ASSERT_EQ(cups.Admin("cupsreject", "raw"), 0);
+  EXPECT_EQ(ErrorOf(raw, "REFUSED\r\n"), err::kPrinterNotReady);
+  EXPECT_EQ(raw.jobId(), 0);
+  EXPECT_EQ(cups.Admin("cupsaccept", "raw"), 0);
+}
+
+TEST(CupsPrinterTest, OnePrintoutIsOneJobOnTheDefaultDestinationInUtf8) {
+  CupsServer& cups = testing_support::TheCupsServer();
+  ASSERT_EQ(cups.failure(), "") << "the test's CUPS scheduler did not start";
+  EXPECT_TRUE(CupsPrinterPort::HasDefaultDestination());
+
+  CupsPrinterPort port;  // the default destination: the raw queue
+  port.BeginPrintout("PE4.MAL");
+  EXPECT_EQ(port.jobId(), 0) << "no job before the first line";
+  ASSERT_EQ(ErrorOf(port, "M\x81LLER \x84\xE1\r\n"), 0);
+  const int job = port.jobId();
+  EXPECT_GT(job, 0);
+  ASSERT_EQ(ErrorOf(port, "\f\r\n"), 0);
+  EXPECT_EQ(port.jobId(), job) << "the lines of a printout share one job";
+  port.EndPrintout();
+  EXPECT_EQ(port.jobId(), 0);
+  // Code page 437 as UTF-8; the line end after the last form feed stays out of the job.
+  const std::string expected = "M\u00FCLLER \u00E4\u00DF\r\n\f";
+  EXPECT_EQ(RawOutput(cups, expected.size()), expected);
+  EXPECT_TRUE(cups.WaitIdle(10000));
+
+  // The next printout is a job of its own, and the job's title is the roster file.
+  port.BeginPrintout("PE10.FML");
+  ASSERT_EQ(ErrorOf(port, "SECOND\r\n"), 0);
+  EXPECT_GT(port.jobId(), job);
+  port.EndPrintout();
+  EXPECT_EQ(RawOutput(cups, 8), "SECOND\r\n");
+  EXPECT_TRUE(cups.WaitIdle(10000));
+  const std::string log = ReadFile(cups.root() / "log" / "page_log") + cups.Log();
+  EXPECT_NE(log.find("PE10.FML"), std::string::npos) << "no job titled PE10.FML in the log";
+}
+
+}  // namespace
+}  // namespace console

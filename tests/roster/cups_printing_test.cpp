@@ -1,0 +1,194 @@
+// Printed reports through libcups on a CUPS scheduler of the test's own: the raw queue must get
+// what the memory printer gets, the PDF queue must make the pages.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "console/devices/cups_printer.h"
+#include "console/format/paper.h"
+#include "roster/printing.h"
+#include "support/cups_server.h"
+#include "support/files.h"
+#include "support/headless_host.h"
+#include "support/memory_printer.h"
+
+namespace roster {
+namespace {
+
+namespace fs = std::filesystem;
+using model::Roster;
+using model::Sex;
+using testing_support::CupsServer;
+
+Roster MaleRoster(int n) {
+  Roster r;
+  r.fileName = "PE4";
+  r.count = static_cast<int16_t>(n);
+  for (int k = 1; k <= n; ++k) {
+    std::string name = "STUDENT " + std::to_string(k);
+    name.resize(15, ' ');
+    auto& e = r.entries[static_cast<size_t>(k)];
+    e.name = name;
+    e.abdomen = 30.0f + static_cast<float>(k) / 4;
+    e.neck = 15;
+    e.height = 70;
+    e.composition = 17.95f;
+  }
+  return r;
+}
+
+// One console on the headless host (the same clock for every printout) per printer port.
+struct Printing {
+  console::HeadlessHost host;
+  testing_support::TempDir dir;
+  console::Disk disk{{{'C', dir.path()}}};
+  Printing() {
+    std::tm t{};
+    t.tm_year = 90;
+    t.tm_mon = 3;
+    t.tm_mday = 15;
+    t.tm_hour = 14;
+    t.tm_min = 5;
+    t.tm_sec = 9;
+    host.SetLocalTime(t);
+  }
+  // What the memory printer receives for the roster.
+  std::string OnMemoryPrinter(Sex sex, Roster roster) {
+    console::MemoryPrinterPort port;
+    console::Console con{host, disk, port};
+    PrintAll(con, sex, roster);
+    return port.printed();
+  }
+};
+
+// What the job carries: the printout in UTF-8 without the line end after its last form feed.
+std::string AsJob(const std::string& printed) {
+  EXPECT_TRUE(printed.ends_with("\f\r\n"));
+  return console::PrintoutToUtf8(printed.substr(0, printed.size() - 2));
+}
+
+std::string WaitForFile(const fs::path& path, size_t size) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::string bytes;
+  while (std::chrono::steady_clock::now() < deadline) {
+    bytes = console::ReadFile(path);
+    if (bytes.size() >= size) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return bytes;
+}
+
+// Standard output of a command, and whether it succeeded.
+std::pair<bool, std::string> RunCommand(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  if (!p) return {false, ""};
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  return {::pclose(p) == 0, out};
+}
+
+// Lines that hold something other than blanks and form feeds.
+int TextLines(const std::string& text) {
+  int lines = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (text.substr(at, end - at).find_first_not_of(" \f\r") != std::string::npos) ++lines;
+    at = end + 1;
+  }
+  return lines;
+}
+
+TEST(CupsPrintingTest, RawQueueGetsWhatTheMemoryPrinterGets) {
+  CupsServer& cups = testing_support::TheCupsServer();
+  ASSERT_EQ(cups.failure(), "") << "the test's CUPS scheduler did not start";
+  Printing printing;
+
+  // Sixty males, all ASCII: byte for byte.
+  const std::string expected = AsJob(printing.OnMemoryPrinter(Sex::male, MaleRoster(60)));
+  {
+    console::CupsPrinterPort port("raw");
+    console::Console con{printing.host, printing.disk, port};
+    Roster r = MaleRoster(60);
+    PrintAll(con, Sex::male, r);
+  }
+  EXPECT_EQ(WaitForFile(cups.rawOutput(), expected.size()), expected);
+  ASSERT_TRUE(cups.WaitIdle(10000));
+
+  // A name in code page 437 arrives as the screen shows it; and a stopped queue is "not ready"
+  // at the first line, which Retry sends again once the queue runs.
+  Roster female;
+  female.fileName = "PE10";
+  female.count = 1;
+  auto& e = female.entries[1];
+  e.name = "M\x81LLER - J\x94RG\xE1";  // MÜLLER - JÖRGß
+  e.weight = 120;
+  e.hips = 36;
+  e.height = 64;
+  e.composition = 23.5f;
+  const std::string printedFemale = printing.OnMemoryPrinter(Sex::female, female);
+  const std::string expectedFemale = AsJob(printedFemale);
+  EXPECT_NE(expectedFemale.find("M\u00FCLLER - J\u00F6RG\u00DF"), std::string::npos);
+  ASSERT_EQ(cups.Admin("cupsdisable", "raw"), 0);
+  std::vector<int> errors;
+  {
+    console::CupsPrinterPort port("raw");
+    console::Console con{printing.host, printing.disk, port};
+    con.SetErrorHandler([&](int n) {
+      errors.push_back(n);
+      ASSERT_EQ(cups.Admin("cupsenable", "raw"), 0);
+    });
+    PrintAll(con, Sex::female, female);
+  }
+  EXPECT_EQ(errors, std::vector<int>{console::err::kPrinterNotReady});
+  EXPECT_EQ(WaitForFile(cups.rawOutput(), expectedFemale.size()), expectedFemale);
+}
+
+TEST(CupsPrintingTest, PdfQueueMakesTheRosterPages) {
+  CupsServer& cups = testing_support::TheCupsServer();
+  ASSERT_EQ(cups.failure(), "") << "the test's CUPS scheduler did not start";
+  Printing printing;
+  {
+    console::CupsPrinterPort port("pdf");
+    console::Console con{printing.host, printing.disk, port};
+    Roster r = MaleRoster(60);
+    PrintAll(con, Sex::male, r);
+  }
+  ASSERT_TRUE(cups.WaitIdle(20000)) << cups.Log();
+  fs::path pdf;
+  for (const auto& f : fs::directory_iterator(cups.pdfDirectory()))
+    if (f.path().extension() == ".pdf") pdf = f.path();
+  ASSERT_FALSE(pdf.empty()) << "no PDF in " << cups.pdfDirectory() << "\n" << cups.Log();
+  EXPECT_NE(pdf.filename().string().find("PE4.MAL"), std::string::npos) << pdf;
+
+  const auto [infoOk, info] = RunCommand("pdfinfo '" + pdf.string() + "'");
+  ASSERT_TRUE(infoOk) << info;
+  EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+
+  // Page 1 holds the file line, the column header and students 1 to 55; page 2 both header
+  // lines again and students 56 to 60. (The PDF's fonts carry no text mapping, so the lines are
+  // counted, not read.)
+  const auto [text1Ok, page1] = RunCommand("pdftotext -layout -f 1 -l 1 '" + pdf.string() + "' -");
+  const auto [text2Ok, page2] = RunCommand("pdftotext -layout -f 2 -l 2 '" + pdf.string() + "' -");
+  ASSERT_TRUE(text1Ok && text2Ok) << page1 << page2;
+  EXPECT_EQ(TextLines(page1), 2 + 55) << page1;
+  EXPECT_EQ(TextLines(page2), 2 + 5) << page2;
+
+  const fs::path png = cups.root() / "page";
+  const auto [renderOk, render] =
+      RunCommand("pdftoppm -png -r 40 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + png.string() + "'");
+  ASSERT_TRUE(renderOk) << render;
+  const std::string image = console::ReadFile(png.string() + ".png");
+  ASSERT_GT(image.size(), 1000u);
+  EXPECT_EQ(image.substr(1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace roster
