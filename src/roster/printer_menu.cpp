@@ -1,0 +1,66 @@
+#include "roster/printer_menu.h"
+
+#include <string>
+
+#include "roster/files.h"
+#include "roster/listing.h"
+#include "roster/printing.h"
+#include "ui/answers.h"
+#include "ui/windows.h"
+
+namespace roster {
+
+namespace {
+
+const ui::WindowSpec kPrinterWindow{.action = ui::WindowAction::kDrawOnly, .edgeType = ui::EdgeType::kDouble,
+                                    .top = 7, .left = 20, .borderFg = 2, .borderBg = 0, .textFg = 0, .textBg = 7,
+                                    .highlightFg = 0, .highlightBg = 0, .titleFg = 2, .titleBg = 0, .promptFg = 2,
+                                    .promptBg = 0};
+
+// A roster without a file name is replaced by a loaded one before printing; entries typed since
+// the last save are offered for saving first, so they are not lost without a word.
+void LoadWhenUnnamed(Context& ctx) {
+  if (!ctx.roster.fileName.empty()) return;
+  AskUnsavedBeforeReplacing(ctx);
+  LoadRoster(ctx);
+}
+
+void RefuseNumber(Context& ctx) {
+  ctx.con.Beep();
+  ctx.con.ClearScreen();
+  ctx.con.Print(ctx.male() ? "Number is out of possible range" : "Number is out of Possible Range");
+  ctx.con.Pause(2);
+}
+
+}  // namespace
+
+void AskUnsavedBeforeReplacing(Context& ctx) {
+  if (ctx.roster.count < 1 || ctx.roster.saved) return;
+  ctx.con.Print(ctx.male() ? "File has not been saved, save it Y/N?" : "File has not been saved, SAVE IT Y/N?");
+  if (ui::PollYesNo(ctx.con)) SaveRoster(ctx);
+}
+
+void PrinterMenu(Context& ctx) {
+  console::Console& con = ctx.con;
+  con.ClearScreen();
+  ui::WindowSpec window = kPrinterWindow;
+  ui::Windows(con, window,
+              {"1.  Print all of the file", "2.  Print 1 record from the file.     ", "3.  Return to the last menu."},
+              "Printer Menu", "[ESC] to Return to the Main Menu..");
+  const char choice = ui::PollAnswer(con, "123");
+  ui::PopWindowPage(con);
+  if (choice == '1') {
+    LoadWhenUnnamed(ctx);
+    PrintAll(con, ctx.sex, ctx.roster);
+  } else if (choice == '2') {
+    LoadWhenUnnamed(ctx);
+    RosterListing(ctx);
+    const int k = con.PromptedInteger("Which one to print?  (type in the number and press ENTER)",
+                                      console::PromptForm::Plain);
+    // Only a student of the roster is printed; slot numbers past it hold leftovers or nothing.
+    if (k < 1 || k > ctx.roster.count) return RefuseNumber(ctx);
+    PrintOne(con, ctx.sex, ctx.roster, k);
+  }
+}
+
+}  // namespace roster
