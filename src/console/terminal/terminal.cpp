@@ -125,7 +125,7 @@ wchar_t Plain(char32_t g) {
 
 void CheckTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    throw std::runtime_error("talvena needs a terminal: standard input and output must not be redirected");
+    throw std::runtime_error("this program needs a terminal: standard input and output must not be redirected");
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0')
     throw std::runtime_error("TERM is not set, so the kind of terminal is unknown; set TERM (for example TERM=xterm)");
