@@ -458,9 +458,12 @@ class HostOutputFile final : public OutputFile {
     if (!SameEntry(now.fd, dir_.fd)) dir_ = std::move(now);
   }
 
-  // An unnamed file where the file system has them, else one under a temporary name.
+  // An unnamed file where the file system has them (and /proc can name it for linkat), else
+  // one under a temporary name.
   void NewFile() {
-    file_ = Fd(::openat(dir_.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_));
+    static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+    errno = EOPNOTSUPP;
+    file_ = Fd(procFds ? ::openat(dir_.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_) : -1);
     named_ = false;
     if (file_.fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
       named_ = true;
