@@ -84,6 +84,9 @@ TEST_F(TerminalDemo, DecodesKeysAsThePcReportsThem) {
       {"C-F5", "ch=00 scan=62 key=3F held=04"},
       {"M-F10", "ch=00 scan=71 key=44 held=08"},
       {"F12", "ch=00 scan=86 key=86 held=00"},
+      {"M-1", "ch=00 scan=3B key=3B held=00"},  // Alt+1 stands in for F1
+      {"M-5", "ch=00 scan=3F key=3F held=00"},
+      {"M-0", "ch=00 scan=44 key=44 held=00"},  // and Alt+0 for F10
       {"Up", "ch=00 scan=48 key=48 held=00"},
       {"Down", "ch=00 scan=50 key=50 held=00"},
       {"Left", "ch=00 scan=4B key=4B held=00"},
