@@ -3,11 +3,13 @@
 #   ./setup.sh run [ARGS]   install what is missing, build, start talvena
 #   ./setup.sh test         install what is missing, build with sanitizers, run every test
 #   ./setup.sh bench        install what is missing, build optimised, run the benchmarks
+#   ./setup.sh fuzz [SECS]  install what is missing, build the fuzz targets with clang, run each
+#                           for SECS seconds (300 unless given)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libasound2-dev tmux
+          libbenchmark-dev libasound2-dev tmux clang libclang-rt-dev
           cups cups-client cups-daemon cups-filters printer-driver-cups-pdf libcups2-dev poppler-utils)
 
 install_missing() {
@@ -25,6 +27,39 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+fuzz_targets=(roster_reader report_parser text_to_number whole_line line_editor key_decoder)
+
+# Builds the libFuzzer targets with clang and runs them side by side for $1 seconds each. New
+# inputs go to build-fuzz/corpus (the seeds in fuzz/corpus stay as they are); a crash leaves its
+# input in build-fuzz/crashes and fails the run.
+run_fuzzers() {
+  local seconds=$1
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DTALVENA_FUZZ=ON -DTALVENA_WERROR=ON >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  mkdir -p build-fuzz/crashes
+  local pids=() failed=()
+  for t in "${fuzz_targets[@]}"; do
+    mkdir -p "build-fuzz/corpus/$t"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="build-fuzz/crashes/$t-" \
+      "build-fuzz/corpus/$t" "fuzz/corpus/$t" >"build-fuzz/$t.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!fuzz_targets[@]}"; do
+    local t=${fuzz_targets[$i]}
+    if wait "${pids[$i]}"; then
+      echo "fuzz $t: $(grep -m1 -o 'Done [0-9]* runs in [0-9]* second(s)' "build-fuzz/$t.log" || echo done)"
+    else
+      failed+=("$t")
+      echo "fuzz $t: FAILED (build-fuzz/$t.log)" >&2
+      tail -n 40 "build-fuzz/$t.log" >&2
+    fi
+  done
+  [ ${#failed[@]} -eq 0 ]
+}
+
 case "${1:-run}" in
   run)
     shift || true
@@ -39,6 +74,11 @@ case "${1:-run}" in
     cmake --build build-test -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
+    run_fuzzers "${TALVENA_FUZZ_SECONDS:-20}"
+    ;;
+  fuzz)
+    install_missing
+    run_fuzzers "${2:-300}"
     ;;
   bench)
     install_missing
@@ -47,7 +87,7 @@ case "${1:-run}" in
     for b in build-bench/bench/*_bench; do "$b" --benchmark_min_time=0.2; done
     ;;
   *)
-    echo "usage: $0 run [ARGS] | test | bench" >&2
+    echo "usage: $0 run [ARGS] | test | bench | fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

@@ -37,6 +37,27 @@ void Usage(std::ostream& out) {
          "  --version            the version\n";
 }
 
+// What went to standard output must have arrived: a full disk or a closed output is a failure.
+int Delivered() {
+  std::cout.flush();
+  if (std::cout) return 0;
+  std::cerr << "talvena: cannot write to standard output\n";
+  return 1;
+}
+
+// A printer path that can never work is refused at once. A missing device under /dev is
+// allowed: a printer that is switched off or unplugged is "not ready" when printing.
+std::string PrinterProblem(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path p(path);
+  if (fs::is_directory(p, ec)) return "is a directory, not a printer or a file";
+  if (fs::exists(fs::symlink_status(p, ec)) || path.starts_with("/dev/")) return {};
+  const fs::path parent = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  if (!fs::is_directory(parent, ec)) return "its directory " + parent.string() + " does not exist";
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,12 +77,18 @@ int main(int argc, char** argv) {
     };
     if (arg == "--help" || arg == "-h") {
       Usage(std::cout);
-      return 0;
+      return Delivered();
     } else if (arg == "--version") {
       std::cout << "talvena " << shell::VersionLabel() << "\n";
-      return 0;
+      return Delivered();
     } else if (arg == "--printer") {
       printerChoice = console::ParsePrinterOption(value(arg));
+      if (printerChoice->kind == console::PrinterChoice::Kind::path) {
+        if (const std::string problem = PrinterProblem(printerChoice->name); !problem.empty()) {
+          std::cerr << "talvena: --printer " << printerChoice->name << ": " << problem << "\n";
+          return 2;
+        }
+      }
     } else if (arg == "--drive") {
       const std::string text = value(arg);
       const auto drive = console::ParseDriveOption(text);

@@ -1,6 +1,8 @@
 #include "cli/report.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "bodyfat/composition.h"
+#include "console/devices/regular_file.h"
+#include "console/format/cp437.h"
 #include "console/format/error.h"
 #include "console/format/format.h"
 #include "model/roster.h"
@@ -46,16 +50,42 @@ constexpr std::string_view kHelp =
     "                  a new page after the 55th, form feeds; code page 437 text with\n"
     "                  lines ending CR LF, 80 columns (for instance: | lp)\n"
     "  --help          this text\n"
+    "  --              the next argument is the file, even if it starts with -\n"
     "\n"
     "A composition not strictly between 0 and 100 is printed all the same, with a warning on\n"
     "standard error; one too large to compute is left empty, with a warning (the printout\n"
     "refuses such a file: the program cannot load it).\n"
     "\n"
-    "Exit status: 0 when the file was read whole; 1 when it could not be opened, ends inside a\n"
-    "record or holds more than 100 records (nothing is printed then), or when the report could\n"
-    "not be written; 2 for a usage error.\n";
+    "Names are printed in UTF-8 as the program's screen shows them: the PC's letters and, for\n"
+    "control bytes, their pictures.\n"
+    "\n"
+    "Exit status: 0 when the file was read whole; 1 when it could not be opened, is no ordinary\n"
+    "file or far larger than any roster, ends inside a record or holds more than 100 records\n"
+    "(nothing is printed then), or when the report could not be written; 2 for a usage error.\n";
 
 enum class Layout { csv, text, printout };
+
+// Roster bytes are code page 437: they leave as the screen shows them, never as raw bytes a
+// terminal would obey (a title, a clear, colours) or as invalid UTF-8.
+std::string Shown(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) console::AppendUtf8(text, console::Cp437ToUnicode(static_cast<uint8_t>(c)));
+  return text;
+}
+
+// A host path is the user's own text in the host's encoding; only its control bytes are shown as
+// their pictures.
+std::string ShownPath(std::string_view path) {
+  std::string text;
+  for (const char c : path) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < 0x20 || b == 0x7F)
+      console::AppendUtf8(text, console::Cp437ToUnicode(b));
+    else
+      text.push_back(c);
+  }
+  return text;
+}
 
 struct Options {
   bool help = false;
@@ -78,7 +108,7 @@ class RowOutput : public console::Output {
     column_ += static_cast<int>(bytes.size());
   }
   void LineEnd() override {
-    text_ += row_;
+    text_ += Shown(row_);
     text_ += '\n';
     row_.clear();
     column_ = 1;
@@ -103,9 +133,20 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
     return 2;
   };
   bool haveFile = false;
+  bool optionsEnded = false;
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
     std::optional<std::string_view> format;
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded) {
+      if (haveFile) return usage("one roster file at a time");
+      options.file = arg;
+      haveFile = true;
+      continue;
+    }
     if (arg == "--help" || arg == "-h") {
       options.help = true;
       continue;
@@ -115,8 +156,9 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
       format = argv[++i];
     } else if (arg.starts_with("--format=")) {
       format = arg.substr(9);
+      if (format->empty()) return usage("--format= needs a value: csv or text");
     } else if (arg.starts_with("-") && arg != "-") {
-      return usage("unknown option " + std::string(arg));
+      return usage("unknown option " + ShownPath(arg));
     } else {
       if (haveFile) return usage("one roster file at a time");
       options.file = arg;
@@ -130,7 +172,7 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
     } else if (*format == "printout") {
       options.layout = Layout::printout;
     } else {
-      return usage("--format must be csv, text or printout, not " + std::string(*format));
+      return usage("--format must be csv, text or printout, not " + ShownPath(*format));
     }
   }
   if (options.help) return 0;
@@ -138,7 +180,7 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
   return 0;
 }
 
-std::string QuotedName(const StudentEntry& entry) { return "\"" + entry.name + "\""; }
+std::string QuotedName(const StudentEntry& entry) { return "\"" + Shown(entry.name) + "\""; }
 
 // A quote inside a name is doubled, the way CSV carries one; only an unquoted name in the file
 // can hold it.
@@ -146,7 +188,7 @@ std::string CsvName(const StudentEntry& entry) {
   std::string text = "\"";
   for (const char c : entry.name) {
     if (c == '"') text += '"';
-    text += c;
+    console::AppendUtf8(text, console::Cp437ToUnicode(static_cast<uint8_t>(c)));
   }
   return text + "\"";
 }
@@ -221,28 +263,43 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   const std::string& file = options.file;
   const std::optional<Sex> sex = SexOfFileName(file);
   if (!sex) {
-    err << kPrefix << file << ": not a roster file: the extension must be .MAL or .FML"
+    err << kPrefix << ShownPath(file) << ": not a roster file: the extension must be .MAL or .FML"
         << " (see talvena report --help)\n";
     return 2;
   }
   const SexConstants& constants = ConstantsFor(*sex);
 
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    err << kPrefix << file << ": is a directory, not a roster file\n";
-    return 1;
+  // Only an ordinary file of a size a roster can have is read, and never past that size: a
+  // link to /dev/zero or a huge file is refused at once.
+  const console::RegularFileRead read = console::ReadRegularFile(file);
+  const std::string named = std::string(kPrefix) + ShownPath(file) + ": ";
+  switch (read.status) {
+    case console::RegularFileRead::Status::Ok:
+      break;
+    case console::RegularFileRead::Status::Directory:
+      err << named << "is a directory, not a roster file\n";
+      return 1;
+    case console::RegularFileRead::Status::NotRegular:
+      err << named << "is not an ordinary file (a device, a pipe or a socket), not a roster file\n";
+      return 1;
+    case console::RegularFileRead::Status::TooLarge:
+      err << named << "is larger than any roster file can be (more than " << console::kMaxTextFileBytes
+          << " bytes); it was not read\n";
+      return 1;
+    case console::RegularFileRead::Status::HostError:
+      if (read.hostErrno == ENOENT)
+        err << named << "no such file\n";
+      else if (read.hostErrno == ELOOP)
+        err << named << "cannot be opened: a loop of symbolic links\n";
+      else if (read.hostErrno == EACCES || read.hostErrno == EPERM)
+        err << named << "cannot be read: permission denied\n";
+      else if (read.hostErrno == ENOTDIR)
+        err << named << "no such file (a part of the path is not a directory)\n";
+      else
+        err << named << "cannot be read: " << std::strerror(read.hostErrno) << '\n';
+      return 1;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    err << kPrefix << file << ": "
-        << (std::filesystem::exists(file, ec) ? "cannot be read" : "no such file") << '\n';
-    return 1;
-  }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    err << kPrefix << file << ": cannot be read\n";
-    return 1;
-  }
+  const std::string& bytes = read.bytes;
 
   // Read every record first: a file that fails part way prints nothing but the message.
   std::vector<Record> records;
@@ -251,7 +308,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   while (!console::AtEndOfFile(source)) {
     const int number = static_cast<int>(records.size()) + 1;
     if (number > kRosterCapacity) {
-      err << kPrefix << file << ": record " << number << ": more than " << kRosterCapacity
+      err << named << "record " << number << ": more than " << kRosterCapacity
           << " records; a roster holds at most " << kRosterCapacity << '\n';
       return 1;
     }
@@ -262,7 +319,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
         record.entry.*field.member = console::ReadNumberItem(source);
       }
     } catch (const console::DeviceError& e) {
-      err << kPrefix << file << ": record " << number << ": ";
+      err << named << "record " << number << ": ";
       if (e.number() == console::err::kInputPastEnd) {
         err << "the file ends inside the record (error 62)\n";
       } else if (e.number() == console::err::kOverflow) {
@@ -272,17 +329,17 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
       }
       return 1;
     }
-    const std::string named = "record " + std::to_string(number) + " " + QuotedName(record.entry);
+    const std::string which = "record " + std::to_string(number) + " " + QuotedName(record.entry);
     try {
       record.composition = bodyfat::ComputeStoredComposition(*sex, record.entry);
       if (!bodyfat::CompositionInRange(*record.composition)) {
-        warnings += std::string(kPrefix) + file + ": warning: " + named + ": composition " +
+        warnings += named + "warning: " + which + ": composition " +
                     RecordNumber(*record.composition) +
                     " is out of range (not strictly between 0 and 100)\n";
       }
     } catch (const console::DeviceError& e) {
       if (e.number() != console::err::kOverflow) throw;
-      warnings += std::string(kPrefix) + file + ": warning: " + named +
+      warnings += named + "warning: " + which +
                   ": the composition overflows (error 6) and is left empty\n";
     }
     records.push_back(std::move(record));

@@ -12,6 +12,10 @@
 #include "cli/report.h"
 #include "support/temp_dir.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace cli {
 namespace {
 
@@ -371,6 +375,131 @@ TEST_F(ReportTest, HelpExplainsTheCommand) {
   for (const char* word : {".MAL", ".FML", "--format text", "--format printout", "100", "Exit status"})
     EXPECT_NE(run.out.find(word), std::string::npos) << word;
   EXPECT_EQ(run.err, "");
+}
+
+
+// Files from Linux editors and spreadsheet exports end their lines with LF alone.
+TEST_F(ReportTest, LinesEndedByLfAloneAreRecordsToo) {
+  for (const char* ending : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(ending)));
+    const std::string e = ending;
+    const Outcome run = Report({Write("LF.MAL", "\"SMITH JOHN\",32.5,15.25,70" + e + "JONES BOB,34,15,70" + e)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "number,name,abdomen,neck,height,composition\n"
+              "1,\"SMITH JOHN\",32.5,15.25,70,14.74\n"
+              "2,\"JONES BOB\",34,15,70,17.95\n");
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// Roster bytes reach the terminal as the screen shows them: code page 437 in UTF-8, control
+// bytes as their pictures. Nothing a terminal would obey, no NUL, no invalid UTF-8.
+TEST_F(ReportTest, NamesLeaveAsTheScreenShowsThem) {
+  const std::string name = std::string("\x1b]0;PWNED\x07\x1b[2J") + std::string(1, '\0') + "\x82T\xe9\x9b";
+  const std::string file = Write("EVIL.MAL", "\"" + name + "\",34,15,70\r\n\"\x1b[31mRED\",1,1,1\r\n");
+  const std::string shown = "←]0;PWNED•←[2J\u2007éTΘ¢";
+  const Outcome csv = Report({file});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.out,
+            "number,name,abdomen,neck,height,composition\n"
+            "1,\"" + shown + "\",34,15,70,17.95\n"
+            "2,\"←[31mRED\",1,1,1,-23.61\n");
+  // The warning names the record the same way.
+  EXPECT_NE(csv.err.find("record 2 \"←[31mRED\""), std::string::npos) << csv.err;
+  const Outcome text = Report({"--format", "text", file});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_NE(text.out.find(" 1 ←]0;PWNED•←[2J\u2007é 34.00"), std::string::npos) << text.out;
+  for (const Outcome* run : {&csv, &text}) {
+    for (const std::string* stream : {&run->out, &run->err}) {
+      for (const char c : *stream) {
+        const auto b = static_cast<unsigned char>(c);
+        EXPECT_TRUE(b >= 0x20 || b == '\n') << "control byte " << int(b) << " in\n" << *stream;
+      }
+    }
+  }
+  // A file name with control bytes in it does not reach the terminal raw either.
+  const Outcome missing = Report({(dir_.path() / "\x1b[2JGONE.MAL").string()});
+  EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("←[2JGONE.MAL: no such file"), std::string::npos) << missing.err;
+}
+
+// Nothing is read past the size of a roster: a link to /dev/zero or a huge file ends at once.
+TEST_F(ReportTest, OnlyOrdinaryFilesOfARostersSizeAreRead) {
+  const fs::path zero = dir_.path() / "ZERO.MAL";
+  fs::create_symlink("/dev/zero", zero);
+  const fs::path pipe = dir_.path() / "PIPE.MAL";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::string big = Write("BIG.MAL", std::string(3 * 1024 * 1024, ' '));
+  const fs::path loop = dir_.path() / "LOOP.MAL";
+  fs::create_symlink(loop, loop);
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {zero.string(), "is not an ordinary file (a device, a pipe or a socket), not a roster file"},
+      {pipe.string(), "is not an ordinary file (a device, a pipe or a socket), not a roster file"},
+      {big, "is larger than any roster file can be (more than 262144 bytes); it was not read"},
+      {loop.string(), "cannot be opened: a loop of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Report({c.file});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "talvena report: " + c.file + ": " + c.message + "\n");
+  }
+}
+
+TEST_F(ReportTest, ADirectoryWithoutAccessSaysSo) {
+  if (::geteuid() == 0) {
+    // Root reads through any permission; drop to nobody in a child to see what a user sees.
+    const fs::path closed = dir_.path() / "closed";
+    fs::create_directory(closed);
+    Write("closed/PE4.MAL", kMaleFile);
+    fs::permissions(dir_.path(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(closed, fs::perms::none);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+      std::ostringstream out, err;
+      Run({(closed / "PE4.MAL").string()}, out, err);
+      const bool ok = err.str().find("PE4.MAL: cannot be read: permission denied\n") != std::string::npos;
+      ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    fs::permissions(closed, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    return;
+  }
+  const fs::path closed = dir_.path() / "closed";
+  fs::create_directory(closed);
+  Write("closed/PE4.MAL", kMaleFile);
+  fs::permissions(closed, fs::perms::none);
+  const Outcome run = Report({(closed / "PE4.MAL").string()});
+  fs::permissions(closed, fs::perms::owner_all);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "talvena report: " + (closed / "PE4.MAL").string() + ": cannot be read: permission denied\n");
+}
+
+// "--" ends the options: a file whose name starts with "-" can be named after it.
+TEST_F(ReportTest, DoubleDashEndsTheOptions) {
+  const std::string file = Write("-PE4.MAL", kMaleFile);
+  const Outcome run = Report({"--", file});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), 3);
+  const Outcome dashed = Report({"--format", "text", "--", "--help"});
+  EXPECT_EQ(dashed.status, 2);  // "--help" is a file name there, and not a roster's
+  EXPECT_NE(dashed.err.find("--help: not a roster file"), std::string::npos) << dashed.err;
+}
+
+TEST_F(ReportTest, AnEmptyFormatValueIsNamedAsMissing) {
+  const Outcome run = Report({"--format=", Write("PE4.MAL", kMaleFile)});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "talvena report: --format= needs a value: csv or text (see talvena report --help)\n");
 }
 
 }  // namespace

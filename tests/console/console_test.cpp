@@ -436,3 +436,20 @@ TEST_F(ConsoleFixture, MissingFileGoesToTheHandler) {
 
 }  // namespace
 }  // namespace console
+
+namespace console {
+namespace {
+
+// A help text saved by a Linux editor ends its lines with LF alone: it reads back as lines, each
+// short enough for the viewer, not as one long line.
+TEST_F(ConsoleTest, AHelpTextWithLfLineEndsReadsAsLines) {
+  std::ofstream(dir.path() / "HELP.TXT", std::ios::binary) << "First line\nSecond, with a comma\n\nLast";
+  con.OpenForInput("HELP.TXT");
+  std::vector<std::string> lines;
+  while (!con.AtEnd()) lines.push_back(con.ReadFileLine());
+  con.Close();
+  EXPECT_EQ(lines, (std::vector<std::string>{"First line", "Second, with a comma", "", "Last"}));
+}
+
+}  // namespace
+}  // namespace console

@@ -33,7 +33,9 @@ TEST(ReadTextItem, Rules) {
       {"\"AB\"C,D", {"AB", "C"}, "D"},  // the rest after the quote is the next item
       {"A,,B", {"A", "", "B"}, ""},
       {"A\rB", {"A", "B"}, ""},  // CR alone ends a line too
-      {"A\nB,C", {"A\nB"}, "C"},  // LF alone does not
+      {"A\nB,C", {"A", "B"}, "C"},  // so does LF alone, as Linux editors write it
+      {"\"NAME\"\n\"NEXT\"", {"NAME", "NEXT"}, ""},
+      {"A\r\nB\n\rC", {"A", "B", ""}, "C"},  // LF then CR are two line ends
       {"\"open to the end", {"open to the end"}, ""},
       {"ABC\x1a" "DEF", {"ABC"}, "\x1a" "DEF"},
       {"\"AB\x1a" "CD\"", {"AB"}, "\x1a" "CD\""},
@@ -61,6 +63,8 @@ TEST(ReadNumberItem, Rules) {
       {"1.5E3\r", {1500.0f}, ""},
       {"ABC,4", {0.0f, 4.0f}, ""},
       {"7\x1a", {7.0f}, "\x1a"},
+      {"30\n15\n", {30.0f, 15.0f}, ""},  // an LF ends a number too
+      {"1.5 \n\"X\"", {1.5f}, "\"X\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -122,8 +126,9 @@ TEST(ReadWholeLine, Rules) {
   const Case cases[] = {
       {"He said \"hi, there\"  \r\nnext", {"He said \"hi, there\"  "}, "next"},
       {"\r\n\r\nX", {"", ""}, "X"},
-      {"A\nB\rC", {"A\nB", "C"}, ""},
-      {"A\n\rB\r\n", {"A\n\rB"}, ""},  // a CR right after a lone LF stays in the text
+      {"A\nB\rC", {"A", "B", "C"}, ""},  // CR, CR LF and LF alone each end a line
+      {"A\n\rB\r\n", {"A", "", "B"}, ""},
+      {"X\n\nY", {"X", ""}, "Y"},
       {"LAST", {"LAST"}, ""},
       {"AB\x1a" "CD", {"AB"}, "\x1a" "CD"},
   };
@@ -202,6 +207,7 @@ TEST(TextToNumber, Conversions) {
       {"1e+", 1},        {"3,4", 3},          {"&H1F", 31},        {"&hff", 255},
       {"&HFFFF", -1},    {"&H7FFF", 32767},   {"&O17", 15},        {"&o777", 511},
       {"&H1G", 1},       {"&", 0},            {"&X1", 0},          {"&H10000", 65536},
+      {"&H10000000000000001", 18446744073709551617.0},
       {"E5", 0},         {".", 0},            {"0.000", 0},        {"-0", 0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(TextToNumber(c.text), c.value) << '"' << c.text << '"';
@@ -216,6 +222,26 @@ TEST(TextToNumber, OutOfRangeGoesToInfinityOrZero) {
   EXPECT_TRUE(std::isinf(TextToSingle("340282356779733661637539395458142568448")));
   EXPECT_EQ(TextToSingle("1E-50"), 0);
   EXPECT_EQ(TextToSingle("0.0000000000000000000000000000000000000000000000000001"), 0);
+}
+
+// A hexadecimal or octal constant beyond the single range overflows as a decimal one does,
+// however many digits it has.
+TEST(TextToNumber, HexAndOctalBeyondTheSingleRangeOverflow) {
+  const std::string hex40 = "&H" + std::string(40, 'F');     // about 1.5E+48
+  const std::string octal50 = "&O" + std::string(50, '7');   // about 1.4E+45
+  const std::string hex300 = "&H" + std::string(300, 'F');   // past the double range
+  for (const std::string& text : {hex40, octal50, hex300}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(std::isinf(TextToSingle(text)));
+    StringSource in(text + "\r\n");
+    EXPECT_EQ(ErrorOf([&] { ReadNumberItem(in); }), err::kOverflow);
+    EXPECT_EQ(ParseAnswer(text, InputKind::Single).status, ParsedAnswer::Status::Overflow);
+    EXPECT_EQ(ParseAnswer(text, InputKind::Integer).status, ParsedAnswer::Status::Overflow);
+  }
+  EXPECT_GT(TextToNumber(hex40), 1E48);
+  EXPECT_TRUE(std::isinf(TextToNumber(hex300)));
+  // Within the range it is a number like any other.
+  EXPECT_EQ(TextToSingle("&H" + std::string(20, 'F')), 1.2089258E+24f);
 }
 
 TEST(TextToSingle, NearestSingleToTheDecimalText) {

@@ -21,7 +21,7 @@ namespace testing_support {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string Quote(const std::string& s) {
+inline std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
@@ -32,7 +32,7 @@ struct Result {
   std::string out;
 };
 
-Result Shell(const std::string& command) {
+inline Result Shell(const std::string& command) {
   Result r;
   FILE* p = popen((command + " 2>&1").c_str(), "r");
   if (!p) return r;
@@ -44,9 +44,9 @@ Result Shell(const std::string& command) {
   return r;
 }
 
-bool HaveTmux() { return Shell("command -v tmux").status == 0; }
+inline bool HaveTmux() { return Shell("command -v tmux").status == 0; }
 
-std::vector<std::string> Lines(const std::string& text) {
+inline std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -62,7 +62,7 @@ struct PaneCell {
 };
 
 // Follows the SGR sequences of `capture-pane -e` along one line.
-std::vector<PaneCell> ParseColouredLine(const std::string& line) {
+inline std::vector<PaneCell> ParseColouredLine(const std::string& line) {
   std::vector<PaneCell> cells;
   PaneCell state;
   for (size_t i = 0; i < line.size();) {
@@ -169,7 +169,7 @@ class Tmux {
   bool started_ = false;
 };
 
-std::string RightTrimmed(std::string s) {
+inline std::string RightTrimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }

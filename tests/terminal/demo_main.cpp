@@ -4,6 +4,8 @@
 //   q quit normally      w switch between 80 and 40 columns     b bell     t a short tone
 //   p busy for a second, gathering the keys typed meanwhile as the console's steps do
 //   e an exception caught in main    x one nobody catches    a abort()    s SIGSEGV
+// With --hook FILE it sets an ending hook that writes the signal's number to FILE and says so on
+// standard error.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <unistd.h>
 
 #include "console/screen.h"
+#include "console/terminal/signals.h"
 #include "console/terminal/terminal.h"
 
 namespace {
@@ -65,8 +68,20 @@ std::string Describe(const console::KeyEvent& k) {
 
 int main(int argc, char** argv) {
   const char* pidFile = nullptr;
-  for (int i = 1; i < argc; ++i)
+  const char* hookFile = nullptr;
+  for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--pidfile") == 0 && i + 1 < argc) pidFile = argv[++i];
+    if (std::strcmp(argv[i], "--hook") == 0 && i + 1 < argc) hookFile = argv[++i];
+  }
+  if (hookFile) {
+    console::SetEndingHook([path = std::string(hookFile)](int sig) {
+      if (FILE* f = std::fopen(path.c_str(), "w")) {
+        std::fprintf(f, "hook ran for signal %d\n", sig);
+        std::fclose(f);
+      }
+      std::fprintf(stderr, "demo: ending on signal %d\n", sig);
+    });
+  }
   if (pidFile) {
     if (FILE* f = std::fopen(pidFile, "w")) {
       std::fprintf(f, "%d\n", static_cast<int>(getpid()));

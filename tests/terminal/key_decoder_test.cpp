@@ -167,13 +167,88 @@ TEST(KeyDecoder, CursorKeysWithModifiers) {
   });
 }
 
-TEST(KeyDecoder, EscWithALetterOrDigitIsAlt) {
+TEST(KeyDecoder, EscWithALetterIsAlt) {
   ExpectEach({
       {"\x1bx", Ext(0x2D, 0x2D, kAlt)},
       {"\x1bX", Ext(0x2D, 0x2D, kAlt)},
-      {"\x1b" "1", Ext(0x78, 0x02, kAlt)},
-      {"\x1b" "0", Ext(0x81, 0x0B, kAlt)},
   });
+}
+
+// Desktop terminals keep F1 and F10 for themselves; Alt+1 .. Alt+9 and Alt+0 arrive as the
+// plain function keys F1 .. F10, nothing held, so every trap and menu that takes them does.
+TEST(KeyDecoder, AltWithADigitIsTheFunctionKey) {
+  std::vector<Case> cases;
+  for (int n = 1; n <= 10; ++n) {
+    const auto f = static_cast<uint8_t>(scan::kF1 + n - 1);
+    cases.push_back({std::string("\x1b") + static_cast<char>('0' + n % 10), Ext(f, f, 0)});
+  }
+  ExpectEach(cases);
+  // A lone Esc stays Esc, and Esc then a digit typed after the delay are the two keys.
+  EXPECT_EQ(Show(DecodeAll("\x1b")), "[" + Show(Ch(27, scan::kEsc)) + "]");
+  KeyDecoder d;
+  d.Feed("\x1b", 0);
+  d.Feed("1", KeyDecoder::kEscDelayMs + 5);
+  std::vector<DecodedKey> got;
+  while (auto k = d.Next(2 * KeyDecoder::kEscDelayMs + 10)) got.push_back(*k);
+  EXPECT_EQ(Show(got), "[" + Show(Ch(27, scan::kEsc)) + "][" + Show(Ch('1', 0x02)) + "]");
+}
+
+// Alt+digit as F-keys through the keyboard: a trapped F1 or F10 fires in every lock state.
+TEST(KeyDecoder, AltDigitFiresTheFunctionKeyTrapsInEveryLockState) {
+  for (const uint8_t locks : {uint8_t{0}, shift::kNumLock, shift::kCapsLock,
+                              static_cast<uint8_t>(shift::kNumLock | shift::kCapsLock)}) {
+    SCOPED_TRACE(int(locks));
+    Keyboard keyboard;
+    keyboard.SetFlags(locks);
+    int fired = 0;
+    for (int key : {1, 10}) {
+      keyboard.TrapKey(key, [&fired, key] { fired += key; });
+      keyboard.EnableTrap(key);
+    }
+    for (const char* bytes : {"\x1b" "1", "\x1b" "0"}) {
+      for (const DecodedKey& k : DecodeAll(bytes)) keyboard.Press(k.event);
+    }
+    while (keyboard.HasPending()) keyboard.TakePending()();
+    EXPECT_EQ(fired, 11);
+    EXPECT_FALSE(keyboard.HasKey());
+  }
+}
+
+// A paste of an endless escape sequence is read in time in proportion to its length; no more
+// than the longest key is kept of it, and what follows its end comes through.
+TEST(KeyDecoder, AnEndlessSequenceIsDroppedInLinearTime) {
+  KeyDecoder d;
+  std::string chunk(4096, '1');
+  for (size_t i = 1; i < chunk.size(); i += 2) chunk[i] = ';';
+  d.Feed("\x1b[", 0);
+  std::vector<DecodedKey> got;
+  // 1.6 MB in reads of 4 KB, each followed by a look for keys, as the host does.
+  for (int i = 0; i < 400; ++i) {
+    d.Feed(chunk, 1);
+    while (auto k = d.Next(1)) got.push_back(*k);
+  }
+  d.Feed("~x\x1b[A", 1);
+  while (auto k = d.Next(1 + KeyDecoder::kEscDelayMs)) got.push_back(*k);
+  EXPECT_EQ(Show(got), "[" + Show(Ch('x', 0x2D)) + "][" + Show(Ext(scan::kUp, scan::kUp, 0)) + "]");
+  EXPECT_TRUE(d.Empty());
+  // Ordinary typing after a long paste of characters is not slowed by what went before.
+  KeyDecoder plain;
+  plain.Feed(std::string(1 << 20, 'a'), 0);
+  size_t keys = 0;
+  while (plain.Next(0)) ++keys;
+  EXPECT_EQ(keys, size_t{1} << 20);
+}
+
+// A terminal report or key sequence as long as the limit allows is still read as one.
+TEST(KeyDecoder, SequencesUpToTheLimitAreStillWhole) {
+  std::string report = "\x1b[?";
+  while (report.size() < KeyDecoder::kMaxSequence - 1) report += "1;";
+  report.resize(KeyDecoder::kMaxSequence - 1, '1');
+  report += "c";
+  ASSERT_EQ(report.size(), KeyDecoder::kMaxSequence);
+  EXPECT_EQ(Show(DecodeAll(report + "z")), "[" + Show(Ch('z', 0x2C)) + "]");
+  // An SS3 with an endless modifier is dropped too.
+  EXPECT_EQ(Show(DecodeAll("\x1bO" + std::string(500, '5') + "Pq")), "[" + Show(Ch('q', 0x10)) + "]");
 }
 
 TEST(KeyDecoder, Utf8BecomesCodePage437OrIsRefused) {

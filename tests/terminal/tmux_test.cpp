@@ -84,6 +84,9 @@ TEST_F(TerminalDemo, DecodesKeysAsThePcReportsThem) {
       {"C-F5", "ch=00 scan=62 key=3F held=04"},
       {"M-F10", "ch=00 scan=71 key=44 held=08"},
       {"F12", "ch=00 scan=86 key=86 held=00"},
+      {"M-1", "ch=00 scan=3B key=3B held=00"},  // Alt+1 stands in for F1
+      {"M-5", "ch=00 scan=3F key=3F held=00"},
+      {"M-0", "ch=00 scan=44 key=44 held=00"},  // and Alt+0 for F10
       {"Up", "ch=00 scan=48 key=48 held=00"},
       {"Down", "ch=00 scan=50 key=50 held=00"},
       {"Left", "ch=00 scan=4B key=4B held=00"},
@@ -150,66 +153,124 @@ TEST_F(TerminalDemo, KeysTypedWhileBusyAreTakenBetweenSteps) {
   tmux.Literal("q");
 }
 
-// Every way out of the program leaves the terminal as it found it: the same tty settings, the
-// normal screen and a visible cursor.
+struct WayOut {
+  std::string name;
+  std::string key;  // sent to the demo; empty when a signal is sent instead
+  int signal;
+  std::string exitStatus;  // as the shell reports it; empty when any failure will do
+};
+
+std::string SignalStatus(int sig) { return std::to_string(128 + sig); }
+
+// Runs the demo in the pane, ends it the case's way and checks that the terminal is as it was:
+// the same tty settings, the normal screen and a visible cursor. Returns what the pane shows.
+std::string EndAndCompare(const Tmux& tmux, const WayOut& c, const std::string& extra = {}) {
+  SCOPED_TRACE(c.name);
+  const fs::path pidFile = tmux.dir() / (c.name + ".pid");
+  const fs::path before = tmux.dir() / (c.name + ".before");
+  const fs::path after = tmux.dir() / (c.name + ".after");
+  tmux.Type("clear");
+  // The wrapping shell survives Ctrl+C and Ctrl+\ (its trap) so it can report and compare. Its
+  // reports are put together from a variable so that the typed line itself never shows them.
+  const std::string script = "n=" + c.name + "; trap 'echo interrupted' INT QUIT; stty -g > " +
+                             Quote(before.string()) + "; " + DemoCommand(pidFile) + extra +
+                             "; echo \"$n status=$?\"; stty -g > " + Quote(after.string()) + "; cmp -s " +
+                             Quote(before.string()) + " " + Quote(after.string()) +
+                             " && echo \"$n-stty-same\" || echo \"$n-stty-changed\"";
+  tmux.Type("sh -c " + Quote(script));
+  if (!tmux.WaitForText("TERMINAL  DEMO")) return {};
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "1");
+  if (c.signal) {
+    std::ifstream in(pidFile);
+    int pid = 0;
+    in >> pid;
+    EXPECT_GT(pid, 0);
+    if (pid <= 0) return {};
+    EXPECT_EQ(kill(pid, c.signal), 0);
+  } else if (c.key.starts_with("C-")) {
+    tmux.Keys(c.key);
+  } else {
+    tmux.Literal(c.key);
+  }
+  if (!tmux.WaitForText(c.name + "-stty-")) return {};
+  const std::string shown = tmux.Capture();
+  EXPECT_NE(shown.find(c.name + "-stty-same"), std::string::npos) << shown;
+  if (!c.exitStatus.empty())
+    EXPECT_NE(shown.find(c.name + " status=" + c.exitStatus), std::string::npos) << shown;
+  else
+    EXPECT_EQ(shown.find(c.name + " status=0"), std::string::npos) << shown;
+  EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
+  // The demo's screen is gone: the shell's own lines are what the pane shows.
+  EXPECT_EQ(shown.find("TERMINAL  DEMO"), std::string::npos) << shown;
+  return shown;
+}
+
+// Every way out of the program leaves the terminal as it found it.
 TEST_F(TerminalDemo, EveryWayOutRestoresTheTerminal) {
-  struct Case {
-    std::string name;
-    std::string key;  // sent to the demo; empty when a signal is sent instead
-    int signal;
-    std::string exitStatus;  // as the shell reports it; empty when any failure will do
-  };
-  const Case cases[] = {
+  const WayOut cases[] = {
       {"quit", "q", 0, "0"},
       {"exception-caught-in-main", "e", 0, "2"},
       {"exception-nobody-catches", "x", 0, "134"},
       {"abort", "a", 0, "134"},
       {"segv", "s", 0, ""},  // the sanitizers may report it and exit in their own way
-      {"sigterm", "", SIGTERM, "143"},
-      {"sighup", "", SIGHUP, "129"},
       {"ctrl-c", "C-c", 0, "130"},
+      {"ctrl-backslash", "\x1c", 0, "131"},  // Ctrl+\ as the keyboard sends it
   };
   Tmux tmux(80, 25);
   ASSERT_TRUE(tmux.started());
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path pidFile = tmux.dir() / (c.name + ".pid");
-    const fs::path before = tmux.dir() / (c.name + ".before");
-    const fs::path after = tmux.dir() / (c.name + ".after");
-    tmux.Type("clear");
-    // The wrapping shell survives Ctrl+C (its trap) so it can report and compare. Its reports are
-    // put together from a variable so that the typed line itself never shows them.
-    const std::string script = "n=" + c.name + "; trap 'echo interrupted' INT; stty -g > " +
-                               Quote(before.string()) + "; " + DemoCommand(pidFile) +
-                               "; echo \"$n status=$?\"; stty -g > " + Quote(after.string()) + "; cmp -s " +
-                               Quote(before.string()) + " " + Quote(after.string()) +
-                               " && echo \"$n-stty-same\" || echo \"$n-stty-changed\"";
-    tmux.Type("sh -c " + Quote(script));
-    ASSERT_TRUE(tmux.WaitForText("TERMINAL  DEMO"));
-    ASSERT_EQ(tmux.Format("#{alternate_on}"), "1");
-    if (c.signal) {
-      std::ifstream in(pidFile);
-      int pid = 0;
-      in >> pid;
-      ASSERT_GT(pid, 0);
-      ASSERT_EQ(kill(pid, c.signal), 0);
-    } else if (c.key == "C-c") {
-      tmux.Keys("C-c");
-    } else {
-      tmux.Literal(c.key);
-    }
-    ASSERT_TRUE(tmux.WaitForText(c.name + "-stty-"));
-    const std::string shown = tmux.Capture();
-    EXPECT_NE(shown.find(c.name + "-stty-same"), std::string::npos) << shown;
-    if (!c.exitStatus.empty())
-      EXPECT_NE(shown.find(c.name + " status=" + c.exitStatus), std::string::npos) << shown;
-    else
-      EXPECT_EQ(shown.find(c.name + " status=0"), std::string::npos) << shown;
-    EXPECT_EQ(tmux.Format("#{alternate_on}"), "0");
-    EXPECT_EQ(tmux.Format("#{cursor_flag}"), "1");
-    // The demo's screen is gone: the shell's own lines are what the pane shows.
-    EXPECT_EQ(shown.find("TERMINAL  DEMO"), std::string::npos) << shown;
+  for (const auto& c : cases) EndAndCompare(tmux, c);
+}
+
+// Every signal whose default action ends the process, sent from outside.
+TEST_F(TerminalDemo, EverySignalThatEndsTheProgramRestoresTheTerminal) {
+  const WayOut cases[] = {
+      {"sigterm", "", SIGTERM, SignalStatus(SIGTERM)},   {"sighup", "", SIGHUP, SignalStatus(SIGHUP)},
+      {"sigint", "", SIGINT, SignalStatus(SIGINT)},      {"sigquit", "", SIGQUIT, SignalStatus(SIGQUIT)},
+      {"sigusr1", "", SIGUSR1, SignalStatus(SIGUSR1)},   {"sigusr2", "", SIGUSR2, SignalStatus(SIGUSR2)},
+      {"sigalrm", "", SIGALRM, SignalStatus(SIGALRM)},   {"sigpipe", "", SIGPIPE, SignalStatus(SIGPIPE)},
+      {"sigxcpu", "", SIGXCPU, SignalStatus(SIGXCPU)},   {"sigxfsz", "", SIGXFSZ, SignalStatus(SIGXFSZ)},
+      {"sigvtalrm", "", SIGVTALRM, SignalStatus(SIGVTALRM)}, {"sigprof", "", SIGPROF, SignalStatus(SIGPROF)},
+      {"sigio", "", SIGIO, SignalStatus(SIGIO)},         {"sigpwr", "", SIGPWR, SignalStatus(SIGPWR)},
+      {"sigstkflt", "", SIGSTKFLT, SignalStatus(SIGSTKFLT)}, {"sigrtmin", "", SIGRTMIN, SignalStatus(SIGRTMIN)},
+      {"sigrtmax", "", SIGRTMAX, SignalStatus(SIGRTMAX)}, {"sigtrap", "", SIGTRAP, SignalStatus(SIGTRAP)},
+      {"sigsys", "", SIGSYS, SignalStatus(SIGSYS)},      {"sigill", "", SIGILL, SignalStatus(SIGILL)},
+      {"sigabrt", "", SIGABRT, SignalStatus(SIGABRT)},
+      // The sanitizers take these and exit in their own way.
+      {"sigbus", "", SIGBUS, ""},                        {"sigfpe", "", SIGFPE, ""},
+      {"sigsegv", "", SIGSEGV, ""},
+  };
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  for (const auto& c : cases) EndAndCompare(tmux, c);
+}
+
+// With an ending hook set, a request to end runs it once, after the terminal is back (its
+// message stays on the screen), and the program then ends as the signal says. A fault does not
+// run it.
+TEST_F(TerminalDemo, AnEndingHookRunsBeforeTheProgramEnds) {
+  const WayOut requests[] = {
+      {"hook-ctrl-c", "C-c", 0, SignalStatus(SIGINT)},   {"hook-sigterm", "", SIGTERM, SignalStatus(SIGTERM)},
+      {"hook-sighup", "", SIGHUP, SignalStatus(SIGHUP)}, {"hook-sigusr1", "", SIGUSR1, SignalStatus(SIGUSR1)},
+      {"hook-sigalrm", "", SIGALRM, SignalStatus(SIGALRM)}, {"hook-sigpipe", "", SIGPIPE, SignalStatus(SIGPIPE)},
+      {"hook-ctrl-backslash", "\x1c", 0, SignalStatus(SIGQUIT)},
+  };
+  const int numbers[] = {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, SIGPIPE, SIGQUIT};
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  for (size_t i = 0; i < std::size(requests); ++i) {
+    const WayOut& c = requests[i];
+    const fs::path hookFile = tmux.dir() / (c.name + ".hook");
+    const std::string shown = EndAndCompare(tmux, c, " --hook " + Quote(hookFile.string()));
+    std::ifstream in(hookFile);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "hook ran for signal " + std::to_string(numbers[i]) + "\n") << c.name;
+    EXPECT_NE(shown.find("demo: ending on signal " + std::to_string(numbers[i])), std::string::npos)
+        << c.name << "\n" << shown;
   }
+  const fs::path hookFile = tmux.dir() / "fault.hook";
+  EndAndCompare(tmux, {"hook-abort", "a", 0, "134"}, " --hook " + Quote(hookFile.string()));
+  EXPECT_FALSE(fs::exists(hookFile));
 }
 
 TEST_F(TerminalDemo, SmallTerminalShowsAMessageUntilItGrows) {

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <random>
 #include <system_error>
 
+#include "console/devices/regular_file.h"
 #include "console/format/error.h"
 
 namespace console {
@@ -278,11 +280,82 @@ mode_t CurrentUmask() {
   return m;
 }
 
-void FsyncDirectory(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+  int fd = -1;
+  Fd() = default;
+  explicit Fd(int f) : fd(f) {}
+  Fd(Fd&& o) noexcept : fd(o.fd) { o.fd = -1; }
+  Fd& operator=(Fd&& o) noexcept {
+    if (this != &o) {
+      reset();
+      fd = o.fd;
+      o.fd = -1;
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+  void reset() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+// Opens what a path inside the drive leads to, one directory at a time from the root and never
+// through a link: the path is made canonical and checked to stay inside first, so a link put in
+// its place after that check makes the open fail instead of leading out of the drive.
+// -1 with errno set (EXDEV when the path leads outside the drive).
+int OpenInside(const fs::path& rootCanonical, const fs::path& path, int flags, mode_t mode = 0) {
+  std::error_code ec;
+  const fs::path target = fs::canonical(path, ec);
+  if (ec) {
+    errno = ec.value();
+    return -1;
+  }
+  const auto [rootEnd, targetAt] =
+      std::mismatch(rootCanonical.begin(), rootCanonical.end(), target.begin(), target.end());
+  if (rootEnd != rootCanonical.end()) {
+    errno = EXDEV;
+    return -1;
+  }
+  std::vector<std::string> parts;
+  for (auto it = targetAt; it != target.end(); ++it)
+    if (!it->empty()) parts.push_back(it->string());
+  Fd at(::open(rootCanonical.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (at.fd < 0) return -1;
+  if (parts.empty()) return ::openat(at.fd, ".", flags | O_CLOEXEC, mode);
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    Fd next(::openat(at.fd, parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (next.fd < 0) return -1;
+    at = std::move(next);
+  }
+  return ::openat(at.fd, parts.back().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+// The same directory (device and inode) as the descriptor holds.
+bool SameEntry(int fd, int otherFd) {
+  struct stat a {}, b {};
+  return ::fstat(fd, &a) == 0 && ::fstat(otherFd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A host entry the program does not show (a pipe, a device, a socket, a link leading out of the
+// drive or nowhere) stands under the name: it is never replaced by a save.
+bool HiddenEntryThere(int dirFd, const std::string& name, const fs::path& directory, const fs::path& rootCanonical) {
+  struct stat st {};
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISREG(st.st_mode)) return false;
+  if (S_ISLNK(st.st_mode)) return Kind(directory / name, rootCanonical) != std::optional<bool>(false);
+  return true;
+}
+
+std::string TempName() {
+  static std::mt19937_64 random{std::random_device{}()};
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string name = ".tv-";
+  for (int i = 0; i < 10; ++i) name.push_back(kChars[random() % (sizeof kChars - 1)]);
+  return name;
 }
 
 class HostInputFile final : public InputFile {
@@ -301,17 +374,16 @@ class HostInputFile final : public InputFile {
   size_t pos_ = 0;
 };
 
-// The new contents are kept until Close, which writes them whole to a temporary file beside the
-// target and renames it over the target: the old file stays as it was until then, and a failed
-// Close can be tried again from the start.
+// The new contents are kept until Close, which writes them whole to an unnamed file in the
+// target's directory (it has no name until it is complete, so a program killed while writing
+// leaves nothing behind), gives it a temporary name and renames that over the target: the old
+// file stays as it was until then, and a failed Close can be tried again from the start.
 class HostOutputFile final : public OutputFile {
  public:
-  HostOutputFile(fs::path root, fs::path target, fs::path temp, int fd, mode_t mode)
-      : root_(std::move(root)), target_(std::move(target)), temp_(std::move(temp)), fd_(fd), mode_(mode) {}
-  ~HostOutputFile() override {
-    if (fd_ >= 0) ::close(fd_);
-    if (!closed_) ::unlink(temp_.c_str());
-  }
+  HostOutputFile(fs::path root, fs::path directory, std::string name, Fd dir, mode_t mode)
+      : root_(std::move(root)), directory_(std::move(directory)), name_(std::move(name)), dir_(std::move(dir)),
+        mode_(mode) {}
+  ~HostOutputFile() override { Discard(); }
   HostOutputFile(const HostOutputFile&) = delete;
   HostOutputFile& operator=(const HostOutputFile&) = delete;
 
@@ -330,80 +402,97 @@ class HostOutputFile final : public OutputFile {
 
   void Close() override {
     if (closed_) return;
-    // A Retry after another disk was put in finds the temporary file gone from the drive: the
-    // file then goes to the disk that is there now.
-    if (!TempStillThere()) NewTemp();
-    if (::lseek(fd_, 0, SEEK_SET) < 0 || ::ftruncate(fd_, 0) < 0) Fail(errno);
+    // A Retry after another disk was put in finds another directory under the name: the file
+    // then goes to the disk that is there now.
+    FollowDirectory();
+    const fs::path rootCanonical = Canonical(root_);
+    if (HiddenEntryThere(dir_.fd, name_, directory_, rootCanonical)) Raise(err::kBadFileName);
+    NewFile();
     size_t done = 0;
     while (done < data_.size()) {
-      const ssize_t n = ::write(fd_, data_.data() + done, data_.size() - done);
+      const ssize_t n = ::write(file_.fd, data_.data() + done, data_.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) Fail(errno);
       if (n == 0) Fail(EIO);
       done += static_cast<size_t>(n);
     }
-    if (::fsync(fd_) < 0) Fail(errno);
-    if (::rename(temp_.c_str(), target_.c_str()) < 0) Fail(errno);
-    FsyncDirectory(target_.parent_path());
-    ::close(fd_);
-    fd_ = -1;
+    if (::fsync(file_.fd) < 0) Fail(errno);
+    if (!named_) {
+      // Linked in only now that it is whole.
+      const std::string self = "/proc/self/fd/" + std::to_string(file_.fd);
+      std::string temp = TempName();
+      while (::linkat(AT_FDCWD, self.c_str(), dir_.fd, temp.c_str(), AT_SYMLINK_FOLLOW) < 0) {
+        if (errno != EEXIST) Fail(errno);
+        temp = TempName();
+      }
+      temp_ = temp;
+    }
+    if (::renameat(dir_.fd, temp_.c_str(), dir_.fd, name_.c_str()) < 0) Fail(errno);
+    temp_.clear();
+    ::fsync(dir_.fd);
+    file_.reset();
     closed_ = true;
   }
 
  private:
   // Gives the space back, so a Retry after freeing room starts clean.
   [[noreturn]] void Fail(int hostErrno) {
-    while (::ftruncate(fd_, 0) < 0 && errno == EINTR) {
-    }
+    Discard();
     if (!IsReady(root_)) Raise(err::kDiskNotReady);
     Raise(DiskErrorNumber(hostErrno, DiskOp::Write));
   }
 
-  bool TempStillThere() const {
-    struct stat byName {}, held {};
-    return ::stat(temp_.c_str(), &byName) == 0 && ::fstat(fd_, &held) == 0 && byName.st_dev == held.st_dev &&
-           byName.st_ino == held.st_ino;
+  void Discard() {
+    if (!temp_.empty() && dir_.fd >= 0) ::unlinkat(dir_.fd, temp_.c_str(), 0);
+    temp_.clear();
+    file_.reset();
   }
 
-  void NewTemp() {
-    std::string temp = (target_.parent_path() / ".tv-XXXXXX").string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) Fail(errno);
-    ::fchmod(fd, mode_);
-    ::close(fd_);
-    fd_ = fd;
-    temp_ = temp;
+  void FollowDirectory() {
+    if (!IsReady(root_)) Raise(err::kDiskNotReady);
+    Fd now(OpenInside(Canonical(root_), directory_, O_RDONLY | O_DIRECTORY));
+    if (now.fd < 0) {
+      if (!IsReady(root_)) Raise(err::kDiskNotReady);
+      Raise(errno == EXDEV ? err::kPathNotFound : DiskErrorNumber(errno, DiskOp::Write));
+    }
+    if (!SameEntry(now.fd, dir_.fd)) dir_ = std::move(now);
+  }
+
+  // An unnamed file where the file system has them (and /proc can name it for linkat), else
+  // one under a temporary name.
+  void NewFile() {
+    static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+    errno = EOPNOTSUPP;
+    file_ = Fd(procFds ? ::openat(dir_.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_) : -1);
+    named_ = false;
+    if (file_.fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+      named_ = true;
+      for (;;) {
+        std::string temp = TempName();
+        file_ = Fd(::openat(dir_.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_));
+        if (file_.fd >= 0) {
+          temp_ = temp;
+          break;
+        }
+        if (errno != EEXIST) break;
+      }
+    }
+    if (file_.fd < 0) Fail(errno);
+    ::fchmod(file_.fd, mode_);
   }
 
   fs::path root_;
-  fs::path target_;
-  fs::path temp_;
-  int fd_;
+  fs::path directory_;  // where the target is, as a path (to follow a change of disk)
+  std::string name_;    // the target's name there
+  Fd dir_;
   mode_t mode_;
+  Fd file_;
+  bool named_ = false;
+  std::string temp_;    // a temporary name in use, if any
   bool closed_ = false;
   std::string data_;
   int column_ = 1;
 };
-
-std::string ReadWhole(const fs::path& p) {
-  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) Raise(DiskErrorNumber(errno, DiskOp::Read));
-  std::string data;
-  char buf[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int e = errno;
-      ::close(fd);
-      Raise(DiskErrorNumber(e, DiskOp::Read));
-    }
-    if (n == 0) break;
-    data.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return data;
-}
 
 }  // namespace
 
@@ -502,7 +591,26 @@ std::unique_ptr<InputFile> Disk::OpenForInput(std::string_view name) {
   const auto e = Find(place.directory, leaf, place.rootCanonical);
   if (!e) Raise(err::kFileNotFound);
   if (e->isDirectory) Raise(err::kPathFileAccessError);
-  return std::make_unique<HostInputFile>(ReadWhole(place.directory / e->name));
+  const Fd fd(OpenInside(place.rootCanonical, place.directory / e->name, O_RDONLY | O_NOCTTY | O_NONBLOCK));
+  if (fd.fd < 0) {
+    // Changed into a link that leads out since it was looked up: not there.
+    if (errno == EXDEV || errno == ELOOP) Raise(err::kFileNotFound);
+    Raise(DiskErrorNumber(errno, DiskOp::Read));
+  }
+  RegularFileRead read = ReadRegularFile(fd.fd);
+  switch (read.status) {
+    case RegularFileRead::Status::Ok:
+      break;
+    case RegularFileRead::Status::Directory:
+      Raise(err::kPathFileAccessError);
+    case RegularFileRead::Status::NotRegular:
+      Raise(err::kFileNotFound);  // pipes and devices are not files here
+    case RegularFileRead::Status::TooLarge:
+      Raise(err::kPathFileAccessError);  // far larger than any roster or help text
+    case RegularFileRead::Status::HostError:
+      Raise(DiskErrorNumber(read.hostErrno, DiskOp::Read));
+  }
+  return std::make_unique<HostInputFile>(std::move(read.bytes));
 }
 
 std::unique_ptr<OutputFile> Disk::OpenForOutput(std::string_view name) {
@@ -513,27 +621,33 @@ std::unique_ptr<OutputFile> Disk::OpenForOutput(std::string_view name) {
   const Drive& drive = ReadyDrive(parts.letter);
   if (status == NameStatus::Empty) Raise(err::kBadFileName);
   const Place place = Locate(drive.root, drive.current, parts);
-  RefuseIfWriteProtected(place.directory);
+  // Everything below goes through the directory itself, not its path.
+  Fd dir(OpenInside(place.rootCanonical, place.directory, O_RDONLY | O_DIRECTORY));
+  if (dir.fd < 0) Raise(errno == EXDEV || errno == ELOOP ? err::kPathNotFound : DiskErrorNumber(errno, DiskOp::Write));
+  // A directory that may not be written is a write-protected disk. Its mode bits decide, so a
+  // program run by root sees the protection too.
+  struct stat dirStat {};
+  if (::fstat(dir.fd, &dirStat) == 0 && !(dirStat.st_mode & S_IWUSR)) Raise(err::kPermissionDenied);
 
   mode_t mode = 0666 & ~CurrentUmask();
   std::string hostName = leaf;
   if (const auto e = Find(place.directory, leaf, place.rootCanonical)) {
     if (e->isDirectory) Raise(err::kPathFileAccessError);
     struct stat st {};
-    if (::stat((place.directory / e->name).c_str(), &st) == 0) {
+    if (::fstatat(dir.fd, e->name.c_str(), &st, 0) == 0) {
       // A read-only file is refused as DOS refused it, even to a user who could replace it.
       if (!(st.st_mode & S_IWUSR)) Raise(err::kPathFileAccessError);
       mode = st.st_mode & 07777;
     }
     hostName = e->name;
+  } else if (HiddenEntryThere(dir.fd, leaf, place.directory, place.rootCanonical)) {
+    Raise(err::kBadFileName);
   }
-
-  // The temporary name starts with a point, so no listing shows it.
-  std::string temp = (place.directory / ".tv-XXXXXX").string();
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) Raise(DiskErrorNumber(errno, DiskOp::Write));
-  ::fchmod(fd, mode);
-  return std::make_unique<HostOutputFile>(drive.root, place.directory / hostName, fs::path(temp), fd, mode);
+  // Can a file be made here at all? Asked now, so the trap speaks before anything is written.
+  Fd probe(::openat(dir.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  if (probe.fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+    Raise(DiskErrorNumber(errno, DiskOp::Write));
+  return std::make_unique<HostOutputFile>(drive.root, place.directory, hostName, std::move(dir), mode);
 }
 
 DirectoryListing Disk::List(std::string_view pattern) {

@@ -6,7 +6,11 @@
 // at most 3. Longer parts are cut to 8 and 3, as DOS did, so a long name saves and loads the
 // same file. Case does not matter when a name is looked up; a new file takes the spelling given.
 // A host entry whose name is not a DOS name (too long, a leading point, a blank, ...), that is
-// neither a file nor a directory, or a link that leads outside the drive does not exist here.
+// neither a file nor a directory, or a link that leads outside the drive does not exist here, and
+// a save under its name is refused (64) rather than replacing it. Files are opened one directory at
+// a time from the drive's root without following links, so a link swapped in after a name was
+// looked up cannot lead outside the drive. Only ordinary files of at most kMaxTextFileBytes are
+// read (a larger one raises 75).
 #include <cstdint>
 #include <filesystem>
 #include <map>

@@ -57,11 +57,11 @@ void WriteRecord(Output& out, std::span<const Value> items);
 
 // True when no byte is left or the next byte is 26.
 bool AtEndOfFile(ByteSource& in);
-// The next item of a record, with the comma or line end after it; reading with nothing left
-// raises 62.
+// The next item of a record, with the comma or line end (CR, CR LF or LF alone) after it;
+// reading with nothing left raises 62.
 std::string ReadTextItem(ByteSource& in);
 float ReadNumberItem(ByteSource& in);
-// Everything up to the next CR (the CR and an LF after it consumed; NUL bytes dropped).
+// Everything up to the next line end: CR, CR LF or LF alone, consumed; NUL bytes dropped.
 std::string ReadWholeLine(ByteSource& in);
 
 // Text to number: blanks inside are ignored, E or D exponents, &H hex and &O octal.

@@ -15,10 +15,13 @@ constexpr int kEndOfFileByte = 26;
 
 bool AtEnd(int c) { return c < 0 || c == kEndOfFileByte; }
 
-// A line end is CR; an LF directly after it belongs to it.
+// A line end is CR, with an LF directly after it belonging to it, or an LF alone: files from
+// Linux editors and spreadsheet exports end their lines so. The program's own files never hold
+// a bare LF, so nothing they rely on changes.
+bool IsLineEnd(int c) { return c == '\r' || c == '\n'; }
+
 void TakeLineEnd(ByteSource& in) {
-  in.Get();
-  if (in.Peek() == '\n') in.Get();
+  if (in.Get() == '\r' && in.Peek() == '\n') in.Get();
 }
 
 void SkipSpaces(ByteSource& in) {
@@ -37,7 +40,7 @@ Stop TakeSeparator(ByteSource& in) {
     in.Get();
     return Stop::Comma;
   }
-  if (c == '\r') {
+  if (IsLineEnd(c)) {
     TakeLineEnd(in);
     return Stop::LineEnd;
   }
@@ -65,7 +68,7 @@ std::string TextItem(ByteSource& in, Stop& stop) {
       stop = Stop::Comma;
       break;
     }
-    if (c == '\r') {
+    if (IsLineEnd(c)) {
       TakeLineEnd(in);
       stop = Stop::LineEnd;
       break;
@@ -133,12 +136,12 @@ NumberScan ScanNumber(std::string_view text) {
       return s;
     }
     take();
-    // Past 2^53 the value no longer matters: it overflows any integer it is stored into.
-    constexpr double kLimit = 9007199254740992.0;
+    // Not cut short: a constant too large for a single must overflow as a decimal one does.
+    // Past the double range the value becomes infinite, which is as large as it needs to be.
     for (int d = DigitValue(peek(), base); d >= 0; d = DigitValue(peek(), base)) {
       take();
       s.found = true;
-      if (s.radixValue < kLimit) s.radixValue = s.radixValue * base + d;
+      s.radixValue = s.radixValue * base + d;
     }
     // Hexadecimal and octal constants are 16-bit integers: &HFFFF is -1.
     if (s.radixValue > 32767 && s.radixValue <= 65535) s.radixValue -= 65536;
@@ -205,7 +208,8 @@ T Convert(const NumberScan& s) {
   if (!s.found) return 0;
   T value = 0;
   if (s.radix) {
-    value = static_cast<T>(s.radixValue);
+    value = s.radixValue > std::numeric_limits<T>::max() ? std::numeric_limits<T>::infinity()
+                                                          : static_cast<T>(s.radixValue);
   } else {
     // from_chars does not follow the locale, so a decimal comma set by the host cannot creep in.
     const char* first = s.decimal.data();
@@ -247,7 +251,7 @@ float ReadNumberItem(ByteSource& in) {
   SkipSpaces(in);
   if (AtEnd(in.Peek())) Raise(err::kInputPastEnd);
   std::string text;
-  for (int c = in.Peek(); !AtEnd(c) && c != ' ' && c != ',' && c != '\r'; c = in.Peek()) {
+  for (int c = in.Peek(); !AtEnd(c) && c != ' ' && c != ',' && !IsLineEnd(c); c = in.Peek()) {
     text.push_back(static_cast<char>(in.Get()));
   }
   // The line end after the last number is taken too, so the end of the file shows at once.
@@ -261,16 +265,13 @@ float ReadNumberItem(ByteSource& in) {
 std::string ReadWholeLine(ByteSource& in) {
   if (AtEnd(in.Peek())) Raise(err::kInputPastEnd);
   std::string line;
-  bool afterLineFeed = false;
   for (int c = in.Peek(); !AtEnd(c); c = in.Peek()) {
-    in.Get();
-    if (c == 0) continue;
-    if (c == '\r' && !afterLineFeed) {
-      if (in.Peek() == '\n') in.Get();
+    if (IsLineEnd(c)) {
+      TakeLineEnd(in);
       break;
     }
-    afterLineFeed = c == '\n';
-    line.push_back(static_cast<char>(c));
+    in.Get();
+    if (c != 0) line.push_back(static_cast<char>(c));
   }
   return line;
 }

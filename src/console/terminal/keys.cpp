@@ -1,5 +1,6 @@
 #include "console/terminal/keys.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -113,10 +114,9 @@ std::optional<DecodedKey> AltKey(uint8_t c) {
     const uint8_t s = LetterScan(static_cast<char>(c));
     return DecodedKey{KeyEvent::Extended(s, s, shift::kAlt)};
   }
-  if (c >= '0' && c <= '9') {
-    const int i = c == '0' ? 9 : c - '1';  // Alt+1 .. Alt+0 deliver 0x78 .. 0x81
-    return DecodedKey{KeyEvent::Extended(static_cast<uint8_t>(0x78 + i), static_cast<uint8_t>(0x02 + i), shift::kAlt)};
-  }
+  // Many desktop terminals keep F1 and F10 for their own help and menu bar: Alt+1 .. Alt+9 and
+  // Alt+0 stand in for F1 .. F10, as plain function keys wherever those are taken.
+  if (c >= '0' && c <= '9') return FunctionKey(c == '0' ? 10 : c - '0', 0);
   return std::nullopt;
 }
 
@@ -211,7 +211,9 @@ Step ParseSs3(std::string_view s, bool final) {
   // s starts with ESC 'O'; some terminals put a modifier digit before the final letter.
   size_t i = 2;
   int modifier = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') modifier = modifier * 10 + (s[i++] - '0');
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    modifier = std::min(modifier * 10 + (s[i++] - '0'), 9999);
+  }
   if (i >= s.size()) {
     if (!final) return {};
     return s.size() == 2 ? Step{1, Esc()} : Step{s.size(), std::nullopt};
@@ -277,27 +279,69 @@ Step Parse(std::string_view s, bool final) {
 
 void KeyDecoder::Feed(std::string_view bytes, int64_t nowMs) {
   if (bytes.empty()) return;
-  // Bytes already waiting for longer than the delay are complete whatever follows.
-  if (!buffer_.empty() && nowMs - lastByteMs_ >= kEscDelayMs) settled_ = buffer_.size();
+  const size_t waiting = buffer_.size() - start_;
+  // Bytes already waiting for longer than the delay are complete whatever follows; so is a
+  // sequence being dropped.
+  if (nowMs - lastByteMs_ >= kEscDelayMs) {
+    if (waiting) settled_ = waiting;
+    dropping_ = false;
+  }
+  // What has been taken goes once it is most of the buffer, so each byte is moved a bounded
+  // number of times.
+  if (start_ > 4096 && start_ * 2 > buffer_.size()) {
+    buffer_.erase(0, start_);
+    start_ = 0;
+  }
   buffer_.append(bytes);
   lastByteMs_ = nowMs;
 }
 
 std::optional<DecodedKey> KeyDecoder::Next(int64_t nowMs) {
-  while (!buffer_.empty()) {
+  while (start_ < buffer_.size()) {
+    const std::string_view rest = std::string_view(buffer_).substr(start_);
+    if (dropping_) {
+      // The rest of an over-long sequence: its parameter and intermediate bytes, then its final
+      // byte. Anything else ends it and is read as it comes.
+      size_t n = 0;
+      while (n < rest.size() && static_cast<uint8_t>(rest[n]) >= 0x20 && static_cast<uint8_t>(rest[n]) <= 0x3F) ++n;
+      if (n < rest.size()) {
+        const auto b = static_cast<uint8_t>(rest[n]);
+        if (b >= 0x40 && b <= 0x7E) ++n;
+        dropping_ = false;
+      }
+      Take(n);
+      continue;
+    }
     const bool paused = nowMs - lastByteMs_ >= kEscDelayMs;
-    const size_t limit = settled_ ? settled_ : buffer_.size();
-    const Step step = Parse(std::string_view(buffer_).substr(0, limit), settled_ > 0 || paused);
+    // No key is longer than kMaxSequence bytes, so no more than that is ever looked at: a paste
+    // of an endless sequence costs time in proportion to its length.
+    const size_t limit = std::min({settled_ ? settled_ : rest.size(), kMaxSequence});
+    // A full view is never cut short: the sequence in it goes on past it.
+    const Step step = Parse(rest.substr(0, limit), (settled_ > 0 || paused) && limit < kMaxSequence);
+    if (step.used == 0 && limit == kMaxSequence) {
+      // No key: dropped, with what still belongs to it after it.
+      Take(limit);
+      dropping_ = true;
+      continue;
+    }
     if (step.used == 0) return std::nullopt;
-    buffer_.erase(0, step.used);
-    settled_ = settled_ > step.used ? settled_ - step.used : 0;
+    Take(step.used);
     if (step.key) return step.key;
   }
   return std::nullopt;
 }
 
+void KeyDecoder::Take(size_t n) {
+  start_ += n;
+  settled_ = settled_ > n ? settled_ - n : 0;
+  if (start_ == buffer_.size()) {
+    buffer_.clear();
+    start_ = 0;
+  }
+}
+
 std::optional<int64_t> KeyDecoder::Deadline() const {
-  if (buffer_.empty()) return std::nullopt;
+  if (Empty()) return std::nullopt;
   return lastByteMs_ + kEscDelayMs;
 }
 

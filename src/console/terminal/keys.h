@@ -31,12 +31,20 @@ class KeyDecoder {
   std::optional<DecodedKey> Next(int64_t nowMs);
   // When the bytes held back will be taken as they are, if any are held back.
   std::optional<int64_t> Deadline() const;
-  bool Empty() const { return buffer_.empty(); }
+  bool Empty() const { return start_ == buffer_.size(); }
+
+  // The longest key sequence taken; a longer one is dropped, up to and with its final byte.
+  static constexpr size_t kMaxSequence = 64;
 
  private:
+  void Take(size_t n);
+
   std::string buffer_;
-  // The first settled_ bytes were followed by a pause: a sequence among them is complete.
+  size_t start_ = 0;  // bytes before it are taken
+  // The first settled_ bytes from start_ were followed by a pause: a sequence among them is
+  // complete.
   size_t settled_ = 0;
+  bool dropping_ = false;  // inside an over-long sequence
   int64_t lastByteMs_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "console/terminal/terminal.h"
 
+#include "console/terminal/signals.h"
+
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -47,8 +49,6 @@ bool g_instance = false;
 bool g_atexitDone = false;
 std::terminate_handler g_previousTerminate = nullptr;
 
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction g_previous[NSIG];
 struct sigaction g_previousWinch;
 
 void RestoreInSignal() {
@@ -57,13 +57,6 @@ void RestoreInSignal() {
   ssize_t unused = write(STDOUT_FILENO, g_saved.restore, g_saved.restoreLength);
   (void)unused;
   tcsetattr(STDIN_FILENO, TCSANOW, &g_saved.original);
-}
-
-void OnFatalSignal(int sig) {
-  RestoreInSignal();
-  // Whoever handled the signal before us (the default action, a sanitizer) gets it now.
-  sigaction(sig, &g_previous[sig], nullptr);
-  raise(sig);
 }
 
 void OnResize(int) {
@@ -125,7 +118,7 @@ wchar_t Plain(char32_t g) {
 
 void CheckTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    throw std::runtime_error("talvena needs a terminal: standard input and output must not be redirected");
+    throw std::runtime_error("this program needs a terminal: standard input and output must not be redirected");
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0')
     throw std::runtime_error("TERM is not set, so the kind of terminal is unknown; set TERM (for example TERM=xterm)");
@@ -146,14 +139,8 @@ void CheckTerminal() {
 }
 
 void InstallSignals() {
-  struct sigaction fatal {};
-  fatal.sa_handler = &OnFatalSignal;
-  sigemptyset(&fatal.sa_mask);
-  for (int s : kFatalSignals) {
-    sigaction(s, nullptr, &g_previous[s]);
-    // A signal ignored by whoever started us (nohup, a shell script's trap) stays ignored.
-    if (g_previous[s].sa_handler != SIG_IGN) sigaction(s, &fatal, nullptr);
-  }
+  // Every signal that would end the process puts the terminal back first.
+  terminal_signals::Install(&RestoreInSignal, g_wake[1]);
   struct sigaction winch {};
   winch.sa_handler = &OnResize;
   sigemptyset(&winch.sa_mask);
@@ -162,7 +149,7 @@ void InstallSignals() {
 }
 
 void RemoveSignals() {
-  for (int s : kFatalSignals) sigaction(s, &g_previous[s], nullptr);
+  terminal_signals::Remove();
   sigaction(SIGWINCH, &g_previousWinch, nullptr);
 }
 
@@ -170,6 +157,12 @@ void DrainWake() {
   char buffer[64];
   while (read(g_wake[0], buffer, sizeof buffer) > 0) {
   }
+}
+
+// A closed terminal also sends SIGHUP: the program's hook for it comes first.
+[[noreturn]] void TerminalGone() {
+  terminal_signals::ServePending(&RestoreNormally);
+  throw std::runtime_error("the terminal has gone away");
 }
 
 SCREEN* g_screen = nullptr;
@@ -261,6 +254,7 @@ void TerminalHost::Bell() { beep(); }
 bool TerminalHost::BlinkPhase() { return (NowMs() / kBlinkHalfPeriodMs) % 2 == 0; }
 
 void TerminalHost::Present(const Screen& screen) {
+  terminal_signals::ServePending(&RestoreNormally);
   // A polling loop presents the same screen over and over: nothing to work out then.
   if (&screen == lastScreen_ && screen.generation() == lastGeneration_ && !g_resized && shown_ &&
       (!blinking_ || BlinkPhase() == phase_))
@@ -396,6 +390,7 @@ std::optional<KeyEvent> TerminalHost::NextKey(int timeoutMs) {
   const int64_t start = NowMs();
   const std::optional<int64_t> until = timeoutMs < 0 ? std::nullopt : std::optional<int64_t>(start + timeoutMs);
   for (bool first = true;; first = false) {
+    terminal_signals::ServePending(&RestoreNormally);
     Refresh();
     const int64_t now = NowMs();
     while (auto key = decoder_.Next(now)) {
@@ -438,14 +433,15 @@ void TerminalHost::ReadInput(int waitMs) {
       return;
     }
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    throw std::runtime_error("the terminal has gone away");
+    TerminalGone();
   }
-  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw std::runtime_error("the terminal has gone away");
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) TerminalGone();
 }
 
 void TerminalHost::Idle(int ms) {
   const int64_t until = NowMs() + ms;
   for (;;) {
+    terminal_signals::ServePending(&RestoreNormally);
     Refresh();
     const int64_t now = NowMs();
     if (now >= until) return;
