@@ -257,7 +257,7 @@ struct Place {
   fs::path rootCanonical;
 };
 
-Place Locate(const fs::path& root, const std::vector<std::string>& current, const NameParts& parts) {
+Place DirectoryOf(const fs::path& root, const std::vector<std::string>& current, const NameParts& parts) {
   Place place;
   place.rootCanonical = Canonical(root);
   const auto at = Walk(root, place.rootCanonical, parts.absolute ? std::vector<std::string>() : current,
@@ -265,6 +265,29 @@ Place Locate(const fs::path& root, const std::vector<std::string>& current, cons
   if (!at) Raise(err::kPathNotFound);
   place.directory = Join(root, *at);
   return place;
+}
+
+// A file name resolved the way every file operation resolves it: a name DOS would refuse is 64,
+// then the drive must be ready, then a name that is only an extension gives `emptyError`, then
+// the directories on the way must be there (76).
+struct Resolved {
+  NameParts parts;
+  std::string leaf;  // the name as an 8.3 name
+  fs::path root;
+  Place place;
+};
+
+template <class ReadyDrive>
+Resolved Resolve(std::string_view name, bool wildcards, int emptyError, ReadyDrive ready) {
+  Resolved r;
+  r.parts = Split(name);
+  const NameStatus status = CheckName(r.parts.leaf, wildcards, &r.leaf);
+  if (status == NameStatus::Bad) Raise(err::kBadFileName);
+  const auto& drive = ready(r.parts.letter);
+  if (status == NameStatus::Empty) Raise(emptyError);
+  r.root = drive.root;
+  r.place = DirectoryOf(drive.root, drive.current, r.parts);
+  return r;
 }
 
 // A directory that may not be written is a write-protected disk. Its mode bits decide, so a
@@ -580,14 +603,10 @@ std::string Disk::CurrentDirectoryText(char drive) const {
 }
 
 std::unique_ptr<InputFile> Disk::OpenForInput(std::string_view name) {
-  const NameParts parts = Split(name);
-  std::string leaf;
-  const NameStatus status = CheckName(parts.leaf, false, &leaf);
-  if (status == NameStatus::Bad) Raise(err::kBadFileName);
-  const Drive& drive = ReadyDrive(parts.letter);
   // A name that is only an extension names no file there can be.
-  if (status == NameStatus::Empty) Raise(err::kFileNotFound);
-  const Place place = Locate(drive.root, drive.current, parts);
+  const Resolved r = Resolve(name, false, err::kFileNotFound, [this](char l) -> const Drive& { return ReadyDrive(l); });
+  const std::string& leaf = r.leaf;
+  const Place& place = r.place;
   const auto e = Find(place.directory, leaf, place.rootCanonical);
   if (!e) Raise(err::kFileNotFound);
   if (e->isDirectory) Raise(err::kPathFileAccessError);
@@ -614,13 +633,9 @@ std::unique_ptr<InputFile> Disk::OpenForInput(std::string_view name) {
 }
 
 std::unique_ptr<OutputFile> Disk::OpenForOutput(std::string_view name) {
-  const NameParts parts = Split(name);
-  std::string leaf;
-  const NameStatus status = CheckName(parts.leaf, false, &leaf);
-  if (status == NameStatus::Bad) Raise(err::kBadFileName);
-  const Drive& drive = ReadyDrive(parts.letter);
-  if (status == NameStatus::Empty) Raise(err::kBadFileName);
-  const Place place = Locate(drive.root, drive.current, parts);
+  const Resolved r = Resolve(name, false, err::kBadFileName, [this](char l) -> const Drive& { return ReadyDrive(l); });
+  const std::string& leaf = r.leaf;
+  const Place& place = r.place;
   // Everything below goes through the directory itself, not its path.
   Fd dir(OpenInside(place.rootCanonical, place.directory, O_RDONLY | O_DIRECTORY));
   if (dir.fd < 0) Raise(errno == EXDEV || errno == ELOOP ? err::kPathNotFound : DiskErrorNumber(errno, DiskOp::Write));
@@ -647,7 +662,7 @@ std::unique_ptr<OutputFile> Disk::OpenForOutput(std::string_view name) {
   Fd probe(::openat(dir.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
   if (probe.fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
     Raise(DiskErrorNumber(errno, DiskOp::Write));
-  return std::make_unique<HostOutputFile>(drive.root, place.directory, hostName, std::move(dir), mode);
+  return std::make_unique<HostOutputFile>(r.root, place.directory, hostName, std::move(dir), mode);
 }
 
 DirectoryListing Disk::List(std::string_view pattern) {
@@ -662,7 +677,7 @@ DirectoryListing Disk::List(std::string_view pattern) {
   const char letter = parts.letter ? parts.letter : defaultDrive_;
   const Drive& drive = ReadyDrive(letter);
   if (namesDirectory && !parts.leaf.empty()) parts.dirs.push_back(parts.leaf);
-  Place place = Locate(drive.root, drive.current, parts);
+  Place place = DirectoryOf(drive.root, drive.current, parts);
   if (status == NameStatus::Empty) Raise(err::kFileNotFound);
   if (!namesDirectory && !HasWildcard(wanted)) {
     const auto e = Find(place.directory, wanted, place.rootCanonical);
@@ -702,13 +717,9 @@ DirectoryListing Disk::List(std::string_view pattern) {
 }
 
 void Disk::DeleteFiles(std::string_view pattern) {
-  const NameParts parts = Split(pattern);
-  std::string wanted;
-  const NameStatus status = CheckName(parts.leaf, true, &wanted);
-  if (status == NameStatus::Bad) Raise(err::kBadFileName);
-  const Drive& drive = ReadyDrive(parts.letter);
-  if (status == NameStatus::Empty) Raise(err::kFileNotFound);
-  const Place place = Locate(drive.root, drive.current, parts);
+  const Resolved r = Resolve(pattern, true, err::kFileNotFound, [this](char l) -> const Drive& { return ReadyDrive(l); });
+  const std::string& wanted = r.leaf;
+  const Place& place = r.place;
 
   const std::string fcb = Fcb(wanted);
   std::vector<fs::path> matches;
@@ -750,12 +761,12 @@ void Disk::RenameFile(std::string_view from, std::string_view to) {
   const Drive& drive = ReadyDrive(fromLetter);
   if (fromStatus == NameStatus::Empty) Raise(err::kFileNotFound);
 
-  const Place source = Locate(drive.root, drive.current, a);
+  const Place source = DirectoryOf(drive.root, drive.current, a);
   const auto e = Find(source.directory, fromName, source.rootCanonical);
   if (!e) Raise(err::kFileNotFound);
   if (e->isDirectory) Raise(err::kPathFileAccessError);
   if (toStatus == NameStatus::Empty) Raise(err::kBadFileName);
-  const Place target = Locate(drive.root, drive.current, b);
+  const Place target = DirectoryOf(drive.root, drive.current, b);
   // Another spelling of an existing name is that name.
   if (Find(target.directory, toName, target.rootCanonical)) Raise(err::kFileAlreadyExists);
   RefuseIfWriteProtected(source.directory);
