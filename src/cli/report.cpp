@@ -15,6 +15,7 @@
 #include "console/format/error.h"
 #include "console/format/format.h"
 #include "model/roster.h"
+#include "model/roster_file.h"
 
 namespace cli {
 
@@ -241,6 +242,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   std::vector<Record> records;
   std::string warnings;
   BytesSource source(bytes);
+  model::ByteRecordItems items(source);
   while (!console::AtEndOfFile(source)) {
     const int number = static_cast<int>(records.size()) + 1;
     if (number > kRosterCapacity) {
@@ -250,10 +252,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     }
     Record record;
     try {
-      record.entry.name = console::ReadTextItem(source);
-      for (const Field& field : constants.fields) {
-        record.entry.*field.member = console::ReadNumberItem(source);
-      }
+      model::ReadRosterRecord(items, *sex, record.entry);
     } catch (const console::DeviceError& e) {
       err << kPrefix << file << ": record " << number << ": ";
       if (e.number() == console::err::kInputPastEnd) {
