@@ -218,6 +218,22 @@ INSTANTIATE_TEST_SUITE_P(Keys, RetryAbortTest,
                                            Answer{"r", "LINE 1\r\nLINE 2\r\n", 2},
                                            Answer{"xa", "", 0}, Answer{"A", "", 0}));
 
+TEST_F(ErrorTrapTest, TheRetryOrAbortPromptBlocksOnTheKeyboard) {
+  PrintTwoLinesOnAFailingPrinter();
+  host.Type("r", 8000);
+  int fortyColumnFrames = 0;
+  auto watch = host.onPresent;
+  host.onPresent = [&](const console::Screen& s) {
+    watch(s);
+    if (s.width() == 40) ++fortyColumnFrames;
+  };
+  EXPECT_FALSE(RunTestActivityUntilIdle());
+  EXPECT_EQ(lines, 2);
+  // Eight seconds at the prompt: a handful of looks at the keyboard, not a spinning poll.
+  EXPECT_GT(fortyColumnFrames, 0);
+  EXPECT_LT(fortyColumnFrames, 20);
+}
+
 TEST_F(ErrorTrapTest, RetryRunsOnlyTheFailedOperationAgain) {
   int tries = 0;
   int before = 0;
