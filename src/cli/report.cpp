@@ -20,6 +20,7 @@
 #include "console/format/error.h"
 #include "console/format/format.h"
 #include "model/roster.h"
+#include "model/roster_file.h"
 
 namespace cli {
 
@@ -305,6 +306,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   std::vector<Record> records;
   std::string warnings;
   console::StringSource source(bytes);
+  model::ByteRecordItems items(source);
   while (!console::AtEndOfFile(source)) {
     const int number = static_cast<int>(records.size()) + 1;
     if (number > kRosterCapacity) {
@@ -314,10 +316,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     }
     Record record;
     try {
-      record.entry.name = console::ReadTextItem(source);
-      for (const Field& field : constants.fields) {
-        record.entry.*field.member = console::ReadNumberItem(source);
-      }
+      model::ReadRosterRecord(items, *sex, record.entry);
     } catch (const console::DeviceError& e) {
       err << named << "record " << number << ": ";
       if (e.number() == console::err::kInputPastEnd) {

@@ -1,6 +1,8 @@
 #pragma once
 // What the program keeps for the whole run: both rosters and which main-menu activity is in
 // progress (the error trap reads it).
+#include <optional>
+
 #include "model/roster.h"
 
 namespace flow {
@@ -16,6 +18,10 @@ struct State {
   model::Roster female;
   // Set by the main menu's first three items and by the utility menu; hot keys leave it alone.
   Activity currentActivity = Activity::kMaleRoster;
+  // The roster whose file is being written, and the one whose file is being opened for reading,
+  // while that goes on: the error trap charges a bad file name to them, not to currentActivity.
+  std::optional<model::Sex> savingRoster;
+  std::optional<model::Sex> openingRoster;
 
   model::Roster& rosterOf(model::Sex sex) { return sex == model::Sex::male ? male : female; }
   const model::Roster& rosterOf(model::Sex sex) const { return sex == model::Sex::male ? male : female; }

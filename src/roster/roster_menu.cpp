@@ -1,21 +1,148 @@
 #include "roster/roster_menu.h"
 
 #include <string>
+#include <vector>
 
 #include "flow/hotkeys.h"
+#include "roster/context.h"
+#include "roster/entry.h"
+#include "roster/files.h"
+#include "roster/listing.h"
+#include "ui/answers.h"
 #include "ui/text.h"
+#include "ui/windows.h"
 
 namespace roster {
 
+using flow::RosterMenuMode;
 using model::Sex;
 
-void RosterMenu(console::Console& con, flow::State& state, Sex sex, flow::RosterMenuMode mode) {
+namespace {
+
+// What differs between the two menus.
+struct MenuLook {
+  ui::WindowSpec header;
+  ui::WindowSpec menu;
+  const char* switchLine;
+  const char* fileLine;
+  const char* title;
+  const char* beginQuestion;  // item 1 with unsaved entries
+  const char* loadQuestion;   // item 2 with unsaved entries
+};
+
+MenuLook LookOf(Sex sex) {
+  const bool male = sex == Sex::male;
+  const int16_t frame = male ? 1 : 4;
+  return MenuLook{
+      .header = {.action = ui::WindowAction::kDrawOnly, .edgeType = ui::EdgeType::kDouble, .top = 16, .left = 13,
+                 .borderFg = frame, .borderBg = 7, .textFg = 0, .textBg = 7, .highlightFg = 0, .highlightBg = 0,
+                 .titleFg = 0, .titleBg = 0, .promptFg = 9, .promptBg = 0},
+      .menu = {.action = ui::WindowAction::kMenu, .edgeType = ui::EdgeType::kDouble, .top = 5, .left = 13,
+               .borderFg = frame, .borderBg = 7, .textFg = 0, .textBg = 7,
+               .highlightFg = static_cast<int16_t>(male ? 9 : 12), .highlightBg = 0, .titleFg = frame, .titleBg = 7,
+               .promptFg = frame, .promptBg = 7},
+      .switchLine = male ? "        Press [ F5  ] to switch to Female" : "        Press [ F5  ] to switch to male.",
+      .fileLine = male ? "        MALE   FILE ==> " : "        FEMALE   FILE ==> ",
+      .title = male ? " M A L E   M E N U  " : " F E M A L E   M E N U  ",
+      .beginQuestion = male ? "File has not been saved, saveit Y/N/" : "File has not been saved, SAVE it Y/N?",
+      .loadQuestion = male ? "File has not been saved, save it Y/N?" : "File has not been saved, SAVE IT Y/N?",
+  };
+}
+
+// The header window starts in column 13, so its lines may be 64 characters long at most; a
+// longer file name is shown cut, with "..." for the rest (the name itself stays whole).
+constexpr size_t kHeaderLineMax = 64;
+
+std::string FileLine(std::string_view prefix, const std::string& fileName) {
+  std::string line = std::string(prefix) + fileName;
+  if (line.size() > kHeaderLineMax) line = line.substr(0, kHeaderLineMax - 3) + "...";
+  return line;
+}
+
+// Items 4, 5 and 7 lead to screens that come later.
+[[noreturn]] void NotYet(Context& ctx, std::string_view what) {
+  ui::Notice(ctx.con, std::string(what) + " is not in this version yet.",
+             std::string("the ") + (ctx.male() ? "MALE" : "FEMALE") + " roster menu");
+  BackToRosterMenu(ctx);
+}
+
+// Items 1 and 2 replace the roster in memory: unsaved entries may be saved first.
+void OfferSave(Context& ctx, const char* question) {
+  if (ctx.roster.count < 1 || ctx.roster.saved) return;
+  ctx.con.Print(question);
+  if (ui::PollYesNo(ctx.con)) SaveRoster(ctx);
+}
+
+[[noreturn]] void ShowMenu(Context& ctx) {
+  console::Console& con = ctx.con;
+  model::Roster& r = ctx.roster;
+  MenuLook look = LookOf(ctx.sex);
+
+  con.ClearScreen();
+  const ui::TextLines header{"        Press [ Esc ] to return to the main menu...     ", look.switchLine,
+                             FileLine(look.fileLine, r.fileName)};
+  ui::Windows(con, look.header, header, "", "");
+  const ui::TextLines items{
+      "1.  Begin a new File                             ",
+      "2.  Load an Already existing file and Add to or Edit it.",
+      "3.  Continue adding to the file in MEMORY",
+      "4.  PRINT",
+      "5.  * HELP *",
+      "6.  Delete a Student",
+      "7.  Change Default Drive",
+  };
+  const std::string prompt = std::string("Select a <Number> or use the ") + "\x18 \x19 \x11\xC4\xD9" + "keys";
+  ui::Windows(con, look.menu, items, look.title, prompt);
+  r.publishedCount = r.count;
+
+  ui::PopWindowPage(con);
+  ui::PopWindowPage(con);
+  switch (look.menu.selection) {
+    case 1:
+      OfferSave(ctx, look.beginQuestion);
+      r.count = 0;
+      r.fileName.clear();
+      con.ClearScreen();
+      EnterNewRecords(ctx);
+    case 2:
+      OfferSave(ctx, look.loadQuestion);
+      LoadRoster(ctx);
+      RosterListing(ctx);
+      ReviewPrompt(ctx);
+      EnterNewRecords(ctx);
+    case 3:
+      if (r.count <= 0) BackToRosterMenu(ctx);
+      con.ClearScreen();
+      RecentEntriesView(ctx);
+      EnterNewRecords(ctx);
+    case 4:
+      NotYet(ctx, "PRINT");
+    case 5:
+      NotYet(ctx, "HELP");
+    case 6:
+      DeleteStudent(ctx);
+    default:
+      NotYet(ctx, "Changing the default drive");
+  }
+}
+
+}  // namespace
+
+void RosterMenu(console::Console& con, flow::State& state, Sex sex, RosterMenuMode mode) {
   if (sex == Sex::female) con.ClearScreen();
   flow::BindRosterKeys(con, state, sex);
-  model::Roster& r = state.rosterOf(sex);
-  if (mode == flow::RosterMenuMode::kSave) return;  // saving comes with the roster files
-  r.publishedCount = r.count;
-  ui::Notice(con, std::string("The ") + (sex == Sex::male ? "MALE" : "FEMALE") + " roster menu is not in this version yet.");
+  Context ctx(con, state, sex);
+  switch (mode) {
+    case RosterMenuMode::kSave:
+      SaveRoster(ctx);
+      return;
+    case RosterMenuMode::kResume:
+      con.ClearScreen();
+      RecentEntriesView(ctx);
+      EnterNewRecords(ctx);
+    default:
+      ShowMenu(ctx);
+  }
 }
 
 }  // namespace roster

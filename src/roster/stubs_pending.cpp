@@ -1,6 +1,5 @@
 // Placeholders until the entry, listing and file screens land; each is replaced by its own file.
 #include "roster/entry.h"
-#include "roster/files.h"
 #include "roster/listing.h"
 #include "roster/screening.h"
 #include "roster/screens.h"
@@ -20,10 +19,5 @@ void SortQuestion(Context&) {}
 void ReviewPrompt(Context&) {}
 void RecordCorrection(Context&, int) {}
 void DeleteStudent(Context& ctx) { BackToRosterMenu(ctx); }
-void AskToSave(Context&) {}
-void SaveRoster(Context&) {}
-void NamingScreen(Context&) {}
-void LoadRoster(Context&) {}
-void ReloadRoster(Context&) {}
 
 }  // namespace roster

@@ -31,9 +31,11 @@ App::App(console::Console& console) : con_(console) {
     InstallErrorTrap();
     return mainMenu_.Show(con_, state_);
   };
-  activities[Target::kRosterMenu] = [this, mainMenu](const Jump& j) {
+  activities[Target::kRosterMenu] = [this](const Jump& j) {
     roster::RosterMenu(con_, state_, j.sex, j.mode);
-    return mainMenu;
+    // Only a save returns. One the error trap restarted goes on to the menu of the sex just
+    // saved; Quit runs its saves itself and goes on without looking at this.
+    return Jump{Target::kRosterMenu, j.sex, RosterMenuMode::kShow};
   };
   activities[Target::kDirections] = [this, mainMenu](const Jump&) {
     ui::ViewTextFile(con_, "tvhelp.txt");

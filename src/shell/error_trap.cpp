@@ -5,6 +5,7 @@
 
 #include "flow/hotkeys.h"
 #include "flow/jump.h"
+#include "ui/answers.h"
 
 namespace shell {
 
@@ -92,11 +93,9 @@ void OnFortyColumns(console::Console& con, Dialog dialog) {
 }
 
 void RetryOrAbort(console::Console& con) {
-  for (;;) {
-    const std::string k = con.PollKey();
-    if (k == "r" || k == "R") return;  // the failed operation runs again
-    if (k == "a" || k == "A") throw Jump{Target::kEnterMainMenu};
-  }
+  const char k = ui::PollAnswer(con, "rRaA");
+  if (k == 'a' || k == 'A') throw Jump{Target::kEnterMainMenu};
+  // R: the failed operation runs again.
 }
 
 void ShowUnlisted(console::Console& con, int number) {
@@ -118,16 +117,23 @@ void ShowAndLead(console::Console& con, flow::State& state, int number) {
   con.PlayNotes(kErrorTune);
   con.Pause(1);
 
-  const Row* row = Find(number, state.currentActivity);
+  // A bad file name belongs to the roster whose file it names. Saving: that roster's save starts
+  // again, whichever activity the main menu started. Opening a roster file to read: it is a file
+  // that cannot be there, handled as a missing one, never as a save.
+  Activity activity = state.currentActivity;
+  int handledAs = number;
+  if (number == err::kBadFileName && state.savingRoster) activity = flow::RosterActivity(*state.savingRoster);
+  if (number == err::kBadFileName && state.openingRoster) handledAs = err::kFileNotFound;
+  const Row* row = Find(handledAs, activity);
   if (!row) {
     ShowUnlisted(con, number);
     throw Jump{Target::kEnterMainMenu};
   }
-  con.Print(row->first);
+  con.Print(handledAs == number ? row->first : "BAD FILE NAME");
   if (row->second) con.Print(row->second);
   if (row->then == Then::kRetryOrAbort) return RetryOrAbort(con);
 
-  const Sex sex = state.currentActivity == Activity::kMaleRoster ? Sex::male : Sex::female;
+  const Sex sex = activity == Activity::kMaleRoster ? Sex::male : Sex::female;
   switch (row->forget) {
     case Forget::kBothBeforePause:
       state.male.fileName.clear();

@@ -12,6 +12,20 @@ using flow::Jump;
 using flow::Target;
 using model::Sex;
 
+namespace {
+
+// The file-status window starts in column 15, so its lines may be 62 characters long at most; a
+// longer file name is shown cut, with "..." for the rest (the name itself stays whole).
+constexpr size_t kStatusLineMax = 62;
+
+std::string StatusLine(std::string_view prefix, const std::string& fileName) {
+  std::string line = std::string(prefix) + fileName;
+  if (line.size() > kStatusLineMax) line = line.substr(0, kStatusLineMax - 3) + "...";
+  return line;
+}
+
+}  // namespace
+
 void PopMainMenu(console::Console& con) {
   for (int i = 0; i < 3; ++i) ui::PopWindowPage(con);
 }
@@ -25,8 +39,8 @@ Jump MainMenu::Show(console::Console& con, flow::State& state) {
   };
   const std::vector<std::string> status = {
       "     Press [ Esc ] to return to this menu...     ",
-      "     MALE   FILE ==> " + state.male.fileName,
-      "     FEMALE FILE ==> " + state.female.fileName,
+      StatusLine("     MALE   FILE ==> ", state.male.fileName),
+      StatusLine("     FEMALE FILE ==> ", state.female.fileName),
   };
   const std::vector<std::string> items = {
       "                     Male                        ",

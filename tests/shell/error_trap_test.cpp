@@ -2,6 +2,7 @@
 // error 5, the hot keys it holds and the ones it changes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -112,10 +113,8 @@ TEST_P(TrapTableTest, ShowsItsLinesThenGoesWhereTheTableSays) {
   state.currentActivity = static_cast<flow::Activity>(t.activity);
   FailWith(t.error);
   if (t.end == End::kPromptAborted) host.Type("a", 8000);
-  // After a save restarted in mode 1, F5 shows which roster menu set up the hot keys; it comes
-  // once the main menu is back.
-  if (t.end == End::kMaleSave || t.end == End::kFemaleSave)
-    host.Key(KeyEvent::Extended(console::scan::kF1 + 4), 9000);
+  // The save restarted in mode 1 asks for a new name, since the old one was forgotten.
+  if (t.end == End::kMaleSave || t.end == End::kFemaleSave) host.Type("NEWNAME\r", 9000);
   EXPECT_FALSE(RunTestActivityUntilIdle());
 
   const bool unlisted = *t.row1 != '\0';
@@ -130,12 +129,14 @@ TEST_P(TrapTableTest, ShowsItsLinesThenGoesWhereTheTableSays) {
   }
   EXPECT_EQ(con.screen().width(), 80);
 
-  const std::string male = t.maleForgotten ? "" : "PE4";
-  const std::string female = t.femaleForgotten ? "" : "PE10";
+  const bool saved = t.end == End::kMaleSave || t.end == End::kFemaleSave;
+  const std::string male = t.end == End::kMaleSave ? "NEWNAME" : t.maleForgotten ? "" : "PE4";
+  const std::string female = t.end == End::kFemaleSave ? "NEWNAME" : t.femaleForgotten ? "" : "PE10";
   EXPECT_EQ(state.male.fileName, male);
   EXPECT_EQ(state.female.fileName, female);
-  const std::vector<std::string> during =
-      t.forgottenBeforePause ? std::vector<std::string>{male, female} : std::vector<std::string>{"PE4", "PE10"};
+  const std::vector<std::string> during = t.forgottenBeforePause ? std::vector<std::string>{male, female}
+                                          : std::vector<std::string>{"PE4", "PE10"};
+  EXPECT_EQ(std::filesystem::exists(dir.path() / (t.end == End::kMaleSave ? "NEWNAME.MAL" : "NEWNAME.FML")), saved);
   EXPECT_EQ(namesDuringDialog, during);
 
   switch (t.end) {
@@ -152,9 +153,12 @@ TEST_P(TrapTableTest, ShowsItsLinesThenGoesWhereTheTableSays) {
       break;
     case End::kMaleSave:
     case End::kFemaleSave:
-      // The save returned to the main menu; F5 there switches from the roster that was saved.
-      EXPECT_EQ(mainMenuShown, 1);
-      EXPECT_TRUE(ShowsRosterMenu(t.end == End::kMaleSave ? Sex::female : Sex::male));
+      // The restarted save went on to the roster menu of the sex it saved.
+      EXPECT_EQ(mainMenuShown, 0);
+      ASSERT_EQ(rosterMenus.size(), 2u);
+      EXPECT_EQ(rosterMenus[0].mode, flow::RosterMenuMode::kSave);
+      EXPECT_EQ(rosterMenus[0].sex, t.end == End::kMaleSave ? Sex::male : Sex::female);
+      EXPECT_TRUE(ShowsRosterMenu(t.end == End::kMaleSave ? Sex::male : Sex::female));
       break;
   }
 }
@@ -214,6 +218,22 @@ INSTANTIATE_TEST_SUITE_P(Keys, RetryAbortTest,
                                            Answer{"r", "LINE 1\r\nLINE 2\r\n", 2},
                                            Answer{"xa", "", 0}, Answer{"A", "", 0}));
 
+TEST_F(ErrorTrapTest, TheRetryOrAbortPromptBlocksOnTheKeyboard) {
+  PrintTwoLinesOnAFailingPrinter();
+  host.Type("r", 8000);
+  int fortyColumnFrames = 0;
+  auto watch = host.onPresent;
+  host.onPresent = [&](const console::Screen& s) {
+    watch(s);
+    if (s.width() == 40) ++fortyColumnFrames;
+  };
+  EXPECT_FALSE(RunTestActivityUntilIdle());
+  EXPECT_EQ(lines, 2);
+  // Eight seconds at the prompt: a handful of looks at the keyboard, not a spinning poll.
+  EXPECT_GT(fortyColumnFrames, 0);
+  EXPECT_LT(fortyColumnFrames, 20);
+}
+
 TEST_F(ErrorTrapTest, RetryRunsOnlyTheFailedOperationAgain) {
   int tries = 0;
   int before = 0;
@@ -249,13 +269,18 @@ TEST_F(ErrorTrapTest, EscDuringTheDialogTakesEffectRightAfterTheAnswer) {
 
 TEST_F(ErrorTrapTest, AKeyDuringTheFileNotFoundPauseEndsItAndIsLeftForTheRosterMenu) {
   state.currentActivity = Activity::kMaleRoster;
+  std::ofstream(dir.path() / "PE4.MAL", std::ios::binary) << "";
   testActivity = [](App& a) { a.console().OpenForInput("NOPE.MAL"); };
   // Due half a second into the two-second pause; the roster menu that comes back takes it.
   host.Type("2", kTuneMs + kFirstPauseMs + 500);
   EXPECT_FALSE(RunTestActivityUntilIdle());
   EXPECT_EQ(goneAt - shownAt, kTuneMs + kFirstPauseMs + 500);
   EXPECT_TRUE(host.scriptEmpty());
-  EXPECT_EQ(mainMenuShown, 1);
+  EXPECT_EQ(mainMenuShown, 0);
+  EXPECT_TRUE(ShowsRosterMenu(Sex::male));
+  // Item 2 of the male roster menu took it: the load asks which file.
+  EXPECT_EQ(Row(2).substr(0, 18), "PE4     .MAL      ");
+  EXPECT_EQ(Trimmed(4), "WHICH FILE TO LOAD (no extens.ion)==>?");
 }
 
 struct SilentCase {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -117,9 +119,11 @@ TEST_F(ShellTest, EnterQuitsOnlyOnTheQuitItem) {
 }
 
 TEST_F(ShellTest, LastChoiceIsPreselectedButNeverQuit) {
-  host.Type(" f ");  // Female, then a key to leave its notice
+  host.Type(" f");  // Female, then Esc to leave its roster menu
+  host.Esc();
   EXPECT_FALSE(RunUntilIdle());
   EXPECT_EQ(state.currentActivity, Activity::kFemaleRoster);
+  EXPECT_EQ(mainMenuShown, 2);
   EXPECT_EQ(HighlightedItem(), 2);
 
   // Esc back to the main menu keeps the preselection too.
@@ -180,30 +184,26 @@ void PrintTo(const LongNameCase& c, std::ostream* os) { *os << c.name; }
 
 class FileNameWidthTest : public ShellTest, public ::testing::WithParamInterface<LongNameCase> {};
 
-// The file-status window grows with the file name; past column 80 the program ends with the
-// window's message, which the menus' own loop must not take for an ordinary error.
-TEST_P(FileNameWidthTest, FileStatusWindowFitsOrEndsTheProgram) {
-  state.female.fileName = std::string(GetParam().length, 'N');
-  if (GetParam().fits) {
-    EXPECT_FALSE(RunMenusUntilIdle());
-    EXPECT_EQ(Ch(21, 80), 186);
-    EXPECT_EQ(HighlightedItem(), 1);
-    return;
-  }
-  const std::string message = "Error:  Windows - part of window is off screen";
-  try {
-    RunMenusUntilIdle();
-    FAIL() << "the menus went on";
-  } catch (const ui::FatalWindowError& e) {
-    EXPECT_EQ(e.what(), message);
-  }
-  EXPECT_EQ(con.screen().visiblePage(), 0);
-  EXPECT_EQ(Trimmed(1), message);  // at the cursor the windows left, on the cleared screen
-  EXPECT_EQ(mainMenuShown, 1);
+// The file-status window grows with the file name up to column 80; a longer name is shown cut,
+// ending in "...", so the window still fits and the name itself is kept whole.
+TEST_P(FileNameWidthTest, FileStatusWindowAlwaysFits) {
+  const std::string name = std::string(GetParam().length - 1, 'N') + "Z";
+  state.female.fileName = name;
+  state.male.fileName = name;
+  EXPECT_FALSE(RunMenusUntilIdle());
+  EXPECT_EQ(HighlightedItem(), 1);
+  EXPECT_EQ(state.female.fileName, name);
+  EXPECT_EQ(state.male.fileName, name);
+  const size_t width = std::min<size_t>(GetParam().length, 41);
+  EXPECT_EQ(Ch(21, static_cast<int>(39 + width)), 186);  // the right edge
+  const std::string shown = GetParam().fits ? name : std::string(38, 'N') + "...";
+  EXPECT_EQ(Row(20).substr(16, 21 + width), "     MALE   FILE ==> " + shown);
+  EXPECT_EQ(Row(21).substr(16, 21 + width), "     FEMALE FILE ==> " + shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, FileNameWidthTest,
-                         ::testing::Values(LongNameCase{"FortyOne", 41, true}, LongNameCase{"FortyTwo", 42, false}),
+                         ::testing::Values(LongNameCase{"FortyOne", 41, true}, LongNameCase{"FortyTwo", 42, false},
+                                           LongNameCase{"TwoHundred", 200, false}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(ShellTest, FileStatusShowsTheRosterFileNames) {
@@ -239,6 +239,9 @@ class QuitAnswerTest : public ShellTest, public ::testing::WithParamInterface<Qu
 
 TEST_P(QuitAnswerTest, OnlyAnAnswerStartingWithYSavesTheRoster) {
   state.male.publishedCount = 3;
+  state.male.count = 3;
+  state.male.fileName = "PE4";
+  for (int i = 1; i <= 3; ++i) state.male.entries[static_cast<size_t>(i)] = {.name = "STUDENT " + std::to_string(i), .abdomen = 30, .neck = 15, .height = 70};
   host.RecordFrames(true);
   host.Type("q");
   host.Type(GetParam().typed);
@@ -250,6 +253,9 @@ TEST_P(QuitAnswerTest, OnlyAnAnswerStartingWithYSavesTheRoster) {
   // The save goes through the male roster menu, which sets up its hot keys.
   EXPECT_EQ(con.keyboard().TrapEnabled(flow::hotkey::kF10), GetParam().saves);
   EXPECT_EQ(con.keyboardFlags(), 0x00);
+  // A save under the roster's own name, and Quit went on to the end.
+  EXPECT_EQ(std::filesystem::exists(dir.path() / "PE4.MAL"), GetParam().saves);
+  EXPECT_EQ(state.male.saved, GetParam().saves);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, QuitAnswerTest,
@@ -340,10 +346,14 @@ TEST_F(ShellTest, F5AndF10FollowTheRosterBindings) {
   host.Type("m");  // male roster: F5 and F10 bound to its handlers
   host.F(5);       // the female roster, without the main menu in between
   EXPECT_FALSE(RunMenusUntilIdle());
-  EXPECT_NE(Trimmed(12).find("FEMALE"), std::string::npos);
+  EXPECT_EQ(Row(5).substr(30, 24), " F E M A L E   M E N U  ");
+  EXPECT_TRUE(ShowsRosterMenu(model::Sex::female));
+  EXPECT_EQ(mainMenuShown, 1);
   host.F(10);  // the female roster menu again
   EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kEnterMainMenu}));
-  EXPECT_NE(Trimmed(12).find("FEMALE"), std::string::npos);
+  EXPECT_EQ(Row(5).substr(30, 24), " F E M A L E   M E N U  ");
+  EXPECT_TRUE(ShowsRosterMenu(model::Sex::female));
+  EXPECT_EQ(rosterMenus.size(), 3u);
   EXPECT_EQ(mainMenuShown, 2);
   host.Esc();
   EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kEnterMainMenu}));

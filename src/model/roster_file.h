@@ -1,0 +1,43 @@
+#pragma once
+// One line of a roster file, written and read back. Every reader of roster files (the program's
+// load and the batch report) goes through ReadRosterRecord, so what one accepts the other does.
+#include <string>
+#include <vector>
+
+#include "console/format/format.h"
+#include "console/format/output.h"
+#include "model/roster.h"
+
+namespace model {
+
+// Where the items of a record come from: the program's open file channel, or bytes in memory.
+class RecordItems {
+ public:
+  virtual ~RecordItems() = default;
+  virtual std::string Text() = 0;
+  virtual float Number() = 0;
+};
+
+// Items read straight from bytes with the format library's item reader.
+class ByteRecordItems : public RecordItems {
+ public:
+  explicit ByteRecordItems(console::ByteSource& in) : in_(in) {}
+  std::string Text() override { return console::ReadTextItem(in_); }
+  float Number() override { return console::ReadNumberItem(in_); }
+
+ private:
+  console::ByteSource& in_;
+};
+
+// The name, then the sex's measurements in file order, into `entry` as they come (a read that
+// fails part way leaves the fields read so far). The composition is not touched.
+void ReadRosterRecord(RecordItems& items, Sex sex, StudentEntry& entry);
+
+// The name as a record can carry it: a double quote would end the quoted item early, so it is
+// written as an apostrophe.
+std::string RecordName(const std::string& name);
+// The items of one record: the name, then the measurements of the sex.
+std::vector<console::Value> RosterRecordItems(Sex sex, const StudentEntry& entry);
+void WriteRosterRecord(console::Output& out, Sex sex, const StudentEntry& entry);
+
+}  // namespace model
