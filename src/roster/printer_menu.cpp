@@ -5,6 +5,7 @@
 #include "roster/files.h"
 #include "roster/listing.h"
 #include "roster/printing.h"
+#include "roster/roster_menu.h"
 #include "ui/answers.h"
 #include "ui/windows.h"
 
@@ -21,7 +22,7 @@ const ui::WindowSpec kPrinterWindow{.action = ui::WindowAction::kDrawOnly, .edge
 // the last save are offered for saving first, so they are not lost without a word.
 void LoadWhenUnnamed(Context& ctx) {
   if (!ctx.roster.fileName.empty()) return;
-  AskUnsavedBeforeReplacing(ctx);
+  AskUnsavedQuestion(ctx, 2);
   LoadRoster(ctx);
 }
 
@@ -33,12 +34,6 @@ void RefuseNumber(Context& ctx) {
 }
 
 }  // namespace
-
-void AskUnsavedBeforeReplacing(Context& ctx) {
-  if (ctx.roster.count < 1 || ctx.roster.saved) return;
-  ctx.con.Print(ctx.male() ? "File has not been saved, save it Y/N?" : "File has not been saved, SAVE IT Y/N?");
-  if (ui::PollYesNo(ctx.con)) SaveRoster(ctx);
-}
 
 void PrinterMenu(Context& ctx) {
   console::Console& con = ctx.con;

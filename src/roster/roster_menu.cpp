@@ -8,6 +8,7 @@
 #include "roster/entry.h"
 #include "roster/files.h"
 #include "roster/listing.h"
+#include "roster/printer_menu.h"
 #include "ui/answers.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -66,13 +67,6 @@ std::string FileLine(std::string_view prefix, const std::string& fileName) {
   BackToRosterMenu(ctx);
 }
 
-// Items 1 and 2 replace the roster in memory: unsaved entries may be saved first.
-void OfferSave(Context& ctx, const char* question) {
-  if (ctx.roster.count < 1 || ctx.roster.saved) return;
-  ctx.con.Print(question);
-  if (ui::PollYesNo(ctx.con)) SaveRoster(ctx);
-}
-
 [[noreturn]] void ShowMenu(Context& ctx) {
   console::Console& con = ctx.con;
   model::Roster& r = ctx.roster;
@@ -99,13 +93,13 @@ void OfferSave(Context& ctx, const char* question) {
   ui::PopWindowPage(con);
   switch (look.menu.selection) {
     case 1:
-      OfferSave(ctx, look.beginQuestion);
+      AskUnsavedQuestion(ctx, 1);
       r.count = 0;
       r.fileName.clear();
       con.ClearScreen();
       EnterNewRecords(ctx);
     case 2:
-      OfferSave(ctx, look.loadQuestion);
+      AskUnsavedQuestion(ctx, 2);
       LoadRoster(ctx);
       RosterListing(ctx);
       ReviewPrompt(ctx);
@@ -116,7 +110,8 @@ void OfferSave(Context& ctx, const char* question) {
       RecentEntriesView(ctx);
       EnterNewRecords(ctx);
     case 4:
-      NotYet(ctx, "PRINT");
+      PrinterMenu(ctx);
+      BackToRosterMenu(ctx);
     case 5:
       NotYet(ctx, "HELP");
     case 6:
@@ -127,6 +122,13 @@ void OfferSave(Context& ctx, const char* question) {
 }
 
 }  // namespace
+
+void AskUnsavedQuestion(Context& ctx, int item) {
+  if (ctx.roster.count < 1 || ctx.roster.saved) return;
+  const MenuLook look = LookOf(ctx.sex);
+  ctx.con.Print(item == 1 ? look.beginQuestion : look.loadQuestion);
+  if (ui::PollYesNo(ctx.con)) SaveRoster(ctx);
+}
 
 void RosterMenu(console::Console& con, flow::State& state, Sex sex, RosterMenuMode mode) {
   if (sex == Sex::female) con.ClearScreen();

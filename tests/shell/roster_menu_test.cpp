@@ -311,13 +311,22 @@ TEST_P(LaterItemTest, ShowsANoticeThenTheRosterMenuAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Items, LaterItemTest,
-    ::testing::Values(LaterItem{"MalePrint", Sex::male, "4", "PRINT is not in this version yet.",
-                                "Press any key to return to the MALE roster menu."},
-                      LaterItem{"FemaleHelp", Sex::female, "5", "HELP is not in this version yet.",
+    ::testing::Values(LaterItem{"FemaleHelp", Sex::female, "5", "HELP is not in this version yet.",
                                 "Press any key to return to the FEMALE roster menu."},
                       LaterItem{"MaleDrive", Sex::male, "7", "Changing the default drive is not in this version yet.",
                                 "Press any key to return to the MALE roster menu."}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(RosterFlowTest, PrintOpensThePrinterMenuWhoseThirdKeyLeadsBack) {
+  host.Type("m4");
+  host.Type("x3");  // other keys are ignored
+  EXPECT_FALSE(RunMenusUntilIdle());
+  EXPECT_TRUE(host.Showed(7, "Printer Menu"));
+  ASSERT_EQ(rosterMenus.size(), 2u);
+  EXPECT_TRUE(ShowsRosterMenu(Sex::male));
+  EXPECT_EQ(printer.printed(), "");
+  EXPECT_TRUE(host.scriptEmpty());
+}
 
 TEST_F(RosterFlowTest, ContinueOnAnEmptyRosterOnlyDrawsTheMenuAgain) {
   host.Type("f3");
