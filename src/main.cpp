@@ -12,6 +12,7 @@
 #include "console/devices/disk.h"
 #include "console/devices/printer.h"
 #include "console/terminal/terminal.h"
+#include "cli/import.h"
 #include "cli/report.h"
 #include "shell/app.h"
 #include "shell/title_screen.h"
@@ -21,7 +22,8 @@ namespace {
 
 void Usage(std::ostream& out) {
   out << "usage: talvena [--printer PATH] [--drive LETTER=DIR]...\n"
-         "       talvena report FILE [--format csv|text]   (see talvena report --help)\n"
+         "       talvena report FILE... [--format csv|text|html]   (see talvena report --help)\n"
+         "       talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--force]\n"
          "\n"
          "Runs the body-composition program on this terminal (80x25 or larger).\n"
          "  --printer PATH       print reports to PATH (a file, or a printer device such as /dev/usb/lp0);\n"
@@ -36,6 +38,8 @@ void Usage(std::ostream& out) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "report") == 0)
     return cli::RunReportCommand(argc, argv, std::cout, std::cerr);
+  if (argc > 1 && std::strcmp(argv[1], "import") == 0)
+    return cli::RunImportCommand(argc, argv, std::cout, std::cerr);
 
   std::map<char, std::filesystem::path> drives;
   std::string printerPath;

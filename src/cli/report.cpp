@@ -1,6 +1,8 @@
 #include "cli/report.h"
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,8 @@
 #include <vector>
 
 #include "bodyfat/composition.h"
+#include "cli/html_report.h"
+#include "cli/roster_read.h"
 #include "console/format/error.h"
 #include "console/format/format.h"
 #include "model/roster.h"
@@ -31,6 +35,7 @@ constexpr std::string_view kPrefix = "talvena report: ";
 
 constexpr std::string_view kHelp =
     "usage: talvena report FILE [--format csv|text]\n"
+    "       talvena report FILE... [--format csv|text|html]\n"
     "\n"
     "Reads a roster file (FILE.MAL for a male roster, FILE.FML for a female one; the extension\n"
     "in either case) and prints every student with the body-fat composition computed again,\n"
@@ -39,21 +44,25 @@ constexpr std::string_view kHelp =
     "\n"
     "  --format csv    a header line, then one comma-separated line per student (the default)\n"
     "  --format text   the lines of the program's roster listing\n"
+    "  --format html   one page to view or print: each class's table, a summary and a chart\n"
     "  --help          this text\n"
     "\n"
     "A composition not strictly between 0 and 100 is printed all the same, with a warning on\n"
     "standard error; one too large to compute is left empty, with a warning.\n"
     "\n"
+    "Several files make one report: the CSV gets a first column with the file name (and the\n"
+    "measurements of both sexes when both are there), the text one listing per file.\n"
+    "\n"
     "Exit status: 0 when the file was read whole; 1 when it could not be opened, ends inside a\n"
     "record or holds more than 100 records (nothing is printed then), or when the report could\n"
     "not be written; 2 for a usage error.\n";
 
-enum class Layout { csv, text };
+enum class Layout { csv, text, html };
 
 struct Options {
   bool help = false;
   Layout layout = Layout::csv;
-  std::string file;
+  std::vector<std::string> files;
 };
 
 
@@ -84,10 +93,7 @@ class RowOutput : public console::Output {
   int column_ = 1;
 };
 
-struct Record {
-  StudentEntry entry;
-  std::optional<float> composition;  // empty when computing it overflowed
-};
+using Record = RosterRecord;
 
 // Returns the status: 0 to go on, 2 for a usage error (already reported).
 int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
@@ -95,7 +101,6 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
     err << kPrefix << problem << " (see talvena report --help)\n";
     return 2;
   };
-  bool haveFile = false;
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
     std::optional<std::string_view> format;
@@ -104,28 +109,28 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
       continue;
     }
     if (arg == "--format") {
-      if (i + 1 >= argc) return usage("--format needs csv or text");
+      if (i + 1 >= argc) return usage("--format needs csv, text or html");
       format = argv[++i];
     } else if (arg.starts_with("--format=")) {
       format = arg.substr(9);
     } else if (arg.starts_with("-") && arg != "-") {
       return usage("unknown option " + std::string(arg));
     } else {
-      if (haveFile) return usage("one roster file at a time");
-      options.file = arg;
-      haveFile = true;
+      options.files.emplace_back(arg);
       continue;
     }
     if (*format == "csv") {
       options.layout = Layout::csv;
     } else if (*format == "text") {
       options.layout = Layout::text;
+    } else if (*format == "html") {
+      options.layout = Layout::html;
     } else {
-      return usage("--format must be csv or text, not " + std::string(*format));
+      return usage("--format must be csv, text or html, not " + std::string(*format));
     }
   }
   if (options.help) return 0;
-  if (!haveFile) return usage("no roster file named");
+  if (options.files.empty()) return usage("no roster file named");
   return 0;
 }
 
@@ -133,14 +138,16 @@ std::string QuotedName(const StudentEntry& entry) { return "\"" + entry.name + "
 
 // A quote inside a name is doubled, the way CSV carries one; only an unquoted name in the file
 // can hold it.
-std::string CsvName(const StudentEntry& entry) {
+std::string CsvText(std::string_view raw) {
   std::string text = "\"";
-  for (const char c : entry.name) {
+  for (const char c : raw) {
     if (c == '"') text += '"';
     text += c;
   }
   return text + "\"";
 }
+
+std::string CsvName(const StudentEntry& entry) { return CsvText(entry.name); }
 
 // A report that never reached standard output (a full disk) is no success.
 int Delivered(std::ostream& out, std::ostream& err) {
@@ -186,15 +193,7 @@ void AppendListingLine(RowOutput& row, Sex sex, int number, const Record& record
 
 }  // namespace
 
-int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  Options options;
-  if (const int status = ParseArguments(argc, argv, options, err); status != 0) return status;
-  if (options.help) {
-    out << kHelp;
-    return Delivered(out, err);
-  }
-
-  const std::string& file = options.file;
+int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream& err) {
   const std::optional<Sex> sex = SexOfFileName(file);
   if (!sex) {
     err << kPrefix << file << ": not a roster file: the extension must be .MAL or .FML"
@@ -221,8 +220,9 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   }
 
   // Read every record first: a file that fails part way prints nothing but the message.
-  std::vector<Record> records;
-  std::string warnings;
+  read.sex = *sex;
+  std::vector<Record>& records = read.records;
+  std::string& warnings = read.warnings;
   console::StringSource source(bytes);
   while (!console::AtEndOfFile(source)) {
     const int number = static_cast<int>(records.size()) + 1;
@@ -263,9 +263,16 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     }
     records.push_back(std::move(record));
   }
+  return 0;
+}
 
+namespace {
+
+std::string OneFileReport(Layout layout, const RosterRead& read) {
+  const SexConstants& constants = ConstantsFor(read.sex);
+  const std::vector<Record>& records = read.records;
   std::string text;
-  if (options.layout == Layout::csv) {
+  if (layout == Layout::csv) {
     text += "number,name";
     for (const Field& field : constants.fields) {
       text += ',';
@@ -279,9 +286,83 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     text += '\n';
     RowOutput row(text);
     for (size_t i = 0; i < records.size(); ++i)
-      AppendListingLine(row, *sex, static_cast<int>(i + 1), records[i]);
+      AppendListingLine(row, read.sex, static_cast<int>(i + 1), records[i]);
   }
-  err << warnings;
+  return text;
+}
+
+// One sheet for several classes: the file first, then the measurements of every sex present,
+// each in one column (height and neck are shared), a cell left empty where a sex has none.
+std::string ManyFilesCsv(const std::vector<std::string>& files, const std::vector<RosterRead>& reads) {
+  std::vector<Field> columns;
+  for (const RosterRead& read : reads) {
+    for (const Field& field : ConstantsFor(read.sex).fields) {
+      bool present = false;
+      for (const Field& c : columns) present = present || c.member == field.member;
+      if (!present) columns.push_back(field);
+    }
+  }
+  std::string text = "file,number,name";
+  for (const Field& field : columns) {
+    text += ',';
+    text += field.name;
+  }
+  text += ",composition\n";
+  for (size_t f = 0; f < reads.size(); ++f) {
+    const std::span<const Field> own = ConstantsFor(reads[f].sex).fields;
+    for (size_t i = 0; i < reads[f].records.size(); ++i) {
+      const Record& record = reads[f].records[i];
+      text += CsvText(files[f]);
+      text += ',' + std::to_string(i + 1) + ',' + CsvName(record.entry);
+      for (const Field& field : columns) {
+        text += ',';
+        for (const Field& o : own) {
+          if (o.member == field.member) text += RecordNumber(record.entry.*field.member);
+        }
+      }
+      text += ',';
+      if (record.composition) text += RecordNumber(*record.composition);
+      text += '\n';
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  Options options;
+  if (const int status = ParseArguments(argc, argv, options, err); status != 0) return status;
+  if (options.help) {
+    out << kHelp;
+    return Delivered(out, err);
+  }
+
+  // Every file is read before anything is printed: one that fails prints nothing but messages.
+  std::vector<RosterRead> reads(options.files.size());
+  int failed = 0;
+  for (size_t f = 0; f < options.files.size(); ++f) {
+    const int status = ReadRosterForReport(options.files[f], reads[f], err);
+    failed = std::max(failed, status);
+  }
+  if (failed != 0) return failed;
+
+  std::string text;
+  if (options.layout == Layout::html) {
+    std::vector<HtmlClass> classes;
+    for (size_t f = 0; f < reads.size(); ++f) classes.push_back({options.files[f], &reads[f]});
+    text = HtmlReport(classes, TodayText());
+  } else if (reads.size() == 1) {
+    text = OneFileReport(options.layout, reads[0]);
+  } else if (options.layout == Layout::csv) {
+    text = ManyFilesCsv(options.files, reads);
+  } else {
+    for (size_t f = 0; f < reads.size(); ++f) {
+      if (f > 0) text += '\n';
+      text += options.files[f] + '\n' + OneFileReport(options.layout, reads[f]);
+    }
+  }
+  for (const RosterRead& read : reads) err << read.warnings;
   out << text;
   return Delivered(out, err);
 }
