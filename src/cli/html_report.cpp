@@ -259,6 +259,10 @@ ClassSummary Summarise(const RosterRead& read) {
   return s;
 }
 
+namespace {
+constexpr size_t kFewestBands = 5;
+}  // namespace
+
 Histogram BinCompositions(const std::vector<float>& sorted) {
   Histogram h;
   if (sorted.empty()) return h;
@@ -270,6 +274,16 @@ Histogram BinCompositions(const std::vector<float>& sorted) {
   for (const float v : sorted) {
     const int k = static_cast<int>(std::floor(v / static_cast<float>(h.width))) - first;
     ++h.counts[static_cast<size_t>(k)];
+  }
+  // A class bunched in one or two bands still gets a chart of five, empty bands added above
+  // and below in turn (none below 0), so that one bar does not fill the page.
+  for (bool above = true; h.counts.size() < kFewestBands; above = !above) {
+    if (above || h.from == 0) {
+      h.counts.push_back(0);
+    } else {
+      h.counts.insert(h.counts.begin(), 0);
+      h.from -= h.width;
+    }
   }
   return h;
 }

@@ -27,6 +27,7 @@ ClassSummary Summarise(const RosterRead& read);
 
 // Histogram bins over the in-range compositions: 2 points wide when they span at most 20
 // points, else 5; bin k holds from + k * width up to, not including, from + (k + 1) * width.
+// At least five bins: empty ones are added on both sides of a narrow class.
 struct Histogram {
   int width = 0;
   int from = 0;

@@ -166,7 +166,8 @@ std::optional<std::u32string> DecodeUtf8(std::string_view s) {
 std::string Shown(std::string_view text) {
   std::string out;
   size_t shown = 0;
-  for (size_t i = 0; i < text.size() && shown < 40; ++shown) {
+  size_t i = 0;
+  for (; i < text.size() && shown < 40; ++shown) {
     size_t len = 1;
     const auto b = static_cast<unsigned char>(text[i]);
     if (b >= 0xF0) {
@@ -192,7 +193,7 @@ std::string Shown(std::string_view text) {
     }
     i += len;
   }
-  if (shown == 40 && out.size() < text.size()) out += "...";
+  if (i < text.size()) out += "...";
   return out;
 }
 
@@ -358,8 +359,7 @@ std::optional<std::string> RosterName(const std::string& text, int row,
       letters += '\'';
     }
     problems.push_back({row, "name '" + Shown(upper) + "' holds " + letters +
-                                 (missing.size() == 1 ? ", which code page 437 does not have"
-                                                      : ", which code page 437 does not have")});
+                                 ", which code page 437 does not have"});
     ok = false;
   }
   if (upper.find(',') != std::string::npos) {

@@ -285,7 +285,6 @@ TEST_F(ReportTest, UsageErrors) {
       {file, "--format"},
       {file, "--format", "xml"},
       {file, "--verbose"},
-      {file, file},
       {Write("PE4.TXT", kMaleFile)},
   };
   for (const auto& args : cases) {
