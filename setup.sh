@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libasound2-dev tmux clang libclang-rt-dev
+          libbenchmark-dev libasound2-dev tmux clang libclang-rt-dev libpng-dev chromium
           cups cups-client cups-daemon cups-filters printer-driver-cups-pdf libcups2-dev poppler-utils)
 
 install_missing() {

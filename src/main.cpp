@@ -14,6 +14,7 @@
 #include "console/devices/disk.h"
 #include "console/devices/printer.h"
 #include "console/terminal/terminal.h"
+#include "cli/import.h"
 #include "cli/report.h"
 #include "shell/app.h"
 #include "shell/title_screen.h"
@@ -23,7 +24,8 @@ namespace {
 
 void Usage(std::ostream& out) {
   out << "usage: talvena [--printer cups|cups:QUEUE|PATH] [--drive LETTER=DIR]...\n"
-         "       talvena report FILE [--format csv|text|printout]   (see talvena report --help)\n"
+         "       talvena report FILE... [--format csv|text|printout|html]   (see talvena report --help)\n"
+         "       talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--force]\n"
          "\n"
          "Runs the body-composition program on this terminal (80x25 or larger).\n"
          "  --printer cups       print reports on the CUPS default printer, one job per report\n"
@@ -63,6 +65,8 @@ std::string PrinterProblem(const std::string& path) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "report") == 0)
     return cli::RunReportCommand(argc, argv, std::cout, std::cerr);
+  if (argc > 1 && std::strcmp(argv[1], "import") == 0)
+    return cli::RunImportCommand(argc, argv, std::cout, std::cerr);
 
   std::map<char, std::filesystem::path> drives;
   std::optional<console::PrinterChoice> printerChoice;

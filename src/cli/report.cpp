@@ -1,5 +1,6 @@
 #include "cli/report.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "bodyfat/composition.h"
+#include "cli/html_report.h"
+#include "cli/roster_read.h"
 #include "console/devices/regular_file.h"
 #include "console/format/cp437.h"
 #include "console/format/error.h"
@@ -37,6 +40,7 @@ constexpr std::string_view kPrefix = "talvena report: ";
 
 constexpr std::string_view kHelp =
     "usage: talvena report FILE [--format csv|text|printout]\n"
+    "       talvena report FILE... [--format csv|text|html]\n"
     "\n"
     "Reads a roster file (FILE.MAL for a male roster, FILE.FML for a female one; the extension\n"
     "in either case) and prints every student with the body-fat composition computed again,\n"
@@ -50,12 +54,17 @@ constexpr std::string_view kHelp =
     "                  headers with the file name, date and time, one line per student,\n"
     "                  a new page after the 55th, form feeds; code page 437 text with\n"
     "                  lines ending CR LF, 80 columns (for instance: | lp)\n"
+    "  --format html   one page to view or print: each class's table, a summary and a chart\n"
     "  --help          this text\n"
     "  --              the next argument is the file, even if it starts with -\n"
     "\n"
     "A composition not strictly between 0 and 100 is printed all the same, with a warning on\n"
     "standard error; one too large to compute is left empty, with a warning (the printout\n"
     "refuses such a file: the program cannot load it).\n"
+    "\n"
+    "Several files make one report: the CSV gets a first column with the file name (and the\n"
+    "measurements of both sexes when both are there), the text one listing per file; the\n"
+    "printout takes one file.\n"
     "\n"
     "Names are printed in UTF-8 as the program's screen shows them: the PC's letters and, for\n"
     "control bytes, their pictures.\n"
@@ -64,7 +73,7 @@ constexpr std::string_view kHelp =
     "file or far larger than any roster, ends inside a record or holds more than 100 records\n"
     "(nothing is printed then), or when the report could not be written; 2 for a usage error.\n";
 
-enum class Layout { csv, text, printout };
+enum class Layout { csv, text, printout, html };
 
 // Roster bytes are code page 437: they leave as the screen shows them, never as raw bytes a
 // terminal would obey (a title, a clear, colours) or as invalid UTF-8.
@@ -91,7 +100,7 @@ std::string ShownPath(std::string_view path) {
 struct Options {
   bool help = false;
   Layout layout = Layout::csv;
-  std::string file;
+  std::vector<std::string> files;
 };
 
 
@@ -122,10 +131,7 @@ class RowOutput : public console::Output {
   int column_ = 1;
 };
 
-struct Record {
-  StudentEntry entry;
-  std::optional<float> composition;  // empty when computing it overflowed
-};
+using Record = RosterRecord;
 
 // Returns the status: 0 to go on, 2 for a usage error (already reported).
 int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
@@ -133,7 +139,6 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
     err << kPrefix << problem << " (see talvena report --help)\n";
     return 2;
   };
-  bool haveFile = false;
   bool optionsEnded = false;
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -143,9 +148,7 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
       continue;
     }
     if (optionsEnded) {
-      if (haveFile) return usage("one roster file at a time");
-      options.file = arg;
-      haveFile = true;
+      options.files.emplace_back(arg);
       continue;
     }
     if (arg == "--help" || arg == "-h") {
@@ -153,17 +156,15 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
       continue;
     }
     if (arg == "--format") {
-      if (i + 1 >= argc) return usage("--format needs csv, text or printout");
+      if (i + 1 >= argc) return usage("--format needs csv, text, printout or html");
       format = argv[++i];
     } else if (arg.starts_with("--format=")) {
       format = arg.substr(9);
-      if (format->empty()) return usage("--format= needs a value: csv or text");
+      if (format->empty()) return usage("--format= needs a value: csv, text, printout or html");
     } else if (arg.starts_with("-") && arg != "-") {
       return usage("unknown option " + ShownPath(arg));
     } else {
-      if (haveFile) return usage("one roster file at a time");
-      options.file = arg;
-      haveFile = true;
+      options.files.emplace_back(arg);
       continue;
     }
     if (*format == "csv") {
@@ -172,12 +173,16 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
       options.layout = Layout::text;
     } else if (*format == "printout") {
       options.layout = Layout::printout;
+    } else if (*format == "html") {
+      options.layout = Layout::html;
     } else {
-      return usage("--format must be csv, text or printout, not " + ShownPath(*format));
+      return usage("--format must be csv, text, printout or html, not " + ShownPath(*format));
     }
   }
   if (options.help) return 0;
-  if (!haveFile) return usage("no roster file named");
+  if (options.files.empty()) return usage("no roster file named");
+  if (options.layout == Layout::printout && options.files.size() > 1)
+    return usage("the printout takes one roster file");
   return 0;
 }
 
@@ -185,14 +190,16 @@ std::string QuotedName(const StudentEntry& entry) { return "\"" + Shown(entry.na
 
 // A quote inside a name is doubled, the way CSV carries one; only an unquoted name in the file
 // can hold it.
-std::string CsvName(const StudentEntry& entry) {
+std::string CsvText(std::string_view raw) {
   std::string text = "\"";
-  for (const char c : entry.name) {
+  for (const char c : raw) {
     if (c == '"') text += '"';
     console::AppendUtf8(text, console::Cp437ToUnicode(static_cast<uint8_t>(c)));
   }
   return text + "\"";
 }
+
+std::string CsvName(const StudentEntry& entry) { return CsvText(entry.name); }
 
 // A report that never reached standard output (a full disk) is no success.
 int Delivered(std::ostream& out, std::ostream& err) {
@@ -247,34 +254,18 @@ std::string LocalClockText(const char* format) {
 
 }  // namespace
 
-int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  return RunReportCommand(argc, argv, out, err,
-                          {[] { return LocalClockText("%m-%d-%Y"); }, [] { return LocalClockText("%H:%M:%S"); }});
-}
-
-int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
-                     const roster::PrintClock& clock) {
-  Options options;
-  if (const int status = ParseArguments(argc, argv, options, err); status != 0) return status;
-  if (options.help) {
-    out << kHelp;
-    return Delivered(out, err);
-  }
-
-  const std::string& file = options.file;
+int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream& err) {
   const std::optional<Sex> sex = SexOfFileName(file);
   if (!sex) {
     err << kPrefix << ShownPath(file) << ": not a roster file: the extension must be .MAL or .FML"
         << " (see talvena report --help)\n";
     return 2;
   }
-  const SexConstants& constants = ConstantsFor(*sex);
-
   // Only an ordinary file of a size a roster can have is read, and never past that size: a
   // link to /dev/zero or a huge file is refused at once.
-  const console::RegularFileRead read = console::ReadRegularFile(file);
+  const console::RegularFileRead fileRead = console::ReadRegularFile(file);
   const std::string named = std::string(kPrefix) + ShownPath(file) + ": ";
-  switch (read.status) {
+  switch (fileRead.status) {
     case console::RegularFileRead::Status::Ok:
       break;
     case console::RegularFileRead::Status::Directory:
@@ -288,23 +279,24 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
           << " bytes); it was not read\n";
       return 1;
     case console::RegularFileRead::Status::HostError:
-      if (read.hostErrno == ENOENT)
+      if (fileRead.hostErrno == ENOENT)
         err << named << "no such file\n";
-      else if (read.hostErrno == ELOOP)
+      else if (fileRead.hostErrno == ELOOP)
         err << named << "cannot be opened: a loop of symbolic links\n";
-      else if (read.hostErrno == EACCES || read.hostErrno == EPERM)
+      else if (fileRead.hostErrno == EACCES || fileRead.hostErrno == EPERM)
         err << named << "cannot be read: permission denied\n";
-      else if (read.hostErrno == ENOTDIR)
+      else if (fileRead.hostErrno == ENOTDIR)
         err << named << "no such file (a part of the path is not a directory)\n";
       else
-        err << named << "cannot be read: " << std::strerror(read.hostErrno) << '\n';
+        err << named << "cannot be read: " << std::strerror(fileRead.hostErrno) << '\n';
       return 1;
   }
-  const std::string& bytes = read.bytes;
+  const std::string& bytes = fileRead.bytes;
 
   // Read every record first: a file that fails part way prints nothing but the message.
-  std::vector<Record> records;
-  std::string warnings;
+  read.sex = *sex;
+  std::vector<Record>& records = read.records;
+  std::string& warnings = read.warnings;
   console::StringSource source(bytes);
   model::ByteRecordItems items(source);
   while (!console::AtEndOfFile(source)) {
@@ -344,16 +336,17 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     records.push_back(std::move(record));
   }
 
+  return 0;
+}
+
+namespace {
+
+std::string OneFileReport(Layout layout, const std::string& file, const RosterRead& read,
+                          const roster::PrintClock& clock) {
+  const SexConstants& constants = ConstantsFor(read.sex);
+  const std::vector<Record>& records = read.records;
   std::string text;
-  if (options.layout == Layout::printout) {
-    // The program cannot load such a file (error 6), so it has no printout to give.
-    for (size_t i = 0; i < records.size(); ++i) {
-      if (!records[i].composition) {
-        err << warnings << kPrefix << file << ": record " << i + 1
-            << ": the composition overflows (error 6): the program cannot print this roster\n";
-        return 1;
-      }
-    }
+  if (layout == Layout::printout) {
     model::Roster roster;
     roster.fileName = std::filesystem::path(file).stem().string();
     roster.count = static_cast<int16_t>(records.size());
@@ -361,8 +354,8 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
       roster.entries[i + 1] = records[i].entry;
       roster.entries[i + 1].composition = *records[i].composition;
     }
-    text = roster::PrintAllBytes(*sex, roster, clock);
-  } else if (options.layout == Layout::csv) {
+    text = roster::PrintAllBytes(read.sex, roster, clock);
+  } else if (layout == Layout::csv) {
     text += "number,name";
     for (const Field& field : constants.fields) {
       text += ',';
@@ -376,9 +369,100 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     text += '\n';
     RowOutput row(text);
     for (size_t i = 0; i < records.size(); ++i)
-      AppendListingLine(row, *sex, static_cast<int>(i + 1), records[i]);
+      AppendListingLine(row, read.sex, static_cast<int>(i + 1), records[i]);
   }
-  err << warnings;
+  return text;
+}
+
+// One sheet for several classes: the file first, then the measurements of every sex present,
+// each in one column (height and neck are shared), a cell left empty where a sex has none.
+std::string ManyFilesCsv(const std::vector<std::string>& files, const std::vector<RosterRead>& reads) {
+  std::vector<Field> columns;
+  for (const RosterRead& read : reads) {
+    for (const Field& field : ConstantsFor(read.sex).fields) {
+      bool present = false;
+      for (const Field& c : columns) present = present || c.member == field.member;
+      if (!present) columns.push_back(field);
+    }
+  }
+  std::string text = "file,number,name";
+  for (const Field& field : columns) {
+    text += ',';
+    text += field.name;
+  }
+  text += ",composition\n";
+  for (size_t f = 0; f < reads.size(); ++f) {
+    const std::span<const Field> own = ConstantsFor(reads[f].sex).fields;
+    for (size_t i = 0; i < reads[f].records.size(); ++i) {
+      const Record& record = reads[f].records[i];
+      text += CsvText(ShownPath(files[f]));
+      text += ',' + std::to_string(i + 1) + ',' + CsvName(record.entry);
+      for (const Field& field : columns) {
+        text += ',';
+        for (const Field& o : own) {
+          if (o.member == field.member) text += RecordNumber(record.entry.*field.member);
+        }
+      }
+      text += ',';
+      if (record.composition) text += RecordNumber(*record.composition);
+      text += '\n';
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  return RunReportCommand(argc, argv, out, err,
+                          {[] { return LocalClockText("%m-%d-%Y"); }, [] { return LocalClockText("%H:%M:%S"); }});
+}
+
+int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
+                     const roster::PrintClock& clock) {
+  Options options;
+  if (const int status = ParseArguments(argc, argv, options, err); status != 0) return status;
+  if (options.help) {
+    out << kHelp;
+    return Delivered(out, err);
+  }
+
+  // Every file is read before anything is printed: one that fails prints nothing but messages.
+  std::vector<RosterRead> reads(options.files.size());
+  int failed = 0;
+  for (size_t f = 0; f < options.files.size(); ++f) {
+    const int status = ReadRosterForReport(options.files[f], reads[f], err);
+    failed = std::max(failed, status);
+  }
+  if (failed != 0) return failed;
+
+  std::string text;
+  if (options.layout == Layout::printout) {
+    // The program cannot load such a file (error 6), so it has no printout to give.
+    const std::vector<Record>& records = reads[0].records;
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (!records[i].composition) {
+        err << reads[0].warnings << kPrefix << ShownPath(options.files[0]) << ": record " << i + 1
+            << ": the composition overflows (error 6): the program cannot print this roster\n";
+        return 1;
+      }
+    }
+    text = OneFileReport(options.layout, options.files[0], reads[0], clock);
+  } else if (options.layout == Layout::html) {
+    std::vector<HtmlClass> classes;
+    for (size_t f = 0; f < reads.size(); ++f) classes.push_back({options.files[f], &reads[f]});
+    text = HtmlReport(classes, TodayText());
+  } else if (reads.size() == 1) {
+    text = OneFileReport(options.layout, options.files[0], reads[0], clock);
+  } else if (options.layout == Layout::csv) {
+    text = ManyFilesCsv(options.files, reads);
+  } else {
+    for (size_t f = 0; f < reads.size(); ++f) {
+      if (f > 0) text += '\n';
+      text += ShownPath(options.files[f]) + '\n' + OneFileReport(options.layout, options.files[f], reads[f], clock);
+    }
+  }
+  for (const RosterRead& read : reads) err << read.warnings;
   out << text;
   return Delivered(out, err);
 }

@@ -289,7 +289,6 @@ TEST_F(ReportTest, UsageErrors) {
       {file, "--format"},
       {file, "--format", "xml"},
       {file, "--verbose"},
-      {file, file},
       {Write("PE4.TXT", kMaleFile)},
   };
   for (const auto& args : cases) {
@@ -499,7 +498,7 @@ TEST_F(ReportTest, DoubleDashEndsTheOptions) {
 TEST_F(ReportTest, AnEmptyFormatValueIsNamedAsMissing) {
   const Outcome run = Report({"--format=", Write("PE4.MAL", kMaleFile)});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "talvena report: --format= needs a value: csv or text (see talvena report --help)\n");
+  EXPECT_EQ(run.err, "talvena report: --format= needs a value: csv, text, printout or html (see talvena report --help)\n");
 }
 
 }  // namespace

@@ -1,0 +1,311 @@
+#include "cli/html_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <numeric>
+#include <string_view>
+
+#include "bodyfat/composition.h"
+#include "console/format/cp437.h"
+#include "console/format/format.h"
+
+namespace cli {
+
+using model::Field;
+using model::Sex;
+
+namespace {
+
+// Text for the page: markup characters escaped, control bytes left out of the markup.
+void AppendEscaped(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+          out += console::Cp437ToUtf8(static_cast<uint8_t>(c));
+        } else {
+          out += c;
+        }
+    }
+  }
+}
+
+std::string Escaped(std::string_view text) {
+  std::string out;
+  AppendEscaped(out, text);
+  return out;
+}
+
+// A roster name is code page 437: every byte as the letter the PC shows, then escaped.
+std::string NameHtml(std::string name) {
+  name.erase(name.find_last_not_of(' ') + 1);
+  std::string utf8;
+  for (const char c : name) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x80 && byte >= 0x20 && byte != 0x7F) {
+      utf8 += c;
+    } else {
+      utf8 += console::Cp437ToUtf8(byte);
+    }
+  }
+  return Escaped(utf8);
+}
+
+// As the printout shows a measurement: through "###.##", without the field's leading blanks.
+std::string Number(double value) {
+  std::string text = console::FormatNumber("###.##", value);
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+std::string Integer(long value) { return std::to_string(value); }
+
+struct Column {
+  std::string_view heading;
+  float model::StudentEntry::*member;
+};
+
+constexpr std::string_view kStyle = R"(
+@page { margin: 15mm; }
+html { background: #fff; color: #000; }
+body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; font-size: 11pt;
+       max-width: 180mm; margin: 12px auto; padding: 0 8px; }
+h1 { font-size: 16pt; margin: 0 0 2pt 0; }
+p.meta { margin: 0 0 10pt 0; }
+h2 { font-size: 12pt; margin: 14pt 0 4pt 0; }
+table { border-collapse: collapse; }
+table.students { width: 100%; }
+th, td { border: 1px solid #000; padding: 2pt 5pt; }
+th { background: #e6e6e6; text-align: left; }
+td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+td.name { white-space: pre; }
+tr.out td { font-weight: bold; }
+tr.out td.note { font-style: italic; }
+thead { display: table-header-group; }
+tr, figure, table.summary { break-inside: avoid; page-break-inside: avoid; }
+section.class + section.class { break-before: page; page-break-before: always; }
+figure { margin: 8pt 0 0 0; }
+figure svg { width: 100%; max-width: 170mm; height: auto; display: block; }
+figcaption { font-size: 9pt; margin-top: 2pt; }
+@media print {
+  body { max-width: none; margin: 0; padding: 0; font-size: 10pt; }
+  th { background: none; }
+}
+)";
+
+void AppendTable(std::string& html, const RosterRead& read) {
+  std::vector<Column> columns;
+  if (read.sex == Sex::male) {
+    columns = {{"Abdomen", &model::StudentEntry::abdomen},
+               {"Neck", &model::StudentEntry::neck},
+               {"Height", &model::StudentEntry::height}};
+  } else {
+    columns = {{"Weight", &model::StudentEntry::weight},   {"Hips", &model::StudentEntry::hips},
+               {"Height", &model::StudentEntry::height},   {"Forearm", &model::StudentEntry::forearm},
+               {"Neck", &model::StudentEntry::neck},       {"Wrist", &model::StudentEntry::wrist}};
+  }
+  html += "<table class=\"students\">\n<thead><tr><th>No.</th><th>Name</th>";
+  for (const Column& c : columns) html += "<th>" + std::string(c.heading) + "</th>";
+  html += "<th>Composition</th><th>Note</th></tr></thead>\n<tbody>\n";
+  for (size_t i = 0; i < read.records.size(); ++i) {
+    const RosterRecord& r = read.records[i];
+    std::string note;
+    if (!r.composition) {
+      note = "cannot be computed";
+    } else if (!bodyfat::CompositionInRange(*r.composition)) {
+      note = "OUT OF RANGE";
+    }
+    html += note.empty() ? "<tr>" : "<tr class=\"out\">";
+    html += "<td class=\"num\">" + Integer(static_cast<long>(i + 1)) + "</td>";
+    html += "<td class=\"name\">" + NameHtml(r.entry.name) + "</td>";
+    for (const Column& c : columns) html += "<td class=\"num\">" + Number(r.entry.*c.member) + "</td>";
+    html += "<td class=\"num\">" + (r.composition ? Number(*r.composition) : std::string("&#8212;")) + "</td>";
+    html += "<td class=\"note\">" + note + "</td></tr>\n";
+  }
+  html += "</tbody>\n</table>\n";
+  html += "<p class=\"units\">Circumferences and heights in inches, weight in pounds, composition in "
+          "per cent body fat.</p>\n";
+}
+
+void AppendSummary(std::string& html, const ClassSummary& s) {
+  html += "<h2>Summary</h2>\n<table class=\"summary\">\n";
+  auto row = [&html](std::string_view label, const std::string& value) {
+    html += "<tr><th>" + std::string(label) + "</th><td class=\"num\">" + value + "</td></tr>\n";
+  };
+  row("Students", Integer(s.students));
+  row("Compositions in range", Integer(static_cast<long>(s.inRange.size())));
+  if (s.outOfRange + s.notComputed > 0)
+    row("Out of range or not computed (left out below)", Integer(s.outOfRange + s.notComputed));
+  if (!s.inRange.empty()) {
+    row("Mean", Number(s.mean));
+    row("Median", Number(s.median));
+    row("Lowest", Number(s.inRange.front()));
+    row("Highest", Number(s.inRange.back()));
+  }
+  html += "</table>\n";
+}
+
+// Bars in mid grey with black outlines and the count written above each: readable without colour.
+void AppendChart(std::string& html, const Histogram& h) {
+  const int bins = static_cast<int>(h.counts.size());
+  const int maxCount = *std::max_element(h.counts.begin(), h.counts.end());
+  constexpr double kWidth = 640, kHeight = 300, kLeft = 48, kRight = 12, kTop = 24, kBottom = 48;
+  const double plotW = kWidth - kLeft - kRight, plotH = kHeight - kTop - kBottom;
+  const double barW = plotW / bins;
+  const double unit = plotH / maxCount;  // height of one student
+  const double base = kTop + plotH;
+  auto n = [](double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string s = buf;
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s;
+  };
+
+  html += "<figure>\n<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"histogram\" viewBox=\"0 0 " +
+          n(kWidth) + " " + n(kHeight) + "\" role=\"img\" aria-label=\"Students per " +
+          Integer(h.width) + "-point band of composition\">\n";
+  html += "<rect x=\"0\" y=\"0\" width=\"" + n(kWidth) + "\" height=\"" + n(kHeight) +
+          "\" fill=\"#fff\"/>\n";
+  // Count axis with a tick at whole students, no more than ten of them.
+  const int step = std::max(1, (maxCount + 9) / 10);
+  for (int c = 0; c <= maxCount; c += step) {
+    const double y = base - c * unit;
+    html += "<line class=\"grid\" x1=\"" + n(kLeft) + "\" y1=\"" + n(y) + "\" x2=\"" +
+            n(kLeft + plotW) + "\" y2=\"" + n(y) + "\" stroke=\"#bbb\" stroke-width=\"0.5\"/>\n";
+    html += "<text x=\"" + n(kLeft - 6) + "\" y=\"" + n(y + 4) +
+            "\" font-size=\"11\" text-anchor=\"end\">" + Integer(c) + "</text>\n";
+  }
+  for (int k = 0; k < bins; ++k) {
+    const int from = h.from + k * h.width;
+    const double x = kLeft + k * barW;
+    const double height = h.counts[k] * unit;
+    html += "<rect class=\"bar\" data-from=\"" + Integer(from) + "\" data-to=\"" +
+            Integer(from + h.width) + "\" data-count=\"" + Integer(h.counts[k]) + "\" x=\"" +
+            n(x + 2) + "\" y=\"" + n(base - height) + "\" width=\"" + n(barW - 4) +
+            "\" height=\"" + n(height) + "\" fill=\"#777\" stroke=\"#000\" stroke-width=\"1\"/>\n";
+    if (h.counts[k] > 0) {
+      html += "<text x=\"" + n(x + barW / 2) + "\" y=\"" + n(base - height - 5) +
+              "\" font-size=\"12\" font-weight=\"bold\" text-anchor=\"middle\">" +
+              Integer(h.counts[k]) + "</text>\n";
+    }
+  }
+  for (int k = 0; k <= bins; ++k) {
+    html += "<text x=\"" + n(kLeft + k * barW) + "\" y=\"" + n(base + 16) +
+            "\" font-size=\"11\" text-anchor=\"middle\">" + Integer(h.from + k * h.width) +
+            "</text>\n";
+  }
+  html += "<line x1=\"" + n(kLeft) + "\" y1=\"" + n(base) + "\" x2=\"" + n(kLeft + plotW) +
+          "\" y2=\"" + n(base) + "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
+  html += "<line x1=\"" + n(kLeft) + "\" y1=\"" + n(kTop) + "\" x2=\"" + n(kLeft) + "\" y2=\"" +
+          n(base) + "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
+  html += "<text x=\"" + n(kLeft + plotW / 2) + "\" y=\"" + n(kHeight - 8) +
+          "\" font-size=\"12\" text-anchor=\"middle\">Composition (per cent body fat)</text>\n";
+  html += "<text x=\"14\" y=\"" + n(kTop + plotH / 2) + "\" font-size=\"12\" text-anchor=\"middle\" "
+          "transform=\"rotate(-90 14 " + n(kTop + plotH / 2) + ")\">Students</text>\n";
+  html += "</svg>\n<figcaption>Students per " + Integer(h.width) +
+          "-point band of composition; a band includes its lower bound.</figcaption>\n</figure>\n";
+}
+
+void AppendClass(std::string& html, const HtmlClass& c, const std::string& date) {
+  const RosterRead& read = *c.read;
+  html += "<section class=\"class\">\n<h1>" + Escaped(c.file) + "</h1>\n";
+  html += "<p class=\"meta\">" + std::string(read.sex == Sex::male ? "Male" : "Female") +
+          " roster &#183; " + Escaped(date) + "</p>\n";
+  if (read.records.empty()) {
+    html += "<p>No students.</p>\n</section>\n";
+    return;
+  }
+  AppendTable(html, read);
+  const ClassSummary summary = Summarise(read);
+  AppendSummary(html, summary);
+  if (summary.inRange.empty()) {
+    html += "<p>No composition in range to chart.</p>\n";
+  } else {
+    AppendChart(html, BinCompositions(summary.inRange));
+  }
+  html += "</section>\n";
+}
+
+}  // namespace
+
+ClassSummary Summarise(const RosterRead& read) {
+  ClassSummary s;
+  s.students = static_cast<int>(read.records.size());
+  for (const RosterRecord& r : read.records) {
+    if (!r.composition) {
+      ++s.notComputed;
+    } else if (!bodyfat::CompositionInRange(*r.composition)) {
+      ++s.outOfRange;
+    } else {
+      s.inRange.push_back(*r.composition);
+    }
+  }
+  std::sort(s.inRange.begin(), s.inRange.end());
+  if (!s.inRange.empty()) {
+    const size_t count = s.inRange.size();
+    s.mean = std::accumulate(s.inRange.begin(), s.inRange.end(), 0.0) / static_cast<double>(count);
+    s.median = count % 2 == 1
+                   ? s.inRange[count / 2]
+                   : (static_cast<double>(s.inRange[count / 2 - 1]) + s.inRange[count / 2]) / 2;
+  }
+  return s;
+}
+
+namespace {
+constexpr size_t kFewestBands = 5;
+}  // namespace
+
+Histogram BinCompositions(const std::vector<float>& sorted) {
+  Histogram h;
+  if (sorted.empty()) return h;
+  h.width = sorted.back() - sorted.front() <= 20 ? 2 : 5;
+  const int first = static_cast<int>(std::floor(sorted.front() / static_cast<float>(h.width)));
+  const int last = static_cast<int>(std::floor(sorted.back() / static_cast<float>(h.width)));
+  h.from = first * h.width;
+  h.counts.assign(static_cast<size_t>(last - first + 1), 0);
+  for (const float v : sorted) {
+    const int k = static_cast<int>(std::floor(v / static_cast<float>(h.width))) - first;
+    ++h.counts[static_cast<size_t>(k)];
+  }
+  // A class bunched in one or two bands still gets a chart of five, empty bands added above
+  // and below in turn (none below 0), so that one bar does not fill the page.
+  for (bool above = true; h.counts.size() < kFewestBands; above = !above) {
+    if (above || h.from == 0) {
+      h.counts.push_back(0);
+    } else {
+      h.counts.insert(h.counts.begin(), 0);
+      h.from -= h.width;
+    }
+  }
+  return h;
+}
+
+std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& date) {
+  std::string title = "Class report";
+  if (classes.size() == 1) title += ": " + classes.front().file;
+  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
+  html += "<title>" + Escaped(title) + "</title>\n<style>" + std::string(kStyle) + "</style>\n";
+  html += "</head>\n<body>\n";
+  for (const HtmlClass& c : classes) AppendClass(html, c, date);
+  html += "</body>\n</html>\n";
+  return html;
+}
+
+std::string TodayText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%m-%d-%Y", &local);
+  return buf;
+}
+
+}  // namespace cli

@@ -1,0 +1,44 @@
+#pragma once
+// A class report as one HTML page to look at or print: no script, no outside files, the chart
+// drawn as inline SVG in black and grey so that it survives a black-and-white printer.
+#include <string>
+#include <vector>
+
+#include "cli/roster_read.h"
+
+namespace cli {
+
+struct HtmlClass {
+  std::string file;              // as the user named it
+  const RosterRead* read = nullptr;
+};
+
+// What the summary and the chart are made of: the compositions strictly between 0 and 100. The
+// others are marked in the table and left out, since one absurd value would move every figure.
+struct ClassSummary {
+  int students = 0;
+  int outOfRange = 0;   // computed, but not strictly between 0 and 100
+  int notComputed = 0;  // too large to compute
+  std::vector<float> inRange;  // sorted
+  double mean = 0;
+  double median = 0;
+};
+ClassSummary Summarise(const RosterRead& read);
+
+// Histogram bins over the in-range compositions: 2 points wide when they span at most 20
+// points, else 5; bin k holds from + k * width up to, not including, from + (k + 1) * width.
+// At least five bins: empty ones are added on both sides of a narrow class.
+struct Histogram {
+  int width = 0;
+  int from = 0;
+  std::vector<int> counts;
+};
+Histogram BinCompositions(const std::vector<float>& sorted);
+
+// The whole page; several classes follow one another, each from a new printed page.
+std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& date);
+
+// Today as the printout writes it: MM-DD-YYYY.
+std::string TodayText();
+
+}  // namespace cli

@@ -1,0 +1,111 @@
+// Several roster files in one report: a school's classes in one sheet.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_run.h"
+#include "cli/report.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+
+namespace cli {
+namespace {
+
+using cli_testing::Lines;
+using cli_testing::Outcome;
+
+class ReportManyTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    console::WriteFile(dir_.path() / name, bytes);
+    return (dir_.path() / name).string();
+  }
+  static Outcome Report(std::vector<std::string> args) {
+    args.insert(args.begin(), "report");
+    return cli_testing::Run(cli_testing::ReportCommand, std::move(args));
+  }
+  testing_support::TempDir dir_;
+};
+
+const std::string kPe4 = "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15,70\r\n";
+const std::string kPe5 = "\"LOW            \",26,17.5,70\r\n";
+const std::string kPe10 = "\"DOE JANE       \",120.5,36,64,9,12.5,5.75\r\n";
+
+TEST_F(ReportManyTest, OneSexInOneSheetWithAFileColumn) {
+  const std::string a = Write("PE4.MAL", kPe4), b = Write("PE5.MAL", kPe5);
+  const Outcome run = Report({a, b, "--format", "csv"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "file,number,name,abdomen,neck,height,composition\n"
+            "\"" + a + "\",1,\"SMITH JOHN     \",32.5,15.25,70,14.74\n"
+            "\"" + a + "\",2,\"JONES BOB      \",34,15,70,17.95\n"
+            "\"" + b + "\",1,\"LOW            \",26,17.5,70,-8.76\n");
+  // The warning still names its file and record.
+  EXPECT_EQ(Lines(run.err), 1);
+  EXPECT_NE(run.err.find(b + ": warning: record 1 \"LOW            \": composition -8.76"), std::string::npos)
+      << run.err;
+}
+
+// Neck and height are one column each; a cell stays empty where a sex has no such measurement.
+TEST_F(ReportManyTest, BothSexesShareTheirCommonColumns) {
+  const std::string m = Write("PE4.MAL", kPe4.substr(0, kPe4.find('\n') + 1));
+  const std::string f = Write("PE10.FML", kPe10);
+  const Outcome run = Report({m, f});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "file,number,name,abdomen,neck,height,weight,hips,forearm,wrist,composition\n"
+            "\"" + m + "\",1,\"SMITH JOHN     \",32.5,15.25,70,,,,,14.74\n"
+            "\"" + f + "\",1,\"DOE JANE       \",,12.5,64,120,36,9,5.75,23.5\n");
+}
+
+TEST_F(ReportManyTest, TextGivesOneListingPerFile) {
+  const std::string m = Write("PE5.MAL", kPe5), f = Write("PE10.FML", kPe10);
+  const Outcome run = Report({"--format", "text", m, f});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            m + "\n"
+            "  Name-[MALE]-------Abdo---Neck--Height--Composition--------------------\n"
+            " 1 LOW              26.00  17.50  70.00  -8.76 \n"
+            "\n" + f + "\n"
+            " Name-[FEMALE]----Weight---Hips---Height-Forearm-Neck--Wrist-Composition-\n"
+            " 1 DOE JANE        120     36.00  64.00   9.00  12.50   5.75  23.50 \n");
+}
+
+// One bad file spoils the sheet: nothing is printed, every bad file is named.
+TEST_F(ReportManyTest, AFileThatFailsPrintsNothing) {
+  const std::string good = Write("PE4.MAL", kPe4);
+  const std::string cut = Write("CUT.MAL", "\"SMITH JOHN     \",32.5,15.25\r\n");
+  const std::string gone = (dir_.path() / "GONE.FML").string();
+  for (const char* format : {"csv", "text", "html"}) {
+    const Outcome run = Report({good, cut, gone, "--format", format});
+    EXPECT_EQ(run.status, 1) << format;
+    EXPECT_EQ(run.out, "") << format;
+    EXPECT_EQ(run.err,
+              "talvena report: " + cut + ": record 1: the file ends inside the record (error 62)\n"
+              "talvena report: " + gone + ": no such file\n")
+        << format;
+  }
+  // A name that is no roster file's is a usage error, whatever else is named.
+  const Outcome usage = Report({good, Write("NOTES.TXT", "")});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.out, "");
+}
+
+TEST_F(ReportManyTest, HtmlGivesOneSectionPerClass) {
+  const std::string m = Write("PE4.MAL", kPe4), f = Write("PE10.FML", kPe10);
+  const Outcome run = Report({m, f, "--format", "html"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  auto count = [&run](const std::string& what) {
+    int n = 0;
+    for (size_t at = run.out.find(what); at != std::string::npos; at = run.out.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<section class=\"class\">"), 2);
+  EXPECT_EQ(count("<h1>"), 2);
+  EXPECT_EQ(count("<html"), 1);
+  EXPECT_LT(run.out.find("<h1>" + m + "</h1>"), run.out.find("<h1>" + f + "</h1>"));
+}
+
+}  // namespace
+}  // namespace cli
