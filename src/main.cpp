@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "console/console.h"
 #include "console/devices/disk.h"
@@ -29,6 +31,16 @@ void Usage(std::ostream& out) {
          "  --drive LETTER=DIR   use DIR as drive LETTER (C: is the current directory unless given)\n"
          "  --help               this text\n"
          "  --version            the version\n";
+}
+
+// The help texts that come with the program: beside the binary in a build tree, in the data
+// directory (TALVENA_HELP_RELDIR from the binary's directory) once installed.
+std::vector<std::filesystem::path> HelpDirectories(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::absolute(argv0, ec);
+  const std::filesystem::path dir = exe.parent_path();
+  return {dir, (dir / TALVENA_HELP_RELDIR).lexically_normal()};
 }
 
 }  // namespace
@@ -81,6 +93,7 @@ int main(int argc, char** argv) {
   std::string fatal;
   try {
     console::Disk disk(drives);
+    disk.SetHelpDirectories(HelpDirectories(argv[0]));
     console::TerminalHost host;
     console::Console con(host, disk, *port);
     shell::App app(con);

@@ -1,6 +1,8 @@
 #pragma once
-// What the program keeps for the whole run: both rosters and which main-menu activity is in
-// progress (the error trap reads it).
+// What the program keeps for the whole run: both rosters, which main-menu activity is in
+// progress (the error trap reads it), and the data-drive dialog's last answers.
+#include <string>
+
 #include "model/roster.h"
 
 namespace flow {
@@ -16,6 +18,9 @@ struct State {
   model::Roster female;
   // Set by the main menu's first three items and by the utility menu; hot keys leave it alone.
   Activity currentActivity = Activity::kMaleRoster;
+  // The last answers of the data-drive dialog, shown as its defaults the next time.
+  std::string dataDrive;
+  std::string dataPath;
 
   model::Roster& rosterOf(model::Sex sex) { return sex == model::Sex::male ? male : female; }
   const model::Roster& rosterOf(model::Sex sex) const { return sex == model::Sex::male ? male : female; }

@@ -505,6 +505,25 @@ std::unique_ptr<InputFile> Disk::OpenForInput(std::string_view name) {
   return std::make_unique<HostInputFile>(ReadWhole(place.directory / e->name));
 }
 
+std::unique_ptr<InputFile> Disk::OpenHelpFile(std::string_view name) {
+  try {
+    return OpenForInput(name);
+  } catch (const DeviceError& e) {
+    if (e.number() != err::kFileNotFound) throw;
+    const NameParts parts = Split(name);
+    std::string leaf;
+    // Only a plain name is looked for elsewhere: one with a drive or a path means that place.
+    if (parts.letter || parts.absolute || !parts.dirs.empty() ||
+        CheckName(parts.leaf, false, &leaf) != NameStatus::Ok)
+      throw;
+    for (const fs::path& dir : helpDirs_) {
+      const auto found = Find(dir, leaf, Canonical(dir));
+      if (found && !found->isDirectory) return std::make_unique<HostInputFile>(ReadWhole(dir / found->name));
+    }
+    throw;
+  }
+}
+
 std::unique_ptr<OutputFile> Disk::OpenForOutput(std::string_view name) {
   const NameParts parts = Split(name);
   std::string leaf;
