@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libasound2-dev tmux)
+          libbenchmark-dev libasound2-dev tmux man-db groff-base)
 
 install_missing() {
   local missing=()

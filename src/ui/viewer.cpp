@@ -34,7 +34,7 @@ void ReadLines(console::Console& con, const std::string& name, Lines& lines) {
     for (;;) {
       const size_t lf = read.find('\n', from);
       ++lines.n;
-      lines.slot[static_cast<size_t>(lines.n)] = read.substr(from, lf == std::string::npos ? lf : lf - from);
+      lines.slot.at(static_cast<size_t>(lines.n)) = read.substr(from, lf == std::string::npos ? lf : lf - from);
       if (lf == std::string::npos || lines.n == kMaxLines) break;
       from = lf + 1;
       if (from < read.size() && read[from] == '\r') ++from;
@@ -89,7 +89,7 @@ void ViewTextFile(console::Console& con, const std::string& name) {
       con.SetColor(7, 0);
       // A file shorter than the window fills its bottom rows; the rows above it stay blank.
       static const std::string blank(80, ' ');
-      con.Print(i < 1 ? blank : Padded(lines.slot[static_cast<size_t>(i)]));
+      con.Print(i < 1 ? blank : Padded(lines.slot.at(static_cast<size_t>(i))));
       ++row;
     }
   };

@@ -57,8 +57,10 @@ class ShellFixture : public ::testing::Test {
   }
 
   testing_support::TempDir dir;
+  // A: a second drive; D: a drive whose directory is not there (not ready).
+  testing_support::TempDir driveA;
   WatchHost host;
-  console::Disk disk{{{'C', dir.path()}}};
+  console::Disk disk{{{'C', dir.path()}, {'A', driveA.path()}, {'D', driveA.path() / "gone"}}};
   console::MemoryPrinterPort printer;
   console::Console con{host, disk, printer};
   shell::App app{con};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,87 @@ TEST_F(ViewerTest, ALongLineBeyondTheFirstScreenFailsOnlyWhenShown) {
 TEST_F(ViewerTest, AMissingFileIsErrorFiftyThree) {
   EXPECT_EQ(testing_support::ErrorOf([&] { View(); }), 53);
 }
+
+TEST_F(ViewerTest, ControlBytesShowAsTheirGlyphsAndNulBytesAreDropped) {
+  // A bell, an escape sequence, a backspace, a form feed and a tab stay single cells on the screen.
+  const std::string line = std::string("a\x07" "b\x1b[2J" "c\x08" "d\x0c" "e\t" "f\x7f\xdb", 16) ;
+  Write("tvhelp.txt", line + "\r\n" + std::string("x\0y", 3) + "\r\n");
+  EXPECT_FALSE(View());
+  EXPECT_EQ(Row(19), Pad(line, 80));
+  EXPECT_EQ(Row(20), Pad("xy", 80));
+  EXPECT_EQ(screen().At(0, 19, 2).ch, 0x07);
+  EXPECT_EQ(screen().At(0, 19, 4).ch, 0x1b);
+}
+
+TEST_F(ViewerTest, LinesEndedByLineFeedAloneAreLinesToo) {
+  std::string text;
+  for (int i = 1; i <= 25; ++i) text += Line(i) + "\n";
+  Write("tvhelp.txt", text);
+  host_.Extended(kEnd);
+  EXPECT_FALSE(View());
+  EXPECT_EQ(Shown(), Lines(0, 6, 25));
+  EXPECT_EQ(Status(), StatusFor(25));
+}
+
+TEST_F(ViewerTest, LineFeedLinesPastThreeHundredAreNotKept) {
+  std::string text;
+  for (int i = 1; i <= 305; ++i) text += Line(i) + "\n";
+  Write("tvhelp.txt", text);
+  host_.Extended(kEnd);
+  EXPECT_FALSE(View());
+  EXPECT_EQ(Shown(), Lines(0, 281, 300));
+}
+
+TEST_F(ViewerTest, ByteTwentySixEndsTheText) {
+  Write("tvhelp.txt", "one\r\ntwo\r\n\x1athree\r\n");
+  EXPECT_FALSE(View());
+  EXPECT_EQ(Row(19), Pad("one", 80));
+  EXPECT_EQ(Row(20), Pad("two", 80));
+  EXPECT_EQ(Status(), StatusFor(2));
+}
+
+TEST_F(ViewerTest, WholeScreenOfAThreeLineFile) {
+  Write("tvhelp.txt", "First line of help\r\n\r\n   indented third\r\n");
+  FillPageZero('#');
+  EXPECT_FALSE(View());
+  std::vector<std::string> expected(25, std::string(80, ' '));
+  expected[17] = Pad("First line of help", 80);
+  expected[19] = Pad("   indented third", 80);
+  expected[22] = StatusFor(3);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(Row(r), expected[static_cast<size_t>(r - 1)]) << "row " << r;
+}
+
+// The help texts that come with the program stay within what the viewer can show.
+class ShippedHelpTest : public ViewerTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShippedHelpTest, FitsTheViewerAndShowsToItsEnd) {
+  const std::string name = GetParam();
+  std::ifstream in(std::string(TALVENA_SHARE_DIR) + "/" + name, std::ios::binary);
+  ASSERT_TRUE(in) << name;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int lines = 0;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    ++lines;
+    const std::string line = text.substr(start, end - start);
+    EXPECT_LE(line.size(), 80u) << name << " line " << lines;
+    for (char c : line) EXPECT_TRUE(c >= ' ' && c <= '~') << name << " line " << lines << ": a byte " << int(c);
+  }
+  EXPECT_EQ(start, text.size()) << name << " ends in the middle of a line";
+  EXPECT_GE(lines, 19) << name;
+  EXPECT_LE(lines, 300) << name;
+  // Alt with the digits is mentioned for terminals that keep F1 or F10.
+  EXPECT_NE(text.find("Alt+1"), std::string::npos) << name;
+  EXPECT_NE(text.find("Alt+0"), std::string::npos) << name;
+
+  Write(name, text);
+  host_.Extended(kEnd);
+  EXPECT_FALSE(View(name));
+  EXPECT_EQ(Status(), StatusFor(lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ShippedHelpTest, ::testing::Values("tvhelp.txt", "help.txt"),
+                         [](const auto& tc) { return std::string(tc.param).substr(0, std::string(tc.param).find('.')); });
 
 struct NumLockEsc {};
 
