@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libasound2-dev tmux man-db groff-base)
+          libbenchmark-dev libasound2-dev tmux man-db groff-base
+          desktop-file-utils)
 
 install_missing() {
   local missing=()
