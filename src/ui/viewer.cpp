@@ -13,6 +13,7 @@ namespace {
 constexpr int kMaxLines = 300;
 constexpr int kWindowLines = 20;
 constexpr int kStatusRow = 23;
+const std::string kBlankRow(80, ' ');
 
 // The Esc traps the viewer takes over; the two Num Lock ones stay hot keys.
 constexpr int kOwnEscTraps[] = {flow::hotkey::kEscNoLock, flow::hotkey::kEscCapsLock};
@@ -88,8 +89,7 @@ void ViewTextFile(console::Console& con, const std::string& name) {
       con.Locate(row);
       con.SetColor(7, 0);
       // A file shorter than the window fills its bottom rows; the rows above it stay blank.
-      static const std::string blank(80, ' ');
-      con.Print(i < 1 ? blank : Padded(lines.slot.at(static_cast<size_t>(i))));
+      con.Print(i < 1 ? kBlankRow : Padded(lines.slot.at(static_cast<size_t>(i))));
       ++row;
     }
   };

@@ -62,7 +62,7 @@ TEST_F(InstallTest, EachFileGoesToItsPlace) {
 TEST_F(InstallTest, TheManualPageRenders) {
   if (Shell("command -v man").status != 0) GTEST_SKIP() << "man is not installed";
   const fs::path page = Prefix() / "share" / "man" / "man1" / "talvena.1";
-  const Result r = Shell("MANWIDTH=80 MAN_KEEP_FORMATTING= LC_ALL=C.UTF-8 man --warnings -l " + Quote(page.string()) +
+  const Result r = Shell("MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l " + Quote(page.string()) +
                          " 2>&1 | col -b");
   ASSERT_EQ(r.status, 0) << r.out;
   // groff says nothing about the page.
