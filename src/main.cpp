@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "console/console.h"
 #include "console/devices/cups_printer.h"
@@ -58,6 +60,16 @@ std::string PrinterProblem(const std::string& path) {
   const fs::path parent = p.has_parent_path() ? p.parent_path() : fs::path(".");
   if (!fs::is_directory(parent, ec)) return "its directory " + parent.string() + " does not exist";
   return {};
+}
+
+// The help texts that come with the program: beside the binary in a build tree, in the data
+// directory (TALVENA_HELP_RELDIR from the binary's directory) once installed.
+std::vector<std::filesystem::path> HelpDirectories(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::absolute(argv0, ec);
+  const std::filesystem::path dir = exe.parent_path();
+  return {dir, (dir / TALVENA_HELP_RELDIR).lexically_normal()};
 }
 
 }  // namespace
@@ -124,6 +136,7 @@ int main(int argc, char** argv) {
   std::string fatal;
   try {
     console::Disk disk(drives);
+    disk.SetHelpDirectories(HelpDirectories(argv[0]));
     console::TerminalHost host;
     console::Console con(host, disk, *port);
     shell::App app(con);

@@ -357,6 +357,13 @@ void Console::OpenForInput(std::string_view name) {
   Device([&] { input_ = disk_.OpenForInput(name); });
 }
 
+void Console::OpenHelpForInput(std::string_view name) {
+  Step();
+  input_.reset();
+  output_.reset();
+  Device([&] { input_ = disk_.OpenHelpFile(name); });
+}
+
 void Console::OpenForOutput(std::string_view name) {
   Step();
   input_.reset();

@@ -129,6 +129,8 @@ class Console : public Output {
 
   // --- files: one sequential channel ---
   void OpenForInput(std::string_view name);
+  // A help text on channel 1: the data drive's current directory, then the program's own.
+  void OpenHelpForInput(std::string_view name);
   void OpenForOutput(std::string_view name);
   void Close();
   bool AtEnd();

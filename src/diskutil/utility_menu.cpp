@@ -1,15 +1,115 @@
 #include "diskutil/utility_menu.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "diskutil/data_drive.h"
 #include "flow/hotkeys.h"
-#include "ui/text.h"
+#include "ui/windows.h"
 
 namespace diskutil {
 
+namespace {
+
+using console::PromptForm;
+
+// What a sex answer selects: the files listed, the extension added to typed names, and the
+// question for a new name.
+struct SexFiles {
+  const char* pattern;
+  const char* extension;
+  const char* newNamePrompt;
+};
+
+constexpr SexFiles kMaleFiles{"*.mal", ".mal", "Now type in the NEW name (no extension)               "};
+constexpr SexFiles kFemaleFiles{"*.fml", ".fml", "Now type in the NEW name (no extionsion               "};
+
+// The whole answer counts: "Male" is neither M nor m.
+std::optional<SexFiles> FilesOf(const std::string& answer) {
+  if (answer == "M" || answer == "m") return kMaleFiles;
+  if (answer == "F" || answer == "f") return kFemaleFiles;
+  return std::nullopt;
+}
+
+// Asks the sex on row 10; none when the answer names neither.
+std::optional<SexFiles> AskSex(console::Console& con, const char* prompt) {
+  con.Locate(10, 35);
+  return FilesOf(con.PromptedText(prompt, PromptForm::Question));
+}
+
+// False when the sex answer ends the utility menu.
+bool EraseFiles(console::Console& con) {
+  const auto files = AskSex(con, "(M)ale or (F)emale ");
+  if (!files) return false;
+  con.ListFiles(files->pattern);
+  const std::string name = con.PromptedText("Type in the file to erase without any extension ", PromptForm::Plain);
+  console::PrintItems(con, {console::Item("Erase ", console::Sep::None), console::Item(std::string_view(name), console::Sep::None),
+                            console::Item(" is this correct Y/N? ", console::Sep::None)});
+  const std::string answer = con.PromptedText("", PromptForm::Plain);
+  if (answer == "y" || answer == "Y") con.DeleteFiles(name + files->extension);
+  con.ClearScreen();
+  return true;
+}
+
+bool RenameFile(console::Console& con) {
+  const auto files = AskSex(con, "(M)ale or (F)emale");
+  if (!files) return false;
+  con.ListFiles(files->pattern);
+  const std::string from =
+      con.PromptedText("Which file to Rename? Type in the name (no extension) ", PromptForm::Plain);
+  const std::string to = con.PromptedText(files->newNamePrompt, PromptForm::Plain);
+  con.RenameFile(from + files->extension, to + files->extension);
+  con.ClearScreen();
+  return true;
+}
+
+}  // namespace
+
 void UtilityMenu(console::Console& con, flow::State& state) {
   state.currentActivity = flow::Activity::kDirectionsOrUtilities;
-  con.ClearScreen();
-  flow::BindUtilityF1(con);
-  ui::Notice(con, "The utility menu is not in this version yet.");
+  ui::WindowSpec window{.action = ui::WindowAction::kDrawOnly,
+                        .edgeType = ui::EdgeType::kDouble,
+                        .top = 7,
+                        .left = 15,
+                        .borderFg = 2,
+                        .borderBg = 0,
+                        .textFg = 0,
+                        .textBg = 7,
+                        .highlightFg = 0,
+                        .highlightBg = 0,
+                        .titleFg = 2,
+                        .titleBg = 0,
+                        .promptFg = 2,
+                        .promptBg = 0};
+  const ui::TextLines lines = {
+      "1.  Erase a File or Class",
+      "2.  Rename a File or Class",
+      "3.  Set Default Drive",
+      "[F1]  Return to this menu from a Utility function",
+      "[ESC]  Return to First Menu",
+  };
+  for (;;) {
+    con.ClearScreen();
+    // Esc too: the viewer may have been left by F1 with two of its traps off.
+    flow::EnableEscapeTraps(con);
+    flow::BindUtilityF1(con);
+    ui::Windows(con, window, lines, "Utility Menu", "Select a Number and press ENTER");
+    con.Locate(15, 15);
+    const std::string choice = con.PromptedText("", PromptForm::Plain);
+    ui::PopWindowPage(con);
+    con.LineEnd();
+    con.ClearScreen();
+    if (choice == "1") {
+      if (!EraseFiles(con)) return;
+    } else if (choice == "2") {
+      if (!RenameFile(con)) return;
+    } else if (choice == "3") {
+      ChooseDataDrive(con, state);
+    } else {
+      return;
+    }
+  }
 }
 
 }  // namespace diskutil

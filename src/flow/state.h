@@ -1,7 +1,8 @@
 #pragma once
-// What the program keeps for the whole run: both rosters and which main-menu activity is in
-// progress (the error trap reads it).
+// What the program keeps for the whole run: both rosters, which main-menu activity is in
+// progress (the error trap reads it), and the data-drive dialog's last answers.
 #include <optional>
+#include <string>
 
 #include "model/roster.h"
 
@@ -22,6 +23,9 @@ struct State {
   // while that goes on: the error trap charges a bad file name to them, not to currentActivity.
   std::optional<model::Sex> savingRoster;
   std::optional<model::Sex> openingRoster;
+  // The last answers of the data-drive dialog, shown as its defaults the next time.
+  std::string dataDrive;
+  std::string dataPath;
 
   model::Roster& rosterOf(model::Sex sex) { return sex == model::Sex::male ? male : female; }
   const model::Roster& rosterOf(model::Sex sex) const { return sex == model::Sex::male ? male : female; }

@@ -46,7 +46,7 @@ App::App(console::Console& console) : con_(console) {
     return mainMenu;
   };
   activities[Target::kDataDrive] = [this, mainMenu](const Jump&) {
-    diskutil::ChooseDataDrive(con_);
+    diskutil::ChooseDataDrive(con_, state_);
     return mainMenu;
   };
   activities[Target::kQuit] = [this](const Jump&) {

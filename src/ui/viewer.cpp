@@ -1,11 +1,147 @@
 #include "ui/viewer.h"
 
-#include "ui/text.h"
+#include <array>
+#include <string_view>
+
+#include "console/format/format.h"
+#include "flow/hotkeys.h"
 
 namespace ui {
 
-void ViewTextFile(console::Console& con, const std::string&) {
-  Notice(con, "The directions viewer is not in this version yet.");
+namespace {
+
+constexpr int kMaxLines = 300;
+constexpr int kWindowLines = 20;
+constexpr int kStatusRow = 23;
+const std::string kBlankRow(80, ' ');
+
+// The Esc traps the viewer takes over; the two Num Lock ones stay hot keys.
+constexpr int kOwnEscTraps[] = {flow::hotkey::kEscNoLock, flow::hotkey::kEscCapsLock};
+
+// Lines 1 to n of the file; slot 0 and slots past n stay empty.
+struct Lines {
+  std::array<std::string, kMaxLines + 1> slot;
+  int n = 0;
+};
+
+void ReadLines(console::Console& con, const std::string& name, Lines& lines) {
+  con.OpenHelpForInput(name);
+  // Only the first 300 lines have room; the rest of a longer file is not read.
+  while (lines.n < kMaxLines && !con.AtEnd()) {
+    const std::string read = con.ReadFileLine();
+    // A file read line ends at CR; a text written on this system ends its lines with LF alone
+    // (and LF CR is a line end too), so those end a help line as well.
+    size_t from = 0;
+    for (;;) {
+      const size_t lf = read.find('\n', from);
+      ++lines.n;
+      lines.slot.at(static_cast<size_t>(lines.n)) = read.substr(from, lf == std::string::npos ? lf : lf - from);
+      if (lf == std::string::npos || lines.n == kMaxLines) break;
+      from = lf + 1;
+      if (from < read.size() && read[from] == '\r') ++from;
+      // An LF that ended the read line starts no further line.
+      if (from == read.size()) break;
+    }
+  }
+  con.Close();
 }
+
+// A line filled out to 80 characters and kept so; a longer one cannot be, which is error 5.
+const std::string& Padded(std::string& line) {
+  if (line.size() > 80) console::Raise(console::err::kIllegalFunctionCall);
+  line.append(80 - line.size(), ' ');
+  return line;
+}
+
+void StatusLine(console::Console& con, int last) {
+  con.Locate(kStatusRow, 1);
+  con.SetColor(0, 7);
+  console::PrintItems(con, {console::Item(" press \x18 \x19  PgUp, PgDn, HOME, or END to view ... ESC TO END.       line#",
+                                          console::Sep::None),
+                            console::Item(console::Value(last))});
+  con.SetColor(7, 0, 0);
+}
+
+}  // namespace
+
+void ViewTextFile(console::Console& con, const std::string& name) {
+  Lines lines;
+  for (int trap : kOwnEscTraps) con.DisableTrap(trap);
+  con.ClearScreen();
+  con.SetColor(7, 0);
+  ReadLines(con, name, lines);
+
+  int first = 1;
+  int last = kWindowLines;
+  int row = 1;
+  const auto top = [&] {
+    first = 1;
+    last = kWindowLines;
+    row = 1;
+  };
+  const auto show = [&] {
+    if (first <= 0) top();
+    if (lines.n < last) {
+      last = lines.n;
+      first = last - (kWindowLines - 1);
+    }
+    for (int i = first; i <= last; ++i) {
+      con.Locate(row);
+      con.SetColor(7, 0);
+      // A file shorter than the window fills its bottom rows; the rows above it stay blank.
+      con.Print(i < 1 ? kBlankRow : Padded(lines.slot.at(static_cast<size_t>(i))));
+      ++row;
+    }
+  };
+  const auto move = [&](int by) {
+    first += by;
+    last += by;
+    row = 1;
+  };
+
+  top();
+  show();
+  for (;;) {
+    const std::string k = con.PollKey();
+    if (k.size() == 2 && k[0] == '\0') {
+      switch (static_cast<uint8_t>(k[1])) {
+        case console::scan::kUp:
+          move(-1);
+          show();
+          continue;
+        case console::scan::kDown:
+          move(1);
+          show();
+          continue;
+        case console::scan::kPgUp:
+          move(-kWindowLines);
+          show();
+          continue;
+        case console::scan::kPgDn:
+          move(kWindowLines);
+          show();
+          continue;
+        case console::scan::kHome:
+          top();
+          show();
+          continue;
+        case console::scan::kEnd:
+          last = lines.n;
+          first = lines.n - (kWindowLines - 1);
+          row = 1;
+          show();
+          continue;
+        default:
+          break;
+      }
+    } else if (k == "\x1b") {
+      for (int trap : kOwnEscTraps) con.EnableTrap(trap);
+      return;
+    }
+    StatusLine(con, last);
+  }
+}
+
+void ViewRosterHelp(console::Console& con) { ViewTextFile(con, kRosterHelpFile); }
 
 }  // namespace ui

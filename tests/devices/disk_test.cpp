@@ -439,6 +439,48 @@ TEST_F(DiskTest, SelectDriveChangesWhereNamesWithoutADriveGo) {
   EXPECT_EQ(Load("D:PE4.MAL"), "on D");
 }
 
+TEST_F(DiskTest, HelpTextsComeFromTheDataDriveFirstThenTheProgramsOwnFolders) {
+  const fs::path first = tmp_.path() / "help1";
+  const fs::path second = tmp_.path() / "help2";
+  fs::create_directories(first);
+  fs::create_directories(second);
+  WriteFile(second / "tvhelp.txt", "second\r\n");
+  WriteFile(second / "help.txt", "roster help\r\n");
+  WriteFile(first / "HELP.TXT", "first\r\n");
+  disk_.SetHelpDirectories({first, second});
+  // Not on the drive: the first folder that has it, the name matched without regard to case.
+  EXPECT_EQ(ReadAll(*disk_.OpenHelpFile("tvhelp.txt")), "second\r\n");
+  EXPECT_EQ(ReadAll(*disk_.OpenHelpFile("help.txt")), "first\r\n");
+  // The drive's current directory wins.
+  fs::create_directory(c() / "CLASSES");
+  WriteFile(c() / "CLASSES" / "TVHELP.TXT", "school\r\n");
+  EXPECT_EQ(ReadAll(*disk_.OpenHelpFile("tvhelp.txt")), "second\r\n");
+  ASSERT_EQ(disk_.ChangeDirectory("\\CLASSES"), 0);
+  EXPECT_EQ(ReadAll(*disk_.OpenHelpFile("tvhelp.txt")), "school\r\n");
+}
+
+TEST_F(DiskTest, OnlyAPlainHelpNameThatIsNotFoundLooksElsewhere) {
+  const fs::path own = tmp_.path() / "own";
+  fs::create_directories(own / "SUB");
+  WriteFile(own / "tvhelp.txt", "own\r\n");
+  WriteFile(own / "SUB" / "tvhelp.txt", "own\r\n");
+  WriteFile(own / "other.txt", "own\r\n");
+  fs::create_directory(own / "DIR.TXT");
+  disk_.SetHelpDirectories({own});
+  fs::create_directory(c() / "HELP.TXT");
+  EXPECT_EQ(ErrorOf([&] { disk_.OpenHelpFile("C:tvhelp.txt"); }), 53);
+  EXPECT_EQ(ErrorOf([&] { disk_.OpenHelpFile("\\tvhelp.txt"); }), 53);
+  EXPECT_EQ(ErrorOf([&] { disk_.OpenHelpFile("SUB\\tvhelp.txt"); }), 76);
+  EXPECT_EQ(ErrorOf([&] { disk_.OpenHelpFile("nothere.txt"); }), 53);
+  EXPECT_EQ(ErrorOf([&] { disk_.OpenHelpFile("DIR.TXT"); }), 53);  // a folder is no text
+  EXPECT_EQ(ErrorOf([&] { disk_.OpenHelpFile("HELP.TXT"); }), 75);  // the drive's own answer stands
+  EXPECT_EQ(ErrorOf([&] { disk_.OpenHelpFile("tv*.txt"); }), 64);
+  // A data drive that is not ready says so; the program's own texts do not hide it.
+  disk_.SelectDrive(0);
+  ASSERT_EQ(disk_.defaultDrive(), 'A');
+  EXPECT_EQ(ErrorOf([&] { disk_.OpenHelpFile("tvhelp.txt"); }), 71);
+}
+
 TEST_F(DiskTest, ListingShowsMatchingDosNamesInNameOrder) {
   for (const char* n : {"PE4.MAL", "pe10.mal", "PE.FML", "PE4.FML", "PE10.FML", "NOTES", "README.TXT",
                         "LongFileName.mal", ".hidden.mal", "TWO.PT.MAL", "SP ACE.MAL"})

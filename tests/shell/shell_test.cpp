@@ -293,11 +293,22 @@ TEST_F(ShellTest, AQuitLeftByEscBringsTheMenuBackOnItsFirstItem) {
 }
 
 TEST_F(ShellTest, EscapeAndF1LeaveActivitiesForTheMainMenu) {
+  int utilityMenus = 0;
+  auto utility = app.activities.at(Target::kUtilityMenu);
+  app.activities[Target::kUtilityMenu] = [&](const Jump& j) {
+    ++utilityMenus;
+    return utility(j);
+  };
+  // Hot keys pressed while the choice is typed act once it is ended with Enter.
   host.Type("u");  // utilities: F1 is bound to the utility menu from now on
   host.F(1);       // utility menu again
-  host.Esc();      // main menu, F1 back to the main menu
+  host.Type("\r");
+  host.Esc();  // main menu, F1 back to the main menu
+  host.Type("\r");
   host.F(1);
   EXPECT_FALSE(RunMenusUntilIdle());
+  EXPECT_TRUE(host.scriptEmpty());
+  EXPECT_EQ(utilityMenus, 2);
   EXPECT_EQ(con.screen().visiblePage(), 3);
   EXPECT_EQ(mainMenuShown, 3);
   // F1 left the main menu while it was waiting, and a waiting menu holds no choice.
@@ -305,11 +316,11 @@ TEST_F(ShellTest, EscapeAndF1LeaveActivitiesForTheMainMenu) {
 }
 
 TEST_F(ShellTest, AfterTheUtilityMenuF1InTheMainMenuOpensItAgain) {
-  host.Type("u ");  // the utility menu, left normally
+  host.Type("u\r");  // the utility menu, left normally by an empty choice
   host.F(1);
   EXPECT_FALSE(RunMenusUntilIdle());
   EXPECT_EQ(mainMenuShown, 2);
-  EXPECT_NE(Trimmed(12).find("utility menu"), std::string::npos);
+  EXPECT_EQ(Row(7).substr(34, 12), "Utility Menu");
   EXPECT_EQ(state.currentActivity, Activity::kDirectionsOrUtilities);
 }
 

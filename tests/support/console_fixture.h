@@ -18,8 +18,10 @@ namespace testing_support {
 template <class HostType>
 struct BasicConsoleFixture : ::testing::Test {
   TempDir dir;
+  // A: a second drive; D: a drive whose directory is not there (not ready).
+  TempDir driveA;
   HostType host;
-  console::Disk disk{{{'C', dir.path()}}};
+  console::Disk disk{{{'C', dir.path()}, {'A', driveA.path()}, {'D', driveA.path() / "gone"}}};
   console::MemoryPrinterPort printer;
   console::Console con{host, disk, printer};
 

@@ -602,6 +602,27 @@ std::string Disk::CurrentDirectoryText(char drive) const {
   return text;
 }
 
+namespace {
+
+// What a bounded read of an ordinary file gives the program, or the error it raises.
+std::unique_ptr<InputFile> InputFrom(RegularFileRead read) {
+  switch (read.status) {
+    case RegularFileRead::Status::Ok:
+      break;
+    case RegularFileRead::Status::Directory:
+      Raise(err::kPathFileAccessError);
+    case RegularFileRead::Status::NotRegular:
+      Raise(err::kFileNotFound);  // pipes and devices are not files here
+    case RegularFileRead::Status::TooLarge:
+      Raise(err::kPathFileAccessError);  // far larger than any roster or help text
+    case RegularFileRead::Status::HostError:
+      Raise(DiskErrorNumber(read.hostErrno, DiskOp::Read));
+  }
+  return std::make_unique<HostInputFile>(std::move(read.bytes));
+}
+
+}  // namespace
+
 std::unique_ptr<InputFile> Disk::OpenForInput(std::string_view name) {
   // A name that is only an extension names no file there can be.
   const Resolved r = Resolve(name, false, err::kFileNotFound, [this](char l) -> const Drive& { return ReadyDrive(l); });
@@ -616,20 +637,26 @@ std::unique_ptr<InputFile> Disk::OpenForInput(std::string_view name) {
     if (errno == EXDEV || errno == ELOOP) Raise(err::kFileNotFound);
     Raise(DiskErrorNumber(errno, DiskOp::Read));
   }
-  RegularFileRead read = ReadRegularFile(fd.fd);
-  switch (read.status) {
-    case RegularFileRead::Status::Ok:
-      break;
-    case RegularFileRead::Status::Directory:
-      Raise(err::kPathFileAccessError);
-    case RegularFileRead::Status::NotRegular:
-      Raise(err::kFileNotFound);  // pipes and devices are not files here
-    case RegularFileRead::Status::TooLarge:
-      Raise(err::kPathFileAccessError);  // far larger than any roster or help text
-    case RegularFileRead::Status::HostError:
-      Raise(DiskErrorNumber(read.hostErrno, DiskOp::Read));
+  return InputFrom(ReadRegularFile(fd.fd));
+}
+
+std::unique_ptr<InputFile> Disk::OpenHelpFile(std::string_view name) {
+  try {
+    return OpenForInput(name);
+  } catch (const DeviceError& e) {
+    if (e.number() != err::kFileNotFound) throw;
+    const NameParts parts = Split(name);
+    std::string leaf;
+    // Only a plain name is looked for elsewhere: one with a drive or a path means that place.
+    if (parts.letter || parts.absolute || !parts.dirs.empty() ||
+        CheckName(parts.leaf, false, &leaf) != NameStatus::Ok)
+      throw;
+    for (const fs::path& dir : helpDirs_) {
+      const auto found = Find(dir, leaf, Canonical(dir));
+      if (found && !found->isDirectory) return InputFrom(ReadRegularFile((dir / found->name).string()));
+    }
+    throw;
   }
-  return std::make_unique<HostInputFile>(std::move(read.bytes));
 }
 
 std::unique_ptr<OutputFile> Disk::OpenForOutput(std::string_view name) {

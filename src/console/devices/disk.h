@@ -68,6 +68,11 @@ class Disk {
 
   // 53 missing (also for a name with nothing before the point), 64 bad name, 75 a directory.
   std::unique_ptr<InputFile> OpenForInput(std::string_view name);
+  // Where the help texts that come with the program are, searched in this order.
+  void SetHelpDirectories(std::vector<std::filesystem::path> dirs) { helpDirs_ = std::move(dirs); }
+  // A help text: the current directory of the default drive first, so a school may put its own
+  // there; when a plain name is not found there (53), the help directories. Errors as OpenForInput.
+  std::unique_ptr<InputFile> OpenHelpFile(std::string_view name);
   // 64 bad or empty name, 75 a directory or read-only file, 70 write-protected, 61 disk full.
   std::unique_ptr<OutputFile> OpenForOutput(std::string_view name);
   // Matching entries of a pattern such as *.MAL, in name order; none raises 53. A pattern that
@@ -91,6 +96,7 @@ class Disk {
 
   std::map<char, Drive> drives_;
   char defaultDrive_;
+  std::vector<std::filesystem::path> helpDirs_;
 };
 
 }  // namespace console

@@ -1,0 +1,120 @@
+// The program installed into a prefix of its own: where each file goes, the manual page as man
+// shows it, the desktop entry, and the installed program finding its own directions when it is
+// started from another directory.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/temp_dir.h"
+#include "support/tmux.h"
+
+namespace {
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class InstallTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    prefix_ = new TempDir;
+    installed_ = Shell(Quote(TALVENA_CMAKE) + " --install " + Quote(TALVENA_BUILD_DIR) + " --prefix " +
+                       Quote(prefix_->path().string()));
+  }
+  static void TearDownTestSuite() {
+    delete prefix_;
+    prefix_ = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(installed_.status, 0) << installed_.out; }
+  static fs::path Prefix() { return prefix_->path(); }
+
+  static TempDir* prefix_;
+  static Result installed_;
+};
+
+TempDir* InstallTest::prefix_ = nullptr;
+Result InstallTest::installed_;
+
+TEST_F(InstallTest, EachFileGoesToItsPlace) {
+  const fs::path bin = Prefix() / "bin" / "talvena";
+  ASSERT_TRUE(fs::is_regular_file(bin));
+  EXPECT_NE(fs::status(bin).permissions() & fs::perms::owner_exec, fs::perms::none);
+  for (const char* text : {"tvhelp.txt", "help.txt"})
+    EXPECT_EQ(Slurp(Prefix() / "share" / "talvena" / text), Slurp(fs::path(TALVENA_SHARE_DIR) / text)) << text;
+  EXPECT_TRUE(fs::is_regular_file(Prefix() / "share" / "man" / "man1" / "talvena.1"));
+  const Result version = Shell(Quote(bin.string()) + " --version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("talvena ", 0), 0u) << version.out;
+}
+
+TEST_F(InstallTest, TheManualPageRenders) {
+  if (Shell("command -v man").status != 0) GTEST_SKIP() << "man is not installed";
+  const fs::path page = Prefix() / "share" / "man" / "man1" / "talvena.1";
+  const Result r = Shell("MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l " + Quote(page.string()) +
+                         " 2>&1 | col -b");
+  ASSERT_EQ(r.status, 0) << r.out;
+  // groff says nothing about the page.
+  const Result warnings = Shell("MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l " + Quote(page.string()) + " 2>&1 >/dev/null");
+  EXPECT_EQ(warnings.out, "");
+  for (const char* heading : {"NAME", "SYNOPSIS", "OPTIONS", "KEYS", "THE REPORT COMMAND", "FILES", "EXIT STATUS"})
+    EXPECT_NE(r.out.find(std::string("\n") + heading + "\n"), std::string::npos) << heading << "\n" << r.out;
+  for (const char* text : {"--printer PATH", "--drive LETTER=DIR", "Alt+1", "talvena report", "tvhelp.txt"})
+    EXPECT_NE(r.out.find(text), std::string::npos) << text;
+}
+
+TEST_F(InstallTest, TheDesktopEntryStartsTheProgramInATerminal) {
+  const std::string entry = Slurp(Prefix() / "share" / "applications" / "talvena.desktop");
+  EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u) << entry;
+  for (const char* line : {"\nType=Application\n", "\nExec=talvena\n", "\nTerminal=true\n", "\nName=Talvena\n"})
+    EXPECT_NE(entry.find(line), std::string::npos) << line;
+  if (Shell("command -v desktop-file-validate").status == 0) {
+    const Result r = Shell("desktop-file-validate " + Quote((Prefix() / "share/applications/talvena.desktop").string()));
+    EXPECT_EQ(r.status, 0) << r.out;
+  }
+}
+
+TEST_F(InstallTest, DirectionsShowTheInstalledTextFromAnotherDirectory) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (Shell("infocmp tmux-256color").status != 0) GTEST_SKIP() << "no terminfo entry for tmux-256color";
+  // Mark the installed copy, so nothing else could be what is shown.
+  const fs::path text = Prefix() / "share" / "talvena" / "tvhelp.txt";
+  std::string directions = Slurp(text);
+  directions.replace(0, directions.find('\n'), "   THE INSTALLED DIRECTIONS");
+  std::ofstream(text, std::ios::binary | std::ios::trunc) << directions;
+
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  const fs::path elsewhere = tmux.dir() / "classes";
+  fs::create_directories(elsewhere);
+  tmux.Type("cd " + Quote(elsewhere.string()) + " && TERM=tmux-256color " +
+            Quote((Prefix() / "bin" / "talvena").string()) + "; echo \"status=$?\"");
+  ASSERT_TRUE(tmux.WaitForText("Press any key to continue...."));
+  tmux.Literal("x");
+  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
+  tmux.Literal("d");
+  ASSERT_TRUE(tmux.WaitForText("THE INSTALLED DIRECTIONS"));
+  EXPECT_TRUE(tmux.WaitForText("ESC TO END.       line# 20"));
+  const auto rows = tmux.CaptureLines();
+  ASSERT_GE(rows.size(), 23u);
+  EXPECT_EQ(RightTrimmed(rows[0]), "   THE INSTALLED DIRECTIONS");
+  tmux.Keys("End");
+  EXPECT_TRUE(tmux.WaitForText("line# " + std::to_string(std::count(directions.begin(), directions.end(), '\n'))));
+  tmux.Keys("Escape");
+  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
+  tmux.Literal("q");
+  EXPECT_TRUE(tmux.WaitForText("status=0"));
+}
+
+}  // namespace
