@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "diskutil/data_drive.h"
 #include "flow/hotkeys.h"
 #include "roster/context.h"
 #include "roster/entry.h"
@@ -11,6 +12,7 @@
 #include "roster/printer_menu.h"
 #include "ui/answers.h"
 #include "ui/text.h"
+#include "ui/viewer.h"
 #include "ui/windows.h"
 
 namespace roster {
@@ -60,13 +62,6 @@ std::string FileLine(std::string_view prefix, const std::string& fileName) {
   return line;
 }
 
-// Items 4, 5 and 7 lead to screens that come later.
-[[noreturn]] void NotYet(Context& ctx, std::string_view what) {
-  ui::Notice(ctx.con, std::string(what) + " is not in this version yet.",
-             std::string("the ") + (ctx.male() ? "MALE" : "FEMALE") + " roster menu");
-  BackToRosterMenu(ctx);
-}
-
 [[noreturn]] void ShowMenu(Context& ctx) {
   console::Console& con = ctx.con;
   model::Roster& r = ctx.roster;
@@ -113,11 +108,13 @@ std::string FileLine(std::string_view prefix, const std::string& fileName) {
       PrinterMenu(ctx);
       BackToRosterMenu(ctx);
     case 5:
-      NotYet(ctx, "HELP");
+      ui::ViewRosterHelp(con);
+      BackToRosterMenu(ctx);
     case 6:
       DeleteStudent(ctx);
     default:
-      NotYet(ctx, "Changing the default drive");
+      diskutil::ChooseDataDrive(con, ctx.state);
+      BackToRosterMenu(ctx);
   }
 }
 

@@ -283,39 +283,31 @@ INSTANTIATE_TEST_SUITE_P(Rosters, NoQuestionTest,
                          ::testing::Values(NoQuestion{"Saved", 2, true}, NoQuestion{"Empty", 0, false}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
-struct LaterItem {
-  const char* name;
-  Sex sex;
-  const char* item;
-  const char* notice;
-  const char* back;
-};
-
-void PrintTo(const LaterItem& c, std::ostream* os) { *os << c.name; }
-
-class LaterItemTest : public RosterFlowTest, public ::testing::WithParamInterface<LaterItem> {};
-
-TEST_P(LaterItemTest, ShowsANoticeThenTheRosterMenuAgain) {
-  const LaterItem& c = GetParam();
-  host.Type(Key(c.sex));
-  host.Type(c.item);
-  host.Type(" ");
+TEST_F(RosterFlowTest, HelpShowsTheRosterHelpAndItsEscLeadsBackToTheRosterMenu) {
+  std::string text;
+  for (int i = 1; i <= 25; ++i) text += "Roster help line " + std::to_string(i) + "\r\n";
+  console::WriteFile(dir.path() / "HELP.TXT", text);
+  host.Type("f5");
+  host.Esc();
   EXPECT_FALSE(RunMenusUntilIdle());
-  EXPECT_TRUE(host.Showed(12, c.notice));
-  EXPECT_TRUE(host.Showed(14, c.back));
+  EXPECT_TRUE(host.Showed(1, " Roster help line 1 "));
+  EXPECT_TRUE(host.Showed(20, " Roster help line 20 "));
   ASSERT_EQ(rosterMenus.size(), 2u);
-  EXPECT_TRUE(ShowsRosterMenu(c.sex));
-  EXPECT_EQ(Shown(6), "            ║ 1.  Begin a new File                                     ║");
+  EXPECT_TRUE(ShowsRosterMenu(Sex::female));
+  EXPECT_EQ(mainMenuShown, 1);
   EXPECT_TRUE(host.scriptEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Items, LaterItemTest,
-    ::testing::Values(LaterItem{"FemaleHelp", Sex::female, "5", "HELP is not in this version yet.",
-                                "Press any key to return to the FEMALE roster menu."},
-                      LaterItem{"MaleDrive", Sex::male, "7", "Changing the default drive is not in this version yet.",
-                                "Press any key to return to the MALE roster menu."}),
-    [](const auto& tc) { return std::string(tc.param.name); });
+TEST_F(RosterFlowTest, ChangeDefaultDriveAsksForTheDriveThenShowsTheRosterMenuAgain) {
+  host.Type("m7");
+  host.Type("A:\r");
+  EXPECT_FALSE(RunMenusUntilIdle());
+  EXPECT_TRUE(host.Showed(10, "Which Disk Drive will you be using for your DATA (A:, B: etc..)? "));
+  EXPECT_EQ(disk.defaultDrive(), 'A');
+  ASSERT_EQ(rosterMenus.size(), 2u);
+  EXPECT_TRUE(ShowsRosterMenu(Sex::male));
+  EXPECT_TRUE(host.scriptEmpty());
+}
 
 TEST_F(RosterFlowTest, PrintOpensThePrinterMenuWhoseThirdKeyLeadsBack) {
   host.Type("m4");
