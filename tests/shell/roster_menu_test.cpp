@@ -290,8 +290,8 @@ TEST_F(RosterFlowTest, HelpShowsTheRosterHelpAndItsEscLeadsBackToTheRosterMenu) 
   host.Type("f5");
   host.Esc();
   EXPECT_FALSE(RunMenusUntilIdle());
-  EXPECT_TRUE(host.Showed(1, " Roster help line 1 "));
-  EXPECT_TRUE(host.Showed(20, " Roster help line 20 "));
+  EXPECT_TRUE(host.Showed(1, "Roster help line 1 "));
+  EXPECT_TRUE(host.Showed(20, "Roster help line 20 "));
   ASSERT_EQ(rosterMenus.size(), 2u);
   EXPECT_TRUE(ShowsRosterMenu(Sex::female));
   EXPECT_EQ(mainMenuShown, 1);
