@@ -19,6 +19,8 @@
 #include "cli/import.h"
 #include "cli/report.h"
 #include "shell/app.h"
+#include "shell/recovery.h"
+#include "console/terminal/signals.h"
 #include "shell/title_screen.h"
 #include "ui/windows.h"
 
@@ -140,6 +142,13 @@ int main(int argc, char** argv) {
     console::TerminalHost host;
     console::Console con(host, disk, *port);
     shell::App app(con);
+    // Ending on Ctrl+C, a closed terminal or a shutdown keeps unsaved rosters in recovery files.
+    console::SetEndingHook([&disk, &app](int) {
+      for (const std::string& line : shell::WriteRecoveryFiles(disk, app.state())) std::cerr << "talvena: " << line << "\n";
+    });
+    struct HookOff {
+      ~HookOff() { console::SetEndingHook(nullptr); }
+    } hookOff;
     try {
       app.Run();
     } catch (const ui::FatalWindowError& e) {
