@@ -167,6 +167,9 @@ Step EntryStep(Context& ctx) {
     return Step::kAgain;
   }
   entry.name = name;
+  // A hot key pressed in the field is acted on now, before the name is looked at: an empty one
+  // then stays counted as the trailing blank entry.
+  con.Step();
   if (model::IsBlankName(name)) EndOfEntry(ctx);
 
   if (ctx.male()) con.SetColor(7, 0);
