@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bodyfat/composition.h"
@@ -13,7 +14,9 @@
 #include "flow/jump.h"
 #include "flow/state.h"
 #include "roster/context.h"
-#include "support/console_fixture.h"
+#include "support/headless_host.h"
+#include "support/memory_printer.h"
+#include "support/temp_dir.h"
 
 namespace roster_test {
 
@@ -31,8 +34,38 @@ inline std::vector<std::string> Trim(std::vector<std::string> rows) {
   return rows;
 }
 
-class RosterFixture : public testing_support::ConsoleFixture {
+// Also notes when each new first row came on view, to time how long a message stays.
+class RosterHost : public console::HeadlessHost {
+ public:
+  void Present(const console::Screen& screen) override {
+    HeadlessHost::Present(screen);
+    std::string row1 = screen.RowText(screen.visiblePage(), 1);
+    row1.erase(row1.find_last_not_of(' ') + 1);
+    if (shown_.empty() || shown_.back().second != row1) shown_.emplace_back(NowMs(), row1);
+  }
+  const std::vector<std::pair<int64_t, std::string>>& shownAt() const { return shown_; }
+
+ private:
+  std::vector<std::pair<int64_t, std::string>> shown_;
+};
+
+class RosterFixture : public ::testing::Test {
  protected:
+  testing_support::TempDir dir;
+  RosterHost host;
+  console::Disk disk{{{'C', dir.path()}}};
+  console::MemoryPrinterPort printer;
+  console::Console con{host, disk, printer};
+
+  std::string Row(int row, int page = -1) const {
+    return con.screen().RowText(page < 0 ? con.screen().visiblePage() : page, row);
+  }
+  std::string Trimmed(int row, int page = -1) const {
+    std::string s = Row(row, page);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  }
+
   // Function key n pressed afterMs after the key before it.
   void PressF(int n, int afterMs) {
     host.Key(console::KeyEvent::Extended(static_cast<uint8_t>(console::scan::kF1 + n - 1)), afterMs);
