@@ -37,8 +37,12 @@ inline std::vector<std::string> Trim(std::vector<std::string> rows) {
 // Also notes when each new first row came on view, to time how long a message stays.
 class RosterHost : public console::HeadlessHost {
  public:
+  // Called at every screen shown.
+  std::function<void(const console::Screen&)> onPresent;
+
   void Present(const console::Screen& screen) override {
     HeadlessHost::Present(screen);
+    if (onPresent) onPresent(screen);
     std::string row1 = screen.RowText(screen.visiblePage(), 1);
     row1.erase(row1.find_last_not_of(' ') + 1);
     if (shown_.empty() || shown_.back().second != row1) shown_.emplace_back(NowMs(), row1);
