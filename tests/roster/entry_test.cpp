@@ -325,6 +325,62 @@ TEST_F(EntryTest, CapacityWarningLeavesTheScreenInFrontAsItWas) {
   EXPECT_EQ(Screen(), want);
 }
 
+TEST_F(EntryTest, MaleEntryCorrectionScreen) {
+  RosterKeys(Sex::male);
+  host.Type("smith\r34\r15\r70\r");
+  host.Type("n");  // not O.K.
+  ASSERT_TRUE(RunToWait([&] { EnterNewRecords(male); }));
+  std::vector<std::string> want(25);
+  want[4] = "   NAME ....................................  SMITH";
+  want[12] = " TYPE THE CORRECTION, OR JUST PRESS ENTER";
+  EXPECT_EQ(Screen(), want);
+  EXPECT_EQ(Attr(13, 1), console::MakeAttr(0, 7));
+  EXPECT_EQ(Attr(13, 42), console::MakeAttr(0, 7));
+
+  // The name with a quote refused, a new abdomen on the quarter inch, 0 and Enter keeping the
+  // old values; then the question again at the cursor.
+  host.Type("jo\"nes\r");
+  host.Type("36.4\r0\r\r");
+  RunToReturn([&] { EntryCorrection(male, 1); });
+  want[4] = "   NAME ....................................  JONES";
+  // The value at column 46 covers the label's last blank.
+  want[5] = "   Abdomen in inches......................... 36.5";
+  want[6] = "   Neck in inches............................ 15";
+  want[7] = "   Height in inches.......................... 70";
+  EXPECT_EQ(Screen(), want);
+  const model::StudentEntry& e = state.male.entries[1];
+  EXPECT_EQ(e.name, Name("JONES"));
+  EXPECT_EQ(host.bells(), 1);
+  EXPECT_FLOAT_EQ(e.abdomen, 36.5f);
+  EXPECT_FLOAT_EQ(e.neck, 15);
+  EXPECT_FLOAT_EQ(e.height, 70);
+  EXPECT_GT(e.composition, 17.95f);
+}
+
+TEST_F(EntryTest, FemaleEntryCorrectionScreen) {
+  AddFemale("ANNE", 120, 36, 64, 9, 12.5f, 5.75f);
+  host.Type("\r");  // the name kept
+  host.Type("121.6\r\r\r\r\r6.1\r");
+  RunToReturn([&] { EntryCorrection(female, 1); });
+  std::vector<std::string> want(25);
+  want[4] = "   NAME ..................................  ANNE";
+  want[5] = "   Weight ................................    121.6";
+  want[6] = "   Hips ..................................    36";
+  want[7] = "   Height in inches ......................    64";
+  want[8] = "   Forearm ...............................    9";
+  want[9] = "   Neck ..................................    12.5";
+  // The stored value is shown over what was typed, which is not cleared first: "6.1" leaves its
+  // last character beside " 6 ".
+  want[10] = "   Wrist .................................    6 1";
+  want[12] = "TYPE IN THE CORRECTION OR JUST PRESS ENTER";
+  EXPECT_EQ(Screen(), want);
+  EXPECT_EQ(Attr(13, 1), console::MakeAttr(7, 0));
+  const model::StudentEntry& e = state.female.entries[1];
+  EXPECT_EQ(e.name, Name("ANNE"));
+  EXPECT_FLOAT_EQ(e.weight, 122);  // whole pounds once computed
+  EXPECT_FLOAT_EQ(e.wrist, 6);
+}
+
 TEST_F(EntryTest, ConfirmationWaitsWithoutSpinning) {
   RosterKeys(Sex::male);
   host.Type("lee\r34\r15\r70\r");
