@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,8 @@ struct CommaCase {
   const char* notice;
 };
 
+void PrintTo(const CommaCase& c, std::ostream* os) { *os << static_cast<int>(c.sex); }
+
 class CommaTest : public RosterFixture, public ::testing::WithParamInterface<CommaCase> {};
 
 TEST_P(CommaTest, SecondCommaRejectedAndTheSameSlotAskedAgain) {
@@ -215,6 +218,8 @@ struct HotKeyCase {
   const char* wantName;
   float abdomen, neck, height;
 };
+
+void PrintTo(const HotKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class HotKeyTest : public RosterFixture, public ::testing::WithParamInterface<HotKeyCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,8 @@ struct SortCase {
   std::vector<std::string> names;      // in roster order
   std::vector<int> order;              // the original positions, after sorting
 };
+
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 
 class SortTest : public RosterFixture, public ::testing::WithParamInterface<SortCase> {};
 

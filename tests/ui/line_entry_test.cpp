@@ -57,6 +57,19 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"UntrappedEscIgnored", "A\x1b" "B", "AB", 0}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
+TEST_F(UiTest, RefusedCharactersSoundTheBellAndAreNotTaken) {
+  console_.Locate(4, 1);
+  host_.Type("O\"BR\"IEN,\"");
+  host_.Enter();
+  EXPECT_EQ(ui::BoundedLineEntry(console_, 15, "\""), Padded("OBRIEN,"));
+  EXPECT_EQ(host_.bells(), 3);
+  EXPECT_EQ(Text(0, 4, 1, 8), "OBRIEN, ");
+  // A refused character does not take room: the field still fills to its width.
+  host_.Type("ABC\"D");
+  host_.Enter();
+  EXPECT_EQ(ui::BoundedLineEntry(console_, 4, "\""), "ABCD");
+}
+
 TEST_F(UiTest, ExtendedKeysAreIgnored) {
   console_.Locate(3, 1);
   host_.Type("A");
