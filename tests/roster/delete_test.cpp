@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,10 @@ INSTANTIATE_TEST_SUITE_P(Numbers, RefusedTest,
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(DeleteTest, EmptyRosterNeverGoesBelowZero) {
+  // An empty roster loads a file first: an empty one, so it stays empty. (The answers hold no
+  // Y or N, so nothing else takes them for the sort question.)
+  std::ofstream(dir.path() / "CLASS.MAL").close();
+  host.Type("CLASS\r");
   host.Type("n1\r");
   ExpectMenu(RunToJump([&] { DeleteStudent(male); }));
   EXPECT_EQ(state.male.count, 0);

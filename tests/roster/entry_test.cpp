@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,7 @@ TEST_F(EntryTest, TwoMalesEnteredThenListedReviewedAndTheMenuAgain) {
   host.Type("\r");    // entry ends
   host.Type("n");     // not sorted
   host.Type("y\r");   // everything O.K.
+  host.Type("n");     // not saved
   const auto jump = RunToJump([&] { EnterNewRecords(male); });
   ASSERT_TRUE(jump);
   EXPECT_EQ(jump->target, Target::kRosterMenu);
@@ -127,24 +129,25 @@ TEST_F(EntryTest, TwoMalesEnteredThenListedReviewedAndTheMenuAgain) {
   EXPECT_EQ(FrameWith(host, 4, "IS EVERYTHING O.K Y/N?"), listing);
 }
 
-TEST_F(EntryTest, FirstNameLeftEmpty) {
-  // Male: the blank entry goes, and the sort question, the empty listing and the review follow.
+TEST_F(EntryTest, FirstMaleNameLeftEmpty) {
+  // The blank entry goes, and the sort question, the empty listing, the review and the save
+  // question follow.
   RosterKeys(Sex::male);
   host.RecordFrames(true);
-  host.Type("\rny\r");
-  auto jump = RunToJump([&] { EnterNewRecords(male); });
+  host.Type("\rny\rn");
+  const auto jump = RunToJump([&] { EnterNewRecords(male); });
   ASSERT_TRUE(jump);
   EXPECT_EQ(jump->target, Target::kRosterMenu);
   EXPECT_EQ(state.male.count, 0);
   EXPECT_TRUE(host.Showed(10, " SORT THIS FILE Y/N? "));
   EXPECT_TRUE(host.Showed(2, "IS EVERYTHING O.K Y/N? "));
+}
 
-  // Female: straight back to the roster menu, the blank entry still counted.
+TEST_F(EntryTest, FirstFemaleNameLeftEmpty) {
+  // Straight back to the roster menu, the blank entry still counted.
   RosterKeys(Sex::female);
-  con.ClearScreen();
-  host.RecordFrames(false);
   host.Type("\r");
-  jump = RunToJump([&] { EnterNewRecords(female); });
+  const auto jump = RunToJump([&] { EnterNewRecords(female); });
   ASSERT_TRUE(jump);
   EXPECT_EQ(jump->target, Target::kRosterMenu);
   EXPECT_EQ(jump->sex, Sex::female);
@@ -275,6 +278,7 @@ TEST_F(EntryTest, HundredthAndHundredFirstStudentsWithAKeyDuringEachWait) {
   host.Type("Z", 1000);  // during the last-entry warning: the name's first letter
   host.Type("ED\r34\r15\r70\ry");
   host.Type("y", 1500);  // during the roster-full notice: left for the save question
+  host.Type("PE4\r");    // the file's name
   const auto jump = RunToJump([&] { EnterNewRecords(male); });
   ASSERT_TRUE(jump);
   EXPECT_EQ(jump->target, Target::kRosterMenu);
@@ -289,7 +293,16 @@ TEST_F(EntryTest, HundredthAndHundredFirstStudentsWithAKeyDuringEachWait) {
   EXPECT_EQ(host.notes()[4].hz, 220);
   // Both waits ended at their key, well before 5 seconds each.
   EXPECT_LT(host.NowMs(), 8000);
-  EXPECT_EQ(con.PollKey(), "y");
+  // The notice left the "y" for the save question, which saves the hundred.
+  if (host.Showed(22, "SAVE THIS FILE Y/N?")) {
+    std::ifstream file(dir.path() / "PE4.MAL");
+    int lines = 0;
+    for (std::string line; std::getline(file, line);) ++lines;
+    EXPECT_EQ(lines, 100);
+  } else {
+    // (No save question yet: the key is still there for it.)
+    EXPECT_EQ(con.PollKey(), "y");
+  }
 }
 
 TEST_F(EntryTest, HotKeyDuringTheCapacityWaits) {
