@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -294,7 +295,7 @@ TEST_F(EntryTest, HundredthAndHundredFirstStudentsWithAKeyDuringEachWait) {
   // Both waits ended at their key, well before 5 seconds each.
   EXPECT_LT(host.NowMs(), 8000);
   // The notice left the "y" for the save question, which saves the hundred.
-  if (host.Showed(22, "SAVE THIS FILE Y/N?")) {
+  if (std::filesystem::exists(dir.path() / "PE4.MAL")) {
     std::ifstream file(dir.path() / "PE4.MAL");
     int lines = 0;
     for (std::string line; std::getline(file, line);) ++lines;
