@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "roster/entry.h"
 #include "roster/listing.h"
 #include "roster_fixture.h"
 
@@ -132,6 +133,48 @@ TEST_F(DeleteTest, UndoOfARosterWithoutAFileBringsTheClassBack) {
                                                Name("STUDENT 5")}));
   EXPECT_FLOAT_EQ(state.male.entries[5].composition, 17.95f);
   EXPECT_FALSE(state.male.saved);
+}
+
+// A female class from the keyboard to a deletion taken back: entered, sorted, corrected by
+// number, then one student deleted and the deletion undone.
+TEST_F(DeleteTest, FemaleClassEnteredSortedCorrectedAndADeletionUndone) {
+  RosterKeys(Sex::female);
+  host.Type("zoe\r120\r36\r64\r9\r12.5\r5.75\ry");
+  host.Type("amy\r130\r38\r65\r9.5\r13\r6\ry");
+  host.Type("\r");          // entry ends
+  host.Type("y");           // sorted
+  host.Type("n\r2\r");      // correct record 2
+  host.Type("\r125\r\r\r\r\r\r");
+  host.Type("n");           // the listing's sort question
+  host.Type("y\r");         // everything O.K.
+  host.Type("n");           // not saved
+  auto jump = RunToJump([&] { EnterNewRecords(female); });
+  ASSERT_TRUE(jump);
+  EXPECT_EQ(jump->target, Target::kRosterMenu);
+  EXPECT_EQ(jump->sex, Sex::female);
+  model::Roster& r = state.female;
+  ASSERT_EQ(r.count, 2);
+  EXPECT_EQ(r.entries[1].name, Name("AMY"));
+  EXPECT_FLOAT_EQ(r.entries[1].weight, 130);
+  EXPECT_EQ(r.entries[2].name, Name("ZOE"));
+  EXPECT_FLOAT_EQ(r.entries[2].weight, 125);
+  const float zoe = r.entries[2].composition;
+  EXPECT_GT(zoe, 0);
+  EXPECT_FALSE(r.saved);
+
+  DropUnreadKeys();
+  host.Type("n1\r");  // delete AMY
+  host.Type("n");     // the shorter listing
+  host.Type("n");     // not O.K.: undo
+  host.Type("n");     // the listing again
+  host.Type("y\r");
+  jump = RunToJump([&] { DeleteStudent(female); });
+  ASSERT_TRUE(jump);
+  EXPECT_EQ(jump->sex, Sex::female);
+  ASSERT_EQ(r.count, 2);
+  EXPECT_EQ(r.entries[1].name, Name("AMY"));
+  EXPECT_EQ(r.entries[2].name, Name("ZOE"));
+  EXPECT_FLOAT_EQ(r.entries[2].composition, zoe);
 }
 
 TEST_F(DeleteTest, HotKeyAtTheConfirmationKeepsTheDeletionUnsaved) {

@@ -128,6 +128,12 @@ class RosterFixture : public ::testing::Test {
     }
   }
 
+  // Reads and drops what is left of the script, so the next screen starts afresh (a save
+  // question answered in a script is not there while saving is a placeholder).
+  void DropUnreadKeys() {
+    while (!host.scriptEmpty()) con.PollKey();
+  }
+
   // The 25 rows of a page (the visible one by default) without trailing blanks.
   std::vector<std::string> Screen(int page = -1) const {
     std::vector<std::string> rows;
