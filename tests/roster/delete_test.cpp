@@ -20,8 +20,9 @@ class DeleteTest : public RosterFixture {
  protected:
   DeleteTest() {
     // As the error trap does for a file that cannot be read: back to the roster menu.
-    con.SetErrorHandler([](int) { throw Jump{Target::kRosterMenu, Sex::male, RosterMenuMode::kShow}; });
+    con.SetErrorHandler([this](int) { throw Jump{Target::kRosterMenu, activity, RosterMenuMode::kShow}; });
   }
+  Sex activity = Sex::male;  // whose roster menu the error trap goes back to
   std::vector<std::string> Names() const {
     std::vector<std::string> out;
     for (int k = 1; k <= state.male.count; ++k) out.push_back(state.male.entries[static_cast<size_t>(k)].name);
@@ -139,6 +140,7 @@ TEST_F(DeleteTest, UndoOfARosterWithoutAFileBringsTheClassBack) {
 // number, then one student deleted and the deletion undone.
 TEST_F(DeleteTest, FemaleClassEnteredSortedCorrectedAndADeletionUndone) {
   RosterKeys(Sex::female);
+  activity = Sex::female;
   host.Type("zoe\r120\r36\r64\r9\r12.5\r5.75\ry");
   host.Type("amy\r130\r38\r65\r9.5\r13\r6\ry");
   host.Type("\r");          // entry ends
