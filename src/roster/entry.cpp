@@ -193,12 +193,12 @@ Step EntryStep(Context& ctx) {
 }  // namespace
 
 void EntryHelpWindow(Context& ctx) {
-  ui::WindowSpec spec{.action = ui::WindowAction::kDrawOnly, .edgeType = ui::EdgeType::kSingle, .top = 22, .left = 1,
+  ui::WindowSpec window{.action = ui::WindowAction::kDrawOnly, .edgeType = ui::EdgeType::kSingle, .top = 22, .left = 1,
                       .borderFg = 3, .borderBg = 0, .textFg = 0, .textBg = 7, .highlightFg = 0, .highlightBg = 0,
                       .titleFg = 0, .titleBg = 3, .promptFg = 0, .promptBg = 3};
   const ui::TextLines lines{"Press ENTER after each entry. - [F5] Switch Male or Female, [F10] Last Menu",
                             "When completed press ENTER alone at the Name field ** [ESC] for MAIN MENU"};
-  ui::Windows(ctx.con, spec, lines, "", "");
+  ui::Windows(ctx.con, window, lines, "", "");
 }
 
 void EnterNewRecords(Context& ctx) {

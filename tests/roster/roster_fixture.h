@@ -128,8 +128,8 @@ class RosterFixture : public ::testing::Test {
     }
   }
 
-  // Reads and drops what is left of the script, so the next screen starts afresh (a save
-  // question answered in a script is not there while saving is a placeholder).
+  // Reads and drops what is left of the script (an answer no screen asked for), so the next
+  // screen starts afresh.
   void DropUnreadKeys() {
     while (!host.scriptEmpty()) con.PollKey();
   }
