@@ -30,7 +30,7 @@ void EraseLast(console::Screen& screen) {
 
 }  // namespace
 
-std::string BoundedLineEntry(console::Console& c, int maxLength) {
+std::string BoundedLineEntry(console::Console& c, int maxLength, std::string_view refused) {
   if (maxLength < 1 || maxLength > 254) console::Raise(console::err::kIllegalFunctionCall);
   const auto capacity = static_cast<size_t>(maxLength);
 
@@ -50,7 +50,7 @@ std::string BoundedLineEntry(console::Console& c, int maxLength) {
     }
     // Extended keys and control characters have no place in a name.
     if (k.ch < ' ' || k.ch == kDel) continue;
-    if (typed.size() >= capacity) {
+    if (typed.size() >= capacity || refused.find(static_cast<char>(k.ch)) != std::string_view::npos) {
       c.host().Bell();
       continue;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The fixed-width field for student names: free text, never longer than the field.
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -11,6 +12,8 @@ namespace ui {
 // character beyond maxLength is refused with the bell; Enter ends the line. The text comes back
 // as typed (commas and quotes included) padded with spaces to exactly maxLength. Afterwards the
 // cursor is hidden at column 1 of the next row. Hot keys pressed meanwhile run after Enter.
-std::string BoundedLineEntry(console::Console& console, int maxLength);
+// Characters in `refused` are not taken either: each sounds the bell (a roster name cannot hold
+// a double quote, which its file could not carry).
+std::string BoundedLineEntry(console::Console& console, int maxLength, std::string_view refused = {});
 
 }  // namespace ui

@@ -217,6 +217,10 @@ TEST_P(UnsavedQuestionTest, WaitsForYesOrNoThenGoesOn) {
   host.Type(c.item);
   host.Type("xq 7\r");
   host.Type(c.answer, 5000);
+  if (*c.item == '1') {
+    host.Enter();  // the first name left empty ends entry
+    if (c.sex == Sex::male) host.Type("ny\rn");  // no sort, everything O.K., not saved again
+  }
   int shownWithQuestion = 0;
   host.onPresent = [&](const console::Screen& screen) {
     if (screen.RowText(screen.visiblePage(), 1).find(c.question) != std::string::npos) ++shownWithQuestion;
@@ -229,14 +233,17 @@ TEST_P(UnsavedQuestionTest, WaitsForYesOrNoThenGoesOn) {
   if (yes) {
     EXPECT_EQ(ReadFile(File(saved)), TwoStudentLines(c.sex));
   }
-  EXPECT_EQ(r.saved, yes);
   if (*c.item == '1') {
-    // A new file: no students, no name, and entry (which leads back to the menu here).
-    EXPECT_EQ(r.count, 0);
+    // A new file: no name, and entry, whose empty first name leads back to the menu; the male side
+    // drops the blank entry, the female side keeps it counted. Starting an entry unsaves the roster.
+    EXPECT_EQ(r.count, c.sex == Sex::male ? 0 : 1);
     EXPECT_EQ(r.fileName, "");
+    EXPECT_FALSE(r.saved);
+    EXPECT_TRUE(host.Showed(15, c.sex == Sex::male ? "MALE NAME" : "FMALE NAME"));
     EXPECT_TRUE(ShowsRosterMenu(c.sex));
     EXPECT_EQ(rosterMenus.size(), 2u);
   } else {
+    EXPECT_EQ(r.saved, yes);
     EXPECT_EQ(Trimmed(4), "WHICH FILE TO LOAD (no extens.ion)==>?");
   }
   // The five seconds of waiting blocked on the keyboard instead of polling it.
@@ -272,6 +279,8 @@ TEST_P(NoQuestionTest, ASavedOrEmptyRosterIsReplacedWithoutAQuestion) {
   state.male.saved = GetParam().saved;
   state.male.fileName = "PE4";
   host.Type("m1");
+  host.Enter();          // the first name left empty ends entry
+  host.Type("ny\rn");   // no sort, everything O.K., not saved
   EXPECT_FALSE(RunMenusUntilIdle());
   EXPECT_FALSE(EverShowed("File has not been saved"));
   EXPECT_EQ(state.male.count, 0);
@@ -334,10 +343,11 @@ TEST_F(RosterFlowTest, F5IntoARosterWithEntriesResumesEntryThere) {
   host.Type("m");
   host.F(5);
   EXPECT_FALSE(RunMenusUntilIdle());
-  ASSERT_EQ(rosterMenus.size(), 3u);
+  ASSERT_EQ(rosterMenus.size(), 2u);
   EXPECT_EQ(rosterMenus[1].sex, Sex::female);
   EXPECT_EQ(rosterMenus[1].mode, RosterMenuMode::kResume);
-  EXPECT_TRUE(ShowsRosterMenu(Sex::female));
+  // Straight into female entry, the next student's name asked for.
+  EXPECT_NE(Trimmed(15).find("FMALE NAME (Last - First NO Commas)"), std::string::npos);
 }
 
 struct RoundTrip {
@@ -370,7 +380,8 @@ TEST_P(RoundTripTest, AFileTheProgramWritesLoadsBackTheSame) {
 
   host.Type(Key(c.sex));  // the menu publishes the count Quit looks at once a choice is made
   host.Type("3");
-  host.Esc();
+  host.Esc();    // acted on once the name field ends
+  host.Enter();
   host.Type("q");
   host.Type("y\r");
   host.Type("pe4\r");
@@ -477,7 +488,7 @@ TEST_P(WriteProtectedTest, RetrySavesAndAbortLeavesTheOldFileAndAnUnsavedRoster)
   };
   GiveTwoStudents(Sex::male);
   state.male.fileName = "PE4";
-  host.Type("m1y");
+  host.Type("m2y");  // replacing the roster: its unsaved entries saved first
   host.Type(GetParam().key, 3000);
   EXPECT_FALSE(RunMenusUntilIdle());
   EXPECT_TRUE(host.Showed(13, "DISK IS WRITE PROTECTED"));
@@ -485,8 +496,7 @@ TEST_P(WriteProtectedTest, RetrySavesAndAbortLeavesTheOldFileAndAnUnsavedRoster)
   if (GetParam().retried) {
     EXPECT_EQ(ReadFile(File("PE4.MAL")), TwoStudentLines(Sex::male));
     EXPECT_TRUE(state.male.saved);
-    EXPECT_EQ(state.male.count, 0);  // item 1 went on
-    EXPECT_TRUE(ShowsRosterMenu(Sex::male));
+    EXPECT_EQ(Trimmed(4), "WHICH FILE TO LOAD (no extens.ion)==>?");  // item 2 went on
   } else {
     EXPECT_EQ(ReadFile(File("PE4.MAL")), "\"OLD\",1,2,3\r\n");
     EXPECT_FALSE(state.male.saved);

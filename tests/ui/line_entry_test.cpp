@@ -57,6 +57,19 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"UntrappedEscIgnored", "A\x1b" "B", "AB", 0}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
+TEST_F(UiTest, RefusedCharactersSoundTheBellAndAreNotTaken) {
+  con.Locate(4, 1);
+  host.Type("O\"BR\"IEN,\"");
+  host.Enter();
+  EXPECT_EQ(ui::BoundedLineEntry(con, 15, "\""), Padded("OBRIEN,"));
+  EXPECT_EQ(host.bells(), 3);
+  EXPECT_EQ(Text(0, 4, 1, 8), "OBRIEN, ");
+  // A refused character does not take room: the field still fills to its width.
+  host.Type("ABC\"D");
+  host.Enter();
+  EXPECT_EQ(ui::BoundedLineEntry(con, 4, "\""), "ABCD");
+}
+
 TEST_F(UiTest, ExtendedKeysAreIgnored) {
   con.Locate(3, 1);
   host.Type("A");

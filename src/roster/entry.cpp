@@ -1,0 +1,275 @@
+#include "roster/entry.h"
+
+#include <string>
+
+#include "bodyfat/rounding.h"
+#include "roster/correction.h"
+#include "roster/files.h"
+#include "roster/listing.h"
+#include "roster/names.h"
+#include "roster/popup.h"
+#include "roster/screening.h"
+#include "roster/screens.h"
+#include "ui/answers.h"
+#include "ui/windows.h"
+
+namespace roster {
+
+using model::StudentEntry;
+
+namespace {
+
+constexpr const char* kTune = "T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A";
+
+struct Prompt {
+  const char* text;
+  float StudentEntry::*field;
+  bool rounded;
+};
+
+constexpr Prompt kMalePrompts[] = {
+    {"   Abdomen in inches    (within 1/4 inch).... ", &StudentEntry::abdomen, true},
+    {"   Neck in inches       (within 1/4 inch).... ", &StudentEntry::neck, true},
+    {"   Height in inches (within 1/4 inch)........ ", &StudentEntry::height, true},
+};
+
+constexpr Prompt kFemalePrompts[] = {
+    {"   Weight ................................. ", &StudentEntry::weight, false},
+    {"   Hips ................................... ", &StudentEntry::hips, true},
+    {"   Height in inches ....................... ", &StudentEntry::height, true},
+    {"   Forearm ................................ ", &StudentEntry::forearm, true},
+    {"   Neck ................................... ", &StudentEntry::neck, true},
+    {"   Wrist .................................. ", &StudentEntry::wrist, true},
+};
+
+constexpr CorrectionRow kMaleCorrection[] = {
+    {"   Abdomen in inches......................... ", &StudentEntry::abdomen, true, true},
+    {"   Neck in inches............................ ", &StudentEntry::neck, true, true},
+    {"   Height in inches.......................... ", &StudentEntry::height, true, true},
+};
+
+constexpr CorrectionRow kFemaleCorrection[] = {
+    {"   Weight ................................ ", &StudentEntry::weight, false, false},
+    {"   Hips .................................. ", &StudentEntry::hips, true, false},
+    {"   Height in inches ...................... ", &StudentEntry::height, true, false},
+    {"   Forearm ............................... ", &StudentEntry::forearm, true, false},
+    {"   Neck .................................. ", &StudentEntry::neck, true, false},
+    {"   Wrist ................................. ", &StudentEntry::wrist, true, false},
+};
+
+const CorrectionLayout kMaleEntryLayout{"   NAME .................................... ", 47, false, true, 30, kMaleCorrection};
+const CorrectionLayout kFemaleEntryLayout{"   NAME .................................. ", 45, true, false, 25,
+                                          kFemaleCorrection};
+
+model::StudentEntry& Slot(Context& ctx, int n) { return ctx.roster.entries.at(static_cast<size_t>(n)); }
+
+void LastEntryWarning(Context& ctx) {
+  console::Console& con = ctx.con;
+  PopUp up(con);
+  con.PlayNotes(kTune);
+  con.ClearScreen();
+  con.Print("This is your last Entry for this file. Max 100 ");
+  // The key that ends the wait stays: it is the first one of the name.
+  con.Pause(5);
+  up.Close();
+}
+
+void RosterFullNotice(Context& ctx) {
+  console::Console& con = ctx.con;
+  PopUp up(con);
+  con.ClearScreen();
+  con.PlayNotes(kTune);
+  con.Print("No entries can be added to this file.");
+  // The key that ends the wait stays for the save question.
+  con.Pause(5);
+  up.Close();
+}
+
+// The name had a second comma: the student is asked for again in the same slot.
+void CommaRejection(Context& ctx) {
+  console::Console& con = ctx.con;
+  PopUp up(con);
+  con.ClearScreen();
+  con.Beep();
+  con.Locate(5);
+  con.Print(ctx.male() ? "                You cannot use a Commas (,) as a separator."
+                       : "                You cannot use a Comma (,) as a separator.");
+  con.LineEnd();
+  con.Print("                Use a dash (-) or a space ( ) in its place.");
+  AnyKeyPause(con);
+  up.Close();
+  con.ClearScreen();
+  --ctx.roster.count;
+  if (ctx.roster.count >= 1) RecentEntriesView(ctx);
+}
+
+[[noreturn]] void EndOfEntry(Context& ctx) {
+  model::Roster& r = ctx.roster;
+  if (ctx.male()) {
+    --r.count;
+    ui::PopWindowPage(ctx.con);
+  } else {
+    ui::PopWindowPage(ctx.con);
+    // The blank entry stays counted until the next operation that drops it.
+    if (r.count == 1) BackToRosterMenu(ctx);
+    --r.count;
+  }
+  RosterListing(ctx);
+  ReviewPrompt(ctx);
+  AskToSave(ctx);
+  BackToRosterMenu(ctx);
+}
+
+void Confirmation(Context& ctx) {
+  console::Console& con = ctx.con;
+  con.SetColor(15, 0);
+  if (ctx.male()) {
+    con.LineEnd();
+    con.Print("                             Is this O.K (Y/N)");
+  } else {
+    con.Print("Is this O.K (Y/N)");
+  }
+  con.SetColor(7, 0);
+}
+
+enum class Step { kNext, kAgain };
+
+// One student: from the count advanced to the recent entries shown. kAgain after a comma
+// rejection, which asks for the same slot again.
+Step EntryStep(Context& ctx) {
+  console::Console& con = ctx.con;
+  model::Roster& r = ctx.roster;
+  if (!ctx.male()) con.SetColor(7, 0, 0);
+  r.saved = false;
+  ++r.count;
+  r.publishedCount = r.count;
+  if (r.count > model::kRosterCapacity) {
+    // Back to 100 before the notice, so a hot key during its wait cannot leave a 101st.
+    r.count = model::kRosterCapacity;
+    r.publishedCount = r.count;
+    RosterFullNotice(ctx);
+    AskToSave(ctx);
+    BackToRosterMenu(ctx);
+  }
+  // A student cut short by a hot key must not keep what an earlier one left in the slot.
+  StudentEntry& entry = Slot(ctx, r.count);
+  entry = StudentEntry{};
+  entry.name = std::string(model::kBlankName);
+  if (r.count == model::kRosterCapacity) LastEntryWarning(ctx);
+
+  con.Locate(15);
+  if (ctx.male()) con.SetColor(7, 0, 0);
+  console::PrintItems(con, {console::Item(console::Value(static_cast<int>(r.count)), console::Sep::None)});
+  con.Write(ctx.male() ? "MALE NAME (Last - First NO Commas)........ " : "FMALE NAME (Last - First NO Commas)..... ");
+  std::string name = UpperCase(ReadNameField(con).substr(0, kNameWidth));
+  if (ReplaceFirstComma(name)) {
+    CommaRejection(ctx);
+    return Step::kAgain;
+  }
+  entry.name = name;
+  // A hot key pressed in the field is acted on now, before the name is looked at: an empty one
+  // then stays counted as the trailing blank entry.
+  con.Step();
+  if (model::IsBlankName(name)) EndOfEntry(ctx);
+
+  if (ctx.male()) con.SetColor(7, 0);
+  const auto prompts = ctx.male() ? std::span<const Prompt>(kMalePrompts) : std::span<const Prompt>(kFemalePrompts);
+  for (const Prompt& p : prompts) {
+    float value = console::TextToSingle(con.ReadWholeLine(p.text));
+    if (p.rounded) bodyfat::RoundToQuarterInch(value);
+    entry.*p.field = value;
+  }
+
+  for (;;) {
+    Confirmation(ctx);
+    if (ui::PollYesNo(con)) break;
+    EntryCorrection(ctx, r.count);
+  }
+  ComputeComposition(ctx, r.count);
+  RecentEntriesView(ctx);
+  return Step::kNext;
+}
+
+}  // namespace
+
+void EntryHelpWindow(Context& ctx) {
+  ui::WindowSpec window{.action = ui::WindowAction::kDrawOnly, .edgeType = ui::EdgeType::kSingle, .top = 22, .left = 1,
+                      .borderFg = 3, .borderBg = 0, .textFg = 0, .textBg = 7, .highlightFg = 0, .highlightBg = 0,
+                      .titleFg = 0, .titleBg = 3, .promptFg = 0, .promptBg = 3};
+  const ui::TextLines lines{"Press ENTER after each entry. - [F5] Switch Male or Female, [F10] Last Menu",
+                            "When completed press ENTER alone at the Name field ** [ESC] for MAIN MENU"};
+  ui::Windows(ctx.con, window, lines, "", "");
+}
+
+void EnterNewRecords(Context& ctx) {
+  EntryHelpWindow(ctx);
+  for (;;) {
+    if (EntryStep(ctx) == Step::kAgain) EntryHelpWindow(ctx);
+  }
+}
+
+void RecentEntriesView(Context& ctx) {
+  console::Console& con = ctx.con;
+  model::Roster& r = ctx.roster;
+  ctx.listingRow = 1;
+  con.ClearScreen();
+  ListingHeader(con, ctx.sex);
+  SexBanner(con, ctx.sex);
+  model::DropTrailingBlankEntry(r);
+  // The blanking ends its line, so the name prompt that follows starts in column 1 even when the
+  // view had no entry to show.
+  const auto blank = [&] {
+    con.Locate(ctx.listingRow, 1);
+    con.Print(std::string(79, ' '));
+  };
+  // Below 13 entries the first pass stands for slot 0 on an empty row 2, and the count goes on
+  // from slot 1.
+  for (int k = r.count - 12; k <= r.count; ++k) {
+    ++ctx.listingRow;
+    if (k < 1) {
+      k = 0;
+      blank();
+    }
+    if (ctx.male()) con.SetColor(7, 0, 0);
+    ListingLine(ctx, k, ctx.listingRow);
+    if (k == 0) blank();
+  }
+  EntryHelpWindow(ctx);
+}
+
+void ListingLine(Context& ctx, int k, int row) {
+  console::Console& con = ctx.con;
+  const StudentEntry& e = Slot(ctx, k);
+  con.Locate(row, 1);
+  console::PrintItems(con, {console::Item(console::Value(k), console::Sep::None),
+                            console::Item(console::Value(e.name), console::Sep::None)});
+  con.Locate(row, 20);
+  if (ctx.male()) {
+    console::PrintFormatted(con, "###.## ", {e.abdomen, e.neck, e.height, e.composition});
+  } else {
+    console::PrintFormatted(con, "###    ", {e.weight}, console::Sep::None);
+    console::PrintFormatted(con, "###.## ", {e.hips, e.height, e.forearm, e.neck, e.wrist, e.composition});
+  }
+}
+
+void EntryCorrectionFields(Context& ctx, int n) {
+  console::Console& con = ctx.con;
+  con.ClearScreen();
+  con.Locate(13);
+  if (ctx.male()) {
+    con.SetColor(0, 7);
+    con.Print(" TYPE THE CORRECTION, OR JUST PRESS ENTER ");
+    con.SetColor(7, 0);
+  } else {
+    con.Print("TYPE IN THE CORRECTION OR JUST PRESS ENTER");
+  }
+  con.LineEnd();
+  CorrectFields(ctx, n, ctx.male() ? kMaleEntryLayout : kFemaleEntryLayout);
+}
+
+void EntryCorrection(Context& ctx, int n) {
+  EntryCorrectionFields(ctx, n);
+  ComputeComposition(ctx, n);
+}
+
+}  // namespace roster

@@ -1,0 +1,182 @@
+#include "roster/listing.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "roster/correction.h"
+#include "roster/entry.h"
+#include "roster/files.h"
+#include "roster/screening.h"
+#include "roster/screens.h"
+#include "ui/answers.h"
+
+namespace roster {
+
+using model::StudentEntry;
+
+namespace {
+
+constexpr CorrectionRow kMaleRecord[] = {
+    {"   Abdomen in inches ...................... ", &StudentEntry::abdomen, true, true},
+    {"   Neck in inches  ........................ ", &StudentEntry::neck, true, true},
+    {"  Height in inches ........................ ", &StudentEntry::height, true, true},
+};
+
+// Keys typed ahead are thrown away only before the name and the weight.
+constexpr CorrectionRow kFemaleRecord[] = {
+    {"   Weight ................................ ", &StudentEntry::weight, false, true},
+    {"   Hips .................................. ", &StudentEntry::hips, true, false},
+    {"   Height in inches ...................... ", &StudentEntry::height, true, false},
+    {"   Forearm ............................... ", &StudentEntry::forearm, true, false},
+    {"   Neck .................................. ", &StudentEntry::neck, true, false},
+    {"   Wrist ................................. ", &StudentEntry::wrist, true, false},
+};
+
+const CorrectionLayout kMaleRecordLayout{"   NAME ................................ ", 45, false, true, 30, kMaleRecord};
+const CorrectionLayout kFemaleRecordLayout{"   NAME .................................. ", 45, true, true, 25, kFemaleRecord};
+
+// A record number that is not in the roster: the bell, the message for 2 seconds (the key that
+// cuts it short is not taken).
+void OutOfRange(Context& ctx) {
+  console::Console& con = ctx.con;
+  con.Beep();
+  con.ClearScreen();
+  con.Print(ctx.male() ? "Number is out of possible range" : "Number is out of Possible Range");
+  con.Pause(2);
+}
+
+// The students back as they were before a deletion, under the name the reread left (the error
+// trap may have forgotten it): without a name, nothing says the roster is in a file.
+void PutBack(model::Roster& r, const model::Roster& before) {
+  r.entries = before.entries;
+  r.count = before.count;
+  r.publishedCount = before.publishedCount;
+  r.saved = before.saved && !r.fileName.empty();
+}
+
+}  // namespace
+
+void RosterListing(Context& ctx) {
+  console::Console& con = ctx.con;
+  model::Roster& r = ctx.roster;
+  r.publishedCount = r.count;
+  con.ClearScreen();
+  SortQuestion(ctx);
+  ListingHeader(con, ctx.sex);
+  SexBanner(con, ctx.sex);
+  ctx.listingRow = 1;
+  for (int k = 1; k <= r.count; ++k) {
+    ++ctx.listingRow;
+    if (ctx.listingRow == 15) {
+      ShowAnyKeyLine(con);
+      // An extended key comes in two reads: both go, so the next page waits for its own key.
+      if (con.WaitKey() == std::string(1, '\0')) con.WaitKey();
+      con.DiscardKeys(15);
+      con.ClearScreen();
+      ListingHeader(con, ctx.sex);
+      ctx.listingRow = 2;
+      SexBanner(con, ctx.sex);
+    }
+    ListingLine(ctx, k, ctx.listingRow);
+  }
+}
+
+void SortQuestion(Context& ctx) {
+  console::Console& con = ctx.con;
+  model::Roster& r = ctx.roster;
+  model::DropTrailingBlankEntry(r);
+  const int n = r.count;
+  con.ClearScreen();
+  con.SetColor(0, 7);
+  con.Locate(10);
+  con.Print(" SORT THIS FILE Y/N? ");
+  con.SetColor(7, 0);
+  con.Locate(1);
+  if (!ui::PollYesNo(con)) {
+    con.ClearScreen();
+    return;
+  }
+  con.ClearScreen();
+  // Exchange sort by the names' bytes; std::string compares them as unsigned characters and
+  // puts a prefix first. Equal names may change places.
+  for (int a = 1; a <= n - 1; ++a)
+    for (int b = a + 1; b <= n; ++b) {
+      auto& x = r.entries.at(static_cast<size_t>(a));
+      auto& y = r.entries.at(static_cast<size_t>(b));
+      if (x.name > y.name) std::swap(x, y);
+    }
+}
+
+void ReviewPrompt(Context& ctx) {
+  console::Console& con = ctx.con;
+  model::Roster& r = ctx.roster;
+  for (;;) {
+    if (ctx.male()) r.saved = false;
+    con.Locate(std::clamp(ctx.listingRow + 1, 1, console::kRows));
+    const std::string answer = con.PromptedText("IS EVERYTHING O.K Y/N");
+    if (answer == "Y" || answer == "y") return;
+    if (answer != "N" && answer != "n") continue;
+    const int k = con.PromptedInteger("WHICH ONE (TYPE IN THE NUMBER)");
+    if (k > r.count || k < 1) {
+      OutOfRange(ctx);
+    } else {
+      RecordCorrection(ctx, k);
+    }
+    RosterListing(ctx);
+  }
+}
+
+void RecordCorrection(Context& ctx, int k) {
+  console::Console& con = ctx.con;
+  if (!ctx.male()) ctx.roster.saved = false;
+  con.ClearScreen();
+  SexBanner(con, ctx.sex);
+  console::PrintItems(con, {console::Item("RECORD # ", console::Sep::None), console::Item(console::Value(k))});
+  con.Print("TYPE IN THE CORRECTION OR JUST PRESS ENTER");
+  con.LineEnd();
+  CorrectFields(ctx, k, ctx.male() ? kMaleRecordLayout : kFemaleRecordLayout);
+  ComputeComposition(ctx, k);
+}
+
+void DeleteStudent(Context& ctx) {
+  console::Console& con = ctx.con;
+  model::Roster& r = ctx.roster;
+  if (r.count == 0) LoadRoster(ctx);
+  RosterListing(ctx);
+  const int k = con.PromptedInteger("Which one to delete");
+  // Only a student of the roster can go; anything else would drop the wrong one or reach
+  // outside the slots.
+  if (k < 1 || k > r.count) {
+    OutOfRange(ctx);
+    BackToRosterMenu(ctx);
+  }
+  const model::Roster before = r;
+  for (int i = k; i <= r.count - 1; ++i) r.entries.at(static_cast<size_t>(i)) = r.entries.at(static_cast<size_t>(i + 1));
+  --r.count;
+  // A change the file does not have, whichever way this screen is left.
+  r.saved = false;
+  RosterListing(ctx);
+  con.Print("Is this O.K. Y/N");
+  if (ui::PollYesNo(con)) BackToRosterMenu(ctx);
+
+  // Undo: the file read again. When there is none to read, the class comes back from the copy.
+  r.count = 0;
+  ctx.listingRow = 0;
+  try {
+    ReloadRoster(ctx);
+  } catch (...) {
+    PutBack(r, before);
+    throw;
+  }
+  if (before.fileName.empty()) {
+    PutBack(r, before);
+  } else {
+    r.saved = before.saved;
+  }
+  RosterListing(ctx);
+  ReviewPrompt(ctx);
+  BackToRosterMenu(ctx);
+}
+
+}  // namespace roster

@@ -1,0 +1,25 @@
+#include "roster/names.h"
+
+#include "ui/line_entry.h"
+
+namespace roster {
+
+std::string ReadNameField(console::Console& con) {
+  const console::DispatchHold hold(con);
+  return ui::BoundedLineEntry(con, kNameWidth, "\"");
+}
+
+std::string UpperCase(std::string name) {
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name;
+}
+
+bool ReplaceFirstComma(std::string& name) {
+  const size_t at = name.find(',');
+  if (at == std::string::npos) return false;
+  name[at] = ' ';
+  return name.find(',') != std::string::npos;
+}
+
+}  // namespace roster
