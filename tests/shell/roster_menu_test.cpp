@@ -329,6 +329,26 @@ TEST_F(RosterFlowTest, PrintOpensThePrinterMenuWhoseThirdKeyLeadsBack) {
   EXPECT_TRUE(host.scriptEmpty());
 }
 
+// Entry left by a hot key and the roster menu entered again, ten thousand times: the roster menu
+// runs at the same stack depth every time.
+TEST_F(RosterFlowTest, SoakOfEntryLeftByAHotKeyKeepsTheStackFlat) {
+  host.RecordFrames(false);
+  host.Type("m");
+  constexpr int kRounds = 10000;
+  for (int i = 0; i < kRounds; ++i) {
+    host.Type("1");                 // Begin a new File
+    if (i > 0) host.Type("n");      // the blank entry left last time is not saved
+    host.F(10);                     // Last Menu, acted on once the name field ends
+    host.Enter();
+  }
+  EXPECT_FALSE(RunMenusUntilIdle());
+  EXPECT_TRUE(host.scriptEmpty());
+  ASSERT_EQ(rosterMenus.size(), static_cast<size_t>(kRounds + 1));
+  EXPECT_EQ(rosterStackHigh, rosterStackLow);
+  EXPECT_EQ(state.male.count, 1);  // the entry being typed stays counted, with its blank name
+  EXPECT_TRUE(model::IsBlankName(state.male.entries[1].name));
+}
+
 TEST_F(RosterFlowTest, ContinueOnAnEmptyRosterOnlyDrawsTheMenuAgain) {
   host.Type("f3");
   EXPECT_FALSE(RunMenusUntilIdle());

@@ -51,6 +51,10 @@ class ShellFixture : public testing_support::BasicConsoleFixture<WatchHost> {
     // Every roster menu run, by hot key, main menu, Quit or the error trap.
     auto rosterMenu = app.activities.at(flow::Target::kRosterMenu);
     app.activities[flow::Target::kRosterMenu] = [this, rosterMenu](const flow::Jump& j) {
+      int probe = 0;
+      const auto here = reinterpret_cast<uintptr_t>(&probe);
+      rosterStackLow = std::min(rosterStackLow, here);
+      rosterStackHigh = std::max(rosterStackHigh, here);
       rosterMenus.push_back(j);
       return rosterMenu(j);
     };
@@ -63,6 +67,8 @@ class ShellFixture : public testing_support::BasicConsoleFixture<WatchHost> {
   uintptr_t stackLow = UINTPTR_MAX;
   uintptr_t stackHigh = 0;
   std::vector<flow::Jump> rosterMenus;
+  uintptr_t rosterStackLow = UINTPTR_MAX;
+  uintptr_t rosterStackHigh = 0;
 
   // An activity started as the main menu starts one; it may raise errors or be abandoned by hot
   // keys like any other, and the main menu follows when it ends.
