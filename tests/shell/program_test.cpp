@@ -97,4 +97,51 @@ TEST_F(ProgramTest, TitleMainMenuAndQuit) {
   EXPECT_EQ(shown.find("M A I N"), std::string::npos) << shown;
 }
 
+// Told to end (a closed terminal, a shutdown, Ctrl+C) while a student has just been entered, the
+// program gives the terminal back and keeps the unsaved class in a recovery file.
+struct Ending {
+  const char* name;
+  const char* signal;
+};
+
+class EndingTest : public ProgramTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(EndingTest, AnUnsavedRosterIsKeptInARecoveryFile) {
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  const std::string dir = tmux.dir().string();
+  const std::string script = "cd " + Quote(dir) + "; stty -g > before; sh -c 'echo $$ > pid; TERM=tmux-256color exec " +
+                             Quote(TALVENA_BINARY) + " 2> err'; echo \"program status=$?\"; stty -g > after; " +
+                             "cmp -s before after && echo stty-same || echo stty-changed";
+  tmux.Type("clear; sh -c " + Quote(script));
+  ASSERT_TRUE(tmux.WaitForText("Press any key to continue...."));
+  tmux.Literal("x");
+  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
+  tmux.Literal("m");
+  ASSERT_TRUE(tmux.WaitForText("M A L E   M E N U"));
+  tmux.Literal("1");
+  ASSERT_TRUE(tmux.WaitForText("MALE NAME (Last - First NO Commas)"));
+  for (const char* line : {"smith john", "32.5", "15.25", "70"}) {
+    tmux.Literal(line);
+    tmux.Keys("Enter");
+  }
+  ASSERT_TRUE(tmux.WaitForText("Is this O.K (Y/N)"));
+  tmux.Literal("y");
+  ASSERT_TRUE(tmux.WaitForText(" 2 MALE NAME"));
+  const Result pid = Shell("cat " + Quote(dir + "/pid"));
+  ASSERT_EQ(pid.status, 0);
+  ASSERT_EQ(Shell(std::string("kill -") + GetParam().signal + " " + pid.out).status, 0);
+  ASSERT_TRUE(tmux.WaitForText("stty-"));
+  const std::string shown = tmux.Capture();
+  EXPECT_NE(shown.find("stty-same"), std::string::npos) << shown;
+  EXPECT_EQ(Shell("cat " + Quote(dir + "/RECOVER1.MAL")).out, "\"SMITH JOHN     \",32.5,15.25,70\r\n");
+  EXPECT_EQ(Shell("cat " + Quote(dir + "/err")).out,
+            "talvena: the male roster (1 student, not saved) was written to C:\\RECOVER1.MAL\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingTest,
+                         ::testing::Values(Ending{"Hangup", "HUP"}, Ending{"Terminate", "TERM"},
+                                           Ending{"Interrupt", "INT"}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
 }  // namespace
