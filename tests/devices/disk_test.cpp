@@ -511,7 +511,9 @@ TEST_F(DiskTest, ListingShowsMatchingDosNamesInNameOrder) {
   const DirectoryListing l = disk_.List("*.MAL");
   EXPECT_EQ(l.directory, "C:\\");
   EXPECT_GT(l.freeBytes, 0u);
-  EXPECT_EQ(l.freeBytes, disk_.FreeBytes('C'));
+  // Other programs write to the same file system meanwhile: the two looks agree only roughly.
+  const uint64_t now = disk_.FreeBytes('C');
+  EXPECT_LT(l.freeBytes > now ? l.freeBytes - now : now - l.freeBytes, uint64_t{256} << 20);
   ASSERT_EQ(l.entries.size(), 3u);
   EXPECT_EQ(l.entries[2].name, "PE4");
   EXPECT_EQ(l.entries[2].extension, "MAL");
