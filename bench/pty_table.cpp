@@ -3,6 +3,7 @@
 // table. When dialog is installed its menu is measured in the same run for comparison.
 //
 //   talvena_pty_table [--quick]     (--quick: 2 s per idle figure instead of 10 s)
+//   talvena_pty_table --dump        the bytes of the main menu and of two highlight moves
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -300,12 +301,37 @@ std::string Cell(const std::optional<double>& v, int decimals, const char* unit 
 
 }  // namespace
 
+// The bytes of the menu's first frame and of two highlight moves, made readable.
+int Dump(const fs::path& dir) {
+  PtyProgram p({TALVENA_BINARY}, dir);
+  if (!p.ReadFrame("continue....")) return 1;
+  p.output().clear();
+  p.Send(" ");
+  p.ReadFrame("M A I N");
+  for (const std::string key : {"", "\x1b[B", "\x1b[A"}) {
+    if (!key.empty()) {
+      p.output().clear();
+      p.Send(key);
+      p.ReadUntilQuiet(100);
+    }
+    std::string shown;
+    for (const unsigned char c : p.output()) {
+      if (c == 0x1b) shown += "\\e";
+      else if (c < 32) shown += "^" + std::string(1, static_cast<char>(c + 64));
+      else shown += static_cast<char>(c);
+    }
+    std::printf("%zu bytes: %s\n\n", p.output().size(), shown.c_str());
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
   const double idle = quick ? 2.0 : 10.0;
   const fs::path dir = fs::temp_directory_path() / ("talvena_pty_" + std::to_string(getpid()));
   fs::create_directories(dir);
   signal(SIGPIPE, SIG_IGN);
+  if (argc > 1 && std::string(argv[1]) == "--dump") return Dump(dir);
 
   const std::string talvena = TALVENA_BINARY;
   // The second idle place. The roster menu goes here when it lands, for instance
