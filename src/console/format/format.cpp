@@ -17,30 +17,6 @@ struct Decimal {
   int exponent = 0;
 };
 
-// The exact decimal expansion of a positive finite value whose significand has `bits` bits.
-// Rounding has to see every digit: a shortened expansion can turn ...4999 into ...5.
-Decimal ExactDecimal(double value, int bits) {
-  int binaryExponent = 0;
-  std::frexp(value, &binaryExponent);
-  // value = M x 2^k with M below 2^bits; bound the significant digits of that product.
-  const int k = binaryExponent - bits;
-  int precision = 18 + (k < 0 ? static_cast<int>(std::ceil(-k * 0.69897)) : static_cast<int>(std::ceil(k * 0.30103)));
-  if (precision > 1100) precision = 1100;
-  std::array<char, 1200> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific, precision);
-  const std::string_view text(buf.data(), static_cast<size_t>(r.ptr - buf.data()));
-  Decimal d;
-  const size_t e = text.find('e');
-  for (size_t i = 0; i < e; ++i) {
-    if (text[i] != '.') d.digits.push_back(text[i]);
-  }
-  int exponent = 0;
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
-  d.exponent = exponent;
-  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
-  return d;
-}
-
 // Adds one unit in the last place of a digit string; true when it carried out of the front.
 bool Increment(std::string& digits) {
   for (size_t i = digits.size(); i-- > 0;) {
@@ -54,15 +30,54 @@ bool Increment(std::string& digits) {
   return true;
 }
 
-// Rounded to n significant digits, halves away from zero, trailing zeros dropped.
-Decimal RoundSignificant(Decimal d, size_t n) {
-  if (d.digits.size() > n) {
-    const bool up = d.digits[n] >= '5';
-    d.digits.resize(n);
-    if (up && Increment(d.digits)) {
-      d.digits.pop_back();
-      ++d.exponent;
-    }
+// Enough room for any double in fixed or scientific form with every digit it has.
+constexpr size_t kTextRoom = 1500;
+constexpr int kExactPrecision = 1100;
+
+// Whether a value whose correctly rounded digits end in a 5 just past the rounding position lies
+// above that midpoint (up), below it (down), or on it (a tie: away from zero, so up as well).
+// format(p) gives the value's digits with p after the point, the 5 being the last at p = places.
+template <class Format>
+bool RoundsUpFromFive(const Format& format, int places) {
+  // Sixteen more digits tell above from below unless the value is within 10^-16 of the midpoint;
+  // only then, which in practice means an exact tie, are all of its digits needed.
+  for (const int more : {16, kExactPrecision}) {
+    const std::string_view finer = format(places + more);
+    const size_t at = finer.size() - static_cast<size_t>(more) - 1;
+    if (finer[at] != '5') return finer[at] > '5';  // it came from ...4999 rounded up
+    for (size_t i = at + 1; i < finer.size(); ++i)
+      if (finer[i] != '0') return true;
+  }
+  return true;  // exactly half: away from zero
+}
+
+// Rounded to n significant digits (1 to 17), halves away from zero, trailing zeros dropped.
+// Correctly rounded conversions to n + 1 digits decide it; only a value very close to a
+// midpoint looks further.
+Decimal SignificantDigits(double value, int n) {
+  std::array<char, kTextRoom> buf;
+  std::string_view mantissa;
+  int exponent = 0;
+  auto format = [&](int precision) {
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific, precision);
+    const std::string_view text(buf.data(), static_cast<size_t>(r.ptr - buf.data()));
+    const size_t e = text.find('e');
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    mantissa = text.substr(0, e);
+    return mantissa;
+  };
+  format(n);
+  Decimal d;
+  d.digits.reserve(static_cast<size_t>(n) + 1);
+  for (const char c : mantissa)
+    if (c != '.') d.digits.push_back(c);
+  d.exponent = exponent;
+  const char next = d.digits.back();
+  d.digits.pop_back();
+  const bool up = next > '5' || (next == '5' && RoundsUpFromFive(format, n));
+  if (up && Increment(d.digits)) {
+    d.digits.pop_back();
+    ++d.exponent;
   }
   while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
   return d;
@@ -93,8 +108,8 @@ std::string ExponentForm(const Decimal& d) {
 }
 
 // The unsigned 7-digit text of a positive value: fixed form while it stays short, else exponent form.
-std::string MagnitudeText(double magnitude, int bits) {
-  const Decimal d = RoundSignificant(ExactDecimal(magnitude, bits), 7);
+std::string MagnitudeText(double magnitude) {
+  const Decimal d = SignificantDigits(magnitude, 7);
   const int n = static_cast<int>(d.digits.size());
   const int e = d.exponent - (n - 1);  // value = D x 10^e
   if (e >= -7 && e <= 7 && n + e <= 7) {
@@ -117,7 +132,7 @@ std::string SingleText(float value, bool leadingBlank) {
   if (std::isinf(v)) v = std::copysign(std::numeric_limits<float>::max(), v);
   std::string sign = v < 0 ? "-" : (leadingBlank ? " " : "");
   if (v == 0) return sign + "0";
-  return sign + MagnitudeText(std::fabs(static_cast<double>(v)), std::numeric_limits<float>::digits);
+  return sign + MagnitudeText(std::fabs(static_cast<double>(v)));
 }
 
 // Moves to the next print zone, or ends the line when that zone would be cut short by the width.
@@ -187,13 +202,20 @@ Picture ParsePicture(std::string_view picture) {
 // The value times 10^decimals, rounded half away from zero, as a digit string.
 std::string ScaledDigits(double magnitude, int decimals) {
   if (magnitude == 0) return "0";
-  Decimal d = ExactDecimal(magnitude, std::numeric_limits<double>::digits);
-  const int keep = d.exponent + decimals + 1;  // digits at or above the last decimal place
-  if (keep <= 0) return keep == 0 && d.digits[0] >= '5' ? "1" : "0";
-  const bool up = static_cast<size_t>(keep) < d.digits.size() && d.digits[static_cast<size_t>(keep)] >= '5';
-  d.digits.resize(static_cast<size_t>(keep), '0');
-  if (up) Increment(d.digits);
-  return d.digits;
+  std::array<char, kTextRoom> buf;
+  auto format = [&](int places) {
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed, places);
+    return std::string_view(buf.data(), static_cast<size_t>(r.ptr - buf.data()));
+  };
+  const std::string_view text = format(decimals + 1);
+  std::string digits;
+  digits.reserve(text.size());
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] != '.') digits.push_back(text[i]);
+  const char next = text.back();
+  if (next > '5' || (next == '5' && RoundsUpFromFive(format, decimals + 1))) Increment(digits);
+  const size_t first = digits.find_first_not_of('0');
+  return first == std::string::npos ? "0" : digits.substr(first);
 }
 
 }  // namespace
@@ -273,7 +295,7 @@ std::string FormatNumber(std::string_view picture, double value) {
   } else if (needed - p.wholeDigits > 4) {
     // Too far out for the field: the seven-digit exponent form after the marker.
     field = negative ? "%-" : "%";
-    field += ExponentForm(RoundSignificant(ExactDecimal(std::fabs(value), std::numeric_limits<double>::digits), 7));
+    field += ExponentForm(SignificantDigits(std::fabs(value), 7));
   } else {
     field = negative ? "%-" : "%";
     field += whole;
