@@ -1,11 +1,14 @@
 #include "cli/report.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -57,7 +60,7 @@ struct Options {
 };
 
 // Bytes of the whole file, read as the program reads a roster file.
-class BytesSource : public console::ByteSource {
+class BytesSource final : public console::ByteSource {
  public:
   explicit BytesSource(const std::string& bytes) : bytes_(bytes) {}
   int Peek() override {
@@ -150,13 +153,19 @@ std::string QuotedName(const StudentEntry& entry) { return "\"" + entry.name + "
 
 // A quote inside a name is doubled, the way CSV carries one; only an unquoted name in the file
 // can hold it.
-std::string CsvName(const StudentEntry& entry) {
-  std::string text = "\"";
+void AppendCsvName(std::string& text, const StudentEntry& entry) {
+  text += '"';
   for (const char c : entry.name) {
     if (c == '"') text += '"';
     text += c;
   }
-  return text + "\"";
+  text += '"';
+}
+
+void AppendNumber(std::string& text, int number) {
+  char buffer[16];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, number);
+  text.append(buffer, static_cast<size_t>(r.ptr - buffer));
 }
 
 // A report that never reached standard output (a full disk) is no success.
@@ -170,9 +179,9 @@ std::string RecordNumber(float value) { return console::RecordNumberText(console
 
 void AppendCsv(std::string& text, const SexConstants& constants, int number,
                const Record& record) {
-  text += std::to_string(number);
+  AppendNumber(text, number);
   text += ',';
-  text += CsvName(record.entry);
+  AppendCsvName(text, record.entry);
   for (const Field& field : constants.fields) {
     text += ',';
     text += RecordNumber(record.entry.*field.member);
@@ -188,15 +197,16 @@ void AppendListingLine(RowOutput& row, Sex sex, int number, const Record& record
   console::PrintItems(row, {console::Item(console::Value(number), console::Sep::None),
                             console::Item(std::string_view(e.name), console::Sep::None)});
   row.MoveTo(20);
-  std::vector<float> measures;
+  std::array<float, 6> measures{};
+  size_t count = 0;
   if (sex == Sex::male) {
-    measures = {e.abdomen, e.neck, e.height};
+    for (const float v : {e.abdomen, e.neck, e.height}) measures[count++] = v;
   } else {
     console::PrintFormatted(row, "###    ", {e.weight}, console::Sep::None);
-    measures = {e.hips, e.height, e.forearm, e.neck, e.wrist};
+    for (const float v : {e.hips, e.height, e.forearm, e.neck, e.wrist}) measures[count++] = v;
   }
-  if (record.composition) measures.push_back(*record.composition);
-  console::PrintFormatted(row, "###.## ", measures, console::Sep::None);
+  if (record.composition) measures[count++] = *record.composition;
+  console::PrintFormatted(row, "###.## ", std::span<const float>(measures.data(), count), console::Sep::None);
   if (!record.composition) row.Write("       ");
   row.LineEnd();
 }
@@ -231,7 +241,20 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
         << (std::filesystem::exists(file, ec) ? "cannot be read" : "no such file") << '\n';
     return 1;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The whole file in one read.
+  std::string bytes;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    bytes.resize(static_cast<size_t>(size));
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+  } else {
+    // Not a regular file (a pipe, say): read it as it comes.
+    in.clear();
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   if (in.bad()) {
     err << kPrefix << file << ": cannot be read\n";
     return 1;
@@ -239,6 +262,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
 
   // Read every record first: a file that fails part way prints nothing but the message.
   std::vector<Record> records;
+  records.reserve(kRosterCapacity);
   std::string warnings;
   BytesSource source(bytes);
   while (!console::AtEndOfFile(source)) {
@@ -265,23 +289,25 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
       }
       return 1;
     }
-    const std::string named = "record " + std::to_string(number) + " " + QuotedName(record.entry);
+    // Only a warning names the record.
+    auto named = [&] { return "record " + std::to_string(number) + " " + QuotedName(record.entry); };
     try {
       record.composition = bodyfat::ComputeStoredComposition(*sex, record.entry);
       if (!bodyfat::CompositionInRange(*record.composition)) {
-        warnings += std::string(kPrefix) + file + ": warning: " + named + ": composition " +
+        warnings += std::string(kPrefix) + file + ": warning: " + named() + ": composition " +
                     RecordNumber(*record.composition) +
                     " is out of range (not strictly between 0 and 100)\n";
       }
     } catch (const console::DeviceError& e) {
       if (e.number() != console::err::kOverflow) throw;
-      warnings += std::string(kPrefix) + file + ": warning: " + named +
+      warnings += std::string(kPrefix) + file + ": warning: " + named() +
                   ": the composition overflows (error 6) and is left empty\n";
     }
     records.push_back(std::move(record));
   }
 
   std::string text;
+  text.reserve(64 + records.size() * 96);
   if (options.layout == Layout::csv) {
     text += "number,name";
     for (const Field& field : constants.fields) {

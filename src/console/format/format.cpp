@@ -1,5 +1,7 @@
 // Numbers to text, plain and formatted printing, and the record form.
 #include <array>
+#include <bit>
+#include <optional>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -51,10 +53,110 @@ bool RoundsUpFromFive(const Format& format, int places) {
   return true;  // exactly half: away from zero
 }
 
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::array<Wide, 39> kPowersOfTen = [] {
+  std::array<Wide, 39> p{};
+  p[0] = 1;
+  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// A positive finite value as m x 2^k with m odd.
+void Binary(double value, uint64_t& m, int& k) {
+  int exponent = 0;
+  const double fraction = std::frexp(value, &exponent);
+  m = static_cast<uint64_t>(std::ldexp(fraction, 53));
+  k = exponent - 53;
+  const int zeros = std::countr_zero(m);
+  m >>= zeros;
+  k += zeros;
+}
+
+// m x 2^k x 10^s rounded to a whole number, halves away from zero, worked out exactly in 128 bits;
+// nothing when the numbers do not fit (values far from those the program prints).
+std::optional<Wide> ScaledRounded(uint64_t m, int k, int s) {
+  constexpr Wide kMax = ~Wide{0};
+  if (s < -38 || s > 38) return std::nullopt;
+  if (s >= 0) {
+    if (kPowersOfTen[static_cast<size_t>(s)] > kMax / m) return std::nullopt;
+    const Wide num = m * kPowersOfTen[static_cast<size_t>(s)];
+    if (k >= 0) {
+      if (k >= 127 || num > (kMax >> k)) return std::nullopt;
+      return num << k;  // a whole number already
+    }
+    if (-k >= 127) return std::nullopt;
+    // Dividing by a power of two: the bits shifted out say whether it rounds up.
+    const int shift = -k;
+    const Wide q = num >> shift;
+    const Wide rest = num - (q << shift);
+    return q + (rest >= (Wide{1} << (shift - 1)) ? 1 : 0);
+  }
+  Wide num = m;
+  Wide den = kPowersOfTen[static_cast<size_t>(-s)];
+  if (k >= 0) {
+    if (k >= 127 || num > (kMax >> (k + 1))) return std::nullopt;
+    num <<= k;
+  } else {
+    if (-k >= 126 || den > (kMax >> (-k + 1))) return std::nullopt;
+    den <<= -k;
+  }
+  const Wide q = num / den;
+  const Wide rem = num - q * den;
+  return q + (rem >= den - rem ? 1 : 0);
+}
+
+std::string WideDigits(Wide v) {
+  char buf[48];
+  if (v <= std::numeric_limits<uint64_t>::max()) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(v));
+    return std::string(buf, static_cast<size_t>(r.ptr - buf));
+  }
+  char* p = buf + sizeof buf;
+  do {
+    *--p = static_cast<char>('0' + static_cast<int>(v % 10));
+    v /= 10;
+  } while (v != 0);
+  return std::string(p, static_cast<size_t>(buf + sizeof buf - p));
+}
+
 // Rounded to n significant digits (1 to 17), halves away from zero, trailing zeros dropped.
 // Correctly rounded conversions to n + 1 digits decide it; only a value very close to a
 // midpoint looks further.
 Decimal SignificantDigits(double value, int n) {
+  {
+    // Exactly, in whole numbers: the digits are value x 10^s rounded, for the s that leaves n.
+    uint64_t m;
+    int k;
+    Binary(value, m, k);
+    int exponent = 0;
+    std::frexp(value, &exponent);
+    int e10 = static_cast<int>(std::floor((exponent - 1) * 0.30102999566398120));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const auto scaled = ScaledRounded(m, k, n - 1 - e10);
+      if (!scaled) break;
+      if (*scaled < kPowersOfTen[static_cast<size_t>(n - 1)]) {
+        --e10;
+        continue;
+      }
+      if (*scaled > kPowersOfTen[static_cast<size_t>(n)]) {
+        ++e10;
+        continue;
+      }
+      Decimal d;
+      if (*scaled == kPowersOfTen[static_cast<size_t>(n)]) {
+        // Rounded up to the next power of ten.
+        d.digits = "1";
+        d.exponent = e10 + 1;
+        return d;
+      }
+      d.digits = WideDigits(*scaled);
+      d.exponent = e10;
+      while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+      return d;
+    }
+  }
+  // Beyond 128 bits: correctly rounded decimal conversions decide it.
   std::array<char, kTextRoom> buf;
   std::string_view mantissa;
   int exponent = 0;
@@ -107,22 +209,29 @@ std::string ExponentForm(const Decimal& d) {
   return s + ExponentPart(d.exponent);
 }
 
-// The unsigned 7-digit text of a positive value: fixed form while it stays short, else exponent form.
-std::string MagnitudeText(double magnitude) {
+// The unsigned 7-digit text of a positive value, appended: fixed form while it stays short, else
+// exponent form.
+void AppendMagnitude(std::string& out, double magnitude) {
   const Decimal d = SignificantDigits(magnitude, 7);
   const int n = static_cast<int>(d.digits.size());
   const int e = d.exponent - (n - 1);  // value = D x 10^e
   if (e >= -7 && e <= 7 && n + e <= 7) {
-    if (e >= 0) return d.digits + std::string(static_cast<size_t>(e), '0');
-    if (n + e > 0) {
+    if (e >= 0) {
+      out += d.digits;
+      out.append(static_cast<size_t>(e), '0');
+    } else if (n + e > 0) {
       const auto whole = static_cast<size_t>(n + e);
-      return d.digits.substr(0, whole) + "." + d.digits.substr(whole);
+      out.append(d.digits, 0, whole);
+      out += '.';
+      out.append(d.digits, whole);
+    } else {
+      out += '.';
+      out.append(static_cast<size_t>(-(n + e)), '0');
+      out += d.digits;
     }
-    std::string text(static_cast<size_t>(1 - (n + e)), '0');
-    text[0] = '.';
-    return text + d.digits;
+    return;
   }
-  return ExponentForm(d);
+  out += ExponentForm(d);
 }
 
 std::string SingleText(float value, bool leadingBlank) {
@@ -130,9 +239,14 @@ std::string SingleText(float value, bool leadingBlank) {
   float v = value;
   if (std::isnan(v)) v = 0;
   if (std::isinf(v)) v = std::copysign(std::numeric_limits<float>::max(), v);
-  std::string sign = v < 0 ? "-" : (leadingBlank ? " " : "");
-  if (v == 0) return sign + "0";
-  return sign + MagnitudeText(std::fabs(static_cast<double>(v)));
+  std::string text;
+  if (v < 0)
+    text += '-';
+  else if (leadingBlank)
+    text += ' ';
+  if (v == 0) return text += '0';
+  AppendMagnitude(text, std::fabs(static_cast<double>(v)));
+  return text;
 }
 
 // Moves to the next print zone, or ends the line when that zone would be cut short by the width.
@@ -202,6 +316,12 @@ Picture ParsePicture(std::string_view picture) {
 // The value times 10^decimals, rounded half away from zero, as a digit string.
 std::string ScaledDigits(double magnitude, int decimals) {
   if (magnitude == 0) return "0";
+  {
+    uint64_t m;
+    int k;
+    Binary(magnitude, m, k);
+    if (const auto scaled = ScaledRounded(m, k, decimals)) return WideDigits(*scaled);
+  }
   std::array<char, kTextRoom> buf;
   auto format = [&](int places) {
     const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed, places);
