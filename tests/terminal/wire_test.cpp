@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -169,7 +170,8 @@ void ExpectShows(const Terminal& t, const Frame& f, int originRow = 0, int origi
       const bool invisible = style.fg == style.bg;
       ASSERT_EQ(got.glyph, invisible ? U' ' : cell.glyph) << "row " << r << " column " << c;
       ASSERT_EQ(got.bg, style.bg) << "row " << r << " column " << c;
-      if (!invisible) {
+      // A blank's foreground does not show.
+      if (!invisible && cell.glyph != U' ') {
         ASSERT_EQ(got.fg, style.fg) << "row " << r << " column " << c;
       }
     }
@@ -213,14 +215,16 @@ TEST(Wire, AHighlightMoveSendsOnlyWhatShowsInFewBytes) {
   // colour change one sequence.
   EXPECT_EQ(bytes.find("\x1b[m"), std::string::npos) << bytes;
   EXPECT_EQ(bytes.find("\x1b[?25"), std::string::npos) << bytes;
-  EXPECT_NE(bytes.find("\x1b[30;47m"), std::string::npos) << bytes;
   EXPECT_NE(bytes.find("\x1b[92;40m"), std::string::npos) << bytes;
+  // Two sequences in a row would be a colour change split in two.
+  EXPECT_FALSE(std::regex_search(bytes, std::regex("\x1b\\[[0-9;]*m\x1b\\[[0-9;]*m"))) << bytes;
 
   // Back again: the colours left by the last row are used as they are.
   const std::string back = wire.Update(after, before, 0, 0);
   t.Feed(back);
   ExpectShows(t, before);
   EXPECT_LE(back.size(), 100u);
+  EXPECT_NE(back.find("\x1b[30;47m"), std::string::npos) << back;
   EXPECT_EQ(wire.Update(before, before, 0, 0), "");
 }
 
@@ -233,15 +237,15 @@ TEST(Wire, TheCursorIsPlacedOnlyWhileItShows) {
   Frame typing = hidden;
   typing.cursorShown = true;
   typing.cursorRow = 3;
-  typing.cursorColumn = 9;
+  typing.cursorColumn = 19;
   std::string bytes = wire.Update(hidden, typing, 0, 0);
   t.Feed(bytes);
   ExpectShows(t, typing);
-  EXPECT_EQ(bytes, "\x1b[4;10H\x1b[?12l\x1b[?25h");
+  EXPECT_EQ(bytes, "\x1b[20G\x1b[?12l\x1b[?25h");  // on the row the last cell left it
 
   Frame typed = typing;
-  Paint(typed, 3, 9, U"X", 7, 0);
-  typed.cursorColumn = 10;
+  Paint(typed, 3, 19, U"X", 7, 0);
+  typed.cursorColumn = 20;
   bytes = wire.Update(typing, typed, 0, 0);
   t.Feed(bytes);
   ExpectShows(t, typed);

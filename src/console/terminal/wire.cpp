@@ -201,7 +201,15 @@ std::string WireEncoder::Full(const Frame& frame, int originRow, int originColum
       }
     }
   }
-  for (int r = 0; r < kRows; ++r) Cells(out, frame, r, 0, kMaxColumns, originRow, originColumn);
+  if (caps_.backColourErase && !caps_.clear.empty()) {
+    // The clear left blanks in the border colours: only what differs from them is drawn.
+    Frame cleared;
+    for (auto& row : cleared.cells) row.fill(ShownCell{U' ', 7, frame.border, false});
+    for (const Run& run : ChangedRuns(cleared, frame))
+      Cells(out, frame, run.row, run.column, run.length, originRow, originColumn);
+  } else {
+    for (int r = 0; r < kRows; ++r) Cells(out, frame, r, 0, kMaxColumns, originRow, originColumn);
+  }
   Cursor(out, frame, originRow, originColumn);
   return out;
 }
