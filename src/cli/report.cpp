@@ -1,11 +1,13 @@
 #include "cli/report.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -168,6 +170,42 @@ void AppendNumber(std::string& text, int number) {
   text.append(buffer, static_cast<size_t>(r.ptr - buffer));
 }
 
+enum class FileRead { ok, directory, missing, unreadable };
+
+// The whole file in as few reads as it takes, straight from the system (a stream costs more to
+// set up than a roster file takes to read).
+FileRead ReadWholeFile(const std::string& name, std::string& bytes) {
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int why = errno;
+    struct stat info {};
+    if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return FileRead::directory;
+    return why == ENOENT || why == ENOTDIR ? FileRead::missing : FileRead::unreadable;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return FileRead::unreadable;
+  if (S_ISDIR(info.st_mode)) return FileRead::directory;
+  // A regular file's size is known; anything else (a pipe) is read as it comes.
+  bytes.resize(S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 4096);
+  size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FileRead::unreadable;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  return FileRead::ok;
+}
+
 // A report that never reached standard output (a full disk) is no success.
 int Delivered(std::ostream& out, std::ostream& err) {
   if (out.flush()) return 0;
@@ -230,34 +268,19 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   }
   const SexConstants& constants = ConstantsFor(*sex);
 
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    err << kPrefix << file << ": is a directory, not a roster file\n";
-    return 1;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    err << kPrefix << file << ": "
-        << (std::filesystem::exists(file, ec) ? "cannot be read" : "no such file") << '\n';
-    return 1;
-  }
-  // The whole file in one read.
   std::string bytes;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    bytes.resize(static_cast<size_t>(size));
-    in.read(bytes.data(), size);
-    bytes.resize(static_cast<size_t>(in.gcount()));
-  } else {
-    // Not a regular file (a pipe, say): read it as it comes.
-    in.clear();
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  if (in.bad()) {
-    err << kPrefix << file << ": cannot be read\n";
-    return 1;
+  switch (ReadWholeFile(file, bytes)) {
+    case FileRead::ok:
+      break;
+    case FileRead::directory:
+      err << kPrefix << file << ": is a directory, not a roster file\n";
+      return 1;
+    case FileRead::missing:
+      err << kPrefix << file << ": no such file\n";
+      return 1;
+    case FileRead::unreadable:
+      err << kPrefix << file << ": cannot be read\n";
+      return 1;
   }
 
   // Read every record first: a file that fails part way prints nothing but the message.

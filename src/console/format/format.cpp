@@ -64,13 +64,23 @@ constexpr std::array<Wide, 39> kPowersOfTen = [] {
 
 // A positive finite value as m x 2^k with m odd.
 void Binary(double value, uint64_t& m, int& k) {
-  int exponent = 0;
-  const double fraction = std::frexp(value, &exponent);
-  m = static_cast<uint64_t>(std::ldexp(fraction, 53));
-  k = exponent - 53;
+  const auto bits = std::bit_cast<uint64_t>(value);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+  m = bits & ((uint64_t{1} << 52) - 1);
+  if (biased == 0) {
+    k = -1074;  // subnormal
+  } else {
+    m |= uint64_t{1} << 52;
+    k = biased - 1075;
+  }
   const int zeros = std::countr_zero(m);
   m >>= zeros;
   k += zeros;
+}
+
+int BitWidth(Wide v) {
+  const auto high = static_cast<uint64_t>(v >> 64);
+  return static_cast<int>(high ? 64 + std::bit_width(high) : std::bit_width(static_cast<uint64_t>(v)));
 }
 
 // m x 2^k x 10^s rounded to a whole number, halves away from zero, worked out exactly in 128 bits;
@@ -79,7 +89,7 @@ std::optional<Wide> ScaledRounded(uint64_t m, int k, int s) {
   constexpr Wide kMax = ~Wide{0};
   if (s < -38 || s > 38) return std::nullopt;
   if (s >= 0) {
-    if (kPowersOfTen[static_cast<size_t>(s)] > kMax / m) return std::nullopt;
+    if (static_cast<int>(std::bit_width(m)) + BitWidth(kPowersOfTen[static_cast<size_t>(s)]) > 128) return std::nullopt;
     const Wide num = m * kPowersOfTen[static_cast<size_t>(s)];
     if (k >= 0) {
       if (k >= 127 || num > (kMax >> k)) return std::nullopt;
@@ -129,9 +139,9 @@ Decimal SignificantDigits(double value, int n) {
     uint64_t m;
     int k;
     Binary(value, m, k);
-    int exponent = 0;
-    std::frexp(value, &exponent);
-    int e10 = static_cast<int>(std::floor((exponent - 1) * 0.30102999566398120));
+    // floor(log10(value)), or one less: log10(2) is about 78913 / 2^18.
+    const int binaryExponent = k + static_cast<int>(std::bit_width(m)) - 1;
+    int e10 = (binaryExponent * 78913) >> 18;
     for (int attempt = 0; attempt < 3; ++attempt) {
       const auto scaled = ScaledRounded(m, k, n - 1 - e10);
       if (!scaled) break;
