@@ -235,11 +235,15 @@ void MeasureProgram(const std::vector<std::string>& argv, const fs::path& dir, c
                     const std::string& toMenu, const std::string& menuMarker, const Scenario& second,
                     double idleSeconds, Figures& f) {
   std::vector<double> spawns;
-  for (int i = 0; i < 7; ++i) {
+  // One start first, so the figures are of a program already in the page cache.
+  for (int i = 0; i < 16; ++i) {
     PtyProgram p(argv, dir);
     if (!p.ok() || !p.ReadFrame(firstMarker)) return;
+    if (i == 0) {
+      f.firstFrame = static_cast<double>(p.output().size());
+      continue;
+    }
     spawns.push_back(Ms(p.lastByte() - p.started()));
-    if (i == 0) f.firstFrame = static_cast<double>(p.output().size());
   }
   f.spawnMs = Median(spawns);
 
@@ -340,6 +344,14 @@ int main(int argc, char** argv) {
   Figures t;
   MeasureProgram({talvena}, dir, "continue....", " ", "M A I N", talvenaSecond, idle, t);
   t.helpMs = RunMs({talvena, "report", "--help"}, 50);
+  std::optional<double> blinking;
+#ifdef TALVENA_TERMINAL_DEMO
+  {
+    // The error screen's blinking title is not reachable yet; the terminal demo blinks too.
+    PtyProgram p({TALVENA_TERMINAL_DEMO}, dir);
+    if (p.ReadFrame("TERMINAL  DEMO")) blinking = WakeupsPerSecond(p, idle);
+  }
+#endif
   t.records = ReportRecordsPerSecond(dir);
 
   const bool haveDialog = Installed("dialog");
@@ -357,27 +369,29 @@ int main(int argc, char** argv) {
   std::printf("\nThe real binary in an 80x25 pseudo-terminal (TERM=xterm-256color), %s idle figures\n",
               quick ? "2 s" : "10 s");
   if (!haveDialog) std::printf("dialog is not installed: no comparison (apt-get install dialog)\n");
-  std::printf("%-44s %14s %14s %8s\n", "", "talvena", haveDialog ? "dialog" : "", haveDialog ? "ratio" : "");
+  std::printf("%-52s %12s %12s %8s\n", "", "talvena", haveDialog ? "dialog" : "", haveDialog ? "ratio" : "");
   auto row = [&](const char* name, const std::optional<double>& a, const std::optional<double>& b, int decimals,
                  bool ratio) {
     std::string r = "";
     if (ratio && a && b && *b > 0) r = Cell(*a / *b, 2, "x");
-    std::printf("%-44s %14s %14s %8s\n", name, Cell(a, decimals).c_str(), haveDialog ? Cell(b, decimals).c_str() : "",
+    std::printf("%-52s %12s %12s %8s\n", name, Cell(a, decimals).c_str(), haveDialog ? Cell(b, decimals).c_str() : "",
                 r.c_str());
   };
   row("wake-ups/s at the main menu", t.wakeMenu, d.wakeMenu, 2, false);
   row((std::string("wake-ups/s at the ") + talvenaSecond.label + " (dialog: msgbox)").c_str(), t.wakeSecond,
       d.wakeSecond, 2, false);
+  row("wake-ups/s with blinking text (terminal demo)", blinking, std::nullopt, 2, false);
   row("bytes per highlight move (mean of 50)", t.bytesPerMove, d.bytesPerMove, 1, true);
   row("bytes of the first frame", t.firstFrame, d.firstFrame, 0, true);
-  row("spawn to first frame, ms (median of 7)", t.spawnMs, d.spawnMs, 2, true);
+  row("spawn to first frame, ms (median of 15)", t.spawnMs, d.spawnMs, 2, true);
   row("key to complete update, ms (median of 50)", t.latencyMs, d.latencyMs, 2, true);
   row("peak RSS at the main menu, kB", t.rssKb, d.rssKb, 0, true);
   row("report --help (dialog --version), ms", t.helpMs, d.helpMs, 2, true);
   row("report records/s in-process", t.records, std::nullopt, 0, false);
   if (t.fullRedraw) std::printf("talvena redrew the whole screen after a highlight move\n");
   if (haveDialog && d.fullRedraw) std::printf("dialog redrew the whole screen after a highlight move\n");
-  std::printf("(talvena's first frame is its title screen, dialog's its menu; \"-\": not measured)\n");
+  std::printf("(talvena's first frame is its title screen, dialog's its menu; \"-\": not measured;\n"
+              " the roster menu is not built yet: the second idle place is the title screen)\n");
 
   std::error_code ec;
   fs::remove_all(dir, ec);
