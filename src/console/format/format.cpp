@@ -4,6 +4,7 @@
 #include <optional>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -88,6 +89,15 @@ int BitWidth(Wide v) {
 std::optional<Wide> ScaledRounded(uint64_t m, int k, int s) {
   constexpr Wide kMax = ~Wide{0};
   if (s < -38 || s > 38) return std::nullopt;
+  if (s >= 0 && s < 20 && k < 0 && k > -64 &&
+      std::bit_width(m) + std::bit_width(static_cast<uint64_t>(kPowersOfTen[static_cast<size_t>(s)])) <= 64) {
+    // The usual case, in one machine word: a fraction of a few bits scaled by a small power of ten.
+    const uint64_t num = m * static_cast<uint64_t>(kPowersOfTen[static_cast<size_t>(s)]);
+    const int shift = -k;
+    const uint64_t q = num >> shift;
+    const uint64_t rest = num & ((uint64_t{1} << shift) - 1);
+    return q + (rest >= (uint64_t{1} << (shift - 1)) ? 1 : 0);
+  }
   if (s >= 0) {
     if (static_cast<int>(std::bit_width(m)) + BitWidth(kPowersOfTen[static_cast<size_t>(s)]) > 128) return std::nullopt;
     const Wide num = m * kPowersOfTen[static_cast<size_t>(s)];
@@ -160,9 +170,12 @@ Decimal SignificantDigits(double value, int n) {
         d.exponent = e10 + 1;
         return d;
       }
-      d.digits = WideDigits(*scaled);
+      // At most 17 digits: one machine word.
+      auto digits = static_cast<uint64_t>(*scaled);
+      while (digits % 10 == 0) digits /= 10;
+      char buf[24];
+      d.digits.assign(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, digits).ptr - buf));
       d.exponent = e10;
-      while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
       return d;
     }
   }
@@ -201,47 +214,59 @@ double Finite(double value) {
   return value;
 }
 
-std::string ExponentPart(int exponent) {
-  std::string s = exponent < 0 ? "E-" : "E+";
+// "E+07", "E-05", "E+100": the sign and at least two digits.
+char* PutExponent(char* p, int exponent) {
+  *p++ = 'E';
+  *p++ = exponent < 0 ? '-' : '+';
   const int magnitude = exponent < 0 ? -exponent : exponent;
-  if (magnitude < 10) s += '0';
-  s += std::to_string(magnitude);
-  return s;
+  if (magnitude < 10) *p++ = '0';
+  return std::to_chars(p, p + 8, magnitude).ptr;
+}
+
+char* PutDigits(char* p, std::string_view digits) {
+  std::memcpy(p, digits.data(), digits.size());
+  return p + digits.size();
 }
 
 // Seven significant digits in exponent form, without a sign.
-std::string ExponentForm(const Decimal& d) {
-  std::string s(1, d.digits[0]);
+char* PutExponentForm(char* p, const Decimal& d) {
+  *p++ = d.digits[0];
   if (d.digits.size() > 1) {
-    s += '.';
-    s.append(d.digits, 1);
+    *p++ = '.';
+    p = PutDigits(p, std::string_view(d.digits).substr(1));
   }
-  return s + ExponentPart(d.exponent);
+  return PutExponent(p, d.exponent);
 }
 
-// The unsigned 7-digit text of a positive value, appended: fixed form while it stays short, else
-// exponent form.
-void AppendMagnitude(std::string& out, double magnitude) {
+std::string ExponentForm(const Decimal& d) {
+  char buf[32];
+  return std::string(buf, static_cast<size_t>(PutExponentForm(buf, d) - buf));
+}
+
+// The unsigned 7-digit text of a positive value: fixed form while it stays short, else exponent
+// form. At most 15 characters.
+char* PutMagnitude(char* p, double magnitude) {
   const Decimal d = SignificantDigits(magnitude, 7);
-  const int n = static_cast<int>(d.digits.size());
+  const std::string_view digits = d.digits;
+  const int n = static_cast<int>(digits.size());
   const int e = d.exponent - (n - 1);  // value = D x 10^e
   if (e >= -7 && e <= 7 && n + e <= 7) {
     if (e >= 0) {
-      out += d.digits;
-      out.append(static_cast<size_t>(e), '0');
-    } else if (n + e > 0) {
-      const auto whole = static_cast<size_t>(n + e);
-      out.append(d.digits, 0, whole);
-      out += '.';
-      out.append(d.digits, whole);
-    } else {
-      out += '.';
-      out.append(static_cast<size_t>(-(n + e)), '0');
-      out += d.digits;
+      p = PutDigits(p, digits);
+      std::memset(p, '0', static_cast<size_t>(e));
+      return p + e;
     }
-    return;
+    if (n + e > 0) {
+      const auto whole = static_cast<size_t>(n + e);
+      p = PutDigits(p, digits.substr(0, whole));
+      *p++ = '.';
+      return PutDigits(p, digits.substr(whole));
+    }
+    *p++ = '.';
+    std::memset(p, '0', static_cast<size_t>(-(n + e)));
+    return PutDigits(p - (n + e), digits);
   }
-  out += ExponentForm(d);
+  return PutExponentForm(p, d);
 }
 
 std::string SingleText(float value, bool leadingBlank) {
@@ -249,14 +274,17 @@ std::string SingleText(float value, bool leadingBlank) {
   float v = value;
   if (std::isnan(v)) v = 0;
   if (std::isinf(v)) v = std::copysign(std::numeric_limits<float>::max(), v);
-  std::string text;
+  char buf[32];
+  char* p = buf;
   if (v < 0)
-    text += '-';
+    *p++ = '-';
   else if (leadingBlank)
-    text += ' ';
-  if (v == 0) return text += '0';
-  AppendMagnitude(text, std::fabs(static_cast<double>(v)));
-  return text;
+    *p++ = ' ';
+  if (v == 0)
+    *p++ = '0';
+  else
+    p = PutMagnitude(p, std::fabs(static_cast<double>(v)));
+  return std::string(buf, static_cast<size_t>(p - buf));
 }
 
 // Moves to the next print zone, or ends the line when that zone would be cut short by the width.
