@@ -43,6 +43,7 @@ class Terminal {
   struct Cell {
     char32_t glyph = U' ';
     int fg = -1, bg = -1;
+    bool bold = false, reverse = false;
     bool operator==(const Cell&) const = default;
   };
   Terminal(int height, int width, bool newlineGlitch = true)
@@ -84,7 +85,7 @@ class Terminal {
       column_ = 0;
       if (++row_ == height_) Scroll();
     }
-    cells_[static_cast<size_t>(row_ * width_ + column_)] = {cp, fg_, bg_};
+    cells_[static_cast<size_t>(row_ * width_ + column_)] = {cp, fg_, bg_, bold_, reverse_};
     if (column_ + 1 < width_) {
       ++column_;
     } else if (xenl_) {
@@ -131,12 +132,14 @@ class Terminal {
       column_ = std::min(width_ - 1, column_ + p(0, 1));
     } else if (op == 'X') {
       for (int k = 0; k < p(0, 1) && column_ + k < width_; ++k)
-        cells_[static_cast<size_t>(row_ * width_ + column_ + k)] = {U' ', fg_, bg_};
+        cells_[static_cast<size_t>(row_ * width_ + column_ + k)] = {U' ', fg_, bg_, false, false};
     } else if (op == 'J') {
-      for (auto& c : cells_) c = {U' ', -1, bce_ ? bg_ : -1};
+      for (auto& c : cells_) c = {U' ', -1, bce_ ? bg_ : -1, false, false};
     } else if (op == 'm') {
       for (int v : params) {
-        if (v == 0) fg_ = bg_ = -1;
+        if (v == 0) fg_ = bg_ = -1, bold_ = reverse_ = false;
+        else if (v == 1) bold_ = true;
+        else if (v == 7) reverse_ = true;
         else if (v >= 30 && v <= 37) fg_ = v - 30;
         else if (v >= 90 && v <= 97) fg_ = v - 90 + 8;
         else if (v >= 40 && v <= 47) bg_ = v - 40;
@@ -156,23 +159,27 @@ class Terminal {
   int row_ = 0, column_ = 0;
   bool pending_ = false;
   int fg_ = -1, bg_ = -1;
+  bool bold_ = false, reverse_ = false;
   bool cursorShown_ = true;
   int scrolls_ = 0;
 };
 
-// Every cell of the terminal shows what the frame asks for, in terminal colours.
-void ExpectShows(const Terminal& t, const Frame& f, int originRow = 0, int originColumn = 0) {
+// Every cell of the terminal shows what the frame asks for, in terminal colours (none on a
+// terminal without colour, where bold and reverse stand in for them).
+void ExpectShows(const Terminal& t, const Frame& f, int originRow = 0, int originColumn = 0, int colours = 16) {
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kMaxColumns; ++c) {
       const ShownCell& cell = f.cells[static_cast<size_t>(r)][static_cast<size_t>(c)];
-      const Style style = StyleFor(cell.fg, cell.bg, 16);
+      const Style style = StyleFor(cell.fg, cell.bg, colours);
       const Terminal::Cell& got = t.At(originRow + r, originColumn + c);
-      const bool invisible = style.fg == style.bg;
+      const bool invisible = colours && style.fg == style.bg && !style.bold;
       ASSERT_EQ(got.glyph, invisible ? U' ' : cell.glyph) << "row " << r << " column " << c;
-      ASSERT_EQ(got.bg, style.bg) << "row " << r << " column " << c;
-      // A blank's foreground does not show.
+      ASSERT_EQ(got.bg, colours ? style.bg : -1) << "row " << r << " column " << c;
+      ASSERT_EQ(got.reverse, style.reverse) << "row " << r << " column " << c;
+      // A blank's foreground and boldness do not show.
       if (!invisible && cell.glyph != U' ') {
-        ASSERT_EQ(got.fg, style.fg) << "row " << r << " column " << c;
+        ASSERT_EQ(got.fg, colours ? style.fg : -1) << "row " << r << " column " << c;
+        ASSERT_EQ(got.bold, style.bold) << "row " << r << " column " << c;
       }
     }
   }
@@ -296,9 +303,13 @@ TEST(Wire, TheLastCellOfATerminalThatWrapsAtOnceIsLeftAlone) {
 
 // Random screens, one after another, on a terminal larger than the frame: whatever changed, the
 // terminal ends up showing the frame.
-TEST(Wire, ReplayedUpdatesAlwaysShowTheFrame) {
+class WireColours : public ::testing::TestWithParam<int> {};
+
+TEST_P(WireColours, ReplayedUpdatesAlwaysShowTheFrame) {
+  const int colours = GetParam();
   std::mt19937 random(20261224);
   WireCaps caps = Xterm();
+  caps.colours = colours;
   caps.height = 30;
   caps.width = 100;
   WireEncoder wire(caps);
@@ -322,19 +333,22 @@ TEST(Wire, ReplayedUpdatesAlwaysShowTheFrame) {
   randomise(shown, 200);
   Terminal t(30, 100);
   t.Feed(wire.Full(shown, 2, 10));
-  ExpectShows(t, shown, 2, 10);
+  ExpectShows(t, shown, 2, 10, colours);
   for (int step = 0; step < 300; ++step) {
     Frame next = shown;
     randomise(next, static_cast<int>(random() % 8));
     t.Feed(wire.Update(shown, next, 2, 10));
-    ExpectShows(t, next, 2, 10);
+    ExpectShows(t, next, 2, 10, colours);
     if (HasFailure()) FAIL() << "step " << step;
     shown = next;
   }
   // Around the frame: the border colour.
-  EXPECT_EQ(t.At(0, 0).bg, 0);
-  EXPECT_EQ(t.At(29, 99).bg, 0);
+  EXPECT_EQ(t.At(0, 0).bg, colours ? 0 : -1);
+  EXPECT_EQ(t.At(29, 99).bg, colours ? 0 : -1);
 }
+
+// 16 colours; 8 with bold for the bright ones; none, with reverse for a coloured background.
+INSTANTIATE_TEST_SUITE_P(Terminals, WireColours, ::testing::Values(16, 8, 0));
 
 }  // namespace
 }  // namespace console
