@@ -51,6 +51,7 @@ std::terminate_handler g_previousTerminate = nullptr;
 constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 struct sigaction g_previous[NSIG];
 struct sigaction g_previousWinch;
+struct sigaction g_previousCont;
 
 void RestoreInSignal() {
   if (!g_saved.active) return;
@@ -165,11 +166,15 @@ void InstallSignals() {
   sigemptyset(&winch.sa_mask);
   winch.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &winch, &g_previousWinch);
+  // Back from a stop the terminal shows whatever curses repainted, not our frame: draw it again,
+  // as after a resize.
+  sigaction(SIGCONT, &winch, &g_previousCont);
 }
 
 void RemoveSignals() {
   for (int s : kFatalSignals) sigaction(s, &g_previous[s], nullptr);
   sigaction(SIGWINCH, &g_previousWinch, nullptr);
+  sigaction(SIGCONT, &g_previousCont, nullptr);
 }
 
 void DrainWake() {

@@ -176,7 +176,7 @@ void WireEncoder::Cursor(std::string& out, const Frame& frame, int originRow, in
 std::string WireEncoder::Full(const Frame& frame, int originRow, int originColumn) {
   std::string out;
   state_.style.reset();
-  // Hidden while the screen is rebuilt.
+  // Hidden while the whole screen is drawn again.
   if (state_.cursorShown != false) out += caps_.civis;
   state_.cursorShown = false;
   const Style border = StyleFor(7, frame.border, caps_.colours);
