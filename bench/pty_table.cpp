@@ -4,6 +4,7 @@
 //
 //   talvena_pty_table [--quick]     (--quick: 2 s per idle figure instead of 10 s)
 //   talvena_pty_table --dump        the bytes of the main menu and of two highlight moves
+//   talvena_pty_table --binary PATH [--quick]   another build of talvena (an older one, say)
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -330,14 +331,19 @@ int Dump(const fs::path& dir) {
 }
 
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+  bool quick = false;
+  std::string talvena = TALVENA_BINARY;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--quick") quick = true;
+    if (arg == "--binary" && i + 1 < argc) talvena = argv[++i];
+  }
   const double idle = quick ? 2.0 : 10.0;
   const fs::path dir = fs::temp_directory_path() / ("talvena_pty_" + std::to_string(getpid()));
   fs::create_directories(dir);
   signal(SIGPIPE, SIG_IGN);
   if (argc > 1 && std::string(argv[1]) == "--dump") return Dump(dir);
 
-  const std::string talvena = TALVENA_BINARY;
   // The second idle place. The roster menu goes here when it lands, for instance
   //   {"roster menu", " \r", "Begin a new File"}   (Enter on Male from the main menu)
   const Scenario talvenaSecond{"title screen", "", ""};
@@ -387,7 +393,7 @@ int main(int argc, char** argv) {
   row("key to complete update, ms (median of 50)", t.latencyMs, d.latencyMs, 2, true);
   row("peak RSS at the main menu, kB", t.rssKb, d.rssKb, 0, true);
   row("report --help (dialog --version), ms", t.helpMs, d.helpMs, 2, true);
-  row("report records/s in-process", t.records, std::nullopt, 0, false);
+  row("report records/s in-process (this build)", t.records, std::nullopt, 0, false);
   if (t.fullRedraw) std::printf("talvena redrew the whole screen after a highlight move\n");
   if (haveDialog && d.fullRedraw) std::printf("dialog redrew the whole screen after a highlight move\n");
   std::printf("(talvena's first frame is its title screen, dialog's its menu; \"-\": not measured;\n"
