@@ -1,7 +1,7 @@
 // The quick number-to-text conversion (correctly rounded digits, only as many as the forms need)
 // gives exactly the text of the exact conversion, which expands every value to all its digits.
 //
-// The random sample is TALVENA_RANDOM_SINGLES values (20 000 by default, so the sanitizer build
+// The random sample is TALVENA_RANDOM_SINGLES values (50 000 by default, so the sanitizer build
 // stays quick, where the exact conversion costs about 10 us a value); `./setup.sh bench` runs the
 // random test with ten million, and the neighbours of every hundredth, in the optimised build.
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ std::string Disagreement(float v, const char* const (&pictures)[N] = kPictures) 
 
 size_t RandomCount() {
   const char* text = std::getenv("TALVENA_RANDOM_SINGLES");
-  return text ? static_cast<size_t>(std::strtoull(text, nullptr, 10)) : 20'000;
+  return text ? static_cast<size_t>(std::strtoull(text, nullptr, 10)) : 50'000;
 }
 
 // What a composition is printed through besides plain text (the trailing blank changes nothing).
@@ -68,13 +68,14 @@ TEST(QuickConversion, EveryHundredthFromMinus400To400) {
   }
 }
 
-// A computed composition may sit a unit off the nearest single; with the full sample only.
-TEST(QuickConversion, TheNeighboursOfEveryHundredth) {
-  if (RandomCount() < 1'000'000) GTEST_SKIP() << "runs with TALVENA_RANDOM_SINGLES of a million or more";
-  for (int h = -40000; h <= 40000; ++h) {
+// A computed composition may sit a unit off the nearest single: the two neighbours of every
+// hundredth with the full sample, of every 16th otherwise.
+TEST(QuickConversion, TheNeighboursOfTheHundredths) {
+  const int step = RandomCount() >= 1'000'000 ? 1 : 16;
+  for (int h = -40000; h <= 40000; h += step) {
     const float v = static_cast<float>(h) / 100.0f;
     for (const float w : {std::nextafter(v, -1e9f), std::nextafter(v, 1e9f)}) {
-      const std::string wrong = Disagreement(w);
+      const std::string wrong = Disagreement(w, kHundredthPictures);
       ASSERT_EQ(wrong, "");
     }
   }
