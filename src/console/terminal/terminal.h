@@ -1,5 +1,6 @@
 #pragma once
-// The real terminal behind the emulated PC: ncursesw draws the visible page, key presses are
+// The real terminal behind the emulated PC: ncursesw sets the terminal up and knows its control
+// strings, the visible page is sent as the few bytes each change needs (wire.h), key presses are
 // read and decoded from the terminal's bytes, and the terminal is put back as it was however the
 // program ends (normally, by an exception, or by a fatal signal).
 #include <cstdint>
