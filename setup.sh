@@ -12,10 +12,12 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-
           libbenchmark-dev libasound2-dev tmux clang libclang-rt-dev libpng-dev chromium
           cups cups-client cups-daemon cups-filters printer-driver-cups-pdf libcups2-dev poppler-utils
           man-db groff-base desktop-file-utils)
+# Only for the comparison in ./setup.sh bench: the program does not use it.
+bench_packages=(dialog)
 
 install_missing() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -82,10 +84,17 @@ case "${1:-run}" in
     run_fuzzers "${2:-300}"
     ;;
   bench)
-    install_missing
+    # dialog is wanted for the comparison only: without it the table says so.
+    install_missing "${bench_packages[@]}" || echo "dialog could not be installed: the table has no comparison"
     cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build-bench -j "$jobs"
     for b in build-bench/bench/*_bench; do "$b" --benchmark_min_time=0.2; done
+    # The quick number-to-text conversion against the exact one on ten million random singles
+    # (the test build checks a smaller sample).
+    TALVENA_RANDOM_SINGLES=10000000 build-bench/tests/talvena_format_tests --gtest_filter='QuickConversion.*' \
+      --gtest_brief=1
+    # The real binary in an 80x25 pseudo-terminal, beside dialog.
+    build-bench/bench/talvena_pty_table
     ;;
   *)
     echo "usage: $0 run [ARGS] | test | bench | fuzz [SECONDS]" >&2

@@ -1,6 +1,8 @@
 #include "cli/report.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -212,7 +215,8 @@ std::string RecordNumber(float value) { return console::RecordNumberText(console
 
 void AppendCsv(std::string& text, const SexConstants& constants, int number,
                const Record& record) {
-  text += std::to_string(number);
+  char digits[16];
+  text.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
   text += ',';
   text += CsvName(record.entry);
   for (const Field& field : constants.fields) {
@@ -230,15 +234,16 @@ void AppendListingLine(RowOutput& row, Sex sex, int number, const Record& record
   console::PrintItems(row, {console::Item(console::Value(number), console::Sep::None),
                             console::Item(std::string_view(e.name), console::Sep::None)});
   row.MoveTo(20);
-  std::vector<float> measures;
+  std::array<float, 6> measures{};
+  size_t count = 0;
   if (sex == Sex::male) {
-    measures = {e.abdomen, e.neck, e.height};
+    for (const float v : {e.abdomen, e.neck, e.height}) measures[count++] = v;
   } else {
     console::PrintFormatted(row, "###    ", {e.weight}, console::Sep::None);
-    measures = {e.hips, e.height, e.forearm, e.neck, e.wrist};
+    for (const float v : {e.hips, e.height, e.forearm, e.neck, e.wrist}) measures[count++] = v;
   }
-  if (record.composition) measures.push_back(*record.composition);
-  console::PrintFormatted(row, "###.## ", measures, console::Sep::None);
+  if (record.composition) measures[count++] = *record.composition;
+  console::PrintFormatted(row, "###.## ", std::span<const float>(measures.data(), count), console::Sep::None);
   if (!record.composition) row.Write("       ");
   row.LineEnd();
 }

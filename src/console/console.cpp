@@ -8,10 +8,10 @@
 namespace console {
 
 namespace {
-// A program that polls more often than this without finding a key is waiting in a loop; from
-// then on each empty poll idles briefly instead of spinning.
-constexpr int kFastPolls = 32;
-constexpr int kIdleMs = 10;
+// A program that polls more often than this without finding a key is waiting in a loop: from
+// then on an empty poll sleeps in the host until a key comes. Fewer polls never wait, so reading
+// away the keys already pressed (up to 20 polls in a row) returns at once.
+constexpr int kQuickPolls = 32;
 }  // namespace
 
 // Collects a printed line and sends it whole at its line end (or at column 80), so Retry resends
@@ -83,6 +83,8 @@ Console::~Console() = default;
 
 void Console::HandleError(const DeviceError& e) {
   if (!errorHandler_ || handlingError_) throw e;
+  // The dialog's first polls must not wait: it may read away keys before it asks.
+  emptyPolls_ = 0;
   // Hot keys pressed during the dialog wait until it has been answered.
   DispatchHold hold(*this);
   handlingError_ = true;
@@ -111,10 +113,14 @@ void Console::Abandon() {
   } catch (const DeviceError&) {
     // Leaving anyway: a job the printer cannot finish is not the next activity's business.
   }
+  emptyPolls_ = 0;
 }
 
 void Console::PumpTypedAhead() {
-  while (auto e = host_.TypedAhead()) keyboard_.Press(*e);
+  while (auto e = host_.TypedAhead()) {
+    keyboard_.Press(*e);
+    emptyPolls_ = 0;
+  }
 }
 
 void Console::Step() {
@@ -134,8 +140,18 @@ void Console::Present() { host_.Present(screen_); }
 
 bool Console::AwaitKey(int timeoutMs) {
   Present();
-  if (auto e = host_.NextKey(timeoutMs)) {
+  std::optional<KeyEvent> e;
+  try {
+    e = host_.NextKey(timeoutMs);
+  } catch (...) {
+    // A wait cut short (a test host's script running out) ends the loop that was waiting.
+    emptyPolls_ = 0;
+    throw;
+  }
+  if (e) {
     keyboard_.Press(*e);
+    // Something happened: a poll loop that follows starts afresh, a trapped key included.
+    emptyPolls_ = 0;
     return true;
   }
   return false;
@@ -196,12 +212,14 @@ void Console::Print(std::string_view text) {
 
 std::string Console::PollKey() {
   Step();
-  if (!keyboard_.HasKey()) {
-    if (emptyPolls_ < kFastPolls) {
+  if (!keyboard_.HasKey() && !HotKeyWaiting()) {
+    if (emptyPolls_ < kQuickPolls) {
       ++emptyPolls_;
       AwaitKey(0);
     } else {
-      AwaitKey(kIdleMs);
+      // The loop is waiting: sleep until any key, a hot key included, so the next call can
+      // dispatch it. The host keeps the screen up meanwhile (resize, blinking).
+      AwaitKey(-1);
     }
   }
   if (auto k = keyboard_.Take()) {

@@ -89,7 +89,10 @@ class Console : public Output {
   void PrintNoEnd(std::string_view text) { Write(text); }
 
   // --- keyboard ---
-  // Never waits: "", one character, or a 0 byte and the scan code.
+  // Does not wait for a key already pressed: "", one character, or a 0 byte and the scan code.
+  // A loop that keeps finding no key sleeps instead of spinning: after 32 empty polls in a row
+  // an empty poll waits in the host until a key (a hot key too) is pressed, so reading away up to
+  // 20 pressed keys never waits, but a timed wait must use Pause, not a polling loop.
   std::string PollKey();
   // PollKey as a number: 0 none, 1-255 a character, scan code times 256 for an extended key.
   int InKeyCode();

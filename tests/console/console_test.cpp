@@ -94,15 +94,67 @@ TEST_F(ConsoleTest, AHotKeyBetweenTheTwoHalvesOfAnExtendedKeyDropsTheSecond) {
   EXPECT_EQ(con.WaitKey(), "x");
 }
 
-TEST_F(ConsoleTest, PollingWithNoKeyIdlesOnTheClock) {
+// A loop that keeps polling sleeps in the host until the key comes instead of spinning: a few
+// quick empty polls, then one wait that lasts the whole 2 s.
+TEST_F(ConsoleTest, APollingLoopSleepsUntilTheKeyComes) {
   host.Type("z", 2000);
   std::string k;
   int polls = 0;
   while ((k = con.PollKey()).empty()) ++polls;
   EXPECT_EQ(k, "z");
-  // 2 s at most 10 ms a poll once idle: the loop did not spin through thousands of polls.
-  EXPECT_LT(polls, 300);
-  EXPECT_GT(polls, 100);
+  EXPECT_EQ(host.NowMs(), 2000);
+  EXPECT_LE(polls, 32);
+}
+
+// Reading away pressed keys by polling 15 or 20 times must not wait for more keys, however the
+// loop before it ended: by a key, by a hot key that abandoned it, or with no loop at all.
+// (The headless host ends the scenario when the program waits for a key the script lacks.)
+TEST_F(ConsoleTest, PollsThatReadAwayPressedKeysNeverWait) {
+  TrapEsc();
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(con.PollKey(), "") << i;
+
+  host.Type("y", 500);
+  while (con.PollKey() != "y") {
+  }
+  for (int i = 0; i < 20; ++i) ASSERT_NO_THROW(con.PollKey()) << i;
+
+  host.Key(KeyEvent::Char(27, scan::kEsc), 3000);
+  EXPECT_THROW(
+      for (;;) con.PollKey(), Hot);
+  for (int i = 0; i < 20; ++i) ASSERT_NO_THROW(con.PollKey()) << i;
+
+  // A loop that goes on polling does wait, and the host sees that wait.
+  EXPECT_THROW(
+      for (;;) con.PollKey(), ScriptEnded);
+}
+
+// A hot key typed while a poll sleeps wakes it, and the next poll runs the handler; one held by
+// the error dialog lets the dialog's own loop go back to sleep until its answer.
+TEST_F(ConsoleTest, AHotKeyWakesASleepingPollAndRunsAtTheNextOne) {
+  TrapEsc();
+  host.Key(KeyEvent::Char(27, scan::kEsc), 4000);
+  int polls = 0;
+  try {
+    for (;;) {
+      con.PollKey();
+      ++polls;
+    }
+  } catch (const Hot&) {
+  }
+  EXPECT_EQ(host.NowMs(), 4000);
+  EXPECT_LE(polls, 33);
+
+  printer.FailNext(err::kPrinterNotReady);
+  int dialogPolls = 0;
+  con.SetErrorHandler([&](int) {
+    host.Key(KeyEvent::Char(27, scan::kEsc), 1000);
+    host.Type("r", 1000);
+    while (con.PollKey() != "r") ++dialogPolls;
+  });
+  EXPECT_NO_THROW(con.PrinterWrite("x\r\n"));
+  EXPECT_LE(dialogPolls, 66);
+  EXPECT_EQ(host.NowMs(), 6000);
+  EXPECT_THROW(con.Step(), Hot);
 }
 
 TEST_F(ConsoleTest, DeviceErrorHandlerRetriesTheFailedLineOnly) {

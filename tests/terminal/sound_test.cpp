@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 namespace console {
 namespace {
 
@@ -34,6 +37,29 @@ TEST(SquareWave, SilenceKeepsTheLength) {
     for (int16_t v : s) ASSERT_EQ(v, 0) << hz;
   }
   EXPECT_TRUE(SquareWave(440, 0, 8000, 100).empty());
+}
+
+bool SoundLibraryLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("libasound") != std::string::npos) return true;
+  return false;
+}
+
+// Start-up pays nothing for sound: the library is opened by the first tone, not before.
+TEST(Speaker, TheSoundLibraryIsNotLoadedUntilATonePlays) {
+  ASSERT_FALSE(SoundLibraryLoaded()) << "linked in, or loaded before any speaker existed";
+  Speaker speaker;
+  EXPECT_FALSE(SoundLibraryLoaded());
+}
+
+// Without the library the tone reports silence at once, every time, so the caller keeps the time.
+TEST(Speaker, WithoutTheLibraryTonesAreSilent) {
+  Speaker speaker("libtalvena-no-such-sound-library.so.2");
+  EXPECT_FALSE(speaker.Tone(220, 50));
+  EXPECT_FALSE(speaker.Tone(247, 50));
+  EXPECT_TRUE(speaker.Tone(220, 0));  // nothing to play
+  EXPECT_FALSE(SoundLibraryLoaded());
 }
 
 }  // namespace

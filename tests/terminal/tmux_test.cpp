@@ -153,6 +153,27 @@ TEST_F(TerminalDemo, KeysTypedWhileBusyAreTakenBetweenSteps) {
   tmux.Literal("q");
 }
 
+// Stopped with Ctrl+Z and brought back with fg, the program shows its whole screen again, not the
+// blank one curses repaints, and goes on taking keys.
+TEST_F(TerminalDemo, BackFromAStopTheScreenIsDrawnAgain) {
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  tmux.Type(DemoCommand());
+  ASSERT_TRUE(tmux.WaitForText("TERMINAL  DEMO"));
+  tmux.Keys("C-z");
+  ASSERT_TRUE(tmux.WaitFor([](const std::string& s) { return s.find("TERMINAL  DEMO") == std::string::npos; },
+                           "the shell after the stop"));
+  tmux.Type("fg");
+  ASSERT_TRUE(tmux.WaitForText("TERMINAL  DEMO")) << tmux.Capture();
+  const auto rows = tmux.CaptureLines();
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_EQ(RightTrimmed(rows[1]), "  ╔════════════════════╗");
+  EXPECT_EQ(RightTrimmed(rows[24]), "q quit  w width  b bell  t tone  e/x throw  a abort  s segv");
+  tmux.Keys("F1");
+  ASSERT_TRUE(tmux.WaitForText("Keys: 1")) << tmux.Capture();
+  tmux.Literal("q");
+}
+
 struct WayOut {
   std::string name;
   std::string key;  // sent to the demo; empty when a signal is sent instead

@@ -1,7 +1,10 @@
 // Numbers to text, plain and formatted printing, and the record form.
 #include <array>
+#include <bit>
+#include <optional>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -17,30 +20,6 @@ struct Decimal {
   int exponent = 0;
 };
 
-// The exact decimal expansion of a positive finite value whose significand has `bits` bits.
-// Rounding has to see every digit: a shortened expansion can turn ...4999 into ...5.
-Decimal ExactDecimal(double value, int bits) {
-  int binaryExponent = 0;
-  std::frexp(value, &binaryExponent);
-  // value = M x 2^k with M below 2^bits; bound the significant digits of that product.
-  const int k = binaryExponent - bits;
-  int precision = 18 + (k < 0 ? static_cast<int>(std::ceil(-k * 0.69897)) : static_cast<int>(std::ceil(k * 0.30103)));
-  if (precision > 1100) precision = 1100;
-  std::array<char, 1200> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific, precision);
-  const std::string_view text(buf.data(), static_cast<size_t>(r.ptr - buf.data()));
-  Decimal d;
-  const size_t e = text.find('e');
-  for (size_t i = 0; i < e; ++i) {
-    if (text[i] != '.') d.digits.push_back(text[i]);
-  }
-  int exponent = 0;
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
-  d.exponent = exponent;
-  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
-  return d;
-}
-
 // Adds one unit in the last place of a digit string; true when it carried out of the front.
 bool Increment(std::string& digits) {
   for (size_t i = digits.size(); i-- > 0;) {
@@ -54,15 +33,176 @@ bool Increment(std::string& digits) {
   return true;
 }
 
-// Rounded to n significant digits, halves away from zero, trailing zeros dropped.
-Decimal RoundSignificant(Decimal d, size_t n) {
-  if (d.digits.size() > n) {
-    const bool up = d.digits[n] >= '5';
-    d.digits.resize(n);
-    if (up && Increment(d.digits)) {
-      d.digits.pop_back();
-      ++d.exponent;
+// Enough room for any double in fixed or scientific form with every digit it has.
+constexpr size_t kTextRoom = 1500;
+constexpr int kExactPrecision = 1100;
+
+// Whether a value whose correctly rounded digits end in a 5 just past the rounding position lies
+// above that midpoint (up), below it (down), or on it (a tie: away from zero, so up as well).
+// format(p) gives the value's digits with p after the point, the 5 being the last at p = places.
+template <class Format>
+bool RoundsUpFromFive(const Format& format, int places) {
+  // Sixteen more digits tell above from below unless the value is within 10^-16 of the midpoint;
+  // only then, which in practice means an exact tie, are all of its digits needed.
+  for (const int more : {16, kExactPrecision}) {
+    const std::string_view finer = format(places + more);
+    const size_t at = finer.size() - static_cast<size_t>(more) - 1;
+    if (finer[at] != '5') return finer[at] > '5';  // it came from ...4999 rounded up
+    for (size_t i = at + 1; i < finer.size(); ++i)
+      if (finer[i] != '0') return true;
+  }
+  return true;  // exactly half: away from zero
+}
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr std::array<Wide, 39> kPowersOfTen = [] {
+  std::array<Wide, 39> p{};
+  p[0] = 1;
+  for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// A positive finite value as m x 2^k with m odd.
+void Binary(double value, uint64_t& m, int& k) {
+  const auto bits = std::bit_cast<uint64_t>(value);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+  m = bits & ((uint64_t{1} << 52) - 1);
+  if (biased == 0) {
+    k = -1074;  // subnormal
+  } else {
+    m |= uint64_t{1} << 52;
+    k = biased - 1075;
+  }
+  const int zeros = std::countr_zero(m);
+  m >>= zeros;
+  k += zeros;
+}
+
+int BitWidth(Wide v) {
+  const auto high = static_cast<uint64_t>(v >> 64);
+  return static_cast<int>(high ? 64 + std::bit_width(high) : std::bit_width(static_cast<uint64_t>(v)));
+}
+
+// m x 2^k x 10^s rounded to a whole number, halves away from zero, worked out exactly in 128 bits;
+// nothing when the numbers do not fit (values far from those the program prints).
+std::optional<Wide> ScaledRounded(uint64_t m, int k, int s) {
+  constexpr Wide kMax = ~Wide{0};
+  if (s < -38 || s > 38) return std::nullopt;
+  if (s >= 0 && s < 20 && k < 0 && k > -64 &&
+      std::bit_width(m) + std::bit_width(static_cast<uint64_t>(kPowersOfTen[static_cast<size_t>(s)])) <= 64) {
+    // The usual case, in one machine word: a fraction of a few bits scaled by a small power of ten.
+    const uint64_t num = m * static_cast<uint64_t>(kPowersOfTen[static_cast<size_t>(s)]);
+    const int shift = -k;
+    const uint64_t q = num >> shift;
+    const uint64_t rest = num & ((uint64_t{1} << shift) - 1);
+    return q + (rest >= (uint64_t{1} << (shift - 1)) ? 1 : 0);
+  }
+  if (s >= 0) {
+    if (static_cast<int>(std::bit_width(m)) + BitWidth(kPowersOfTen[static_cast<size_t>(s)]) > 128) return std::nullopt;
+    const Wide num = m * kPowersOfTen[static_cast<size_t>(s)];
+    if (k >= 0) {
+      if (k >= 127 || num > (kMax >> k)) return std::nullopt;
+      return num << k;  // a whole number already
     }
+    if (-k >= 127) return std::nullopt;
+    // Dividing by a power of two: the bits shifted out say whether it rounds up.
+    const int shift = -k;
+    const Wide q = num >> shift;
+    const Wide rest = num - (q << shift);
+    return q + (rest >= (Wide{1} << (shift - 1)) ? 1 : 0);
+  }
+  Wide num = m;
+  Wide den = kPowersOfTen[static_cast<size_t>(-s)];
+  if (k >= 0) {
+    if (k >= 127 || num > (kMax >> (k + 1))) return std::nullopt;
+    num <<= k;
+  } else {
+    if (-k >= 126 || den > (kMax >> (-k + 1))) return std::nullopt;
+    den <<= -k;
+  }
+  const Wide q = num / den;
+  const Wide rem = num - q * den;
+  return q + (rem >= den - rem ? 1 : 0);
+}
+
+std::string WideDigits(Wide v) {
+  char buf[48];
+  if (v <= std::numeric_limits<uint64_t>::max()) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(v));
+    return std::string(buf, static_cast<size_t>(r.ptr - buf));
+  }
+  char* p = buf + sizeof buf;
+  do {
+    *--p = static_cast<char>('0' + static_cast<int>(v % 10));
+    v /= 10;
+  } while (v != 0);
+  return std::string(p, static_cast<size_t>(buf + sizeof buf - p));
+}
+
+// Rounded to n significant digits (1 to 17), halves away from zero, trailing zeros dropped.
+// Correctly rounded conversions to n + 1 digits decide it; only a value very close to a
+// midpoint looks further.
+Decimal SignificantDigits(double value, int n) {
+  {
+    // Exactly, in whole numbers: the digits are value x 10^s rounded, for the s that leaves n.
+    uint64_t m;
+    int k;
+    Binary(value, m, k);
+    // floor(log10(value)), or one less: log10(2) is about 78913 / 2^18.
+    const int binaryExponent = k + static_cast<int>(std::bit_width(m)) - 1;
+    int e10 = (binaryExponent * 78913) >> 18;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const auto scaled = ScaledRounded(m, k, n - 1 - e10);
+      if (!scaled) break;
+      if (*scaled < kPowersOfTen[static_cast<size_t>(n - 1)]) {
+        --e10;
+        continue;
+      }
+      if (*scaled > kPowersOfTen[static_cast<size_t>(n)]) {
+        ++e10;
+        continue;
+      }
+      Decimal d;
+      if (*scaled == kPowersOfTen[static_cast<size_t>(n)]) {
+        // Rounded up to the next power of ten.
+        d.digits = "1";
+        d.exponent = e10 + 1;
+        return d;
+      }
+      // At most 17 digits: one machine word.
+      auto digits = static_cast<uint64_t>(*scaled);
+      while (digits % 10 == 0) digits /= 10;
+      char buf[24];
+      d.digits.assign(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, digits).ptr - buf));
+      d.exponent = e10;
+      return d;
+    }
+  }
+  // Beyond 128 bits: correctly rounded decimal conversions decide it.
+  std::array<char, kTextRoom> buf;
+  std::string_view mantissa;
+  int exponent = 0;
+  auto format = [&](int precision) {
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific, precision);
+    const std::string_view text(buf.data(), static_cast<size_t>(r.ptr - buf.data()));
+    const size_t e = text.find('e');
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    mantissa = text.substr(0, e);
+    return mantissa;
+  };
+  format(n);
+  Decimal d;
+  d.digits.reserve(static_cast<size_t>(n) + 1);
+  for (const char c : mantissa)
+    if (c != '.') d.digits.push_back(c);
+  d.exponent = exponent;
+  const char next = d.digits.back();
+  d.digits.pop_back();
+  const bool up = next > '5' || (next == '5' && RoundsUpFromFive(format, n));
+  if (up && Increment(d.digits)) {
+    d.digits.pop_back();
+    ++d.exponent;
   }
   while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
   return d;
@@ -74,40 +214,59 @@ double Finite(double value) {
   return value;
 }
 
-std::string ExponentPart(int exponent) {
-  std::string s = exponent < 0 ? "E-" : "E+";
+// "E+07", "E-05", "E+100": the sign and at least two digits.
+char* PutExponent(char* p, int exponent) {
+  *p++ = 'E';
+  *p++ = exponent < 0 ? '-' : '+';
   const int magnitude = exponent < 0 ? -exponent : exponent;
-  if (magnitude < 10) s += '0';
-  s += std::to_string(magnitude);
-  return s;
+  if (magnitude < 10) *p++ = '0';
+  return std::to_chars(p, p + 8, magnitude).ptr;
+}
+
+char* PutDigits(char* p, std::string_view digits) {
+  std::memcpy(p, digits.data(), digits.size());
+  return p + digits.size();
 }
 
 // Seven significant digits in exponent form, without a sign.
-std::string ExponentForm(const Decimal& d) {
-  std::string s(1, d.digits[0]);
+char* PutExponentForm(char* p, const Decimal& d) {
+  *p++ = d.digits[0];
   if (d.digits.size() > 1) {
-    s += '.';
-    s.append(d.digits, 1);
+    *p++ = '.';
+    p = PutDigits(p, std::string_view(d.digits).substr(1));
   }
-  return s + ExponentPart(d.exponent);
+  return PutExponent(p, d.exponent);
 }
 
-// The unsigned 7-digit text of a positive value: fixed form while it stays short, else exponent form.
-std::string MagnitudeText(double magnitude, int bits) {
-  const Decimal d = RoundSignificant(ExactDecimal(magnitude, bits), 7);
-  const int n = static_cast<int>(d.digits.size());
+std::string ExponentForm(const Decimal& d) {
+  char buf[32];
+  return std::string(buf, static_cast<size_t>(PutExponentForm(buf, d) - buf));
+}
+
+// The unsigned 7-digit text of a positive value: fixed form while it stays short, else exponent
+// form. At most 15 characters.
+char* PutMagnitude(char* p, double magnitude) {
+  const Decimal d = SignificantDigits(magnitude, 7);
+  const std::string_view digits = d.digits;
+  const int n = static_cast<int>(digits.size());
   const int e = d.exponent - (n - 1);  // value = D x 10^e
   if (e >= -7 && e <= 7 && n + e <= 7) {
-    if (e >= 0) return d.digits + std::string(static_cast<size_t>(e), '0');
+    if (e >= 0) {
+      p = PutDigits(p, digits);
+      std::memset(p, '0', static_cast<size_t>(e));
+      return p + e;
+    }
     if (n + e > 0) {
       const auto whole = static_cast<size_t>(n + e);
-      return d.digits.substr(0, whole) + "." + d.digits.substr(whole);
+      p = PutDigits(p, digits.substr(0, whole));
+      *p++ = '.';
+      return PutDigits(p, digits.substr(whole));
     }
-    std::string text(static_cast<size_t>(1 - (n + e)), '0');
-    text[0] = '.';
-    return text + d.digits;
+    *p++ = '.';
+    std::memset(p, '0', static_cast<size_t>(-(n + e)));
+    return PutDigits(p - (n + e), digits);
   }
-  return ExponentForm(d);
+  return PutExponentForm(p, d);
 }
 
 std::string SingleText(float value, bool leadingBlank) {
@@ -115,9 +274,17 @@ std::string SingleText(float value, bool leadingBlank) {
   float v = value;
   if (std::isnan(v)) v = 0;
   if (std::isinf(v)) v = std::copysign(std::numeric_limits<float>::max(), v);
-  std::string sign = v < 0 ? "-" : (leadingBlank ? " " : "");
-  if (v == 0) return sign + "0";
-  return sign + MagnitudeText(std::fabs(static_cast<double>(v)), std::numeric_limits<float>::digits);
+  char buf[32];
+  char* p = buf;
+  if (v < 0)
+    *p++ = '-';
+  else if (leadingBlank)
+    *p++ = ' ';
+  if (v == 0)
+    *p++ = '0';
+  else
+    p = PutMagnitude(p, std::fabs(static_cast<double>(v)));
+  return std::string(buf, static_cast<size_t>(p - buf));
 }
 
 // Moves to the next print zone, or ends the line when that zone would be cut short by the width.
@@ -187,13 +354,26 @@ Picture ParsePicture(std::string_view picture) {
 // The value times 10^decimals, rounded half away from zero, as a digit string.
 std::string ScaledDigits(double magnitude, int decimals) {
   if (magnitude == 0) return "0";
-  Decimal d = ExactDecimal(magnitude, std::numeric_limits<double>::digits);
-  const int keep = d.exponent + decimals + 1;  // digits at or above the last decimal place
-  if (keep <= 0) return keep == 0 && d.digits[0] >= '5' ? "1" : "0";
-  const bool up = static_cast<size_t>(keep) < d.digits.size() && d.digits[static_cast<size_t>(keep)] >= '5';
-  d.digits.resize(static_cast<size_t>(keep), '0');
-  if (up) Increment(d.digits);
-  return d.digits;
+  {
+    uint64_t m;
+    int k;
+    Binary(magnitude, m, k);
+    if (const auto scaled = ScaledRounded(m, k, decimals)) return WideDigits(*scaled);
+  }
+  std::array<char, kTextRoom> buf;
+  auto format = [&](int places) {
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed, places);
+    return std::string_view(buf.data(), static_cast<size_t>(r.ptr - buf.data()));
+  };
+  const std::string_view text = format(decimals + 1);
+  std::string digits;
+  digits.reserve(text.size());
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] != '.') digits.push_back(text[i]);
+  const char next = text.back();
+  if (next > '5' || (next == '5' && RoundsUpFromFive(format, decimals + 1))) Increment(digits);
+  const size_t first = digits.find_first_not_of('0');
+  return first == std::string::npos ? "0" : digits.substr(first);
 }
 
 }  // namespace
@@ -271,7 +451,7 @@ std::string FormatNumber(std::string_view picture, double value) {
   } else if (needed - p.wholeDigits > 4) {
     // Too far out for the field: the seven-digit exponent form after the marker.
     field = negative ? "%-" : "%";
-    field += ExponentForm(RoundSignificant(ExactDecimal(std::fabs(value), std::numeric_limits<double>::digits), 7));
+    field += ExponentForm(SignificantDigits(std::fabs(value), 7));
   } else {
     field = negative ? "%-" : "%";
     field += whole;

@@ -1,7 +1,9 @@
 #pragma once
-// The speaker: square-wave tones through the sound card, opened when the first tone sounds.
+// The speaker: square-wave tones through the sound card. The sound library is loaded and the card
+// opened when the first tone sounds; without either, tones are silent but keep their time.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace console {
@@ -12,7 +14,8 @@ std::vector<int16_t> SquareWave(int hz, int ms, int rate, int16_t amplitude);
 
 class Speaker {
  public:
-  Speaker();
+  // `library`: the ALSA library's file name, as the dynamic loader looks it up.
+  explicit Speaker(std::string library = "libasound.so.2");
   ~Speaker();
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
@@ -24,6 +27,7 @@ class Speaker {
  private:
   struct Device;
   bool Open();
+  std::string library_;
   std::unique_ptr<Device> device_;
   bool failed_ = false;
 };

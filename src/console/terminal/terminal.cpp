@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,6 +51,7 @@ bool g_atexitDone = false;
 std::terminate_handler g_previousTerminate = nullptr;
 
 struct sigaction g_previousWinch;
+struct sigaction g_previousCont;
 
 void RestoreInSignal() {
   if (!g_saved.active) return;
@@ -69,8 +71,24 @@ void OnResize(int) {
   errno = saved;
 }
 
+// Our own drawing leaves its colours and cursor behind: back to normal before curses lets go.
+std::string g_leave;
+
+void WriteAll(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+      return;
+    }
+  }
+}
+
 void RestoreNormally() {
   if (!g_saved.active) return;
+  WriteAll(g_leave);
   endwin();
   tcsetattr(STDIN_FILENO, TCSANOW, &g_saved.original);
   g_saved.active = 0;
@@ -105,17 +123,6 @@ bool Utf8Locale() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// Glyphs for a terminal that cannot show Unicode.
-wchar_t Plain(char32_t g) {
-  if (g < 0x80) return static_cast<wchar_t>(g);
-  if (g == U'\u2500' || g == U'\u2550') return g == U'\u2500' ? L'-' : L'=';
-  if (g == U'\u2502' || g == U'\u2551') return L'|';
-  if (g >= 0x2500 && g <= 0x257F) return L'+';
-  if (g >= 0x2580 && g <= 0x259F) return L'#';
-  if (g == U'\u2007' || g == U'\u00A0') return L' ';
-  return L'?';
-}
-
 void CheckTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     throw std::runtime_error("this program needs a terminal: standard input and output must not be redirected");
@@ -146,11 +153,15 @@ void InstallSignals() {
   sigemptyset(&winch.sa_mask);
   winch.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &winch, &g_previousWinch);
+  // Back from a stop the terminal shows whatever curses repainted, not our frame: draw it again,
+  // as after a resize.
+  sigaction(SIGCONT, &winch, &g_previousCont);
 }
 
 void RemoveSignals() {
   terminal_signals::Remove();
   sigaction(SIGWINCH, &g_previousWinch, nullptr);
+  sigaction(SIGCONT, &g_previousCont, nullptr);
 }
 
 void DrainWake() {
@@ -167,6 +178,57 @@ void DrainWake() {
 
 SCREEN* g_screen = nullptr;
 bool g_utf8 = true;
+
+// A parameterised terminfo string filled in, padding marks dropped.
+std::string Filled(const char* name, int a, int b = 0) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  const char* filled = tiparm(s, a, b);
+  if (filled == nullptr) return {};
+  std::string out;
+  for (const char* p = filled; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      if (const char* close = std::strchr(p, '>')) {
+        p = close;
+        continue;
+      }
+    }
+    out.push_back(*p);
+  }
+  return out;
+}
+
+std::function<std::string(int)> OneParameter(const char* name) {
+  if (Capability(name).empty()) return {};
+  return [name](int n) { return Filled(name, n); };
+}
+
+WireCaps TerminalCaps(int& colours) {
+  WireCaps caps;
+  caps.cup = [](int row, int column) { return Filled("cup", row, column); };
+  caps.hpa = OneParameter("hpa");
+  caps.cuf = OneParameter("cuf");
+  caps.ech = OneParameter("ech");
+  caps.setaf = OneParameter("setaf");
+  caps.setab = OneParameter("setab");
+  // Colours only through the ANSI colour strings.
+  if (!caps.setaf || !caps.setab) colours = 0;
+  caps.colours = colours;
+  caps.sgr0 = Capability("sgr0");
+  caps.bold = Capability("bold");
+  caps.reverse = Capability("rev");
+  caps.civis = Capability("civis");
+  caps.cnorm = Capability("cnorm");
+  caps.clear = Capability("clear");
+  caps.backColourErase = tigetflag(const_cast<char*>("bce")) > 0;
+  caps.autoMargins = tigetflag(const_cast<char*>("am")) > 0;
+  caps.newlineGlitch = tigetflag(const_cast<char*>("xenl")) > 0;
+  caps.utf8 = g_utf8;
+  caps.height = LINES;
+  caps.width = COLS;
+  g_leave = caps.sgr0 + caps.cnorm;
+  return caps;
+}
 
 }  // namespace
 
@@ -220,6 +282,7 @@ TerminalHost::TerminalHost() {
     start_color();
     colours_ = COLORS >= 16 ? 16 : 8;
   }
+  wire_ = std::make_unique<WireEncoder>(TerminalCaps(colours_));
   g_resized = 1;  // take the size at the first draw
 }
 
@@ -280,10 +343,15 @@ void TerminalHost::CheckResize() {
   originColumn_ = tooSmall_ ? 0 : (columns_ - kMaxColumns) / 2;
   shown_.reset();
   messageShown_ = false;
-  clear();
+  wire_->Resize(rows_, columns_);
 }
 
 void TerminalHost::Draw() {
+  if (!cursesStarted_) {
+    // Curses switches to the program's screen and modes at its first refresh; the drawing is ours.
+    refresh();
+    cursesStarted_ = true;
+  }
   if (tooSmall_) {
     if (!messageShown_) DrawTooSmall();
     return;
@@ -292,85 +360,19 @@ void TerminalHost::Draw() {
   const Frame target = WithBlink(source_, phase_);
   const bool all = !shown_ || shown_->border != target.border;
   if (!all && *shown_ == target) return;
-  if (all) {
-    // Around the 80 by 25 screen the terminal shows the border colour.
-    const short pair = PairFor(7, target.border);
-    cchar_t blank;
-    const wchar_t space[2] = {L' ', 0};
-    setcchar(&blank, space, A_NORMAL, pair, nullptr);
-    for (int r = 0; r < rows_; ++r)
-      for (int c = 0; c < columns_; ++c)
-        if (r < originRow_ || r >= originRow_ + kRows || c < originColumn_ || c >= originColumn_ + kMaxColumns)
-          mvadd_wch(r, c, &blank);
-  }
-  const std::vector<Run> runs = all ? std::vector<Run>{} : ChangedRuns(*shown_, target);
-  if (all) {
-    for (int r = 0; r < kRows; ++r) DrawRun(target, {r, 0, kMaxColumns});
-  } else {
-    for (const Run& run : runs) DrawRun(target, run);
-  }
-  const int visibility = target.cursorShown ? 1 : 0;
-  if (visibility != cursorVisibility_) {
-    curs_set(visibility);
-    cursorVisibility_ = visibility;
-  }
-  move(originRow_ + target.cursorRow, originColumn_ + target.cursorColumn);
-  refresh();
+  WriteAll(all ? wire_->Full(target, originRow_, originColumn_)
+               : wire_->Update(*shown_, target, originRow_, originColumn_));
   shown_ = target;
 }
 
-void TerminalHost::DrawRun(const Frame& frame, const Run& run) {
-  std::vector<cchar_t> cells(static_cast<size_t>(run.length));
-  const auto& row = frame.cells[static_cast<size_t>(run.row)];
-  for (int i = 0; i < run.length; ++i) {
-    const ShownCell& cell = row[static_cast<size_t>(run.column + i)];
-    Style style = StyleFor(cell.fg, cell.bg, colours_);
-    char32_t glyph = cell.glyph;
-    // Text in its own background colour cannot be seen: draw the blank and spare a colour pair.
-    if (colours_ && style.fg == style.bg && !style.bold) {
-      glyph = U' ';
-      style.fg = style.bg == 7 ? 0 : 7;
-    }
-    attr_t attrs = A_NORMAL;
-    if (style.bold) attrs |= A_BOLD;
-    if (style.reverse) attrs |= A_REVERSE;
-    const wchar_t text[2] = {g_utf8 ? static_cast<wchar_t>(glyph) : Plain(glyph), 0};
-    setcchar(&cells[static_cast<size_t>(i)], text, attrs, colours_ ? PairForStyle(style) : 0, nullptr);
-  }
-  mvadd_wchnstr(originRow_ + run.row, originColumn_ + run.column, cells.data(), run.length);
-}
-
-short TerminalHost::PairFor(int pcFg, int pcBg) {
-  if (!colours_) return 0;
-  return PairForStyle(StyleFor(pcFg, pcBg, colours_));
-}
-
-short TerminalHost::PairForStyle(const Style& style) {
-  short& pair = pairs_[style.fg & 15][style.bg & 7];
-  if (pair == 0 && nextPair_ < COLOR_PAIRS) {
-    if (init_pair(nextPair_, static_cast<short>(style.fg), static_cast<short>(style.bg)) == OK) pair = nextPair_++;
-  }
-  return pair;
-}
-
 void TerminalHost::DrawTooSmall() {
-  erase();
   const std::string message[] = {
       "This terminal is too small for talvena.",
       "It needs " + std::to_string(kMinColumns) + " columns and " + std::to_string(kMinRows) + " rows;",
       "it has " + std::to_string(columns_) + " columns and " + std::to_string(rows_) + " rows.",
       "Please make the window larger.",
   };
-  const int count = static_cast<int>(std::size(message));
-  const int top = std::max(0, (rows_ - count) / 2);
-  for (int i = 0; i < count && top + i < rows_; ++i) {
-    const std::string text = message[i].substr(0, static_cast<size_t>(std::max(0, columns_)));
-    mvaddnstr(top + i, std::max(0, (columns_ - static_cast<int>(text.size())) / 2), text.c_str(),
-              static_cast<int>(text.size()));
-  }
-  curs_set(0);
-  cursorVisibility_ = 0;
-  refresh();
+  WriteAll(wire_->Message(message, static_cast<int>(std::size(message))));
   messageShown_ = true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The real terminal behind the emulated PC: ncursesw draws the visible page, key presses are
+// The real terminal behind the emulated PC: ncursesw sets the terminal up and knows its control
+// strings, the visible page is sent as the few bytes each change needs (wire.h), key presses are
 // read and decoded from the terminal's bytes, and the terminal is put back as it was however the
 // program ends (normally, by an exception, or by a fatal signal).
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "console/terminal/frame.h"
 #include "console/terminal/keys.h"
 #include "console/terminal/sound.h"
+#include "console/terminal/wire.h"
 
 namespace console {
 
@@ -42,7 +44,6 @@ class TerminalHost : public Host {
   // Brings the terminal up to date: after a resize, and when blinking text changes phase.
   void Refresh();
   void Draw();
-  void DrawRun(const Frame& frame, const Run& run);
   void DrawTooSmall();
   bool BlinkPhase();
   // How long a wait may last before the screen needs attention again (-1: for ever).
@@ -50,14 +51,13 @@ class TerminalHost : public Host {
   void ReadInput(int waitMs);
   // Time passing without reading keys, with the screen kept up.
   void Idle(int ms);
-  short PairFor(int pcFg, int pcBg);
-  short PairForStyle(const Style& style);
 
   const Screen* lastScreen_ = nullptr;
   uint64_t lastGeneration_ = 0;
   Frame source_;                 // the last screen presented, blinking not yet applied
   bool blinking_ = false;        // source_ has blinking cells
   std::optional<Frame> shown_;   // what the terminal shows now; empty when it must be redrawn
+  bool cursesStarted_ = false;
   bool tooSmall_ = false;
   bool messageShown_ = false;
   bool phase_ = true;
@@ -66,9 +66,7 @@ class TerminalHost : public Host {
   int originRow_ = 0;
   int originColumn_ = 0;
   int colours_ = 0;
-  short pairs_[16][8] = {};
-  short nextPair_ = 1;
-  int cursorVisibility_ = -1;
+  std::unique_ptr<WireEncoder> wire_;  // what the terminal is sent, ready once curses has started
   int64_t lastTypedAheadMs_ = 0;
   KeyDecoder decoder_;
   Speaker speaker_;

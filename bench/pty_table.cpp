@@ -1,0 +1,405 @@
+// The real binary as a user's terminal meets it: talvena runs in a pseudo-terminal of 80x25 and
+// this program measures what it costs while waiting, on the wire and at start, and prints one
+// table. When dialog is installed its menu is measured in the same run for comparison.
+//
+//   talvena_pty_table [--quick]     (--quick: 2 s per idle figure instead of 10 s)
+//   talvena_pty_table --dump        the bytes of the main menu and of two highlight moves
+//   talvena_pty_table --binary PATH [--quick]   another build of talvena (an older one, say)
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/report.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+bool Installed(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// One program on the slave side of a fresh 80x25 pseudo-terminal.
+class PtyProgram {
+ public:
+  PtyProgram(const std::vector<std::string>& argv, const fs::path& dir) {
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    started_ = Clock::now();
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(126);
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LANG", "C.UTF-8", 1);
+      unsetenv("LC_ALL");
+      std::vector<char*> args;
+      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+  }
+  ~PtyProgram() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      // Keep draining so the program can write its restore sequence and go.
+      for (int i = 0; i < 50 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) Read(20);
+      if (waitpid(pid_, nullptr, WNOHANG) == 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+      }
+    }
+    if (master_ >= 0) close(master_);
+  }
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+
+  bool ok() const { return pid_ > 0 && master_ >= 0; }
+  pid_t pid() const { return pid_; }
+  Clock::time_point started() const { return started_; }
+
+  // Bytes that arrive within waitMs; appended to output(). Returns the count.
+  size_t Read(int waitMs) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, waitMs) <= 0) return 0;
+    char buffer[65536];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return 0;
+    out_.append(buffer, static_cast<size_t>(n));
+    lastByte_ = Clock::now();
+    return static_cast<size_t>(n);
+  }
+  // Reads until quietMs pass without a byte (or limitMs in all); the bytes read.
+  size_t ReadUntilQuiet(int quietMs, int limitMs = 5000) {
+    const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+    size_t total = 0;
+    while (Clock::now() < end) {
+      const size_t n = Read(quietMs);
+      if (n == 0) break;
+      total += n;
+    }
+    return total;
+  }
+  // Reads until `marker` has arrived, then until quiet.
+  bool ReadFrame(const std::string& marker, int quietMs = 60, int limitMs = 5000) {
+    const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+    while (out_.find(marker) == std::string::npos) {
+      if (Clock::now() >= end) return false;
+      Read(50);
+    }
+    ReadUntilQuiet(quietMs);
+    return true;
+  }
+  void Send(const std::string& bytes) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    (void)n;
+  }
+  std::string& output() { return out_; }
+  Clock::time_point lastByte() const { return lastByte_; }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::string out_;
+  Clock::time_point started_;
+  Clock::time_point lastByte_;
+};
+
+// Context switches of every thread of the process: each one is a wake-up.
+long ContextSwitches(pid_t pid) {
+  long total = 0;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "status");
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
+        total += std::strtol(line.c_str() + line.find(':') + 1, nullptr, 10);
+    }
+  }
+  return total;
+}
+
+long PeakRssKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("VmHWM:")) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return -1;
+}
+
+// Wake-ups per second while nobody types, over `seconds`.
+double WakeupsPerSecond(PtyProgram& p, double seconds) {
+  p.ReadUntilQuiet(200);
+  const long before = ContextSwitches(p.pid());
+  const auto start = Clock::now();
+  const auto end = start + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  while (Clock::now() < end) p.Read(static_cast<int>(std::max(1.0, Ms(end - Clock::now()))));
+  const long after = ContextSwitches(p.pid());
+  return static_cast<double>(after - before) / (Ms(Clock::now() - start) / 1000.0);
+}
+
+// Alternating Down and Up: bytes of each update and the time from the key to its last byte.
+struct Moves {
+  double bytesPerMove = 0;
+  double latencyMs = 0;
+  bool fullRedraw = false;
+};
+Moves HighlightMoves(PtyProgram& p, int count) {
+  p.ReadUntilQuiet(200);
+  // A terminal in keypad-transmit mode sends the cursor keys as ESC O B, otherwise as ESC [ B.
+  const bool keypad = p.output().find("\x1b[?1h") != std::string::npos;
+  const std::string down = keypad ? "\x1bOB" : "\x1b[B";
+  const std::string up = keypad ? "\x1bOA" : "\x1b[A";
+  std::vector<double> latencies;
+  size_t bytes = 0;
+  size_t largest = 0;
+  for (int i = 0; i < count; ++i) {
+    const auto sent = Clock::now();
+    p.Send(i % 2 == 0 ? down : up);
+    const size_t n = p.ReadUntilQuiet(40);
+    bytes += n;
+    largest = std::max(largest, n);
+    latencies.push_back(n ? Ms(p.lastByte() - sent) : 0);
+  }
+  Moves m;
+  m.bytesPerMove = static_cast<double>(bytes) / count;
+  m.latencyMs = Median(latencies);
+  // A whole 80x25 screen is at least 2000 bytes.
+  m.fullRedraw = largest >= 2000;
+  return m;
+}
+
+// Median wall time of running a command to its end, output thrown away.
+double RunMs(const std::vector<std::string>& argv, int times) {
+  std::vector<double> runs;
+  for (int i = 0; i < times; ++i) {
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      std::vector<char*> args;
+      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+    waitpid(pid, nullptr, 0);
+    runs.push_back(Ms(Clock::now() - start));
+  }
+  return Median(runs);
+}
+
+struct Figures {
+  std::optional<double> wakeMenu, wakeSecond, bytesPerMove, firstFrame, spawnMs, latencyMs, rssKb, helpMs,
+      records;
+  bool fullRedraw = false;
+};
+
+// The figures that need the program running: start to its first frame, the idle wake-ups, the
+// highlight moves and the memory at the menu. `toMenu` are the keys from the first frame to the
+// menu ("" when the first frame is the menu); `second` is another place to idle at.
+struct Scenario {
+  const char* label;
+  std::string keys;    // from the first frame
+  std::string marker;  // in the bytes once it is shown
+};
+
+void MeasureProgram(const std::vector<std::string>& argv, const fs::path& dir, const std::string& firstMarker,
+                    const std::string& toMenu, const std::string& menuMarker, const Scenario& second,
+                    double idleSeconds, Figures& f) {
+  std::vector<double> spawns;
+  // One start first, so the figures are of a program already in the page cache.
+  for (int i = 0; i < 16; ++i) {
+    PtyProgram p(argv, dir);
+    if (!p.ok() || !p.ReadFrame(firstMarker)) return;
+    if (i == 0) {
+      f.firstFrame = static_cast<double>(p.output().size());
+      continue;
+    }
+    spawns.push_back(Ms(p.lastByte() - p.started()));
+  }
+  f.spawnMs = Median(spawns);
+
+  {
+    PtyProgram p(argv, dir);
+    if (!p.ReadFrame(firstMarker)) return;
+    if (!toMenu.empty()) {
+      p.Send(toMenu);
+      if (!p.ReadFrame(menuMarker)) return;
+    }
+    f.wakeMenu = WakeupsPerSecond(p, idleSeconds);
+    const Moves m = HighlightMoves(p, 50);
+    f.bytesPerMove = m.bytesPerMove;
+    f.latencyMs = m.latencyMs;
+    f.fullRedraw = m.fullRedraw;
+    f.rssKb = static_cast<double>(PeakRssKb(p.pid()));
+  }
+  if (second.label) {
+    PtyProgram p(argv, dir);
+    if (!p.ReadFrame(firstMarker)) return;
+    if (!second.keys.empty()) {
+      p.output().clear();
+      p.Send(second.keys);
+      if (!p.ReadFrame(second.marker)) return;
+    }
+    f.wakeSecond = WakeupsPerSecond(p, idleSeconds);
+  }
+}
+
+// A male roster of 100 students for the in-process report figure.
+double ReportRecordsPerSecond(const fs::path& dir) {
+  const fs::path file = dir / "CLASS.MAL";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i < 100; ++i) {
+      out << "\"STUDENT " << i << "\"," << 28 + (i % 40) * 0.25 << "," << 13 + (i % 12) * 0.25 << ","
+          << 60 + (i % 30) * 0.25 << "\r\n";
+    }
+  }
+  std::string path = file.string();
+  std::string prog = "talvena", cmd = "report";
+  char* argv[] = {prog.data(), cmd.data(), path.data(), nullptr};
+  int runs = 0;
+  const auto start = Clock::now();
+  while (Ms(Clock::now() - start) < 1000) {
+    std::ostringstream out, err;
+    if (cli::RunReportCommand(3, argv, out, err) != 0) return 0;
+    ++runs;
+  }
+  return runs * 100.0 / (Ms(Clock::now() - start) / 1000.0);
+}
+
+std::string Cell(const std::optional<double>& v, int decimals, const char* unit = "") {
+  if (!v) return "-";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f%s", decimals, *v, unit);
+  return buffer;
+}
+
+}  // namespace
+
+// The bytes of the menu's first frame and of two highlight moves, made readable.
+int Dump(const fs::path& dir) {
+  PtyProgram p({TALVENA_BINARY}, dir);
+  if (!p.ReadFrame("continue....")) return 1;
+  p.output().clear();
+  p.Send(" ");
+  p.ReadFrame("M A I N");
+  for (const std::string key : {"", "\x1b[B", "\x1b[A"}) {
+    if (!key.empty()) {
+      p.output().clear();
+      p.Send(key);
+      p.ReadUntilQuiet(100);
+    }
+    std::string shown;
+    for (const unsigned char c : p.output()) {
+      if (c == 0x1b) shown += "\\e";
+      else if (c < 32) shown += "^" + std::string(1, static_cast<char>(c + 64));
+      else shown += static_cast<char>(c);
+    }
+    std::printf("%zu bytes: %s\n\n", p.output().size(), shown.c_str());
+  }
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  bool quick = false;
+  std::string talvena = TALVENA_BINARY;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--quick") quick = true;
+    if (arg == "--binary" && i + 1 < argc) talvena = argv[++i];
+  }
+  const double idle = quick ? 2.0 : 10.0;
+  const fs::path dir = fs::temp_directory_path() / ("talvena_pty_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  signal(SIGPIPE, SIG_IGN);
+  if (argc > 1 && std::string(argv[1]) == "--dump") return Dump(dir);
+
+  // The second idle place. The roster menu goes here when it lands, for instance
+  //   {"roster menu", " \r", "Begin a new File"}   (Enter on Male from the main menu)
+  const Scenario talvenaSecond{"title screen", "", ""};
+  Figures t;
+  MeasureProgram({talvena}, dir, "continue....", " ", "M A I N", talvenaSecond, idle, t);
+  t.helpMs = RunMs({talvena, "report", "--help"}, 50);
+  std::optional<double> blinking;
+#ifdef TALVENA_TERMINAL_DEMO
+  {
+    // The error screen's blinking title is not reachable yet; the terminal demo blinks too.
+    PtyProgram p({TALVENA_TERMINAL_DEMO}, dir);
+    if (p.ReadFrame("TERMINAL  DEMO")) blinking = WakeupsPerSecond(p, idle);
+  }
+#endif
+  t.records = ReportRecordsPerSecond(dir);
+
+  const bool haveDialog = Installed("dialog");
+  Figures d;
+  if (haveDialog) {
+    const std::vector<std::string> menu = {"dialog", "--menu", "M A I N   M E N U", "14", "60", "6",
+                                           "M", "Male", "F", "Female", "D", "Directions", "U", "Utilities",
+                                           "S", "Set Default Drive", "Q", "Quit"};
+    MeasureProgram(menu, dir, "Quit", "", "", Scenario{nullptr, "", ""}, idle, d);
+    PtyProgram p({"dialog", "--msgbox", "Press any key to continue....", "8", "40"}, dir);
+    if (p.ReadFrame("continue....")) d.wakeSecond = WakeupsPerSecond(p, idle);
+    d.helpMs = RunMs({"dialog", "--version"}, 50);
+  }
+
+  std::printf("\nThe real binary in an 80x25 pseudo-terminal (TERM=xterm-256color), %s idle figures\n",
+              quick ? "2 s" : "10 s");
+  if (!haveDialog) std::printf("dialog is not installed: no comparison (apt-get install dialog)\n");
+  std::printf("%-52s %12s %12s %8s\n", "", "talvena", haveDialog ? "dialog" : "", haveDialog ? "ratio" : "");
+  auto row = [&](const char* name, const std::optional<double>& a, const std::optional<double>& b, int decimals,
+                 bool ratio) {
+    std::string r = "";
+    if (ratio && a && b && *b > 0) r = Cell(*a / *b, 2, "x");
+    std::printf("%-52s %12s %12s %8s\n", name, Cell(a, decimals).c_str(), haveDialog ? Cell(b, decimals).c_str() : "",
+                r.c_str());
+  };
+  row("wake-ups/s at the main menu", t.wakeMenu, d.wakeMenu, 2, false);
+  row((std::string("wake-ups/s at the ") + talvenaSecond.label + " (dialog: msgbox)").c_str(), t.wakeSecond,
+      d.wakeSecond, 2, false);
+  row("wake-ups/s with blinking text (terminal demo)", blinking, std::nullopt, 2, false);
+  row("bytes per highlight move (mean of 50)", t.bytesPerMove, d.bytesPerMove, 1, true);
+  row("bytes of the first frame", t.firstFrame, d.firstFrame, 0, true);
+  row("spawn to first frame, ms (median of 15)", t.spawnMs, d.spawnMs, 2, true);
+  row("key to complete update, ms (median of 50)", t.latencyMs, d.latencyMs, 2, true);
+  row("peak RSS at the main menu, kB", t.rssKb, d.rssKb, 0, true);
+  row("report --help (dialog --version), ms", t.helpMs, d.helpMs, 2, true);
+  row("report records/s in-process (this build)", t.records, std::nullopt, 0, false);
+  if (t.fullRedraw) std::printf("talvena redrew the whole screen after a highlight move\n");
+  if (haveDialog && d.fullRedraw) std::printf("dialog redrew the whole screen after a highlight move\n");
+  std::printf("(talvena's first frame is its title screen, dialog's its menu; \"-\": not measured;\n"
+              " the roster menu is not built yet: the second idle place is the title screen)\n");
+
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return 0;
+}
