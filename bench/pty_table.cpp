@@ -344,9 +344,8 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   if (argc > 1 && std::string(argv[1]) == "--dump") return Dump(dir);
 
-  // The second idle place. The roster menu goes here when it lands, for instance
-  //   {"roster menu", " \r", "Begin a new File"}   (Enter on Male from the main menu)
-  const Scenario talvenaSecond{"title screen", "", ""};
+  // The second idle place: the male roster menu (m from the main menu).
+  const Scenario talvenaSecond{"roster menu", " m", "Begin a new File"};
   Figures t;
   MeasureProgram({talvena}, dir, "continue....", " ", "M A I N", talvenaSecond, idle, t);
   t.helpMs = RunMs({talvena, "report", "--help"}, 50);
