@@ -1,5 +1,6 @@
 #include "cli/import.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -10,6 +11,9 @@
 #include <string_view>
 
 #include "bodyfat/composition.h"
+#include "cli/listing.h"
+#include "console/devices/regular_file.h"
+#include "model/roster_file.h"
 #include "bodyfat/rounding.h"
 #include "console/devices/disk.h"
 #include "console/format/cp437.h"
@@ -465,37 +469,6 @@ std::vector<ImportedStudent> StudentsFromTable(const CsvTable& table, Sex sex,
 
 namespace {
 
-// One listing row, written over as the screen is: the number 100 runs into column 20.
-class RowText : public console::Output {
- public:
-  int Column() const override { return column_; }
-  int Width() const override { return 0; }
-  void Write(std::string_view bytes) override {
-    const size_t at = static_cast<size_t>(column_ - 1);
-    if (row_.size() < at + bytes.size()) row_.resize(at + bytes.size(), ' ');
-    row_.replace(at, bytes.size(), bytes);
-    column_ += static_cast<int>(bytes.size());
-  }
-  void LineEnd() override {}
-  void MoveTo(int column) { column_ = column; }
-  // The row with every byte as the glyph the PC shows for it.
-  std::string Utf8() const {
-    std::string out;
-    for (const char c : row_) {
-      const auto b = static_cast<uint8_t>(c);
-      if (b >= 0x20 && b < 0x7F) {
-        out += c;
-      } else {
-        out += console::Cp437ToUtf8(b);
-      }
-    }
-    return out;
-  }
-
- private:
-  std::string row_;
-  int column_ = 1;
-};
 
 // The roster file's bytes: one record per student, CR LF after each.
 class FileText : public console::Output {
@@ -516,20 +489,15 @@ class FileText : public console::Output {
   int column_ = 1;
 };
 
-void WriteStudent(console::Output& out, Sex sex, const StudentEntry& e) {
-  std::vector<console::Value> items{e.name};
-  for (const Field& field : model::ConstantsFor(sex).fields) items.emplace_back(e.*field.member);
-  console::WriteRecord(out, items);
-}
 
 // The students as loading the written bytes gives them back, compositions computed again.
 std::vector<StudentEntry> ReadBack(Sex sex, const std::string& bytes) {
   std::vector<StudentEntry> back;
   console::StringSource in(bytes);
+  model::ByteRecordItems items(in);
   while (!console::AtEndOfFile(in)) {
     StudentEntry e;
-    e.name = console::ReadTextItem(in);
-    for (const Field& field : model::ConstantsFor(sex).fields) e.*field.member = console::ReadNumberItem(in);
+    model::ReadRosterRecord(items, sex, e);
     e.composition = bodyfat::ComputeStoredComposition(sex, e);
     back.push_back(e);
   }
@@ -561,20 +529,7 @@ std::string ListingText(Sex sex, const std::vector<StudentEntry>& students) {
   std::string text(model::ConstantsFor(sex).listingHeader);
   text += '\n';
   for (size_t i = 0; i < students.size(); ++i) {
-    const StudentEntry& e = students[i];
-    RowText row;
-    console::PrintItems(row, {console::Item(console::Value(static_cast<int>(i + 1)), console::Sep::None),
-                              console::Item(std::string_view(e.name), console::Sep::None)});
-    row.MoveTo(20);
-    std::vector<float> measures;
-    if (sex == Sex::male) {
-      measures = {e.abdomen, e.neck, e.height, e.composition};
-    } else {
-      console::PrintFormatted(row, "###    ", {e.weight}, console::Sep::None);
-      measures = {e.hips, e.height, e.forearm, e.neck, e.wrist, e.composition};
-    }
-    console::PrintFormatted(row, "###.## ", measures, console::Sep::None);
-    text += row.Utf8();
+    text += ListingLineText(sex, static_cast<int>(i + 1), students[i], students[i].composition);
     text += '\n';
   }
   return text;
@@ -611,21 +566,26 @@ int RunImportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     }
   }
 
-  std::error_code ec;
-  if (fs::is_directory(o.csv, ec)) {
-    err << kPrefix << o.csv << ": is a directory, not a CSV file\n";
-    return 1;
+  // Only an ordinary file of a size a class list can have is read, and never past that size.
+  const console::RegularFileRead read = console::ReadRegularFile(o.csv);
+  switch (read.status) {
+    case console::RegularFileRead::Status::Ok:
+      break;
+    case console::RegularFileRead::Status::Directory:
+      err << kPrefix << o.csv << ": is a directory, not a CSV file\n";
+      return 1;
+    case console::RegularFileRead::Status::NotRegular:
+      err << kPrefix << o.csv << ": is not an ordinary file (a device, a pipe or a socket)\n";
+      return 1;
+    case console::RegularFileRead::Status::TooLarge:
+      err << kPrefix << o.csv << ": is larger than a class list can be (more than " << console::kMaxTextFileBytes
+          << " bytes); it was not read\n";
+      return 1;
+    case console::RegularFileRead::Status::HostError:
+      err << kPrefix << o.csv << ": " << (read.hostErrno == ENOENT ? "no such file" : "cannot be read") << '\n';
+      return 1;
   }
-  std::ifstream in(o.csv, std::ios::binary);
-  if (!in) {
-    err << kPrefix << o.csv << ": " << (fs::exists(o.csv, ec) ? "cannot be read" : "no such file") << '\n';
-    return 1;
-  }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    err << kPrefix << o.csv << ": cannot be read\n";
-    return 1;
-  }
+  const std::string& bytes = read.bytes;
 
   std::vector<ImportProblem> problems;
   std::vector<ImportedStudent> students;
@@ -641,7 +601,7 @@ int RunImportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   if (problems.empty()) {
     for (const ImportedStudent& s : students) {
       entries.push_back(s.entry);
-      WriteStudent(file, sex, s.entry);
+      model::WriteRosterRecord(file, sex, s.entry);
     }
     // What is written must load as it was computed; a value the record form cannot carry
     // exactly (more than 7 digits) is refused rather than changed.
@@ -663,7 +623,7 @@ int RunImportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
 
   try {
     std::unique_ptr<console::OutputFile> f = disk.OpenForOutput(leaf);
-    for (const StudentEntry& e : entries) WriteStudent(*f, sex, e);
+    for (const StudentEntry& e : entries) model::WriteRosterRecord(*f, sex, e);
     f->Close();
   } catch (const console::DeviceError& e) {
     err << kPrefix << o.out << ": cannot be written: " << DiskErrorText(e.number())

@@ -20,6 +20,7 @@
 
 #include "bodyfat/composition.h"
 #include "cli/html_report.h"
+#include "cli/listing.h"
 #include "cli/roster_read.h"
 #include "console/devices/regular_file.h"
 #include "console/format/cp437.h"
@@ -78,14 +79,6 @@ constexpr std::string_view kHelp =
 
 enum class Layout { csv, text, printout, html };
 
-// Roster bytes are code page 437: they leave as the screen shows them, never as raw bytes a
-// terminal would obey (a title, a clear, colours) or as invalid UTF-8.
-std::string Shown(std::string_view bytes) {
-  std::string text;
-  for (const char c : bytes) console::AppendUtf8(text, console::Cp437ToUnicode(static_cast<uint8_t>(c)));
-  return text;
-}
-
 // A host path is the user's own text in the host's encoding; only its control bytes are shown as
 // their pictures.
 std::string ShownPath(std::string_view path) {
@@ -107,32 +100,6 @@ struct Options {
 };
 
 
-// One screen row as the listing leaves it: the cursor can be sent back along the row, and what
-// is printed there overwrites what stood there (the number 100 runs into column 20).
-class RowOutput : public console::Output {
- public:
-  explicit RowOutput(std::string& text) : text_(text) {}
-  int Column() const override { return column_; }
-  int Width() const override { return 0; }
-  void Write(std::string_view bytes) override {
-    const size_t at = static_cast<size_t>(column_ - 1);
-    if (row_.size() < at + bytes.size()) row_.resize(at + bytes.size(), ' ');
-    row_.replace(at, bytes.size(), bytes);
-    column_ += static_cast<int>(bytes.size());
-  }
-  void LineEnd() override {
-    text_ += Shown(row_);
-    text_ += '\n';
-    row_.clear();
-    column_ = 1;
-  }
-  void MoveTo(int column) { column_ = column; }
-
- private:
-  std::string& text_;
-  std::string row_;
-  int column_ = 1;
-};
 
 using Record = RosterRecord;
 
@@ -189,7 +156,7 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
   return 0;
 }
 
-std::string QuotedName(const StudentEntry& entry) { return "\"" + Shown(entry.name) + "\""; }
+std::string QuotedName(const StudentEntry& entry) { return "\"" + ScreenText(entry.name) + "\""; }
 
 // A quote inside a name is doubled, the way CSV carries one; only an unquoted name in the file
 // can hold it.
@@ -228,25 +195,6 @@ void AppendCsv(std::string& text, const SexConstants& constants, int number,
   text += '\n';
 }
 
-// The listing line: number and name, then from column 20 the measurements and composition.
-void AppendListingLine(RowOutput& row, Sex sex, int number, const Record& record) {
-  const StudentEntry& e = record.entry;
-  console::PrintItems(row, {console::Item(console::Value(number), console::Sep::None),
-                            console::Item(std::string_view(e.name), console::Sep::None)});
-  row.MoveTo(20);
-  std::array<float, 6> measures{};
-  size_t count = 0;
-  if (sex == Sex::male) {
-    for (const float v : {e.abdomen, e.neck, e.height}) measures[count++] = v;
-  } else {
-    console::PrintFormatted(row, "###    ", {e.weight}, console::Sep::None);
-    for (const float v : {e.hips, e.height, e.forearm, e.neck, e.wrist}) measures[count++] = v;
-  }
-  if (record.composition) measures[count++] = *record.composition;
-  console::PrintFormatted(row, "###.## ", std::span<const float>(measures.data(), count), console::Sep::None);
-  if (!record.composition) row.Write("       ");
-  row.LineEnd();
-}
 
 std::string LocalClockText(const char* format) {
   const std::time_t now = std::time(nullptr);
@@ -372,9 +320,10 @@ std::string OneFileReport(Layout layout, const std::string& file, const RosterRe
   } else {
     text += constants.listingHeader;
     text += '\n';
-    RowOutput row(text);
-    for (size_t i = 0; i < records.size(); ++i)
-      AppendListingLine(row, read.sex, static_cast<int>(i + 1), records[i]);
+    for (size_t i = 0; i < records.size(); ++i) {
+      text += ListingLineText(read.sex, static_cast<int>(i + 1), records[i].entry, records[i].composition);
+      text += '\n';
+    }
   }
   return text;
 }
