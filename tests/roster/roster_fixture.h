@@ -16,6 +16,7 @@
 #include "roster/context.h"
 #include "support/headless_host.h"
 #include "support/memory_printer.h"
+#include "support/console_fixture.h"
 #include "support/temp_dir.h"
 
 namespace roster_test {
@@ -53,23 +54,8 @@ class RosterHost : public console::HeadlessHost {
   std::vector<std::pair<int64_t, std::string>> shown_;
 };
 
-class RosterFixture : public ::testing::Test {
+class RosterFixture : public testing_support::BasicConsoleFixture<RosterHost> {
  protected:
-  testing_support::TempDir dir;
-  RosterHost host;
-  console::Disk disk{{{'C', dir.path()}}};
-  console::MemoryPrinterPort printer;
-  console::Console con{host, disk, printer};
-
-  std::string Row(int row, int page = -1) const {
-    return con.screen().RowText(page < 0 ? con.screen().visiblePage() : page, row);
-  }
-  std::string Trimmed(int row, int page = -1) const {
-    std::string s = Row(row, page);
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
-
   // Function key n pressed afterMs after the key before it.
   void PressF(int n, int afterMs) {
     host.Key(console::KeyEvent::Extended(static_cast<uint8_t>(console::scan::kF1 + n - 1)), afterMs);
@@ -140,7 +126,6 @@ class RosterFixture : public ::testing::Test {
     for (int r = 1; r <= console::kRows; ++r) rows.push_back(Trimmed(r, page));
     return rows;
   }
-  uint8_t Attr(int row, int col) const { return con.screen().At(con.screen().visiblePage(), row, col).attr; }
 
   // Students put straight into a roster, with their compositions.
   void AddMale(const std::string& name, float abdomen, float neck, float height) {
