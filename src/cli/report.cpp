@@ -160,13 +160,19 @@ std::string QuotedName(const StudentEntry& entry) { return "\"" + ScreenText(ent
 
 // A quote inside a name is doubled, the way CSV carries one; only an unquoted name in the file
 // can hold it.
-std::string CsvText(std::string_view raw) {
-  std::string text = "\"";
+void AppendCsvText(std::string& text, std::string_view raw) {
+  text += '"';
   for (const char c : raw) {
     if (c == '"') text += '"';
     console::AppendUtf8(text, console::Cp437ToUnicode(static_cast<uint8_t>(c)));
   }
-  return text + "\"";
+  text += '"';
+}
+
+std::string CsvText(std::string_view raw) {
+  std::string text;
+  AppendCsvText(text, raw);
+  return text;
 }
 
 std::string CsvName(const StudentEntry& entry) { return CsvText(entry.name); }
@@ -185,7 +191,7 @@ void AppendCsv(std::string& text, const SexConstants& constants, int number,
   char digits[16];
   text.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
   text += ',';
-  text += CsvName(record.entry);
+  AppendCsvText(text, record.entry.name);
   for (const Field& field : constants.fields) {
     text += ',';
     text += RecordNumber(record.entry.*field.member);
@@ -249,6 +255,7 @@ int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream&
   // Read every record first: a file that fails part way prints nothing but the message.
   read.sex = *sex;
   std::vector<Record>& records = read.records;
+  records.reserve(std::min<size_t>(bytes.size() / 16 + 1, kRosterCapacity));
   std::string& warnings = read.warnings;
   console::StringSource source(bytes);
   model::ByteRecordItems items(source);
@@ -273,17 +280,18 @@ int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream&
       }
       return 1;
     }
-    const std::string which = "record " + std::to_string(number) + " " + QuotedName(record.entry);
+    // Named only when a warning needs it: most records need none.
+    const auto which = [&] { return "record " + std::to_string(number) + " " + QuotedName(record.entry); };
     try {
       record.composition = bodyfat::ComputeStoredComposition(*sex, record.entry);
       if (!bodyfat::CompositionInRange(*record.composition)) {
-        warnings += named + "warning: " + which + ": composition " +
+        warnings += named + "warning: " + which() + ": composition " +
                     RecordNumber(*record.composition) +
                     " is out of range (not strictly between 0 and 100)\n";
       }
     } catch (const console::DeviceError& e) {
       if (e.number() != console::err::kOverflow) throw;
-      warnings += named + "warning: " + which +
+      warnings += named + "warning: " + which() +
                   ": the composition overflows (error 6) and is left empty\n";
     }
     records.push_back(std::move(record));

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace console {
@@ -35,10 +36,16 @@ RegularFileRead ReadRegularFile(int fd, size_t limit) {
   if (::fstat(fd, &st) != 0) return HostError(errno);
   RegularFileRead r = Refusal(st, limit);
   if (r.status != RegularFileRead::Status::Ok) return r;
-  // One byte more than the limit tells a file that grew since fstat from one that fits.
-  r.bytes.resize(limit + 1);
+  // Room for the size fstat gave and one byte more, which tells a file that grew since from one
+  // that has ended; a growing file gets more room, up to one byte past the limit.
+  const size_t most = limit + 1;
+  r.bytes.resize(std::min(most, static_cast<size_t>(st.st_size) + 1));
   size_t done = 0;
-  while (done < r.bytes.size()) {
+  for (;;) {
+    if (done == r.bytes.size()) {
+      if (done == most) break;
+      r.bytes.resize(std::min(most, done * 2));
+    }
     const ssize_t n = ::read(fd, r.bytes.data() + done, r.bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return HostError(errno);
