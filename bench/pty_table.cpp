@@ -218,23 +218,46 @@ double RunMs(const std::vector<std::string>& argv, int times) {
 }
 
 struct Figures {
-  std::optional<double> wakeMenu, wakeSecond, bytesPerMove, firstFrame, spawnMs, latencyMs, rssKb, helpMs,
+  std::optional<double> wakeMenu, wakeSecond, wakePrompt, wakeQuestion, bytesPerMove, firstFrame, spawnMs, latencyMs, rssKb, helpMs,
       records;
   bool fullRedraw = false;
 };
 
-// The figures that need the program running: start to its first frame, the idle wake-ups, the
-// highlight moves and the memory at the menu. `toMenu` are the keys from the first frame to the
-// menu ("" when the first frame is the menu); `second` is another place to idle at.
+// Keys, then what the screen shows once they have been taken.
+struct Step {
+  std::string keys;
+  std::string marker;  // in the bytes sent after the keys
+};
+// A place to idle at, reached from the first frame one step at a time: each step's keys go only
+// once the screen before has been shown (the title screen throws away keys typed ahead of it).
 struct Scenario {
   const char* label;
-  std::string keys;    // from the first frame
-  std::string marker;  // in the bytes once it is shown
+  std::vector<Step> steps;
 };
 
+bool Reach(PtyProgram& p, const std::string& firstMarker, const std::vector<Step>& steps) {
+  if (!p.ok() || !p.ReadFrame(firstMarker)) return false;
+  for (const Step& step : steps) {
+    p.output().clear();
+    p.Send(step.keys);
+    if (!p.ReadFrame(step.marker)) return false;
+  }
+  return true;
+}
+
+std::optional<double> IdleAt(const std::vector<std::string>& argv, const fs::path& dir, const std::string& firstMarker,
+                             const Scenario& place, double idleSeconds) {
+  PtyProgram p(argv, dir);
+  if (!Reach(p, firstMarker, place.steps)) return std::nullopt;
+  return WakeupsPerSecond(p, idleSeconds);
+}
+
+// The figures that need the program running: start to its first frame, the idle wake-ups, the
+// highlight moves and the memory at the menu. `toMenu` are the keys from the first frame to the
+// menu ("" when the first frame is the menu).
+
 void MeasureProgram(const std::vector<std::string>& argv, const fs::path& dir, const std::string& firstMarker,
-                    const std::string& toMenu, const std::string& menuMarker, const Scenario& second,
-                    double idleSeconds, Figures& f) {
+                    const std::string& toMenu, const std::string& menuMarker, double idleSeconds, Figures& f) {
   std::vector<double> spawns;
   // One start first, so the figures are of a program already in the page cache.
   for (int i = 0; i < 16; ++i) {
@@ -261,16 +284,6 @@ void MeasureProgram(const std::vector<std::string>& argv, const fs::path& dir, c
     f.latencyMs = m.latencyMs;
     f.fullRedraw = m.fullRedraw;
     f.rssKb = static_cast<double>(PeakRssKb(p.pid()));
-  }
-  if (second.label) {
-    PtyProgram p(argv, dir);
-    if (!p.ReadFrame(firstMarker)) return;
-    if (!second.keys.empty()) {
-      p.output().clear();
-      p.Send(second.keys);
-      if (!p.ReadFrame(second.marker)) return;
-    }
-    f.wakeSecond = WakeupsPerSecond(p, idleSeconds);
   }
 }
 
@@ -344,10 +357,23 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   if (argc > 1 && std::string(argv[1]) == "--dump") return Dump(dir);
 
-  // The second idle place: the male roster menu (m from the main menu).
-  const Scenario talvenaSecond{"roster menu", " m", "Begin a new File"};
+  // More places to idle at: the male roster menu (m from the main menu), its name prompt (1: begin
+  // a new file) and the question after one student's name and measurements.
+  const std::vector<Step> toRoster = {{" ", "M A I N"}, {"m", "Begin"}};
+  std::vector<Step> toPrompt = toRoster;
+  toPrompt.push_back({"1", "MALE NAME"});
+  std::vector<Step> toQuestion = toPrompt;
+  toQuestion.push_back({"smith john\r", "Abdomen"});
+  toQuestion.push_back({"32.5\r", "Neck"});
+  toQuestion.push_back({"15.25\r", "Height"});
+  toQuestion.push_back({"70\r", "(Y/N)"});
+  const Scenario roster{"roster menu", toRoster}, prompt{"name prompt", toPrompt},
+      question{"Is this O.K (Y/N) question", toQuestion};
   Figures t;
-  MeasureProgram({talvena}, dir, "continue....", " ", "M A I N", talvenaSecond, idle, t);
+  MeasureProgram({talvena}, dir, "continue....", " ", "M A I N", idle, t);
+  t.wakeSecond = IdleAt({talvena}, dir, "continue....", roster, idle);
+  t.wakePrompt = IdleAt({talvena}, dir, "continue....", prompt, idle);
+  t.wakeQuestion = IdleAt({talvena}, dir, "continue....", question, idle);
   t.helpMs = RunMs({talvena, "report", "--help"}, 50);
   std::optional<double> blinking;
 #ifdef TALVENA_TERMINAL_DEMO
@@ -365,9 +391,13 @@ int main(int argc, char** argv) {
     const std::vector<std::string> menu = {"dialog", "--menu", "M A I N   M E N U", "14", "60", "6",
                                            "M", "Male", "F", "Female", "D", "Directions", "U", "Utilities",
                                            "S", "Set Default Drive", "Q", "Quit"};
-    MeasureProgram(menu, dir, "Quit", "", "", Scenario{nullptr, "", ""}, idle, d);
-    PtyProgram p({"dialog", "--msgbox", "Press any key to continue....", "8", "40"}, dir);
-    if (p.ReadFrame("continue....")) d.wakeSecond = WakeupsPerSecond(p, idle);
+    MeasureProgram(menu, dir, "Quit", "", "", idle, d);
+    d.wakeSecond = IdleAt({"dialog", "--msgbox", "Press any key to continue....", "8", "40"}, dir, "continue....",
+                          Scenario{"msgbox", {}}, idle);
+    d.wakePrompt = IdleAt({"dialog", "--inputbox", "MALE NAME (Last - First NO Commas)", "8", "60"}, dir,
+                          "Commas", Scenario{"inputbox", {}}, idle);
+    d.wakeQuestion = IdleAt({"dialog", "--yesno", "Is this O.K (Y/N)", "8", "40"}, dir, "(Y/N)",
+                            Scenario{"yesno", {}}, idle);
     d.helpMs = RunMs({"dialog", "--version"}, 50);
   }
 
@@ -383,8 +413,11 @@ int main(int argc, char** argv) {
                 r.c_str());
   };
   row("wake-ups/s at the main menu", t.wakeMenu, d.wakeMenu, 2, false);
-  row((std::string("wake-ups/s at the ") + talvenaSecond.label + " (dialog: msgbox)").c_str(), t.wakeSecond,
+  row((std::string("wake-ups/s at the ") + roster.label + " (dialog: msgbox)").c_str(), t.wakeSecond,
       d.wakeSecond, 2, false);
+  row((std::string("wake-ups/s at the ") + prompt.label + " (dialog: inputbox)").c_str(), t.wakePrompt,
+      d.wakePrompt, 2, false);
+  row("wake-ups/s at the Y/N question (dialog: yesno)", t.wakeQuestion, d.wakeQuestion, 2, false);
   row("wake-ups/s with blinking text (terminal demo)", blinking, std::nullopt, 2, false);
   row("bytes per highlight move (mean of 50)", t.bytesPerMove, d.bytesPerMove, 1, true);
   row("bytes of the first frame", t.firstFrame, d.firstFrame, 0, true);
@@ -395,8 +428,9 @@ int main(int argc, char** argv) {
   row("report records/s in-process (this build)", t.records, std::nullopt, 0, false);
   if (t.fullRedraw) std::printf("talvena redrew the whole screen after a highlight move\n");
   if (haveDialog && d.fullRedraw) std::printf("dialog redrew the whole screen after a highlight move\n");
-  std::printf("(talvena's first frame is its title screen, dialog's its menu; \"-\": not measured;\n"
-              " the roster menu is not built yet: the second idle place is the title screen)\n");
+  std::printf("(talvena's first frame is its title screen, dialog's its menu; \"-\": not measured or the\n"
+              " place was not reached; the name prompt is the male roster's \"MALE NAME\", the question the\n"
+              " one after a student's name and three measurements)\n");
 
   std::error_code ec;
   fs::remove_all(dir, ec);

@@ -125,10 +125,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<console::PrinterPort> port;
   using Kind = console::PrinterChoice::Kind;
   if (!printerChoice) {
-    if (console::CupsPrinterPort::HasDefaultDestination())
-      port = std::make_unique<console::CupsPrinterPort>();
-    else
-      port = std::make_unique<console::NoPrinterPort>();
+    // The default destination is asked for when a printout starts, not here: start-up asks CUPS
+    // nothing (and loads no libcups). Without one, printing is "not ready".
+    port = std::make_unique<console::CupsPrinterPort>();
   } else if (printerChoice->kind == Kind::path) {
     port = std::make_unique<console::PathPrinterPort>(printerChoice->name);
   } else {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -35,6 +36,48 @@ std::string RawOutput(const CupsServer& cups, size_t size) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return bytes;
+}
+
+bool CupsLibraryLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("libcups.so") != std::string::npos) return true;
+  return false;
+}
+
+// Start-up pays nothing for printing: libcups is opened by the first line sent, not by making the
+// port or starting a printout. (ctest runs each test in a process of its own.)
+TEST(CupsLibraryTest, NotLoadedBeforeTheFirstLine) {
+  ASSERT_FALSE(CupsLibraryLoaded()) << "linked in, or loaded before any printout";
+  CupsPrinterPort port;
+  port.BeginPrintout("PE4.MAL");
+  port.EndPrintout();
+  EXPECT_FALSE(CupsLibraryLoaded()) << "loaded by a printout that sent nothing";
+
+  CupsServer& cups = testing_support::TheCupsServer();
+  ASSERT_EQ(cups.failure(), "") << "the test's CUPS scheduler did not start";
+  CupsPrinterPort missing("no_such_queue");
+  missing.BeginPrintout("PE4.MAL");
+  EXPECT_EQ(ErrorOf(missing, "LINE\r\n"), err::kPrinterNotReady);
+  EXPECT_TRUE(CupsLibraryLoaded()) << "the first line did not open libcups";
+}
+
+// Without the library every line is "not ready", the default destination as well as a named
+// queue, on every Retry; finishing such a printout has nothing to finish.
+TEST(CupsLibraryTest, WithoutTheLibraryPrintingIsNotReady) {
+  const std::string absent = "libtalvena-no-such-cups.so.2";
+  for (const std::string queue : {"", "raw"}) {
+    CupsPrinterPort port(queue, absent);
+    port.BeginPrintout("PE4.MAL");
+    EXPECT_EQ(ErrorOf(port, "LINE\r\n"), err::kPrinterNotReady) << queue;
+    EXPECT_EQ(ErrorOf(port, "LINE\r\n"), err::kPrinterNotReady) << queue << ", on Retry";
+    EXPECT_EQ(port.jobId(), 0) << queue;
+    EXPECT_NO_THROW(port.EndPrintout()) << queue;
+  }
+  EXPECT_FALSE(CupsPrinterPort::HasDefaultDestination(absent));
+  // A library that opens but is not libcups is no better than none.
+  CupsPrinterPort wrong("", "libm.so.6");
+  EXPECT_EQ(ErrorOf(wrong, "LINE\r\n"), err::kPrinterNotReady);
 }
 
 TEST(PrinterOptionTest, CupsWordsAndPaths) {

@@ -97,6 +97,27 @@ TEST_F(ProgramTest, TitleMainMenuAndQuit) {
   EXPECT_EQ(shown.find("M A I N"), std::string::npos) << shown;
 }
 
+// Without --printer, start-up asks CUPS nothing: at the main menu libcups is not even loaded (the
+// default destination is looked up when a printout starts).
+TEST_F(ProgramTest, StartingLoadsNoPrintingLibrary) {
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  const std::string dir = tmux.dir().string();
+  tmux.Type("clear; cd " + Quote(dir) + "; sh -c 'echo $$ > pid; TERM=tmux-256color exec " + Quote(TALVENA_BINARY) +
+            "'");
+  ASSERT_TRUE(tmux.WaitForText("Press any key to continue...."));
+  tmux.Literal("x");
+  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
+  const Result pid = Shell("cat " + Quote(dir + "/pid"));
+  ASSERT_EQ(pid.status, 0);
+  const Result maps = Shell("cat /proc/$(cat " + Quote(dir + "/pid") + ")/maps");
+  ASSERT_EQ(maps.status, 0);
+  ASSERT_NE(maps.out.find("talvena"), std::string::npos) << "not the program's maps";
+  EXPECT_EQ(maps.out.find("libcups"), std::string::npos) << "libcups loaded at start-up";
+  EXPECT_EQ(maps.out.find("libasound"), std::string::npos) << "the sound library loaded at start-up";
+  tmux.Literal("q");
+}
+
 // Told to end (a closed terminal, a shutdown, Ctrl+C) while a student has just been entered, the
 // program gives the terminal back and keeps the unsaved class in a recovery file.
 struct Ending {

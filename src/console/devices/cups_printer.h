@@ -5,6 +5,8 @@
 // was printed comes out even when the printout was left half way. The line end that follows the
 // printout's last form feed is left out of the job: the job ends on a fresh page anyway, and on a
 // page printer that line end would cost an empty sheet.
+// libcups is opened when the first line is sent, not before: starting the program costs nothing
+// for printing. Without the library every line is "not ready" (24).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,8 +17,10 @@ namespace console {
 
 class CupsPrinterPort : public PrinterPort {
  public:
-  // An empty queue name is the default destination, looked up at each line.
-  explicit CupsPrinterPort(std::string queue = {});
+  static constexpr const char* kLibrary = "libcups.so.2";
+  // An empty queue name is the default destination, looked up at each line (so without one the
+  // port is "not ready" until CUPS names one). `library` is the file opened for libcups.
+  explicit CupsPrinterPort(std::string queue = {}, std::string library = kLibrary);
   ~CupsPrinterPort() override;
   CupsPrinterPort(const CupsPrinterPort&) = delete;
   CupsPrinterPort& operator=(const CupsPrinterPort&) = delete;
@@ -33,12 +37,13 @@ class CupsPrinterPort : public PrinterPort {
   // The CUPS job of the printout under way, 0 when none is open.
   int jobId() const;
 
-  // True when CUPS names a default destination.
-  static bool HasDefaultDestination();
+  // True when CUPS names a default destination (false without the library).
+  static bool HasDefaultDestination(const std::string& library = kLibrary);
 
  private:
   struct Job;
   std::string queue_;
+  std::string library_;
   std::string title_;
   std::unique_ptr<Job> job_;
 };
