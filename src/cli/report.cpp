@@ -222,7 +222,7 @@ int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream&
   }
   // Only an ordinary file of a size a roster can have is read, and never past that size: a
   // link to /dev/zero or a huge file is refused at once.
-  const console::RegularFileRead fileRead = console::ReadRegularFile(file);
+  console::RegularFileRead fileRead = console::ReadRegularFile(file);
   const std::string named = std::string(kPrefix) + ShownPath(file) + ": ";
   switch (fileRead.status) {
     case console::RegularFileRead::Status::Ok:
@@ -250,14 +250,14 @@ int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream&
         err << named << "cannot be read: " << std::strerror(fileRead.hostErrno) << '\n';
       return 1;
   }
-  const std::string& bytes = fileRead.bytes;
+  std::string& bytes = fileRead.bytes;
 
   // Read every record first: a file that fails part way prints nothing but the message.
   read.sex = *sex;
   std::vector<Record>& records = read.records;
   records.reserve(std::min<size_t>(bytes.size() / 16 + 1, kRosterCapacity));
   std::string& warnings = read.warnings;
-  console::StringSource source(bytes);
+  console::StringSource source(std::move(bytes));
   model::ByteRecordItems items(source);
   while (!console::AtEndOfFile(source)) {
     const int number = static_cast<int>(records.size()) + 1;

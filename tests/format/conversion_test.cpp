@@ -60,6 +60,19 @@ TEST(QuickConversion, EveryQuarterInchFrom0To200) {
   }
 }
 
+// Quarters are written without the general conversion up to 100000, where seven digits still
+// hold them exactly, and with it from there on: both sides of that edge, negatives too.
+TEST(QuickConversion, QuartersUpToAndPastOneHundredThousand) {
+  const int step = RandomCount() >= 1'000'000 ? 1 : 37;
+  for (int k = 800; k <= 400'010; k += step) {
+    for (const float v : {static_cast<float>(k) * 0.25f, -static_cast<float>(k) * 0.25f}) {
+      const std::string wrong = Disagreement(v);
+      ASSERT_EQ(wrong, "");
+    }
+  }
+  for (const float v : {99999.75f, 100000.0f, 100000.25f, 262143.75f}) ASSERT_EQ(Disagreement(v), "") << v;
+}
+
 // Compositions are stored to the hundredth.
 TEST(QuickConversion, EveryHundredthFromMinus400To400) {
   for (int h = -40000; h <= 40000; ++h) {

@@ -224,6 +224,21 @@ TEST(TextToNumber, OutOfRangeGoesToInfinityOrZero) {
   EXPECT_EQ(TextToSingle("0.0000000000000000000000000000000000000000000000000001"), 0);
 }
 
+// Quarter-inch texts are read without the general conversion; the rest, and look-alikes that are
+// not quarters, go through it: both give the nearest single.
+TEST(TextToSingle, QuartersAndTheirLookAlikes) {
+  const struct {
+    const char* text;
+    float value;
+  } cases[] = {
+      {"32.5", 32.5f},     {"15.25", 15.25f},       {".75", 0.75f},          {"70", 70.0f},
+      {"1.", 1.0f},        {"007.50", 7.5f},        {"99999.75", 99999.75f}, {"123456", 123456.0f},
+      {"3.125", 3.125f},   {"3.1", 3.1f},           {"-2.25", -2.25f},       {"2.2500", 2.25f},
+      {"1 2.5", 12.5f},    {"12.5E1", 125.0f},      {"0", 0.0f},             {".", 0.0f},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextToSingle(c.text), c.value) << '"' << c.text << '"';
+}
+
 // A hexadecimal or octal constant beyond the single range overflows as a decimal one does,
 // however many digits it has.
 TEST(TextToNumber, HexAndOctalBeyondTheSingleRangeOverflow) {

@@ -246,6 +246,28 @@ std::string ExponentForm(const Decimal& d) {
 // The unsigned 7-digit text of a positive value: fixed form while it stays short, else exponent
 // form. At most 15 characters.
 char* PutMagnitude(char* p, double magnitude) {
+  // Quarter inches, the values rosters are made of, below 100000: their decimals are exact and
+  // at most seven digits, so they need no rounding.
+  if (magnitude < 100000 && magnitude * 4 == std::floor(magnitude * 4)) {
+    const auto quarters = static_cast<uint32_t>(magnitude * 4);
+    if (quarters >= 4) p = std::to_chars(p, p + 8, quarters / 4).ptr;
+    static constexpr std::string_view kFractions[] = {"", ".25", ".5", ".75"};
+    return PutDigits(p, kFractions[quarters % 4]);
+  }
+  // Hundredths as the compositions are stored (h / 100 in single precision) below 400: seven
+  // significant digits give the hundredths back exactly.
+  if (magnitude < 400) {
+    const auto h = static_cast<uint32_t>(std::lround(magnitude * 100));
+    if (static_cast<float>(h) / 100.0f == static_cast<float>(magnitude)) {
+      if (h >= 100) p = std::to_chars(p, p + 8, h / 100).ptr;
+      if (const uint32_t cents = h % 100; cents != 0) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + cents / 10);
+        if (cents % 10) *p++ = static_cast<char>('0' + cents % 10);
+      }
+      return p;
+    }
+  }
   const Decimal d = SignificantDigits(magnitude, 7);
   const std::string_view digits = d.digits;
   const int n = static_cast<int>(digits.size());

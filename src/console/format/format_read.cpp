@@ -1,6 +1,7 @@
 // Reading records and lines back, text to number, and the check of a prompted answer.
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <cstdint>
 #include <limits>
 #include <system_error>
@@ -278,7 +279,38 @@ std::string ReadWholeLine(ByteSource& in) {
 
 double TextToNumber(std::string_view text) { return Convert<double>(ScanNumber(text)); }
 
-float TextToSingle(std::string_view text) { return Convert<float>(ScanNumber(text)); }
+namespace {
+
+// Digits, then at most two decimals, naming a quarter below 100000 ("32.5", "15.25", ".75", "70"):
+// exactly a single, so it needs no conversion. Anything else is nullopt.
+std::optional<float> QuarterValue(std::string_view text) {
+  size_t i = 0;
+  uint32_t whole = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i < 5) whole = whole * 10 + static_cast<uint32_t>(text[i++] - '0');
+  const size_t wholeDigits = i;
+  uint32_t hundredths = 0;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    int decimals = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && decimals < 2) {
+      hundredths = hundredths * 10 + static_cast<uint32_t>(text[i++] - '0');
+      ++decimals;
+    }
+    if (decimals == 1) hundredths *= 10;
+    if (decimals == 0 && wholeDigits == 0) return std::nullopt;
+  } else if (wholeDigits == 0) {
+    return std::nullopt;
+  }
+  if (i != text.size() || hundredths % 25 != 0) return std::nullopt;
+  return static_cast<float>(whole * 4 + hundredths / 25) / 4.0f;
+}
+
+}  // namespace
+
+float TextToSingle(std::string_view text) {
+  if (const auto quarter = QuarterValue(text)) return *quarter;
+  return Convert<float>(ScanNumber(text));
+}
 
 int ToInteger16(double value) {
   if (std::isnan(value)) Raise(err::kOverflow);
