@@ -1,5 +1,5 @@
 #pragma once
-// Numbered run-time errors, raised the way the old PC's BASIC raised them.
+// Numbered run-time errors: a failing operation raises its number, and the one error trap decides what follows.
 #include <exception>
 #include <string>
 

@@ -258,7 +258,7 @@ float ReadNumberItem(ByteSource& in) {
   // The line end after the last number is taken too, so the end of the file shows at once.
   TakeSeparator(in);
   const float value = TextToSingle(text);
-  // A number past the single-precision range cannot be held: the old reader's overflow.
+  // A number past the single-precision range cannot be held: the overflow error.
   if (std::isinf(value)) Raise(err::kOverflow);
   return value;
 }
