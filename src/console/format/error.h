@@ -1,5 +1,6 @@
 #pragma once
-// Numbered run-time errors: a failing operation raises its number, and the one error trap decides what follows.
+// Numbered run-time errors: a failing operation raises its number, and the one error trap
+// decides what follows.
 #include <exception>
 #include <string>
 
