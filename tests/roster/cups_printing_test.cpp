@@ -46,16 +46,7 @@ struct Printing {
   console::HeadlessHost host;
   testing_support::TempDir dir;
   console::Disk disk{{{'C', dir.path()}}};
-  Printing() {
-    std::tm t{};
-    t.tm_year = 90;
-    t.tm_mon = 3;
-    t.tm_mday = 15;
-    t.tm_hour = 14;
-    t.tm_min = 5;
-    t.tm_sec = 9;
-    host.SetLocalTime(t);
-  }
+  // The headless host's clock stands at 04-15-1990 14:05:09, the time the headers show.
   // What the memory printer receives for the roster.
   std::string OnMemoryPrinter(Sex sex, Roster roster) {
     console::MemoryPrinterPort port;

@@ -226,19 +226,8 @@ TEST(PrintAllTest, TrailingBlankEntryIsDroppedFirst) {
   EXPECT_EQ(r.count, 2);
 }
 
-class PrintingTest : public ConsoleFixture {
- protected:
-  void SetUp() override {
-    std::tm t{};
-    t.tm_year = 90;
-    t.tm_mon = 3;
-    t.tm_mday = 15;
-    t.tm_hour = 14;
-    t.tm_min = 5;
-    t.tm_sec = 9;
-    host.SetLocalTime(t);
-  }
-};
+// The headless host's clock stands at 04-15-1990 14:05:09, the time the headers show.
+using PrintingTest = ConsoleFixture;
 
 struct Abort {};
 

@@ -40,6 +40,7 @@ class HeadlessHost : public Host {
   void TypeAhead(const KeyEvent& e) { ahead_.push_back(e); }
   bool scriptEmpty() const { return script_.empty() && ahead_.empty(); }
 
+  // The wall clock stands at 04-15-1990 14:05:09 until a test sets another time.
   void SetLocalTime(const std::tm& t) { localTime_ = t; }
   // Give up when the program has polled this long (virtual) with no key left.
   void SetIdleLimitMs(int64_t ms) { idleLimitMs_ = ms; }
