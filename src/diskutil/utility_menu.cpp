@@ -6,6 +6,7 @@
 
 #include "diskutil/data_drive.h"
 #include "flow/hotkeys.h"
+#include "ui/text.h"
 #include "ui/windows.h"
 
 namespace diskutil {
@@ -14,16 +15,16 @@ namespace {
 
 using console::PromptForm;
 
-// What a sex answer selects: the files listed, the extension added to typed names, and the
-// question for a new name.
+// What a sex answer selects: the files listed, the extension added to typed names (in capitals,
+// as a save writes it; the disk finds any spelling), and the question for a new name.
 struct SexFiles {
   const char* pattern;
   const char* extension;
   const char* newNamePrompt;
 };
 
-constexpr SexFiles kMaleFiles{"*.mal", ".mal", "Now type in the NEW name (no extension)               "};
-constexpr SexFiles kFemaleFiles{"*.fml", ".fml", "Now type in the NEW name (no extionsion               "};
+constexpr SexFiles kMaleFiles{"*.mal", ".MAL", "Now type in the NEW name (no extension)               "};
+constexpr SexFiles kFemaleFiles{"*.fml", ".FML", "Now type in the NEW name (no extionsion               "};
 
 // The whole answer counts: "Male" is neither M nor m.
 std::optional<SexFiles> FilesOf(const std::string& answer) {
@@ -59,7 +60,8 @@ bool RenameFile(console::Console& con) {
   const std::string from =
       con.PromptedText("Which file to Rename? Type in the name (no extension) ", PromptForm::Plain);
   const std::string to = con.PromptedText(files->newNamePrompt, PromptForm::Plain);
-  con.RenameFile(from + files->extension, to + files->extension);
+  // The renamed file is named as a save names a new one, so *.MAL and *.FML find it anywhere.
+  con.RenameFile(from + files->extension, ui::UpperCase(to) + files->extension);
   con.ClearScreen();
   return true;
 }

@@ -5,6 +5,7 @@
 #include "bodyfat/rounding.h"
 #include "roster/names.h"
 #include "roster/screens.h"
+#include "ui/text.h"
 
 namespace roster {
 
@@ -31,7 +32,7 @@ void CorrectName(Context& ctx, model::StudentEntry& entry, const std::string& ol
     con.Locate(5, col);
     con.Write(std::string(static_cast<size_t>(layout.clearing), ' '));
     con.Locate(5, col);
-    std::string typed = UpperCase(ReadNameField(con).substr(0, kNameWidth));
+    std::string typed = ui::UpperCase(ReadNameField(con).substr(0, kNameWidth));
     const bool comma = ReplaceFirstComma(typed);
     // Stored before anything else runs, so a hot key pressed in the field finds a whole record.
     if (!comma) {

@@ -11,6 +11,7 @@
 #include "roster/screening.h"
 #include "roster/screens.h"
 #include "ui/answers.h"
+#include "ui/text.h"
 #include "ui/windows.h"
 
 namespace roster {
@@ -161,7 +162,7 @@ Step EntryStep(Context& ctx) {
   if (ctx.male()) con.SetColor(7, 0, 0);
   console::PrintItems(con, {console::Item(console::Value(static_cast<int>(r.count)), console::Sep::None)});
   con.Write(ctx.male() ? "MALE NAME (Last - First NO Commas)........ " : "FMALE NAME (Last - First NO Commas)..... ");
-  std::string name = UpperCase(ReadNameField(con).substr(0, kNameWidth));
+  std::string name = ui::UpperCase(ReadNameField(con).substr(0, kNameWidth));
   if (ReplaceFirstComma(name)) {
     CommaRejection(ctx);
     return Step::kAgain;

@@ -8,6 +8,7 @@
 #include "roster/screening.h"
 #include "roster/screens.h"
 #include "ui/answers.h"
+#include "ui/text.h"
 
 namespace roster {
 
@@ -40,14 +41,6 @@ class ChannelItems : public model::RecordItems {
  private:
   console::Console& con_;
 };
-
-// A new file gets its name in capitals, as the PC gave it; an existing one keeps its own
-// spelling, since the disk finds it whatever the case.
-std::string UpperCase(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 // A file longer than a roster: the first 100 are in, the rest stay only in the file, whose name
 // is forgotten so that no save can put the shortened roster in its place.
@@ -97,7 +90,9 @@ void SaveRoster(Context& ctx) {
     NamingScreen(ctx);
     r.fileName = con.PromptedText(ctx.male() ? "FILENAME no extens.ion==>" : "FILENAME (no extens.ion)");
   }
-  con.OpenForOutput(UpperCase(r.fileName) + std::string(ConstantsFor(ctx.sex).extension));
+  // A new file gets its name in capitals, as the PC gave it; an existing one keeps its own
+  // spelling, since the disk finds it whatever the case.
+  con.OpenForOutput(ui::UpperCase(r.fileName) + std::string(ConstantsFor(ctx.sex).extension));
   model::DropTrailingBlankEntry(r);
   const int count = std::clamp<int>(r.count, 0, kRosterCapacity);
   for (int k = 1; k <= count; ++k) model::WriteRosterRecord(con.file(), ctx.sex, r.entries.at(static_cast<size_t>(k)));

@@ -9,12 +9,6 @@ std::string ReadNameField(console::Console& con) {
   return ui::BoundedLineEntry(con, kNameWidth, "\"");
 }
 
-std::string UpperCase(std::string name) {
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return name;
-}
-
 bool ReplaceFirstComma(std::string& name) {
   const size_t at = name.find(',');
   if (at == std::string::npos) return false;

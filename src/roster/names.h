@@ -12,8 +12,6 @@ inline constexpr int kNameWidth = 15;
 // file cannot carry it. A hot key pressed meanwhile runs only at the caller's next step, so the
 // caller can store what was typed first.
 std::string ReadNameField(console::Console& con);
-// a to z made capitals; every other byte stays.
-std::string UpperCase(std::string name);
 // The first comma made a blank; true when a comma is left after that.
 bool ReplaceFirstComma(std::string& name);
 

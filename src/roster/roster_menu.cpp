@@ -128,6 +128,9 @@ void AskUnsavedQuestion(Context& ctx, int item) {
 }
 
 void RosterMenu(console::Console& con, flow::State& state, Sex sex, RosterMenuMode mode) {
+  // Whatever pages the screens before left pushed, the two pops of the menu come back to the
+  // screen it cleared.
+  ui::DropWindowPages(con);
   if (sex == Sex::female) con.ClearScreen();
   flow::BindRosterKeys(con, state, sex);
   Context ctx(con, state, sex);

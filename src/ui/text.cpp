@@ -8,6 +8,12 @@ std::string Pad(std::string_view s, size_t n) {
   return out;
 }
 
+std::string UpperCase(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
 std::string Centred(std::string_view s, size_t width) {
   const size_t left = s.size() < width ? (width - s.size()) / 2 : 0;
   return Pad(std::string(left, ' ') + std::string(s), width).substr(0, width);

@@ -9,6 +9,8 @@ namespace ui {
 
 // s with blanks added up to n characters; a longer s is kept whole.
 std::string Pad(std::string_view s, size_t n);
+// a to z made capitals; every other byte stays. Typed names and the names of new files.
+std::string UpperCase(std::string s);
 // s centred in exactly `width` characters (cut when longer).
 std::string Centred(std::string_view s, size_t width);
 

@@ -225,4 +225,6 @@ void PopWindowPage(console::Console& c) {
   if (p != 0) c.SetPages(p - 1, p - 1);
 }
 
+void DropWindowPages(console::Console& c) { c.SetPages(0, 0); }
+
 }  // namespace ui

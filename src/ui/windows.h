@@ -91,6 +91,11 @@ void Windows(console::Console& console, WindowSpec& window, const TextLines& lin
 // Nothing happens on page 0.
 void PopWindowPage(console::Console& console);
 
+// Takes every window off at once: page 0 becomes written and displayed. For a screen that starts
+// afresh after screens that were left with their windows still pushed (by a hot key, or by entry,
+// whose views push one each), so that its own pops come back down to a page it cleared.
+void DropWindowPages(console::Console& console);
+
 // One character per menu item: the first character of its upper-cased text, leading blanks
 // removed, not already taken by an earlier item. None when some item has no character left.
 std::optional<std::string> HotCharacters(const TextLines& items);

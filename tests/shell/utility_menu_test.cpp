@@ -216,9 +216,67 @@ TEST_P(RenameTest, RenamesWithoutAskingWithEachSexsPrompt) {
 INSTANTIATE_TEST_SUITE_P(
     Sexes, RenameTest,
     ::testing::Values(RenameCase{"Male", "M", "(M)ale or (F)emale? ", "PE4.MAL",
-                                 "Now type in the NEW name (no extension)               ", "pe11.mal"},
+                                 "Now type in the NEW name (no extension)               ", "PE11.MAL"},
                       RenameCase{"Female", "f", "(M)ale or (F)emale? ", "PE4.FML",
-                                 "Now type in the NEW name (no extionsion               ", "pe11.fml"}),
+                                 "Now type in the NEW name (no extionsion               ", "PE11.FML"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+struct Spelling {
+  const char* name;
+  const char* sex;
+  const char* onDisk;  // the host name before
+  const char* typed;   // the old name, then the new one
+  const char* after;   // the directory afterwards, the only entry
+};
+
+void PrintTo(const Spelling& c, std::ostream* os) { *os << c.name; }
+
+class RenameSpellingTest : public UtilityMenuTest, public ::testing::WithParamInterface<Spelling> {};
+
+// The old name is found in any spelling; the new one is written in capitals with a capital
+// extension, as a save names a new file, so *.FML finds it on a disk that tells case apart.
+TEST_P(RenameSpellingTest, TheNewNameIsWrittenInCapitals) {
+  const Spelling& c = GetParam();
+  Touch(c.onDisk, "kept\r\n");
+  host.Type(std::string("u2\r") + c.sex + "\r" + c.typed);
+  EXPECT_FALSE(RunMenusUntilIdle());
+  EXPECT_TRUE(host.scriptEmpty());
+  std::vector<std::string> entries;
+  for (const auto& e : fs::directory_iterator(dir.path())) entries.push_back(e.path().filename().string());
+  EXPECT_EQ(entries, std::vector<std::string>{c.after});
+  EXPECT_EQ(console::ReadFile(dir.path() / c.after), "kept\r\n");
+  EXPECT_TRUE(UtilityMenuShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RenameSpellingTest,
+    ::testing::Values(Spelling{"FemaleLowerNew", "F", "PE10.FML", "PE10\rgirls10\r", "GIRLS10.FML"},
+                      Spelling{"FemaleCapitalNew", "f", "pe10.fml", "Pe10\rGIRLS10\r", "GIRLS10.FML"},
+                      Spelling{"MaleMixedOld", "m", "Pe4.Mal", "pE4\rBoys4\r", "BOYS4.MAL"},
+                      Spelling{"MaleLowerEverywhere", "M", "pe4.mal", "pe4\rpe4b\r", "PE4B.MAL"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+class EraseSpellingTest : public UtilityMenuTest, public ::testing::WithParamInterface<Spelling> {};
+
+// Erasing still finds the file whatever the spelling on disk or typed. `typed` is the name; the
+// other sex's file of the same name stays.
+TEST_P(EraseSpellingTest, FindsTheFileInAnySpelling) {
+  const Spelling& c = GetParam();
+  Touch(c.onDisk);
+  Touch(c.after);
+  host.Type(std::string("u1\r") + c.sex + "\r" + c.typed + "\ry\r");
+  EXPECT_FALSE(RunMenusUntilIdle());
+  EXPECT_TRUE(host.scriptEmpty());
+  EXPECT_FALSE(Exists(c.onDisk));
+  EXPECT_TRUE(Exists(c.after));
+  EXPECT_TRUE(UtilityMenuShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, EraseSpellingTest,
+    ::testing::Values(Spelling{"MaleLowerOnDisk", "m", "pe4.mal", "PE4", "PE4.FML"},
+                      Spelling{"MaleCapitalsOnDisk", "M", "PE4.MAL", "pe4", "pe4.fml"},
+                      Spelling{"FemaleMixed", "f", "Girls.Fml", "gIRLS", "GIRLS.MAL"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(UtilityMenuTest, RenameOntoAnExistingNameIsErrorFiftyEight) {
