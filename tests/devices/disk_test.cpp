@@ -134,7 +134,8 @@ TEST_F(DiskTest, FailuresRaiseTheirErrorNumbers) {
       {"list missing directory", [&] { disk_.List("\\NOPE\\*.MAL"); }, 76},
       {"rename onto existing", [&] { disk_.RenameFile("PE4.MAL", "PE10.MAL"); }, 58},
       {"rename onto other case", [&] { disk_.RenameFile("PE4.MAL", "pe10.mal"); }, 58},
-      {"rename onto itself", [&] { disk_.RenameFile("PE4.MAL", "pe4.mal"); }, 58},
+      {"rename onto itself", [&] { disk_.RenameFile("PE4.MAL", "PE4.MAL"); }, 58},
+      {"rename onto itself found by another spelling", [&] { disk_.RenameFile("pe4.mal", "PE4.MAL"); }, 58},
       {"rename across drives", [&] { disk_.RenameFile("PE4.MAL", "D:PE5.MAL"); }, 74},
       {"rename from other drive", [&] { disk_.RenameFile("D:PE4.MAL", "C:PE5.MAL"); }, 74},
       {"open directory", [&] { disk_.OpenForInput("DIR.MAL"); }, 75},
@@ -586,6 +587,18 @@ TEST_F(DiskTest, RenameFileGivesTheFileItsNewName) {
   fs::permissions(c() / "OLD" / "PE10.MAL", fs::perms::owner_read);
   disk_.RenameFile("OLD\\PE10.MAL", "OLD\\PE11.MAL");
   EXPECT_EQ(HostNames(c() / "OLD"), std::set<std::string>{"PE11.MAL"});
+}
+
+TEST_F(DiskTest, RenameToAnotherSpellingOfItsOwnNameRewritesTheName) {
+  WriteFile(c() / "girls10.fml", "data");
+  disk_.RenameFile("GIRLS10.FML", "GIRLS10.FML");
+  EXPECT_EQ(HostNames(c()), std::set<std::string>{"GIRLS10.FML"});
+  EXPECT_EQ(ReadFile(c() / "GIRLS10.FML"), "data");
+  // Another file of that name in another spelling is still a clash.
+  WriteFile(c() / "pe4.mal", "one");
+  WriteFile(c() / "PE5.MAL", "two");
+  EXPECT_EQ(ErrorOf([&] { disk_.RenameFile("PE5.MAL", "PE4.MAL"); }), 58);
+  EXPECT_EQ(ReadFile(c() / "pe4.mal"), "one");
 }
 
 TEST(DiskSetupTest, DriveOptions) {

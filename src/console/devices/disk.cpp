@@ -794,8 +794,14 @@ void Disk::RenameFile(std::string_view from, std::string_view to) {
   if (e->isDirectory) Raise(err::kPathFileAccessError);
   if (toStatus == NameStatus::Empty) Raise(err::kBadFileName);
   const Place target = DirectoryOf(drive.root, drive.current, b);
-  // Another spelling of an existing name is that name.
-  if (Find(target.directory, toName, target.rootCanonical)) Raise(err::kFileAlreadyExists);
+  // Another spelling of an existing name is that name, unless it is this very file: then the
+  // rename only changes how the name is written (pe4.mal to PE4.MAL).
+  if (const auto clash = Find(target.directory, toName, target.rootCanonical)) {
+    std::error_code ec;
+    const bool itself = clash->name != toName &&
+                        fs::equivalent(target.directory / clash->name, source.directory / e->name, ec);
+    if (!itself) Raise(err::kFileAlreadyExists);
+  }
   RefuseIfWriteProtected(source.directory);
   RefuseIfWriteProtected(target.directory);
 
