@@ -102,9 +102,7 @@ void UtilityMenu(console::Console& con, flow::State& state) {
                         .promptBg = 0};
   for (;;) {
     con.ClearScreen();
-    // Esc too: the viewer may have been left by F1 with two of its traps off.
-    flow::EnableEscapeTraps(con);
-    flow::BindUtilityF1(con);
+    flow::BindUtilityKeys(con);
     ui::Windows(con, window, ui::LinesOf(kItems), "Utility Menu", "Select a Number and press ENTER");
     con.Locate(15, 15);
     const std::string choice = con.PromptedText("", PromptForm::Plain);

@@ -24,6 +24,8 @@ namespace hotkey = flow::hotkey;
 constexpr int kWatched[] = {hotkey::kF1,         hotkey::kF5,          hotkey::kF10,        hotkey::kEscNoLock,
                             hotkey::kEscCapsLock, hotkey::kEscNumLock, hotkey::kEscBothLocks};
 
+const std::vector<int> kAll(std::begin(kWatched), std::end(kWatched));
+
 // Looks at the keyboard at every step boundary, as a press typed meanwhile would meet it.
 class StepHost : public console::HeadlessHost {
  public:
@@ -49,13 +51,16 @@ struct HotKeysTest : testing_support::BasicConsoleFixture<StepHost> {
     }
   }
 
-  // The trap switches `place` makes, starting from every watched trap on or every one off.
-  std::vector<std::string> ChangesOf(const std::function<void()>& place, bool startOn) {
+  // The trap switches `place` makes, starting with only the traps `on` switched on.
+  std::vector<std::string> ChangesOf(const std::function<void()>& place, const std::vector<int>& on) {
     for (int n : kWatched) {
       con.keyboard().TrapKey(n, [] {});
-      startOn ? con.keyboard().EnableTrap(n) : con.keyboard().DisableTrap(n);
+      con.keyboard().DisableTrap(n);
     }
-    last.assign(std::size(kWatched), startOn);
+    for (int n : on) con.keyboard().EnableTrap(n);
+    last.assign(std::size(kWatched), false);
+    Snapshot();
+    changes.clear();
     changes.clear();
     host.atStep = [this] { Snapshot(); };
     place();
@@ -82,7 +87,7 @@ struct HotKeysTest : testing_support::BasicConsoleFixture<StepHost> {
 struct OrderCase {
   const char* name;
   std::function<void(console::Console&, flow::State&)> place;
-  bool startOn;
+  std::vector<int> on;  // the traps on before
   std::vector<std::string> changes;
 };
 
@@ -90,22 +95,30 @@ class HotKeyOrderTest : public HotKeysTest, public ::testing::WithParamInterface
 
 TEST_P(HotKeyOrderTest, TrapsSwitchInThePlacesOrder) {
   const OrderCase& c = GetParam();
-  EXPECT_EQ(ChangesOf([&] { c.place(con, state); }, c.startOn), c.changes);
+  EXPECT_EQ(ChangesOf([&] { c.place(con, state); }, c.on), c.changes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Places, HotKeyOrderTest,
     ::testing::Values(
-        OrderCase{"ResetFromOff", [](auto& con, auto&) { flow::ResetHotKeys(con); }, false,
+        OrderCase{"ResetFromOff", [](auto& con, auto&) { flow::ResetHotKeys(con); }, {},
                   {"+15", "+16", "+17", "+18", "+1"}},
-        OrderCase{"ResetFromOn", [](auto& con, auto&) { flow::ResetHotKeys(con); }, true, {"-5", "-10"}},
+        OrderCase{"ResetFromOn", [](auto& con, auto&) { flow::ResetHotKeys(con); }, kAll, {"-5", "-10"}},
         // The male menu switches Esc on first, the female one last.
-        OrderCase{"MaleRosterMenu", [](auto& con, auto& s) { flow::BindRosterKeys(con, s, Sex::male); }, false,
+        OrderCase{"MaleRosterMenu", [](auto& con, auto& s) { flow::BindRosterKeys(con, s, Sex::male); }, {},
                   {"+15", "+16", "+17", "+18", "+10", "+5"}},
-        OrderCase{"FemaleRosterMenu", [](auto& con, auto& s) { flow::BindRosterKeys(con, s, Sex::female); },
-                  false, {"+10", "+5", "+15", "+16", "+17", "+18"}},
-        OrderCase{"EscapeOnly", [](auto& con, auto&) { flow::EnableEscapeTraps(con); }, false,
-                  {"+15", "+16", "+17", "+18"}}),
+        OrderCase{"FemaleRosterMenu", [](auto& con, auto& s) { flow::BindRosterKeys(con, s, Sex::female); }, {},
+                  {"+10", "+5", "+15", "+16", "+17", "+18"}},
+        OrderCase{"EscapeOnly", [](auto& con, auto&) { flow::EnableEscapeTraps(con); }, {},
+                  {"+15", "+16", "+17", "+18"}},
+        OrderCase{"UtilityMenu", [](auto& con, auto&) { flow::BindUtilityKeys(con); }, {},
+                  {"+15", "+16", "+17", "+18", "+1"}},
+        OrderCase{"ErrorTrap", [](auto& con, auto&) { flow::ErrorTrapKeys(con); }, {hotkey::kF1},
+                  {"-1", "+15", "+16", "+17", "+18"}},
+        OrderCase{"ComputationOff", [](auto& con, auto&) { flow::SwitchComputationKeys(con, false); }, kAll,
+                  {"-5", "-10", "-15", "-16", "-17", "-18"}},
+        OrderCase{"ComputationOn", [](auto& con, auto&) { flow::SwitchComputationKeys(con, true); }, {},
+                  {"+5", "+10", "+15", "+16", "+17", "+18"}}),
     [](const ::testing::TestParamInfo<OrderCase>& i) { return std::string(i.param.name); });
 
 TEST_F(HotKeysTest, ResetLeadsEscUnderEveryLockAndF1ToTheEscapeHandler) {
@@ -120,6 +133,21 @@ TEST_F(HotKeysTest, ResetLeadsEscUnderEveryLockAndF1ToTheEscapeHandler) {
   EXPECT_EQ(f1->target, Target::kEscape);
   EXPECT_FALSE(Press(F(5)));
   EXPECT_FALSE(Press(F(10)));
+}
+
+TEST_F(HotKeysTest, UtilityMenuLeadsF1BackToItselfAndLeavesF5AndF10) {
+  flow::ResetHotKeys(con);
+  flow::BindRosterKeys(con, state, Sex::female);
+  flow::BindUtilityKeys(con);
+  const auto f1 = Press(F(1));
+  ASSERT_TRUE(f1);
+  EXPECT_EQ(f1->target, Target::kUtilityMenu);
+  const auto f5 = Press(F(5));
+  ASSERT_TRUE(f5);
+  EXPECT_EQ(f5->sex, Sex::male);
+  const auto esc = Press(Esc());
+  ASSERT_TRUE(esc);
+  EXPECT_EQ(esc->target, Target::kEscape);  // as the reset bound it
 }
 
 // F5 looks at the other roster when it is pressed, not when it was bound.
