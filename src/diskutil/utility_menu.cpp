@@ -110,7 +110,7 @@ void UtilityMenu(console::Console& con, flow::State& state) {
     con.LineEnd();
     con.ClearScreen();
     const Item* item = ui::RowFor(kItems, choice);
-    if (item == nullptr || !item->action(con, state)) return;
+    if (item == nullptr || item->action == nullptr || !item->action(con, state)) return;
   }
 }
 
