@@ -6,6 +6,7 @@
 
 #include "diskutil/data_drive.h"
 #include "flow/hotkeys.h"
+#include "ui/menu.h"
 #include "ui/text.h"
 #include "ui/windows.h"
 
@@ -66,6 +67,23 @@ bool RenameFile(console::Console& con) {
   return true;
 }
 
+// The menu's lines; the first three are chosen by typing their number. An action returns false
+// when its answer ends the utility menu.
+using Item = ui::MenuRow<bool (*)(console::Console&, flow::State&)>;
+
+constexpr Item kItems[] = {
+    {"1.  Erase a File or Class", [](console::Console& con, flow::State&) { return EraseFiles(con); }, "1"},
+    {"2.  Rename a File or Class", [](console::Console& con, flow::State&) { return RenameFile(con); }, "2"},
+    {"3.  Set Default Drive",
+     [](console::Console& con, flow::State& state) {
+       ChooseDataDrive(con, state);
+       return true;
+     },
+     "3"},
+    {"[F1]  Return to this menu from a Utility function"},
+    {"[ESC]  Return to First Menu"},
+};
+
 }  // namespace
 
 void UtilityMenu(console::Console& con, flow::State& state) {
@@ -84,33 +102,17 @@ void UtilityMenu(console::Console& con, flow::State& state) {
                         .titleBg = 0,
                         .promptFg = 2,
                         .promptBg = 0};
-  const ui::TextLines lines = {
-      "1.  Erase a File or Class",
-      "2.  Rename a File or Class",
-      "3.  Set Default Drive",
-      "[F1]  Return to this menu from a Utility function",
-      "[ESC]  Return to First Menu",
-  };
   for (;;) {
     con.ClearScreen();
-    // Esc too: the viewer may have been left by F1 with two of its traps off.
-    flow::EnableEscapeTraps(con);
-    flow::BindUtilityF1(con);
-    ui::Windows(con, window, lines, "Utility Menu", "Select a Number and press ENTER");
+    flow::BindUtilityKeys(con);
+    ui::Windows(con, window, ui::LinesOf(kItems), "Utility Menu", "Select a Number and press ENTER");
     con.Locate(15, 15);
     const std::string choice = con.PromptedText("", PromptForm::Plain);
     ui::PopWindowPage(con);
     con.LineEnd();
     con.ClearScreen();
-    if (choice == "1") {
-      if (!EraseFiles(con)) return;
-    } else if (choice == "2") {
-      if (!RenameFile(con)) return;
-    } else if (choice == "3") {
-      ChooseDataDrive(con, state);
-    } else {
-      return;
-    }
+    const Item* item = ui::RowFor(kItems, choice);
+    if (item == nullptr || item->action == nullptr || !item->action(con, state)) return;
   }
 }
 

@@ -1,61 +1,95 @@
 #include "flow/hotkeys.h"
 
+#include <functional>
+#include <span>
+
 #include "flow/jump.h"
 
 namespace flow {
 
 using model::Sex;
 
+namespace {
+
+// The traps of one hot key: Esc has four, one per lock state.
+struct Traps {
+  int first;
+  int last;
+};
+constexpr Traps kEscKey{hotkey::kEscNoLock, hotkey::kEscBothLocks};
+constexpr Traps kF1Key{hotkey::kF1, hotkey::kF1};
+constexpr Traps kF5Key{hotkey::kF5, hotkey::kF5};
+constexpr Traps kF10Key{hotkey::kF10, hotkey::kF10};
+
+// One row of a place's key table. With a lead, each trap is bound to a handler that leaves for
+// where the lead points when the key is pressed; then each trap is switched on or off. A press
+// is dispatched between any two of these steps, so the rows run in the order given.
+struct KeyRow {
+  Traps traps;
+  std::function<Jump()> lead = {};
+  bool on = true;
+};
+
+void ApplyKeys(console::Console& con, std::span<const KeyRow> rows) {
+  for (const KeyRow& row : rows) {
+    for (int n = row.traps.first; n <= row.traps.last; ++n) {
+      if (row.lead) con.TrapKey(n, [lead = row.lead] { throw lead(); });
+      row.on ? con.EnableTrap(n) : con.DisableTrap(n);
+    }
+  }
+}
+
+Jump ToEscape() { return Jump{Target::kEscape}; }
+Jump ToUtilityMenu() { return Jump{Target::kUtilityMenu}; }
+
+}  // namespace
+
 void DefineEscapeKeys(console::Console& con) {
   for (int i = 0; i < 4; ++i) con.DefineKey(hotkey::kEscNoLock + i, hotkey::kEscLockStates[i], console::scan::kEsc);
 }
 
 void EnableEscapeTraps(console::Console& con) {
-  for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) con.EnableTrap(n);
+  const KeyRow rows[] = {{kEscKey}};
+  ApplyKeys(con, rows);
 }
 
 void ResetHotKeys(console::Console& con) {
   DefineEscapeKeys(con);
-  const auto escape = [] { throw Jump{Target::kEscape}; };
-  for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) {
-    con.TrapKey(n, escape);
-    con.EnableTrap(n);
-  }
-  con.TrapKey(hotkey::kF1, escape);
-  con.EnableTrap(hotkey::kF1);
-  con.DisableTrap(hotkey::kF5);
-  con.DisableTrap(hotkey::kF10);
+  const KeyRow rows[] = {{kEscKey, ToEscape}, {kF1Key, ToEscape}, {kF5Key, {}, false}, {kF10Key, {}, false}};
+  ApplyKeys(con, rows);
   con.SetColor(7, 0);
 }
 
 void BindRosterKeys(console::Console& con, State& state, Sex sex) {
   const Sex other = OtherSex(sex);
-  auto f10 = [&] {
-    con.TrapKey(hotkey::kF10, [sex] { throw Jump{Target::kRosterMenu, sex, RosterMenuMode::kShow}; });
-    con.EnableTrap(hotkey::kF10);
-  };
-  auto f5 = [&] {
-    con.TrapKey(hotkey::kF5, [&state, other] {
-      const auto mode = state.rosterOf(other).publishedCount > 0 ? RosterMenuMode::kResume : RosterMenuMode::kShow;
-      throw Jump{Target::kRosterMenu, other, mode};
-    });
-    con.EnableTrap(hotkey::kF5);
-  };
+  const KeyRow esc{kEscKey};
+  const KeyRow f10{kF10Key, [sex] { return Jump{Target::kRosterMenu, sex, RosterMenuMode::kShow}; }};
+  // The other roster is looked at when F5 is pressed, not now.
+  const KeyRow f5{kF5Key, [&state, other] {
+                    const auto mode =
+                        state.rosterOf(other).publishedCount > 0 ? RosterMenuMode::kResume : RosterMenuMode::kShow;
+                    return Jump{Target::kRosterMenu, other, mode};
+                  }};
   // The two menus set their keys up in different orders.
-  if (sex == Sex::male) {
-    EnableEscapeTraps(con);
-    f10();
-    f5();
-  } else {
-    f10();
-    f5();
-    EnableEscapeTraps(con);
-  }
+  const KeyRow male[] = {esc, f10, f5};
+  const KeyRow female[] = {f10, f5, esc};
+  ApplyKeys(con, sex == Sex::male ? std::span(male) : std::span(female));
 }
 
-void BindUtilityF1(console::Console& con) {
-  con.TrapKey(hotkey::kF1, [] { throw Jump{Target::kUtilityMenu}; });
-  con.EnableTrap(hotkey::kF1);
+void BindUtilityKeys(console::Console& con) {
+  // Esc too: the viewer may have been left by F1 with two of its traps off.
+  const KeyRow rows[] = {{kEscKey}, {kF1Key, ToUtilityMenu}};
+  ApplyKeys(con, rows);
+}
+
+void ErrorTrapKeys(console::Console& con) {
+  DefineEscapeKeys(con);
+  const KeyRow rows[] = {{kF1Key, {}, false}, {kEscKey}};
+  ApplyKeys(con, rows);
+}
+
+void SwitchComputationKeys(console::Console& con, bool on) {
+  for (int n : hotkey::kComputationKeys) on ? con.EnableTrap(n) : con.DisableTrap(n);
 }
 
 }  // namespace flow

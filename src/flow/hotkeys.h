@@ -17,7 +17,7 @@ inline constexpr int kEscCapsLock = 16;
 inline constexpr int kEscNumLock = 17;
 inline constexpr int kEscBothLocks = 18;
 inline constexpr unsigned char kEscLockStates[] = {0x00, 0x40, 0x20, 0x60};
-// Held off while one entry's composition is computed.
+// Held off while one entry's composition is computed, in this order.
 inline constexpr int kComputationKeys[] = {kF5, kF10, kEscNoLock, kEscCapsLock, kEscNumLock, kEscBothLocks};
 }  // namespace hotkey
 
@@ -29,7 +29,11 @@ void ResetHotKeys(console::Console& con);
 // F10 to this sex's roster menu, F5 to the other sex's (resuming entry when it has entries), Esc
 // on; in the order each sex's menu sets them up.
 void BindRosterKeys(console::Console& con, State& state, model::Sex sex);
-// F1 to the utility menu from its start.
-void BindUtilityF1(console::Console& con);
+// Esc on, and F1 to the utility menu from its start.
+void BindUtilityKeys(console::Console& con);
+// On entry to the error trap: Esc defined again and on, F1 off.
+void ErrorTrapKeys(console::Console& con);
+// F5, F10 and Esc off while one entry's composition is computed, and on again after.
+void SwitchComputationKeys(console::Console& con, bool on);
 
 }  // namespace flow

@@ -1,12 +1,14 @@
 #include "roster/printer_menu.h"
 
 #include <string>
+#include <string_view>
 
 #include "roster/files.h"
 #include "roster/listing.h"
 #include "roster/printing.h"
 #include "roster/roster_menu.h"
 #include "ui/answers.h"
+#include "ui/menu.h"
 #include "ui/windows.h"
 
 namespace roster {
@@ -33,29 +35,41 @@ void RefuseNumber(Context& ctx) {
   ctx.con.Pause(2);
 }
 
+void PrintWhole(Context& ctx) {
+  LoadWhenUnnamed(ctx);
+  PrintAll(ctx.con, ctx.sex, ctx.roster);
+}
+
+void PrintChosen(Context& ctx) {
+  console::Console& con = ctx.con;
+  LoadWhenUnnamed(ctx);
+  RosterListing(ctx);
+  const int k = con.PromptedInteger("Which one to print?  (type in the number and press ENTER)",
+                                    console::PromptForm::Plain);
+  // Only a student of the roster is printed; slot numbers past it hold leftovers or nothing.
+  if (k < 1 || k > ctx.roster.count) return RefuseNumber(ctx);
+  PrintOne(con, ctx.sex, ctx.roster, k);
+}
+
+using Item = ui::MenuRow<void (*)(Context&)>;
+
+constexpr Item kItems[] = {
+    {"1.  Print all of the file", PrintWhole, "1"},
+    {"2.  Print 1 record from the file.     ", PrintChosen, "2"},
+    {"3.  Return to the last menu.", nullptr, "3"},
+};
+
 }  // namespace
 
 void PrinterMenu(Context& ctx) {
   console::Console& con = ctx.con;
   con.ClearScreen();
   ui::WindowSpec window = kPrinterWindow;
-  ui::Windows(con, window,
-              {"1.  Print all of the file", "2.  Print 1 record from the file.     ", "3.  Return to the last menu."},
-              "Printer Menu", "[ESC] to Return to the Main Menu..");
-  const char choice = ui::PollAnswer(con, "123");
+  ui::Windows(con, window, ui::LinesOf(kItems), "Printer Menu", "[ESC] to Return to the Main Menu..");
+  const char choice = ui::PollAnswer(con, ui::KeysOf(kItems));
   ui::PopWindowPage(con);
-  if (choice == '1') {
-    LoadWhenUnnamed(ctx);
-    PrintAll(con, ctx.sex, ctx.roster);
-  } else if (choice == '2') {
-    LoadWhenUnnamed(ctx);
-    RosterListing(ctx);
-    const int k = con.PromptedInteger("Which one to print?  (type in the number and press ENTER)",
-                                      console::PromptForm::Plain);
-    // Only a student of the roster is printed; slot numbers past it hold leftovers or nothing.
-    if (k < 1 || k > ctx.roster.count) return RefuseNumber(ctx);
-    PrintOne(con, ctx.sex, ctx.roster, k);
-  }
+  const Item* item = ui::RowFor(kItems, std::string_view(&choice, 1));
+  if (item != nullptr && item->action != nullptr) item->action(ctx);
 }
 
 }  // namespace roster

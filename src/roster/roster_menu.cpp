@@ -11,6 +11,7 @@
 #include "roster/listing.h"
 #include "roster/printer_menu.h"
 #include "ui/answers.h"
+#include "ui/menu.h"
 #include "ui/text.h"
 #include "ui/viewer.h"
 #include "ui/windows.h"
@@ -62,6 +63,42 @@ std::string FileLine(std::string_view prefix, const std::string& fileName) {
   return line;
 }
 
+// The items' actions. One that returns goes back to the top of the menu.
+void BeginNewFile(Context& ctx) {
+  AskUnsavedQuestion(ctx, 1);
+  ctx.roster.count = 0;
+  ctx.roster.fileName.clear();
+  ctx.con.ClearScreen();
+  EnterNewRecords(ctx);
+}
+
+void LoadAndEdit(Context& ctx) {
+  AskUnsavedQuestion(ctx, 2);
+  LoadRoster(ctx);
+  RosterListing(ctx);
+  ReviewPrompt(ctx);
+  EnterNewRecords(ctx);
+}
+
+void ContinueInMemory(Context& ctx) {
+  if (ctx.roster.count <= 0) return;
+  ctx.con.ClearScreen();
+  RecentEntriesView(ctx);
+  EnterNewRecords(ctx);
+}
+
+using Item = ui::MenuRow<void (*)(Context&)>;
+
+constexpr Item kItems[] = {
+    {"1.  Begin a new File                             ", BeginNewFile},
+    {"2.  Load an Already existing file and Add to or Edit it.", LoadAndEdit},
+    {"3.  Continue adding to the file in MEMORY", ContinueInMemory},
+    {"4.  PRINT", PrinterMenu},
+    {"5.  * HELP *", [](Context& ctx) { ui::ViewRosterHelp(ctx.con); }},
+    {"6.  Delete a Student", DeleteStudent},
+    {"7.  Change Default Drive", [](Context& ctx) { diskutil::ChooseDataDrive(ctx.con, ctx.state); }},
+};
+
 [[noreturn]] void ShowMenu(Context& ctx) {
   console::Console& con = ctx.con;
   model::Roster& r = ctx.roster;
@@ -71,51 +108,14 @@ std::string FileLine(std::string_view prefix, const std::string& fileName) {
   const ui::TextLines header{"        Press [ Esc ] to return to the main menu...     ", look.switchLine,
                              FileLine(look.fileLine, r.fileName)};
   ui::Windows(con, look.header, header, "", "");
-  const ui::TextLines items{
-      "1.  Begin a new File                             ",
-      "2.  Load an Already existing file and Add to or Edit it.",
-      "3.  Continue adding to the file in MEMORY",
-      "4.  PRINT",
-      "5.  * HELP *",
-      "6.  Delete a Student",
-      "7.  Change Default Drive",
-  };
   const std::string prompt = std::string("Select a <Number> or use the ") + "\x18 \x19 \x11\xC4\xD9" + "keys";
-  ui::Windows(con, look.menu, items, look.title, prompt);
+  ui::Windows(con, look.menu, ui::LinesOf(kItems), look.title, prompt);
   r.publishedCount = r.count;
 
   ui::PopWindowPage(con);
   ui::PopWindowPage(con);
-  switch (look.menu.selection) {
-    case 1:
-      AskUnsavedQuestion(ctx, 1);
-      r.count = 0;
-      r.fileName.clear();
-      con.ClearScreen();
-      EnterNewRecords(ctx);
-    case 2:
-      AskUnsavedQuestion(ctx, 2);
-      LoadRoster(ctx);
-      RosterListing(ctx);
-      ReviewPrompt(ctx);
-      EnterNewRecords(ctx);
-    case 3:
-      if (r.count <= 0) BackToRosterMenu(ctx);
-      con.ClearScreen();
-      RecentEntriesView(ctx);
-      EnterNewRecords(ctx);
-    case 4:
-      PrinterMenu(ctx);
-      BackToRosterMenu(ctx);
-    case 5:
-      ui::ViewRosterHelp(con);
-      BackToRosterMenu(ctx);
-    case 6:
-      DeleteStudent(ctx);
-    default:
-      diskutil::ChooseDataDrive(con, ctx.state);
-      BackToRosterMenu(ctx);
-  }
+  if (const Item* item = ui::RowAt(kItems, look.menu.selection)) item->action(ctx);
+  BackToRosterMenu(ctx);
 }
 
 }  // namespace

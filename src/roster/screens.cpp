@@ -43,13 +43,10 @@ void PopUpPage(console::Console& con) { con.SetPages(1, 1); }
 void PopDownPage(console::Console& con) { con.SetPages(0, 0); }
 
 bool ComputeComposition(console::Console& con, Sex sex, Roster& roster, int index) {
-  namespace hotkey = flow::hotkey;
-  const int keys[] = {hotkey::kF5, hotkey::kF10, hotkey::kEscNoLock, hotkey::kEscCapsLock, hotkey::kEscNumLock,
-                      hotkey::kEscBothLocks};
-  for (int k : keys) con.DisableTrap(k);
+  flow::SwitchComputationKeys(con, false);
   StudentEntry& entry = roster.entries.at(static_cast<size_t>(index));
   const float stored = bodyfat::ComputeStoredComposition(sex, entry);
-  for (int k : keys) con.EnableTrap(k);
+  flow::SwitchComputationKeys(con, true);
   return bodyfat::CompositionInRange(stored);
 }
 

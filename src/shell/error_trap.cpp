@@ -160,9 +160,7 @@ void ShowAndLead(console::Console& con, flow::State& state, int number) {
 }  // namespace
 
 void ErrorTrap(console::Console& con, flow::State& state, int number) {
-  flow::DefineEscapeKeys(con);
-  con.DisableTrap(flow::hotkey::kF1);
-  flow::EnableEscapeTraps(con);
+  flow::ErrorTrapKeys(con);
 
   if (number == err::kIllegalFunctionCall) {
     con.DiscardKeys(20);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/menu.h"
 #include "ui/text.h"
 
 namespace shell {
@@ -24,6 +25,42 @@ std::string StatusLine(std::string_view prefix, const std::string& fileName) {
   return line;
 }
 
+// Each item's steps after the three windows are gone; they return where the choice leads.
+using Item = ui::MenuRow<Jump (*)(console::Console&, flow::State&)>;
+
+template <Sex kSex>
+Jump OpenRoster(console::Console&, flow::State& state) {
+  state.currentActivity = flow::RosterActivity(kSex);
+  return Jump{Target::kRosterMenu, kSex, flow::RosterMenuMode::kShow};
+}
+
+Jump OpenDirections(console::Console& con, flow::State& state) {
+  con.ClearScreen();
+  state.currentActivity = Activity::kDirectionsOrUtilities;
+  return Jump{Target::kDirections};
+}
+
+Jump OpenUtilities(console::Console& con, flow::State&) {
+  con.ClearScreen();
+  return Jump{Target::kUtilityMenu};
+}
+
+Jump OpenDataDrive(console::Console& con, flow::State&) {
+  con.ClearScreen();
+  return Jump{Target::kDataDrive};
+}
+
+Jump Quit(console::Console&, flow::State&) { return Jump{Target::kQuit}; }
+
+constexpr Item kItems[] = {
+    {"                     Male                        ", OpenRoster<Sex::male>},
+    {"                    Female", OpenRoster<Sex::female>},
+    {"                  Directions", OpenDirections},
+    {"                   Utilities", OpenUtilities},
+    {"               Set Default Drive", OpenDataDrive},
+    {"                     Quit", Quit},
+};
+
 }  // namespace
 
 void PopMainMenu(console::Console& con) {
@@ -42,46 +79,15 @@ Jump MainMenu::Show(console::Console& con, flow::State& state) {
       StatusLine("     MALE   FILE ==> ", state.male.fileName),
       StatusLine("     FEMALE FILE ==> ", state.female.fileName),
   };
-  const std::vector<std::string> items = {
-      "                     Male                        ",
-      "                    Female",
-      "                  Directions",
-      "                   Utilities",
-      "               Set Default Drive",
-      "                     Quit",
-  };
   const std::string prompt = std::string("Select a <Character> or use the ") + "\x18 \x19 \x11\xC4\xD9" + "keys";
   ui::Windows(con, title_, title, "", "");
   ui::Windows(con, status_, status, "", "");
-  ui::Windows(con, menu_, items, " M A I N   M E N U  ", prompt);
+  ui::Windows(con, menu_, ui::LinesOf(kItems), " M A I N   M E N U  ", prompt);
 
-  switch (menu_.selection) {
-    case 1:
-    case 2: {
-      PopMainMenu(con);
-      const Sex sex = menu_.selection == 1 ? Sex::male : Sex::female;
-      state.currentActivity = flow::RosterActivity(sex);
-      return Jump{Target::kRosterMenu, sex, flow::RosterMenuMode::kShow};
-    }
-    case 3:
-      PopMainMenu(con);
-      con.ClearScreen();
-      state.currentActivity = Activity::kDirectionsOrUtilities;
-      return Jump{Target::kDirections};
-    case 4:
-      PopMainMenu(con);
-      con.ClearScreen();
-      return Jump{Target::kUtilityMenu};
-    case 5:
-      PopMainMenu(con);
-      con.ClearScreen();
-      return Jump{Target::kDataDrive};
-    case 6:
-      PopMainMenu(con);
-      return Jump{Target::kQuit};
-    default:
-      return Jump{Target::kEnterMainMenu};
-  }
+  const Item* item = ui::RowAt(kItems, menu_.selection);
+  if (item == nullptr) return Jump{Target::kEnterMainMenu};
+  PopMainMenu(con);
+  return item->action(con, state);
 }
 
 void OfferSaveOnQuit(console::Console& con, flow::State& state, const std::function<void(Sex)>& saveRoster) {
