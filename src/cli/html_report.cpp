@@ -66,11 +66,6 @@ std::string Number(double value) {
 
 std::string Integer(long value) { return std::to_string(value); }
 
-struct Column {
-  std::string_view heading;
-  float model::StudentEntry::*member;
-};
-
 constexpr std::string_view kStyle = R"(
 @page { margin: 15mm; }
 html { background: #fff; color: #000; }
@@ -100,18 +95,9 @@ figcaption { font-size: 9pt; margin-top: 2pt; }
 )";
 
 void AppendTable(std::string& html, const RosterRead& read) {
-  std::vector<Column> columns;
-  if (read.sex == Sex::male) {
-    columns = {{"Abdomen", &model::StudentEntry::abdomen},
-               {"Neck", &model::StudentEntry::neck},
-               {"Height", &model::StudentEntry::height}};
-  } else {
-    columns = {{"Weight", &model::StudentEntry::weight},   {"Hips", &model::StudentEntry::hips},
-               {"Height", &model::StudentEntry::height},   {"Forearm", &model::StudentEntry::forearm},
-               {"Neck", &model::StudentEntry::neck},       {"Wrist", &model::StudentEntry::wrist}};
-  }
+  const std::span<const Field> columns = model::ConstantsFor(read.sex).fields;
   html += "<table class=\"students\">\n<thead><tr><th>No.</th><th>Name</th>";
-  for (const Column& c : columns) html += "<th>" + std::string(c.heading) + "</th>";
+  for (const Field& c : columns) html += "<th>" + std::string(c.label) + "</th>";
   html += "<th>Composition</th><th>Note</th></tr></thead>\n<tbody>\n";
   for (size_t i = 0; i < read.records.size(); ++i) {
     const RosterRecord& r = read.records[i];
@@ -124,7 +110,7 @@ void AppendTable(std::string& html, const RosterRead& read) {
     html += note.empty() ? "<tr>" : "<tr class=\"out\">";
     html += "<td class=\"num\">" + Integer(static_cast<long>(i + 1)) + "</td>";
     html += "<td class=\"name\">" + NameHtml(r.entry.name) + "</td>";
-    for (const Column& c : columns) html += "<td class=\"num\">" + Number(r.entry.*c.member) + "</td>";
+    for (const Field& c : columns) html += "<td class=\"num\">" + Number(r.entry.*c.member) + "</td>";
     html += "<td class=\"num\">" + (r.composition ? Number(*r.composition) : std::string("&#8212;")) + "</td>";
     html += "<td class=\"note\">" + note + "</td></tr>\n";
   }

@@ -444,7 +444,7 @@ std::vector<ImportedStudent> StudentsFromTable(const CsvTable& table, Sex sex,
         continue;
       }
       float stored = *value;
-      if (fields[f].member != &StudentEntry::weight) bodyfat::RoundToQuarterInch(stored);
+      if (fields[f].rounding == model::Rounding::quarterInch) bodyfat::RoundToQuarterInch(stored);
       student.entry.*fields[f].member = stored;
     }
     if (problems.size() != measurementProblems) continue;

@@ -1,7 +1,5 @@
 #include "cli/listing.h"
 
-#include <array>
-#include <span>
 #include <string_view>
 
 #include "console/format/cp437.h"
@@ -46,17 +44,13 @@ std::string ListingLineText(model::Sex sex, int number, const model::StudentEntr
   console::PrintItems(row, {console::Item(console::Value(number), console::Sep::None),
                             console::Item(std::string_view(e.name), console::Sep::None)});
   row.MoveTo(20);
-  std::array<float, 6> measures{};
-  size_t count = 0;
-  if (sex == model::Sex::male) {
-    for (const float v : {e.abdomen, e.neck, e.height}) measures[count++] = v;
+  for (const model::Field& f : model::ConstantsFor(sex).fields)
+    console::PrintFormatted(row, f.screenPicture, {e.*f.member}, console::Sep::None);
+  if (composition) {
+    console::PrintFormatted(row, model::kCompositionScreenPicture, {*composition}, console::Sep::None);
   } else {
-    console::PrintFormatted(row, "###    ", {e.weight}, console::Sep::None);
-    for (const float v : {e.hips, e.height, e.forearm, e.neck, e.wrist}) measures[count++] = v;
+    row.Write("       ");
   }
-  if (composition) measures[count++] = *composition;
-  console::PrintFormatted(row, "###.## ", std::span<const float>(measures.data(), count), console::Sep::None);
-  if (!composition) row.Write("       ");
   return ScreenText(row.bytes());
 }
 

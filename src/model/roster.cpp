@@ -6,28 +6,34 @@ namespace model {
 
 namespace {
 
+constexpr Rounding kQuarter = Rounding::quarterInch;
+
+// The male printout puts each measurement under its heading by tab stops; the female one prints
+// them side by side.
 constexpr std::array<Field, 3> kMaleFields{{
-    {"abdomen", &StudentEntry::abdomen},
-    {"neck", &StudentEntry::neck},
-    {"height", &StudentEntry::height},
+    {"abdomen", "Abdomen", &StudentEntry::abdomen, kQuarter, "###.## ", "###.##", 20},
+    {"neck", "Neck", &StudentEntry::neck, kQuarter, "###.## ", "###.##", 37},
+    {"height", "Height", &StudentEntry::height, kQuarter, "###.## ", "###.##", 50},
 }};
 
 constexpr std::array<Field, 6> kFemaleFields{{
-    {"weight", &StudentEntry::weight},
-    {"hips", &StudentEntry::hips},
-    {"height", &StudentEntry::height},
-    {"forearm", &StudentEntry::forearm},
-    {"neck", &StudentEntry::neck},
-    {"wrist", &StudentEntry::wrist},
+    {"weight", "Weight", &StudentEntry::weight, Rounding::wholePound, "###    ", "###.## ", 22},
+    {"hips", "Hips", &StudentEntry::hips, kQuarter, "###.## ", "###.## ", 0},
+    {"height", "Height", &StudentEntry::height, kQuarter, "###.## ", "###.## ", 0},
+    {"forearm", "Forearm", &StudentEntry::forearm, kQuarter, "###.## ", "###.## ", 0},
+    {"neck", "Neck", &StudentEntry::neck, kQuarter, "###.## ", "###.## ", 0},
+    {"wrist", "Wrist", &StudentEntry::wrist, kQuarter, "###.## ", "###.## ", 0},
 }};
 
 const SexConstants kMale{
     ".MAL", "*.MAL", "MALE",
-    "  Name-[MALE]-------Abdo---Neck--Height--Composition--------------------", kMaleFields};
+    "  Name-[MALE]-------Abdo---Neck--Height--Composition--------------------", kMaleFields,
+    {"###.##", 59}};
 
 const SexConstants kFemale{
     ".FML", "*.FML", "FEMALE",
-    " Name-[FEMALE]----Weight---Hips---Height-Forearm-Neck--Wrist-Composition-", kFemaleFields};
+    " Name-[FEMALE]----Weight---Hips---Height-Forearm-Neck--Wrist-Composition-", kFemaleFields,
+    {"###.## ", 0}};
 
 bool EndsWithNoCase(std::string_view text, std::string_view tail) {
   if (text.size() < tail.size()) return false;

@@ -36,10 +36,31 @@ struct Roster {
   int16_t publishedCount = 0;  // the copy of count the shell reads
 };
 
-// A measurement of the record, in the order of the entry screen, the listing and the file.
+// What typing a measurement does to it: a circumference or height goes onto the quarter-inch grid
+// the male tables are keyed on; a weight is left as typed until the computation takes it to whole
+// pounds.
+enum class Rounding { quarterInch, wholePound };
+
+// A measurement of the record, in the order of the entry screen, the listing and the file. This
+// is the one list of what a sex measures: every screen, file, printout and report reads it.
 struct Field {
-  std::string_view name;
+  std::string_view name;   // as reports and imported headers call it: "abdomen"
+  std::string_view label;  // as a column heading shows it: "Abdomen"
   float StudentEntry::*member;
+  Rounding rounding;
+  // A screen listing line prints the fields one after another from column 20.
+  std::string_view screenPicture;
+  std::string_view printPicture;
+  int printColumn;  // the printout tabs here before the field; 0: straight after the one before
+};
+
+// The composition closes a listing line the same way for both sexes.
+inline constexpr std::string_view kCompositionScreenPicture = "###.## ";
+
+// Where the printout puts the composition after the measurements.
+struct PrintedComposition {
+  std::string_view picture;
+  int column;  // 0: straight after the last measurement
 };
 
 struct SexConstants {
@@ -48,6 +69,7 @@ struct SexConstants {
   std::string_view bannerWord;     // "MALE"
   std::string_view listingHeader;  // the black-on-white line above a listing
   std::span<const Field> fields;   // after the name, in file order
+  PrintedComposition printedComposition;
 };
 
 const SexConstants& ConstantsFor(Sex sex);

@@ -4,15 +4,18 @@
 #include "flow/jump.h"
 #include "flow/state.h"
 #include "model/roster.h"
+#include "roster/profile.h"
 
 namespace roster {
 
 struct Context {
-  Context(console::Console& c, flow::State& s, model::Sex x) : con(c), state(s), sex(x), roster(s.rosterOf(x)) {}
+  Context(console::Console& c, flow::State& s, model::Sex x)
+      : con(c), state(s), sex(x), profile(ProfileOf(x)), roster(s.rosterOf(x)) {}
 
   console::Console& con;
   flow::State& state;
   model::Sex sex;
+  const Profile& profile;
   model::Roster& roster;
   // The screen row of the last listing line; the review question goes on the row below it.
   int listingRow = 0;

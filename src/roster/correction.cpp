@@ -60,21 +60,24 @@ void CorrectFields(Context& ctx, int n, const CorrectionLayout& layout) {
   model::StudentEntry& entry = ctx.roster.entries.at(static_cast<size_t>(n));
   const model::StudentEntry old = entry;
   CorrectName(ctx, entry, old.name, layout);
+  const std::span<const model::Field> fields = ctx.profile.fields();
   int row = 6;
-  for (const CorrectionRow& r : layout.rows) {
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const model::Field& field = fields[i];
+    const CorrectionRow& r = layout.rows[i];
     con.Locate(row, 1);
     con.Write(r.label);
     con.Locate(row, kValueColumn);
-    PrintNumber(con, entry.*r.field);
+    PrintNumber(con, entry.*field.member);
     if (r.discard) con.DiscardKeys(15);
     con.WaitForKeyPress();
     con.Locate(row, kValueColumn);
     con.Write(std::string(static_cast<size_t>(layout.clearing), ' '));
     con.Locate(row, kValueColumn);
     float value = console::TextToSingle(con.ReadWholeLine(" "));
-    if (value == 0) value = old.*r.field;
-    if (r.rounded) bodyfat::RoundToQuarterInch(value);
-    entry.*r.field = value;
+    if (value == 0) value = old.*field.member;
+    if (field.rounding == model::Rounding::quarterInch) bodyfat::RoundToQuarterInch(value);
+    entry.*field.member = value;
     con.Locate(row, kValueColumn);
     PrintNumber(con, value);
     ++row;

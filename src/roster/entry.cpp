@@ -22,46 +22,6 @@ namespace {
 
 constexpr const char* kTune = "T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A";
 
-struct Prompt {
-  const char* text;
-  float StudentEntry::*field;
-  bool rounded;
-};
-
-constexpr Prompt kMalePrompts[] = {
-    {"   Abdomen in inches    (within 1/4 inch).... ", &StudentEntry::abdomen, true},
-    {"   Neck in inches       (within 1/4 inch).... ", &StudentEntry::neck, true},
-    {"   Height in inches (within 1/4 inch)........ ", &StudentEntry::height, true},
-};
-
-constexpr Prompt kFemalePrompts[] = {
-    {"   Weight ................................. ", &StudentEntry::weight, false},
-    {"   Hips ................................... ", &StudentEntry::hips, true},
-    {"   Height in inches ....................... ", &StudentEntry::height, true},
-    {"   Forearm ................................ ", &StudentEntry::forearm, true},
-    {"   Neck ................................... ", &StudentEntry::neck, true},
-    {"   Wrist .................................. ", &StudentEntry::wrist, true},
-};
-
-constexpr CorrectionRow kMaleCorrection[] = {
-    {"   Abdomen in inches......................... ", &StudentEntry::abdomen, true, true},
-    {"   Neck in inches............................ ", &StudentEntry::neck, true, true},
-    {"   Height in inches.......................... ", &StudentEntry::height, true, true},
-};
-
-constexpr CorrectionRow kFemaleCorrection[] = {
-    {"   Weight ................................ ", &StudentEntry::weight, false, false},
-    {"   Hips .................................. ", &StudentEntry::hips, true, false},
-    {"   Height in inches ...................... ", &StudentEntry::height, true, false},
-    {"   Forearm ............................... ", &StudentEntry::forearm, true, false},
-    {"   Neck .................................. ", &StudentEntry::neck, true, false},
-    {"   Wrist ................................. ", &StudentEntry::wrist, true, false},
-};
-
-const CorrectionLayout kMaleEntryLayout{"   NAME .................................... ", 47, false, true, 30, kMaleCorrection};
-const CorrectionLayout kFemaleEntryLayout{"   NAME .................................. ", 45, true, false, 25,
-                                          kFemaleCorrection};
-
 model::StudentEntry& Slot(Context& ctx, int n) { return ctx.roster.entries.at(static_cast<size_t>(n)); }
 
 void LastEntryWarning(Context& ctx) {
@@ -93,8 +53,7 @@ void CommaRejection(Context& ctx) {
   con.ClearScreen();
   con.Beep();
   con.Locate(5);
-  con.Print(ctx.male() ? "                You cannot use a Commas (,) as a separator."
-                       : "                You cannot use a Comma (,) as a separator.");
+  con.Print(ctx.profile.commaNotice);
   con.LineEnd();
   con.Print("                Use a dash (-) or a space ( ) in its place.");
   AnyKeyPause(con);
@@ -106,14 +65,14 @@ void CommaRejection(Context& ctx) {
 
 [[noreturn]] void EndOfEntry(Context& ctx) {
   model::Roster& r = ctx.roster;
-  if (ctx.male()) {
-    --r.count;
-    ui::PopWindowPage(ctx.con);
-  } else {
+  if (ctx.profile.loneBlankEntryStays) {
     ui::PopWindowPage(ctx.con);
     // The blank entry stays counted until the next operation that drops it.
     if (r.count == 1) BackToRosterMenu(ctx);
     --r.count;
+  } else {
+    --r.count;
+    ui::PopWindowPage(ctx.con);
   }
   RosterListing(ctx);
   ReviewPrompt(ctx);
@@ -124,12 +83,8 @@ void CommaRejection(Context& ctx) {
 void Confirmation(Context& ctx) {
   console::Console& con = ctx.con;
   con.SetColor(15, 0);
-  if (ctx.male()) {
-    con.LineEnd();
-    con.Print("                             Is this O.K (Y/N)");
-  } else {
-    con.Print("Is this O.K (Y/N)");
-  }
+  if (ctx.profile.confirmAfterEmptyLine) con.LineEnd();
+  con.Print(ctx.profile.confirmation);
   con.SetColor(7, 0);
 }
 
@@ -140,7 +95,8 @@ enum class Step { kNext, kAgain };
 Step EntryStep(Context& ctx) {
   console::Console& con = ctx.con;
   model::Roster& r = ctx.roster;
-  if (!ctx.male()) con.SetColor(7, 0, 0);
+  const Profile& p = ctx.profile;
+  if (p.coloursBeforeCount) con.SetColor(7, 0, 0);
   r.saved = false;
   ++r.count;
   r.publishedCount = r.count;
@@ -159,9 +115,9 @@ Step EntryStep(Context& ctx) {
   if (r.count == model::kRosterCapacity) LastEntryWarning(ctx);
 
   con.Locate(15);
-  if (ctx.male()) con.SetColor(7, 0, 0);
+  if (!p.coloursBeforeCount) con.SetColor(7, 0, 0);
   console::PrintItems(con, {console::Item(console::Value(static_cast<int>(r.count)), console::Sep::None)});
-  con.Write(ctx.male() ? "MALE NAME (Last - First NO Commas)........ " : "FMALE NAME (Last - First NO Commas)..... ");
+  con.Write(p.namePrompt);
   std::string name = ui::UpperCase(ReadNameField(con).substr(0, kNameWidth));
   if (ReplaceFirstComma(name)) {
     CommaRejection(ctx);
@@ -173,12 +129,12 @@ Step EntryStep(Context& ctx) {
   con.Step();
   if (model::IsBlankName(name)) EndOfEntry(ctx);
 
-  if (ctx.male()) con.SetColor(7, 0);
-  const auto prompts = ctx.male() ? std::span<const Prompt>(kMalePrompts) : std::span<const Prompt>(kFemalePrompts);
-  for (const Prompt& p : prompts) {
-    float value = console::TextToSingle(con.ReadWholeLine(p.text));
-    if (p.rounded) bodyfat::RoundToQuarterInch(value);
-    entry.*p.field = value;
+  if (p.coloursBeforeMeasurements) con.SetColor(7, 0);
+  const std::span<const model::Field> fields = p.fields();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    float value = console::TextToSingle(con.ReadWholeLine(p.measurementPrompts[i]));
+    if (fields[i].rounding == model::Rounding::quarterInch) bodyfat::RoundToQuarterInch(value);
+    entry.*fields[i].member = value;
   }
 
   for (;;) {
@@ -231,7 +187,7 @@ void RecentEntriesView(Context& ctx) {
       k = 0;
       blank();
     }
-    if (ctx.male()) con.SetColor(7, 0, 0);
+    if (ctx.profile.coloursOnEachRecentLine) con.SetColor(7, 0, 0);
     ListingLine(ctx, k, ctx.listingRow);
     if (k == 0) blank();
   }
@@ -245,27 +201,21 @@ void ListingLine(Context& ctx, int k, int row) {
   console::PrintItems(con, {console::Item(console::Value(k), console::Sep::None),
                             console::Item(console::Value(e.name), console::Sep::None)});
   con.Locate(row, 20);
-  if (ctx.male()) {
-    console::PrintFormatted(con, "###.## ", {e.abdomen, e.neck, e.height, e.composition});
-  } else {
-    console::PrintFormatted(con, "###    ", {e.weight}, console::Sep::None);
-    console::PrintFormatted(con, "###.## ", {e.hips, e.height, e.forearm, e.neck, e.wrist, e.composition});
-  }
+  for (const model::Field& f : ctx.profile.fields())
+    console::PrintFormatted(con, f.screenPicture, {e.*f.member}, console::Sep::None);
+  console::PrintFormatted(con, model::kCompositionScreenPicture, {e.composition});
 }
 
 void EntryCorrectionFields(Context& ctx, int n) {
   console::Console& con = ctx.con;
   con.ClearScreen();
   con.Locate(13);
-  if (ctx.male()) {
-    con.SetColor(0, 7);
-    con.Print(" TYPE THE CORRECTION, OR JUST PRESS ENTER ");
-    con.SetColor(7, 0);
-  } else {
-    con.Print("TYPE IN THE CORRECTION OR JUST PRESS ENTER");
-  }
+  const Profile& p = ctx.profile;
+  if (p.correctionHeadingInverse) con.SetColor(0, 7);
+  con.Print(p.correctionHeading);
+  if (p.correctionHeadingInverse) con.SetColor(7, 0);
   con.LineEnd();
-  CorrectFields(ctx, n, ctx.male() ? kMaleEntryLayout : kFemaleEntryLayout);
+  CorrectFields(ctx, n, p.entryCorrection);
 }
 
 void EntryCorrection(Context& ctx, int n) {

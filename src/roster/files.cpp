@@ -12,7 +12,6 @@
 
 namespace roster {
 
-using model::ConstantsFor;
 using model::kRosterCapacity;
 
 namespace {
@@ -62,37 +61,39 @@ void LeftOutNotice(console::Console& con, int leftOut) {
 
 void AskToSave(Context& ctx) {
   console::Console& con = ctx.con;
-  if (ctx.male()) {
+  const Profile& p = ctx.profile;
+  if (p.saveQuestionUnderBanner) {
     SexBanner(con, ctx.sex);
     con.Locate(22);
   }
   con.Print("SAVE THIS FILE Y/N?");
-  if (ctx.male()) con.Locate(1);
+  if (p.saveQuestionUnderBanner) con.Locate(1);
   if (ui::PollYesNo(con)) {
     SaveRoster(ctx);
     return;
   }
   con.ClearScreen();
-  if (ctx.male()) ctx.roster.saved = false;
+  if (p.declinedSaveUnsaves) ctx.roster.saved = false;
 }
 
 void SaveRoster(Context& ctx) {
   console::Console& con = ctx.con;
   model::Roster& r = ctx.roster;
-  if (ctx.male()) SexBanner(con, ctx.sex);
+  const Profile& p = ctx.profile;
+  if (p.bannerOnSave) SexBanner(con, ctx.sex);
   if (r.count >= 0 && r.count <= 1 && model::IsBlankName(r.entries.at(static_cast<size_t>(r.count)).name)) {
     r.count = 0;
     return;
   }
   const Marked saving(ctx.state.savingRoster, ctx.sex);
   if (r.fileName.empty()) {
-    if (!ctx.male()) con.ClearScreen();
+    if (p.clearBeforeNaming) con.ClearScreen();
     NamingScreen(ctx);
-    r.fileName = con.PromptedText(ctx.male() ? "FILENAME no extens.ion==>" : "FILENAME (no extens.ion)");
+    r.fileName = con.PromptedText(p.fileNamePrompt);
   }
   // A new file gets its name in capitals, as the PC gave it; an existing one keeps its own
   // spelling, since the disk finds it whatever the case.
-  con.OpenForOutput(ui::UpperCase(r.fileName) + std::string(ConstantsFor(ctx.sex).extension));
+  con.OpenForOutput(ui::UpperCase(r.fileName) + std::string(p.model.extension));
   model::DropTrailingBlankEntry(r);
   const int count = std::clamp<int>(r.count, 0, kRosterCapacity);
   for (int k = 1; k <= count; ++k) model::WriteRosterRecord(con.file(), ctx.sex, r.entries.at(static_cast<size_t>(k)));
@@ -120,10 +121,11 @@ void NamingScreen(Context& ctx) {
 void LoadRoster(Context& ctx) {
   console::Console& con = ctx.con;
   model::Roster& r = ctx.roster;
+  const Profile& p = ctx.profile;
   con.ClearScreen();
-  if (ctx.male()) SexBanner(con, ctx.sex);
-  con.ListFiles(ConstantsFor(ctx.sex).pattern);
-  if (!ctx.male()) {
+  if (p.bannerOnLoad) SexBanner(con, ctx.sex);
+  con.ListFiles(p.model.pattern);
+  if (p.forgetFileBeforeLoadPrompt) {
     r.fileName.clear();
     con.Close();
   }
@@ -140,7 +142,7 @@ void ReloadRoster(Context& ctx) {
   try {
     {
       const Marked opening(ctx.state.openingRoster, ctx.sex);
-      con.OpenForInput(r.fileName + std::string(ConstantsFor(ctx.sex).extension));
+      con.OpenForInput(r.fileName + std::string(ctx.profile.model.extension));
     }
     opened = true;
     ChannelItems items(con);
@@ -154,10 +156,10 @@ void ReloadRoster(Context& ctx) {
         continue;
       }
       ++i;
-      if (ctx.male()) r.count = static_cast<int16_t>(i);
+      if (ctx.profile.countBeforeRecordRead) r.count = static_cast<int16_t>(i);
       model::ReadRosterRecord(items, ctx.sex, r.entries.at(static_cast<size_t>(i)));
       complete = i;
-      if (!ctx.male()) r.count = static_cast<int16_t>(i);
+      if (!ctx.profile.countBeforeRecordRead) r.count = static_cast<int16_t>(i);
       ComputeComposition(ctx, i);
     }
     con.Close();

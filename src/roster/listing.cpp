@@ -13,28 +13,7 @@
 
 namespace roster {
 
-using model::StudentEntry;
-
 namespace {
-
-constexpr CorrectionRow kMaleRecord[] = {
-    {"   Abdomen in inches ...................... ", &StudentEntry::abdomen, true, true},
-    {"   Neck in inches  ........................ ", &StudentEntry::neck, true, true},
-    {"  Height in inches ........................ ", &StudentEntry::height, true, true},
-};
-
-// Keys typed ahead are thrown away only before the name and the weight.
-constexpr CorrectionRow kFemaleRecord[] = {
-    {"   Weight ................................ ", &StudentEntry::weight, false, true},
-    {"   Hips .................................. ", &StudentEntry::hips, true, false},
-    {"   Height in inches ...................... ", &StudentEntry::height, true, false},
-    {"   Forearm ............................... ", &StudentEntry::forearm, true, false},
-    {"   Neck .................................. ", &StudentEntry::neck, true, false},
-    {"   Wrist ................................. ", &StudentEntry::wrist, true, false},
-};
-
-const CorrectionLayout kMaleRecordLayout{"   NAME ................................ ", 45, false, true, 30, kMaleRecord};
-const CorrectionLayout kFemaleRecordLayout{"   NAME .................................. ", 45, true, true, 25, kFemaleRecord};
 
 // A record number that is not in the roster: the bell, the message for 2 seconds (the key that
 // cuts it short is not taken).
@@ -42,7 +21,7 @@ void OutOfRange(Context& ctx) {
   console::Console& con = ctx.con;
   con.Beep();
   con.ClearScreen();
-  con.Print(ctx.male() ? "Number is out of possible range" : "Number is out of Possible Range");
+  con.Print(ctx.profile.outOfRangeNotice);
   con.Pause(2);
 }
 
@@ -112,7 +91,7 @@ void ReviewPrompt(Context& ctx) {
   console::Console& con = ctx.con;
   model::Roster& r = ctx.roster;
   for (;;) {
-    if (ctx.male()) r.saved = false;
+    if (ctx.profile.reviewUnsaves == ReviewUnsaves::eachQuestion) r.saved = false;
     con.Locate(std::clamp(ctx.listingRow + 1, 1, console::kRows));
     const std::string answer = con.PromptedText("IS EVERYTHING O.K Y/N");
     if (answer == "Y" || answer == "y") return;
@@ -129,13 +108,13 @@ void ReviewPrompt(Context& ctx) {
 
 void RecordCorrection(Context& ctx, int k) {
   console::Console& con = ctx.con;
-  if (!ctx.male()) ctx.roster.saved = false;
+  if (ctx.profile.reviewUnsaves == ReviewUnsaves::eachCorrection) ctx.roster.saved = false;
   con.ClearScreen();
   SexBanner(con, ctx.sex);
   console::PrintItems(con, {console::Item("RECORD # ", console::Sep::None), console::Item(console::Value(k))});
   con.Print("TYPE IN THE CORRECTION OR JUST PRESS ENTER");
   con.LineEnd();
-  CorrectFields(ctx, k, ctx.male() ? kMaleRecordLayout : kFemaleRecordLayout);
+  CorrectFields(ctx, k, ctx.profile.recordCorrection);
   ComputeComposition(ctx, k);
 }
 

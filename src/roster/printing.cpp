@@ -18,7 +18,8 @@ namespace {
 void FormFeed(Output& out) { console::PrintItems(out, {Item("\f")}); }
 
 void Header(Output& out, Sex sex, const Roster& roster, const PrintClock& clock) {
-  if (sex == Sex::male) {
+  // Only a header that shows them asks the clock.
+  if (ProfileOf(sex).printFileDateTime) {
     PageHeader(out, sex, roster, clock.date(), clock.time());
   } else {
     PageHeader(out, sex, roster, {}, {});
@@ -26,9 +27,10 @@ void Header(Output& out, Sex sex, const Roster& roster, const PrintClock& clock)
   console::PrintLine(out);
 }
 
-void ShortenFemaleName(Sex sex, Roster& roster, int k) {
+void ShortenName(Sex sex, Roster& roster, int k) {
   std::string& name = roster.entries[static_cast<size_t>(k)].name;
-  if (sex == Sex::female && name.size() > kPrintedFemaleName) name.resize(kPrintedFemaleName);
+  const size_t limit = ProfileOf(sex).printedNameLimit;
+  if (limit > 0 && name.size() > limit) name.resize(limit);
 }
 
 void CheckSlot(const Roster& roster, int k) {
@@ -44,50 +46,43 @@ PrintClock ConsoleClock(console::Console& con) {
 }  // namespace
 
 std::string PrintoutTitle(Sex sex, const Roster& roster) {
-  return roster.fileName + std::string(model::ConstantsFor(sex).extension);
+  return roster.fileName + std::string(ProfileOf(sex).model.extension);
 }
 
 void PageHeader(Output& out, Sex sex, const Roster& roster, std::string_view date, std::string_view time) {
-  if (sex == Sex::male) {
+  const Profile& p = ProfileOf(sex);
+  if (p.printFileDateTime) {
     console::PrintItems(out, {Item(std::string_view(roster.fileName), Sep::Zone), Item(date, Sep::Zone),
                               Item(time, Sep::End)});
     console::PrintLine(out);
-    console::PrintItems(out, {Item(kMalePrintHeader)});
-  } else {
-    console::PrintItems(out, {Item(kFemalePrintHeader)});
   }
+  console::PrintItems(out, {Item(p.printHeader)});
 }
 
 void ReportLine(Output& out, Sex sex, const Roster& roster, int k) {
   const model::StudentEntry& e = roster.entries.at(static_cast<size_t>(k));
   const auto number = static_cast<float>(k);
-  if (sex == Sex::male) {
-    console::PrintFormatted(out, "##", {number}, Sep::None);
-    console::PrintItems(out, {Item(". ", Sep::None), Item(std::string_view(e.name), Sep::None)});
-    console::Tab(out, 20);
-    console::PrintItems(out, {Item("", Sep::None)});
-    console::PrintFormatted(out, "###.##", {e.abdomen}, Sep::None);
-    console::Tab(out, 37);
-    console::PrintFormatted(out, "###.##", {e.neck}, Sep::None);
-    console::Tab(out, 50);
-    console::PrintFormatted(out, "###.##", {e.height}, Sep::None);
-    console::Tab(out, 59);
-    console::PrintFormatted(out, "###.##", {e.composition});
-  } else {
-    console::PrintFormatted(out, "###", {number}, Sep::None);
-    console::PrintItems(out, {Item(". ", Sep::None), Item(std::string_view(e.name), Sep::None)});
-    console::Tab(out, 22);
-    console::PrintItems(out, {Item("", Sep::None)});
-    console::PrintFormatted(out, "###.## ",
-                            {e.weight, e.hips, e.height, e.forearm, e.neck, e.wrist, e.composition});
+  const Profile& p = ProfileOf(sex);
+  console::PrintFormatted(out, p.printNumberPicture, {number}, Sep::None);
+  console::PrintItems(out, {Item(". ", Sep::None), Item(std::string_view(e.name), Sep::None)});
+  bool first = true;
+  for (const model::Field& f : p.fields()) {
+    if (f.printColumn > 0) console::Tab(out, f.printColumn);
+    // An empty print after the tab past the name: it ends a line the name filled.
+    if (first) console::PrintItems(out, {Item("", Sep::None)});
+    first = false;
+    console::PrintFormatted(out, f.printPicture, {e.*f.member}, Sep::None);
   }
+  const model::PrintedComposition& c = p.model.printedComposition;
+  if (c.column > 0) console::Tab(out, c.column);
+  console::PrintFormatted(out, c.picture, {e.composition});
 }
 
 void WritePrintAll(Output& out, Sex sex, Roster& roster, const PrintClock& clock) {
   Header(out, sex, roster, clock);
   model::DropTrailingBlankEntry(roster);
   for (int k = 1; k <= roster.count; ++k) {
-    ShortenFemaleName(sex, roster, k);
+    ShortenName(sex, roster, k);
     ReportLine(out, sex, roster, k);
     // Only when another student follows: a full last page needs no page of its own header.
     if (k == kLinesPerPage && k < roster.count) {
@@ -101,7 +96,7 @@ void WritePrintAll(Output& out, Sex sex, Roster& roster, const PrintClock& clock
 void WritePrintOne(Output& out, Sex sex, Roster& roster, int k, const PrintClock& clock) {
   CheckSlot(roster, k);
   Header(out, sex, roster, clock);
-  ShortenFemaleName(sex, roster, k);
+  ShortenName(sex, roster, k);
   ReportLine(out, sex, roster, k);
   FormFeed(out);
 }

@@ -9,15 +9,11 @@
 #include "console/console.h"
 #include "console/format/output.h"
 #include "model/roster.h"
+#include "roster/profile.h"
 
 namespace roster {
 
-inline constexpr std::string_view kMalePrintHeader =
-    "-----NAME----------ABDOMIN------------NECK---------HEIGHT--COMPOSITION";
-inline constexpr std::string_view kFemalePrintHeader =
-    " Name----------------Weight--Hips---Height-Forearm-Neck---Wrist-Compositn-";
 inline constexpr int kLinesPerPage = 55;
-inline constexpr size_t kPrintedFemaleName = 15;
 
 // Where a male page header takes its date and time from, asked at each header.
 struct PrintClock {

@@ -414,5 +414,55 @@ TEST_F(EntryTest, ConfirmationWaitsWithoutSpinning) {
   EXPECT_GE(host.NowMs(), 60000);
 }
 
+// Each sex puts the colours back at its own point of the entry step: the female step as it
+// starts, so its last-entry warning shows in 7 on 0; the male one only at the student's number,
+// after the warning. Colours and border are left odd here to tell the two apart.
+TEST_F(EntryTest, EachSexPutsTheColoursBackAtItsOwnPointOfTheStep) {
+  const struct {
+    Sex sex;
+    bool warningInPlainColours;
+  } cases[] = {{Sex::male, false}, {Sex::female, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sex == Sex::male ? "male" : "female");
+    model::Roster& r = state.rosterOf(c.sex);
+    r.count = 99;
+    for (int k = 1; k <= 99; ++k) r.entries[static_cast<size_t>(k)].name = Name("S");
+    RosterKeys(c.sex);
+    std::optional<uint8_t> warning;
+    host.onPresent = [&](const console::Screen& s) {
+      const int page = s.visiblePage();
+      if (!warning && s.RowText(page, 1).starts_with("This is your last Entry")) warning = s.At(page, 1, 1).attr;
+    };
+    host.Type("Z", 1000);
+    con.SetColor(14, 1, 5);
+    ASSERT_TRUE(RunToWait([&] { EnterNewRecords(Ctx(c.sex)); }));
+    host.onPresent = nullptr;
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(*warning == console::MakeAttr(7, 0), c.warningInPlainColours);
+    // Both have the border back at 0 by the name.
+    EXPECT_EQ(con.screen().border(), 0);
+    DropUnreadKeys();
+  }
+}
+
+// The male view of the recent entries puts colours and border back before every line; the
+// female one leaves them as they were.
+TEST_F(EntryTest, OnlyTheMaleRecentEntriesPutTheBorderBack) {
+  const struct {
+    Sex sex;
+    int border;
+  } cases[] = {{Sex::male, 0}, {Sex::female, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sex == Sex::male ? "male" : "female");
+    model::Roster& r = state.rosterOf(c.sex);
+    r.count = 2;
+    r.entries[1].name = Name("A");
+    r.entries[2].name = Name("B");
+    con.SetColor(7, 0, 5);
+    RunToReturn([&] { RecentEntriesView(Ctx(c.sex)); });
+    EXPECT_EQ(con.screen().border(), c.border);
+  }
+}
+
 }  // namespace
 }  // namespace roster_test

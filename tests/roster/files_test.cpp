@@ -393,5 +393,50 @@ TEST_F(FilesTest, ReloadReadsTheNamedFileAgain) {
   EXPECT_EQ(state.male.fileName, "PE4");
 }
 
+TEST_F(FilesTest, OnlyTheMaleSaveMarksTheScreenWithItsBanner) {
+  // A roster that has its file name: no naming screen clears what the save shows.
+  const struct {
+    Sex sex;
+    std::string row21;
+    int cursorRow;  // the banner sends the cursor to row 1
+  } cases[] = {{Sex::male, std::string(69, ' ') + "MALE", 1}, {Sex::female, "", 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row21);
+    con.ClearScreen();
+    con.Locate(10, 5);
+    Context ctx(con, state, c.sex);
+    ctx.roster.entries[1] = MaleStudent("SMITH JOHN     ", 32.5f, 15.25f, 70);
+    ctx.roster.count = 1;
+    ctx.roster.fileName = "PE4";
+    SaveRoster(ctx);
+    EXPECT_TRUE(ctx.roster.saved);
+    EXPECT_EQ(Trimmed(21), c.row21);
+    EXPECT_EQ(con.CursorRow(), c.cursorRow);
+  }
+}
+
+TEST_F(FilesTest, OnlyTheMaleLoadScreenShowsTheBanner) {
+  WriteFile(dir.path() / "PE4.MAL", kMaleLines);
+  WriteFile(dir.path() / "PE4.FML", "");
+  const struct {
+    Sex sex;
+    bool banner;
+  } cases[] = {{Sex::male, true}, {Sex::female, false}};
+  for (const auto& c : cases) {
+    const std::string word(model::ConstantsFor(c.sex).bannerWord);
+    SCOPED_TRACE(word);
+    host.RecordFrames(true);
+    const size_t before = host.frames().size();
+    host.Type("pe4\r");
+    Context ctx(con, state, c.sex);
+    LoadRoster(ctx);
+    bool shown = false;
+    for (size_t i = before; i < host.frames().size(); ++i)
+      shown = shown || host.frames()[i][20].find(word) != std::string::npos;
+    EXPECT_EQ(shown, c.banner);
+    EXPECT_EQ(ctx.roster.fileName, "pe4");
+  }
+}
+
 }  // namespace
 }  // namespace roster

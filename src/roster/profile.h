@@ -1,0 +1,85 @@
+#pragma once
+// What the roster screens of one sex say and how they go where the two sexes differ: the screens
+// read it instead of asking which sex they serve. The measurements themselves, the file extension
+// and the listing header are the model's (model::ConstantsFor).
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "model/roster.h"
+
+namespace roster {
+
+inline constexpr std::string_view kMalePrintHeader =
+    "-----NAME----------ABDOMIN------------NECK---------HEIGHT--COMPOSITION";
+inline constexpr std::string_view kFemalePrintHeader =
+    " Name----------------Weight--Hips---Height-Forearm-Neck---Wrist-Compositn-";
+
+// One measurement row of a correction screen, in the order of the sex's fields.
+struct CorrectionRow {
+  std::string_view label;
+  bool discard;  // keys typed ahead are thrown away before the wait
+};
+
+// A correction screen: the name on row 5, then one row per measurement from row 6.
+struct CorrectionLayout {
+  std::string_view nameLabel;
+  int nameColumn;
+  bool nameLineEnd;  // the current name is printed with the line ended
+  bool discardBeforeName;
+  int clearing;  // blanks written over an old value before it is typed again
+  std::span<const CorrectionRow> rows;
+};
+
+// When the review of a listing counts the roster as changed since its file was written.
+enum class ReviewUnsaves {
+  eachQuestion,    // every time "IS EVERYTHING O.K Y/N" is asked
+  eachCorrection,  // only when a record is corrected through it
+};
+
+struct Profile {
+  model::Sex sex;
+  const model::SexConstants& model;
+
+  // Entry of new students.
+  std::string_view namePrompt;
+  std::span<const std::string_view> measurementPrompts;  // in the order of the fields
+  bool coloursBeforeCount;         // colours reset as the step starts, not at the number
+  bool coloursBeforeMeasurements;  // and again once the name is in
+  bool coloursOnEachRecentLine;
+  bool confirmAfterEmptyLine;
+  std::string_view confirmation;
+  std::string_view commaNotice;
+  // Enter alone at the first name goes straight back to the menu, the blank entry still counted.
+  bool loneBlankEntryStays;
+
+  // The correction screens.
+  std::string_view correctionHeading;
+  bool correctionHeadingInverse;  // black on white
+  CorrectionLayout entryCorrection;
+  CorrectionLayout recordCorrection;
+  ReviewUnsaves reviewUnsaves;
+  std::string_view outOfRangeNotice;
+
+  // Files.
+  bool bannerOnSave;
+  bool saveQuestionUnderBanner;  // on row 22 below the banner, the cursor back to row 1 after
+  bool declinedSaveUnsaves;
+  bool clearBeforeNaming;
+  std::string_view fileNamePrompt;
+  bool bannerOnLoad;
+  bool forgetFileBeforeLoadPrompt;  // the name emptied and any open file closed under the list
+  bool countBeforeRecordRead;       // a record read from a file is counted before it is read
+
+  // The printout.
+  std::string_view printHeader;
+  bool printFileDateTime;  // the file name, date and time and an empty line above the header
+  std::string_view printNumberPicture;
+  size_t printedNameLimit;  // longer names are cut to it, in the roster too; 0: printed whole
+
+  std::span<const model::Field> fields() const { return model.fields; }
+};
+
+const Profile& ProfileOf(model::Sex sex);
+
+}  // namespace roster
