@@ -22,6 +22,7 @@
 #include "cli/html_report.h"
 #include "cli/listing.h"
 #include "cli/roster_read.h"
+#include "cli/shown.h"
 #include "console/devices/regular_file.h"
 #include "console/format/cp437.h"
 #include "console/format/error.h"
@@ -79,20 +80,6 @@ constexpr std::string_view kHelp =
 
 enum class Layout { csv, text, printout, html };
 
-// A host path is the user's own text in the host's encoding; only its control bytes are shown as
-// their pictures.
-std::string ShownPath(std::string_view path) {
-  std::string text;
-  for (const char c : path) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b < 0x20 || b == 0x7F)
-      console::AppendUtf8(text, console::Cp437ToUnicode(b));
-    else
-      text.push_back(c);
-  }
-  return text;
-}
-
 struct Options {
   bool help = false;
   Layout layout = Layout::csv;
@@ -132,7 +119,7 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
       format = arg.substr(9);
       if (format->empty()) return usage("--format= needs a value: csv, text, printout or html");
     } else if (arg.starts_with("-") && arg != "-") {
-      return usage("unknown option " + ShownPath(arg));
+      return usage("unknown option " + ShownHostText(arg));
     } else {
       options.files.emplace_back(arg);
       continue;
@@ -146,7 +133,7 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
     } else if (*format == "html") {
       options.layout = Layout::html;
     } else {
-      return usage("--format must be csv, text, printout or html, not " + ShownPath(*format));
+      return usage("--format must be csv, text, printout or html, not " + ShownHostText(*format));
     }
   }
   if (options.help) return 0;
@@ -216,14 +203,14 @@ std::string LocalClockText(const char* format) {
 int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream& err) {
   const std::optional<Sex> sex = SexOfFileName(file);
   if (!sex) {
-    err << kPrefix << ShownPath(file) << ": not a roster file: the extension must be .MAL or .FML"
+    err << kPrefix << ShownHostText(file) << ": not a roster file: the extension must be .MAL or .FML"
         << " (see talvena report --help)\n";
     return 2;
   }
   // Only an ordinary file of a size a roster can have is read, and never past that size: a
   // link to /dev/zero or a huge file is refused at once.
   console::RegularFileRead fileRead = console::ReadRegularFile(file);
-  const std::string named = std::string(kPrefix) + ShownPath(file) + ": ";
+  const std::string named = std::string(kPrefix) + ShownHostText(file) + ": ";
   switch (fileRead.status) {
     case console::RegularFileRead::Status::Ok:
       break;
@@ -357,7 +344,7 @@ std::string ManyFilesCsv(const std::vector<std::string>& files, const std::vecto
     const std::span<const Field> own = ConstantsFor(reads[f].sex).fields;
     for (size_t i = 0; i < reads[f].records.size(); ++i) {
       const Record& record = reads[f].records[i];
-      text += CsvText(ShownPath(files[f]));
+      text += CsvText(ShownHostText(files[f]));
       text += ',' + std::to_string(i + 1) + ',' + CsvName(record.entry);
       for (const Field& field : columns) {
         text += ',';
@@ -404,7 +391,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     const std::vector<Record>& records = reads[0].records;
     for (size_t i = 0; i < records.size(); ++i) {
       if (!records[i].composition) {
-        err << reads[0].warnings << kPrefix << ShownPath(options.files[0]) << ": record " << i + 1
+        err << reads[0].warnings << kPrefix << ShownHostText(options.files[0]) << ": record " << i + 1
             << ": the composition overflows (error 6): the program cannot print this roster\n";
         return 1;
       }
@@ -421,7 +408,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   } else {
     for (size_t f = 0; f < reads.size(); ++f) {
       if (f > 0) text += '\n';
-      text += ShownPath(options.files[f]) + '\n' + OneFileReport(options.layout, options.files[f], reads[f], clock);
+      text += ShownHostText(options.files[f]) + '\n' + OneFileReport(options.layout, options.files[f], reads[f], clock);
     }
   }
   for (const RosterRead& read : reads) err << read.warnings;
