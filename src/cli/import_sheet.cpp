@@ -9,6 +9,7 @@
 #include "bodyfat/composition.h"
 #include "bodyfat/rounding.h"
 #include "cli/shown.h"
+#include "cli/totals_rows.h"
 #include "console/format/cp437.h"
 #include "console/format/error.h"
 #include "console/format/format.h"
@@ -33,11 +34,10 @@ std::string Trimmed(std::string_view s) {
 
 // --- the header ---
 
-// Header text as compared: lower case, a unit in brackets dropped, no blanks or punctuation.
+// Header text as compared: lower case, no blanks or punctuation.
 std::string HeaderKey(std::string_view text) {
   std::string key;
   for (const char c : text) {
-    if (c == '(' || c == '[') break;
     if (c >= 'A' && c <= 'Z') {
       key += static_cast<char>(c - 'A' + 'a');
     } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
@@ -77,10 +77,11 @@ constexpr std::array kColumnWords = {
 struct Columns {
   std::optional<size_t> name, last, first;
   std::vector<std::optional<size_t>> measurements;  // in the sex's field order
+  std::vector<ColumnUnit> units;                    // the same order
   size_t headerWidth = 0;
 };
 
-std::optional<Columns> FindColumns(const CsvRecord& header, Sex sex,
+std::optional<Columns> FindColumns(const CsvRecord& header, Sex sex, UnmarkedUnits unmarked,
                                    std::vector<ImportProblem>& problems) {
   const std::span<const Field> fields = model::ConstantsFor(sex).fields;
   Columns c;
@@ -88,7 +89,7 @@ std::optional<Columns> FindColumns(const CsvRecord& header, Sex sex,
   c.headerWidth = header.fields.size();
   bool ok = true;
   for (size_t i = 0; i < header.fields.size(); ++i) {
-    const std::string key = HeaderKey(header.fields[i]);
+    const std::string key = HeaderKey(SplitHeader(header.fields[i]).name);
     const auto word = std::find_if(kColumnWords.begin(), kColumnWords.end(),
                                    [&key](const ColumnWord& w) { return w.key == key; });
     if (word == kColumnWords.end()) continue;
@@ -131,7 +132,17 @@ std::optional<Columns> FindColumns(const CsvRecord& header, Sex sex,
     if (!c.measurements[f]) {
       problems.push_back({header.row, "no " + std::string(fields[f].name) + " column"});
       ok = false;
+      continue;
     }
+    std::string problem;
+    const auto unit = ResolveUnit(SplitHeader(header.fields[*c.measurements[f]]).unit,
+                                  fields[f].member == &StudentEntry::weight, unmarked, fields[f].name, problem);
+    if (!unit) {
+      problems.push_back({header.row, problem});
+      ok = false;
+      continue;
+    }
+    c.units.push_back(*unit);
   }
   if (!ok) return std::nullopt;
   return c;
@@ -207,87 +218,140 @@ std::optional<std::string> RosterName(const std::string& text, int row,
   return bytes;
 }
 
+// The name typed entry would be given: the name cell, or LAST - FIRST.
+std::string RowName(const CsvRecord& record, const Columns& columns) {
+  if (columns.name) return Trimmed(FieldAt(record, columns.name));
+  const std::string last = Trimmed(FieldAt(record, columns.last));
+  const std::string first = Trimmed(FieldAt(record, columns.first));
+  return last.empty() || first.empty() ? last + first : last + " - " + first;
+}
+
+// A field past the header's last column that holds something.
+void CheckWidth(const CsvRecord& record, const Columns& columns, std::vector<ImportProblem>& problems) {
+  for (size_t i = columns.headerWidth; i < record.fields.size(); ++i) {
+    if (!Trimmed(record.fields[i]).empty()) {
+      problems.push_back({record.row, "field " + std::to_string(i + 1) + " '" +
+                                          ShownCell(record.fields[i]) + "' has no column in the header"});
+      return;
+    }
+  }
+}
+
+// One measurement as typed entry stores it, in inches or pounds.
+std::optional<float> Measurement(const CsvRecord& record, const Columns& columns, size_t f,
+                                 const Field& field, std::vector<ImportProblem>& problems,
+                                 bool& looksMetric) {
+  const std::string text = FieldAt(record, columns.measurements[f]);
+  const std::string what(field.name);
+  auto problem = [&](const std::string& message) {
+    problems.push_back({record.row, message});
+    return std::nullopt;
+  };
+  if (Trimmed(text).empty()) return problem(what + " is empty");
+  const std::optional<float> value = ParseMeasurement(text);
+  if (!value) return problem(what + " '" + ShownCell(text) + "' is not a number");
+  if (*value <= 0) return problem(what + " '" + ShownCell(Trimmed(text)) + "' must be more than 0");
+  const ColumnUnit& unit = columns.units[f];
+  const float most = MostInches(field.name);
+  if (!unit.marked && unit.multiply == 1 && unit.divide == 1 && most > 0 && *value > most) {
+    looksMetric = true;
+    return problem(what + " '" + ShownCell(Trimmed(text)) + "' is more than any student's " + what +
+                   " in inches (" + console::RecordNumberText(most) + ")");
+  }
+  float stored = InRosterUnits(*value, unit);
+  if (field.member != &StudentEntry::weight) bodyfat::RoundToQuarterInch(stored);
+  return stored;
+}
+
+// One student's row, or its problems.
+std::optional<ImportedStudent> ReadRow(const CsvRecord& record, Sex sex, const Columns& columns,
+                                       std::vector<ImportProblem>& problems, bool& looksMetric) {
+  const size_t before = problems.size();
+  CheckWidth(record, columns, problems);
+  ImportedStudent student;
+  student.row = record.row;
+  if (auto stored = RosterName(RowName(record, columns), record.row, problems)) student.entry.name = *stored;
+  const size_t measurementProblems = problems.size();
+  const std::span<const Field> fields = model::ConstantsFor(sex).fields;
+  for (size_t f = 0; f < fields.size(); ++f) {
+    if (const auto value = Measurement(record, columns, f, fields[f], problems, looksMetric))
+      student.entry.*fields[f].member = *value;
+  }
+  if (problems.size() != measurementProblems) return std::nullopt;
+  try {
+    const float composition = bodyfat::ComputeStoredComposition(sex, student.entry);
+    if (!bodyfat::CompositionInRange(composition)) {
+      problems.push_back({record.row, "composition " + console::RecordNumberText(composition) +
+                                          " is out of range (not strictly between 0 and 100)"});
+    }
+  } catch (const console::DeviceError& e) {
+    if (e.number() != console::err::kOverflow) throw;
+    problems.push_back({record.row, "the measurements are too large to compute a composition"});
+  }
+  if (problems.size() != before) return std::nullopt;
+  return student;
+}
+
+// How to say what an unmarked sheet in centimetres is: the first unmarked column as an example.
+std::string MetricHint(const CsvRecord& header, const Columns& columns) {
+  std::string example = "Height";
+  for (size_t f = 0; f < columns.units.size(); ++f) {
+    if (!columns.units[f].marked) {
+      example = Trimmed(header.fields[*columns.measurements[f]]);
+      break;
+    }
+  }
+  return "the sheet looks metric: give --units cm, or the unit in the header, as in '" + example +
+         " (cm)'";
+}
+
 }  // namespace
 
-std::vector<ImportedStudent> StudentsFromTable(const CsvTable& table, Sex sex,
-                                               std::vector<ImportProblem>& problems) {
-  const size_t before = problems.size();
-  std::vector<ImportedStudent> students;
+SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
+  SheetRead sheet;
+  std::vector<ImportProblem>& problems = sheet.problems;
   if (table.records.empty()) {
     problems.push_back({0, "the file is empty: the first row must name the columns"});
-    return {};
+    return sheet;
   }
-  const std::optional<Columns> columns = FindColumns(table.records.front(), sex, problems);
-  if (!columns) return {};
-  const std::span<const Field> fields = model::ConstantsFor(sex).fields;
+  const CsvRecord& header = table.records.front();
+  const std::optional<Columns> columns = FindColumns(header, sex, unmarked, problems);
+  if (!columns) return sheet;
 
+  const size_t end = StudentRecordsEnd(table, [&](const CsvRecord& r) { return RowName(r, *columns); });
+  std::vector<ImportedStudent> students;
   int count = 0;
-  for (size_t r = 1; r < table.records.size(); ++r) {
+  bool looksMetric = false;
+  for (size_t r = 1; r < end; ++r) {
     const CsvRecord& record = table.records[r];
     if (IsBlankRecord(record)) continue;
     if (++count == kRosterCapacity + 1) {
       problems.push_back({record.row, "a roster holds at most 100 students; this is student 101"});
     }
-    const size_t problemsBefore = problems.size();
-    for (size_t i = columns->headerWidth; i < record.fields.size(); ++i) {
-      if (!Trimmed(record.fields[i]).empty()) {
-        problems.push_back({record.row, "field " + std::to_string(i + 1) + " '" +
-                                            ShownCell(record.fields[i]) + "' has no column in the header"});
-        break;
-      }
-    }
-
-    std::string name;
-    if (columns->name) {
-      name = Trimmed(FieldAt(record, columns->name));
-    } else {
-      const std::string last = Trimmed(FieldAt(record, columns->last));
-      const std::string first = Trimmed(FieldAt(record, columns->first));
-      name = last.empty() || first.empty() ? last + first : last + " - " + first;
-    }
-    ImportedStudent student;
-    student.row = record.row;
-    if (auto stored = RosterName(name, record.row, problems)) student.entry.name = *stored;
-    const size_t measurementProblems = problems.size();
-
-    for (size_t f = 0; f < fields.size(); ++f) {
-      const std::string text = FieldAt(record, columns->measurements[f]);
-      const std::string what(fields[f].name);
-      if (Trimmed(text).empty()) {
-        problems.push_back({record.row, what + " is empty"});
-        continue;
-      }
-      const std::optional<float> value = ParseMeasurement(text);
-      if (!value) {
-        problems.push_back({record.row, what + " '" + ShownCell(text) + "' is not a number"});
-        continue;
-      }
-      if (*value <= 0) {
-        problems.push_back({record.row, what + " '" + ShownCell(Trimmed(text)) + "' must be more than 0"});
-        continue;
-      }
-      float stored = *value;
-      if (fields[f].member != &StudentEntry::weight) bodyfat::RoundToQuarterInch(stored);
-      student.entry.*fields[f].member = stored;
-    }
-    if (problems.size() != measurementProblems) continue;
-
-    try {
-      const float composition = bodyfat::ComputeStoredComposition(sex, student.entry);
-      if (!bodyfat::CompositionInRange(composition)) {
-        problems.push_back({record.row, "composition " + console::RecordNumberText(composition) +
-                                            " is out of range (not strictly between 0 and 100)"});
-        continue;
-      }
-    } catch (const console::DeviceError& e) {
-      if (e.number() != console::err::kOverflow) throw;
-      problems.push_back({record.row, "the measurements are too large to compute a composition"});
-      continue;
-    }
-    if (problems.size() == problemsBefore) students.push_back(std::move(student));
+    if (auto student = ReadRow(record, sex, *columns, problems, looksMetric))
+      students.push_back(std::move(*student));
   }
-  if (problems.size() != before) return {};
-  return students;
+  for (size_t r = end; r < table.records.size(); ++r) {
+    const CsvRecord& record = table.records[r];
+    if (IsBlankRecord(record)) continue;
+    sheet.leftOut.push_back({record.row, "left out: '" + ShownCell(RowName(record, *columns)) +
+                                             "' is a totals row, not a student"});
+  }
+  if (looksMetric) problems.push_back({0, MetricHint(header, *columns)});
+  if (count == 0) {
+    problems.push_back({0, sheet.leftOut.empty() ? "no student: the sheet holds only its header"
+                                                 : "no student: the sheet holds only its header and totals rows"});
+  }
+  if (problems.empty()) sheet.students = std::move(students);
+  return sheet;
+}
+
+std::vector<ImportedStudent> StudentsFromTable(const CsvTable& table, Sex sex,
+                                               std::vector<ImportProblem>& problems,
+                                               UnmarkedUnits unmarked) {
+  SheetRead sheet = ReadSheet(table, sex, unmarked);
+  problems.insert(problems.end(), sheet.problems.begin(), sheet.problems.end());
+  return std::move(sheet.students);
 }
 
 }  // namespace cli

@@ -160,8 +160,10 @@ TEST(ImportRows, EveryRowProblemReportedWithItsRow) {
       {"not UTF-8", "M\xFCller,34,15,70", {"row 2: name 'M\xEF\xBF\xBDller' is not UTF-8 text"}},
       {"out of range", "Low,26,17.5,70",
        {"row 2: composition -8.76 is out of range (not strictly between 0 and 100)"}},
-      {"too large to compute", "Huge,420,15,70",
-       {"row 2: the measurements are too large to compute a composition"}},
+      // Unmarked, no abdomen in inches is that large: it reads as centimetres.
+      {"too large for inches", "Huge,420,15,70",
+       {"row 2: abdomen '420' is more than any student's abdomen in inches (70)",
+        "row 0: the sheet looks metric: give --units cm, or the unit in the header, as in 'Abdomen (cm)'"}},
       {"a long value is cut short in the message", "X,34," + std::string(60, '9') + "x,70",
        {"row 2: neck '" + std::string(40, '9') + "...' is not a number"}},
       {"a field past the header", "X,34,15,70,extra",
@@ -347,7 +349,7 @@ TEST_F(ImportCommandTest, UsageErrors) {
 
   const Outcome help = Import({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--force]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]\n", 0), 0u);
 }
 
 // What the import printed is what loading the written file gives: the report's reader, the
