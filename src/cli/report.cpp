@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bodyfat/composition.h"
+#include "cli/csv_report.h"
 #include "cli/html_report.h"
 #include "cli/listing.h"
 #include "cli/roster_read.h"
@@ -145,25 +146,6 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
 
 std::string QuotedName(const StudentEntry& entry) { return "\"" + ScreenText(entry.name) + "\""; }
 
-// A quote inside a name is doubled, the way CSV carries one; only an unquoted name in the file
-// can hold it.
-void AppendCsvText(std::string& text, std::string_view raw) {
-  text += '"';
-  for (const char c : raw) {
-    if (c == '"') text += '"';
-    console::AppendUtf8(text, console::Cp437ToUnicode(static_cast<uint8_t>(c)));
-  }
-  text += '"';
-}
-
-std::string CsvText(std::string_view raw) {
-  std::string text;
-  AppendCsvText(text, raw);
-  return text;
-}
-
-std::string CsvName(const StudentEntry& entry) { return CsvText(entry.name); }
-
 // A report that never reached standard output (a full disk) is no success.
 int Delivered(std::ostream& out, std::ostream& err) {
   if (out.flush()) return 0;
@@ -172,22 +154,6 @@ int Delivered(std::ostream& out, std::ostream& err) {
 }
 
 std::string RecordNumber(float value) { return console::RecordNumberText(console::Value(value)); }
-
-void AppendCsv(std::string& text, const SexConstants& constants, int number,
-               const Record& record) {
-  char digits[16];
-  text.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
-  text += ',';
-  AppendCsvText(text, record.entry.name);
-  for (const Field& field : constants.fields) {
-    text += ',';
-    text += RecordNumber(record.entry.*field.member);
-  }
-  text += ',';
-  if (record.composition) text += RecordNumber(*record.composition);
-  text += '\n';
-}
-
 
 std::string LocalClockText(const char* format) {
   const std::time_t now = std::time(nullptr);
@@ -304,56 +270,12 @@ std::string OneFileReport(Layout layout, const std::string& file, const RosterRe
     }
     text = roster::PrintAllBytes(read.sex, roster, clock);
   } else if (layout == Layout::csv) {
-    text += "number,name";
-    for (const Field& field : constants.fields) {
-      text += ',';
-      text += field.name;
-    }
-    text += ",composition\n";
-    for (size_t i = 0; i < records.size(); ++i)
-      AppendCsv(text, constants, static_cast<int>(i + 1), records[i]);
+    text = CsvReport({file}, {read});
   } else {
     text += constants.listingHeader;
     text += '\n';
     for (size_t i = 0; i < records.size(); ++i) {
       text += ListingLineText(read.sex, static_cast<int>(i + 1), records[i].entry, records[i].composition);
-      text += '\n';
-    }
-  }
-  return text;
-}
-
-// One sheet for several classes: the file first, then the measurements of every sex present,
-// each in one column (height and neck are shared), a cell left empty where a sex has none.
-std::string ManyFilesCsv(const std::vector<std::string>& files, const std::vector<RosterRead>& reads) {
-  std::vector<Field> columns;
-  for (const RosterRead& read : reads) {
-    for (const Field& field : ConstantsFor(read.sex).fields) {
-      bool present = false;
-      for (const Field& c : columns) present = present || c.member == field.member;
-      if (!present) columns.push_back(field);
-    }
-  }
-  std::string text = "file,number,name";
-  for (const Field& field : columns) {
-    text += ',';
-    text += field.name;
-  }
-  text += ",composition\n";
-  for (size_t f = 0; f < reads.size(); ++f) {
-    const std::span<const Field> own = ConstantsFor(reads[f].sex).fields;
-    for (size_t i = 0; i < reads[f].records.size(); ++i) {
-      const Record& record = reads[f].records[i];
-      text += CsvText(ShownHostText(files[f]));
-      text += ',' + std::to_string(i + 1) + ',' + CsvName(record.entry);
-      for (const Field& field : columns) {
-        text += ',';
-        for (const Field& o : own) {
-          if (o.member == field.member) text += RecordNumber(record.entry.*field.member);
-        }
-      }
-      text += ',';
-      if (record.composition) text += RecordNumber(*record.composition);
       text += '\n';
     }
   }
@@ -404,7 +326,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   } else if (reads.size() == 1) {
     text = OneFileReport(options.layout, options.files[0], reads[0], clock);
   } else if (options.layout == Layout::csv) {
-    text = ManyFilesCsv(options.files, reads);
+    text = CsvReport(options.files, reads);
   } else {
     for (size_t f = 0; f < reads.size(); ++f) {
       if (f > 0) text += '\n';
