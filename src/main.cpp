@@ -100,7 +100,16 @@ int main(int argc, char** argv) {
       std::cout << "talvena " << shell::VersionLabel() << "\n";
       return Delivered();
     } else if (arg == "--printer") {
-      printerChoice = console::ParsePrinterOption(value(arg));
+      if (printerChoice) {
+        std::cerr << "talvena: --printer is given twice\n";
+        return 2;
+      }
+      std::string refused;
+      printerChoice = console::ParsePrinterOption(value(arg), refused);
+      if (!printerChoice) {
+        std::cerr << "talvena: " << refused << "\n";
+        return 2;
+      }
       if (printerChoice->kind == console::PrinterChoice::Kind::path) {
         if (const std::string problem = PrinterProblem(printerChoice->name); !problem.empty()) {
           std::cerr << "talvena: --printer " << printerChoice->name << ": " << problem << "\n";

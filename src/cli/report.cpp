@@ -98,6 +98,7 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
     return 2;
   };
   bool optionsEnded = false;
+  bool formatGiven = false;
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
     std::optional<std::string_view> format;
@@ -125,6 +126,8 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
       options.files.emplace_back(arg);
       continue;
     }
+    if (formatGiven) return usage("--format is given twice");
+    formatGiven = true;
     if (*format == "csv") {
       options.layout = Layout::csv;
     } else if (*format == "text") {
