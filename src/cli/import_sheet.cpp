@@ -155,6 +155,18 @@ std::string FieldAt(const CsvRecord& r, std::optional<size_t> column) {
   return r.fields[*column];
 }
 
+// 'a', 'b', each in quotes.
+std::string Listed(const std::u32string& letters) {
+  std::string text;
+  for (const char32_t c : letters) {
+    if (!text.empty()) text += ", ";
+    text += '\'';
+    console::AppendUtf8(text, c);
+    text += '\'';
+  }
+  return text;
+}
+
 // The name as typed entry stores it, or a problem.
 std::optional<std::string> RosterName(const std::string& text, int row,
                                       std::vector<ImportProblem>& problems) {
@@ -167,7 +179,8 @@ std::optional<std::string> RosterName(const std::string& text, int row,
   if (!points) return problem("name '" + ShownCell(text) + "' is not UTF-8 text");
   std::string upper;  // UTF-8, a-z upper-cased, for the messages
   std::string bytes;  // code page 437
-  std::u32string missing;  // each letter code page 437 lacks, once
+  std::u32string missing;   // each letter code page 437 lacks, once
+  std::u32string pictures;  // each picture of a control byte, once
   bool control = false;
   for (char32_t c : *points) {
     if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
@@ -177,8 +190,10 @@ std::optional<std::string> RosterName(const std::string& text, int row,
       continue;
     }
     const std::optional<uint8_t> byte = console::UnicodeToCp437(c);
-    if (!byte) {
-      if (missing.find(c) == std::u32string::npos) missing += c;
+    // The name field takes no control byte, so not the glyph (a smiley, a section sign) either.
+    std::u32string* refused = !byte ? &missing : (*byte < 0x20 || *byte == 0x7F) ? &pictures : nullptr;
+    if (refused) {
+      if (refused->find(c) == std::u32string::npos) *refused += c;
       continue;
     }
     bytes += static_cast<char>(*byte);
@@ -188,16 +203,10 @@ std::optional<std::string> RosterName(const std::string& text, int row,
     problems.push_back({row, "name '" + ShownCell(upper) + "' holds a control character"});
     ok = false;
   }
-  if (!missing.empty()) {
-    std::string letters;
-    for (const char32_t c : missing) {
-      if (!letters.empty()) letters += ", ";
-      letters += '\'';
-      console::AppendUtf8(letters, c);
-      letters += '\'';
-    }
-    problems.push_back({row, "name '" + ShownCell(upper) + "' holds " + letters +
-                                 ", which code page 437 does not have"});
+  for (const auto& [letters, why] : {std::pair{&missing, ", which code page 437 does not have"},
+                                     std::pair{&pictures, ", which a name typed at the keyboard cannot hold"}}) {
+    if (letters->empty()) continue;
+    problems.push_back({row, "name '" + ShownCell(upper) + "' holds " + Listed(*letters) + why});
     ok = false;
   }
   if (upper.find(',') != std::string::npos) {

@@ -206,10 +206,13 @@ int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream&
         err << named << "cannot be read: " << std::strerror(fileRead.hostErrno) << '\n';
       return 1;
   }
-  std::string& bytes = fileRead.bytes;
+  return ReadRosterBytes(std::move(fileRead.bytes), *sex, file, read, err);
+}
 
+int ReadRosterBytes(std::string bytes, Sex sex, const std::string& file, RosterRead& read, std::ostream& err) {
+  const std::string named = std::string(kPrefix) + ShownHostText(file) + ": ";
   // Read every record first: a file that fails part way prints nothing but the message.
-  read.sex = *sex;
+  read.sex = sex;
   std::vector<Record>& records = read.records;
   records.reserve(std::min<size_t>(bytes.size() / 16 + 1, kRosterCapacity));
   std::string& warnings = read.warnings;
@@ -224,7 +227,7 @@ int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream&
     }
     Record record;
     try {
-      model::ReadRosterRecord(items, *sex, record.entry);
+      model::ReadRosterRecord(items, sex, record.entry);
     } catch (const console::DeviceError& e) {
       err << named << "record " << number << ": ";
       if (e.number() == console::err::kInputPastEnd) {
@@ -239,7 +242,7 @@ int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream&
     // Named only when a warning needs it: most records need none.
     const auto which = [&] { return "record " + std::to_string(number) + " " + QuotedName(record.entry); };
     try {
-      record.composition = bodyfat::ComputeStoredComposition(*sex, record.entry);
+      record.composition = bodyfat::ComputeStoredComposition(sex, record.entry);
       if (!bodyfat::CompositionInRange(*record.composition)) {
         warnings += named + "warning: " + which() + ": composition " +
                     RecordNumber(*record.composition) +

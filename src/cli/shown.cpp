@@ -40,11 +40,13 @@ std::optional<std::u32string> DecodeUtf8(std::string_view s) {
   return out;
 }
 
-std::string ShownCell(std::string_view text) {
-  std::string out;
-  size_t shown = 0;
+namespace {
+
+// Up to `limit` characters of `text`: UTF-8 kept as it is, control characters as the glyphs the
+// PC shows for them, a byte that is not UTF-8 as U+FFFD. Returns how many bytes were taken.
+size_t AppendShown(std::string& out, std::string_view text, size_t limit) {
   size_t i = 0;
-  for (; i < text.size() && shown < 40; ++shown) {
+  for (size_t shown = 0; i < text.size() && shown < limit; ++shown) {
     size_t len = 1;
     const auto b = static_cast<unsigned char>(text[i]);
     if (b >= 0xF0) {
@@ -70,19 +72,20 @@ std::string ShownCell(std::string_view text) {
     }
     i += len;
   }
-  if (i < text.size()) out += "...";
+  return i;
+}
+
+}  // namespace
+
+std::string ShownCell(std::string_view text) {
+  std::string out;
+  if (AppendShown(out, text, 40) < text.size()) out += "...";
   return out;
 }
 
 std::string ShownHostText(std::string_view path) {
   std::string text;
-  for (const char c : path) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b < 0x20 || b == 0x7F)
-      console::AppendUtf8(text, console::Cp437ToUnicode(b));
-    else
-      text.push_back(c);
-  }
+  AppendShown(text, path, path.size());
   return text;
 }
 

@@ -14,8 +14,9 @@ std::optional<std::u32string> DecodeUtf8(std::string_view s);
 // bytes that are not UTF-8 as U+FFFD, and no more than 40 characters.
 std::string ShownCell(std::string_view text);
 
-// A host path as the file system holds it (the user's own text, UTF-8 kept as it is): only its
-// control bytes become their pictures, so that no terminal or spreadsheet obeys them.
+// A host path as the file system holds it (the user's own text, UTF-8 kept as it is): its
+// control bytes become their pictures, so that no terminal or spreadsheet obeys them, and a
+// byte that is not UTF-8 becomes U+FFFD, so that a page in UTF-8 stays UTF-8.
 std::string ShownHostText(std::string_view path);
 
 }  // namespace cli

@@ -157,6 +157,10 @@ TEST(ImportRows, EveryRowProblemReportedWithItsRow) {
         "row 2: name 'ŁUKASZ WIśNIEWSKI' has 17 characters; a roster name has at most 15"}},
       {"a control character, shown as its glyph", "A\tB,34,15,70",
        {"row 2: name 'A○B' holds a control character"}},
+      // Code page 437 has them only as pictures of control bytes, which the name field refuses.
+      {"the glyphs of control bytes", "\u00A7 Smith \u263A \u2302 \u263A,34,15,70",
+       {"row 2: name '\u00A7 SMITH \u263A \u2302 \u263A' holds '\u00A7', '\u263A', '\u2302', which a name typed "
+        "at the keyboard cannot hold"}},
       {"not UTF-8", "M\xFCller,34,15,70", {"row 2: name 'M\xEF\xBF\xBDller' is not UTF-8 text"}},
       {"out of range", "Low,26,17.5,70",
        {"row 2: composition -8.76 is out of range (not strictly between 0 and 100)"}},

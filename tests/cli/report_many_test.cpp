@@ -107,6 +107,27 @@ TEST_F(ReportManyTest, TheFileColumnKeepsTheFileSystemsOwnText) {
             "\"" + shownControl + "\",1,\"LOW            \",26,17.5,70,-8.76\n");
 }
 
+// A name from a Latin-1 file system is no UTF-8: the pages, declared UTF-8, show U+FFFD for
+// its bytes instead of passing them on.
+TEST_F(ReportManyTest, AFileNameThatIsNotUtf8IsShownWithReplacementCharacters) {
+  const std::string latin1 = Write("M\xFCller.MAL", kPe5), other = Write("PE4.MAL", kPe4);
+  const std::string shown = (dir_.path() / "M\uFFFDller.MAL").string();
+  const struct {
+    const char* format;
+    std::string expected;
+  } cases[] = {
+      {"csv", "\"" + shown + "\",1,"},
+      {"text", shown + "\n"},
+      {"html", "<h1>" + shown + "</h1>"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Report({latin1, other, "--format", c.format});
+    EXPECT_EQ(run.status, 0) << c.format << ": " << run.err;
+    EXPECT_NE(run.out.find(c.expected), std::string::npos) << c.format << ": " << run.out;
+    EXPECT_EQ(run.out.find("\xFC"), std::string::npos) << c.format;
+  }
+}
+
 // A file named so that a spreadsheet would run it is guarded as a name is.
 TEST_F(ReportManyTest, AFileNameThatWouldStartAFormulaIsGuarded) {
   RosterRead pe4, pe5;
