@@ -269,6 +269,7 @@ std::optional<float> Measurement(const CsvRecord& record, const Columns& columns
   }
   float stored = InRosterUnits(*value, unit);
   if (field.member != &StudentEntry::weight) bodyfat::RoundToQuarterInch(stored);
+  if (stored <= 0) return problem(what + " '" + ShownCell(Trimmed(text)) + "' comes to 0 on the quarter inch");
   return stored;
 }
 
@@ -289,7 +290,9 @@ std::optional<ImportedStudent> ReadRow(const CsvRecord& record, Sex sex, const C
   if (problems.size() != measurementProblems) return std::nullopt;
   try {
     const float composition = bodyfat::ComputeStoredComposition(sex, student.entry);
-    if (!bodyfat::CompositionInRange(composition)) {
+    if (sex == Sex::female && student.entry.weight <= 0) {
+      problems.push_back({record.row, "weight comes to 0 in whole pounds"});
+    } else if (!bodyfat::CompositionInRange(composition)) {
       problems.push_back({record.row, "composition " + console::RecordNumberText(composition) +
                                           " is out of range (not strictly between 0 and 100)"});
     }

@@ -193,6 +193,15 @@ TEST_F(ImportSheetTest, AMetricSheetWithoutUnitsIsRefusedWithTheWayToSaySo) {
       << run.run.err;
 }
 
+// A value more than 0 that typed entry's rounding brings to nothing is no measurement.
+TEST(ImportUnits, AValueThatRoundsToNothingIsRefused) {
+  EXPECT_EQ(Messages("Name,Abdomen,Neck (cm),Height\nX,0.1,0.3,70\n", Sex::male),
+            (std::vector<std::string>{"row 2: abdomen '0.1' comes to 0 on the quarter inch",
+                                      "row 2: neck '0.3' comes to 0 on the quarter inch"}));
+  EXPECT_EQ(Messages("Name,Weight (kg),Hips,Height,Forearm,Neck,Wrist\nX,0.2,36,64,9,12.5,5.75\n", Sex::female),
+            std::vector<std::string>{"row 2: weight comes to 0 in whole pounds"});
+}
+
 // What a spreadsheet exports under a class: its =AVERAGE() or =SUM() rows as plain figures.
 TEST_F(ImportSheetTest, TotalsRowsUnderTheClassAreLeftOutInEveryExportVariant) {
   const std::string roster = "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15,70\r\n";
