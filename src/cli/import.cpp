@@ -1,11 +1,8 @@
 #include "cli/import.h"
 
 #include <cerrno>
-#include <algorithm>
-#include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -13,18 +10,15 @@
 #include "bodyfat/composition.h"
 #include "cli/listing.h"
 #include "cli/shown.h"
-#include "console/devices/regular_file.h"
-#include "model/roster_file.h"
-#include "bodyfat/rounding.h"
 #include "console/devices/disk.h"
-#include "console/format/cp437.h"
+#include "console/devices/regular_file.h"
 #include "console/format/error.h"
 #include "console/format/format.h"
+#include "model/roster_file.h"
 
 namespace cli {
 
 using model::Field;
-using model::kRosterCapacity;
 using model::Sex;
 using model::StudentEntry;
 
