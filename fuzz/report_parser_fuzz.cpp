@@ -10,29 +10,12 @@
 #include <vector>
 
 #include "cli/report.h"
+#include "fuzz/clean_text.h"
 
 namespace {
 
 std::string TempPath(const char* extension) {
   return "/tmp/talvena-fuzz-" + std::to_string(getpid()) + extension;
-}
-
-bool CleanText(const std::string& s) {
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      if (c < 0x20 && c != '\n') return false;
-      if (c == 0x7F) return false;
-      ++i;
-      continue;
-    }
-    const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
 }
 
 }  // namespace
@@ -58,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::remove(path.c_str());
   if (status != 0 && status != 1) std::abort();
   if (status == 1 && !out.str().empty()) std::abort();
-  if (!CleanText(out.str()) || !CleanText(err.str())) std::abort();
+  if (!fuzz::CleanText(out.str()) || !fuzz::CleanText(err.str())) std::abort();
   return 0;
 }

@@ -29,7 +29,7 @@ namespace {
 void Usage(std::ostream& out) {
   out << "usage: talvena [--printer cups|cups:QUEUE|PATH] [--drive LETTER=DIR]...\n"
          "       talvena report FILE... [--format csv|text|printout|html]   (see talvena report --help)\n"
-         "       talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--force]\n"
+         "       talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]\n"
          "\n"
          "Runs the body-composition program on this terminal (80x25 or larger).\n"
          "  --printer cups       print reports on the CUPS default printer, one job per report\n"
@@ -100,7 +100,16 @@ int main(int argc, char** argv) {
       std::cout << "talvena " << shell::VersionLabel() << "\n";
       return Delivered();
     } else if (arg == "--printer") {
-      printerChoice = console::ParsePrinterOption(value(arg));
+      if (printerChoice) {
+        std::cerr << "talvena: --printer is given twice\n";
+        return 2;
+      }
+      std::string refused;
+      printerChoice = console::ParsePrinterOption(value(arg), refused);
+      if (!printerChoice) {
+        std::cerr << "talvena: " << refused << "\n";
+        return 2;
+      }
       if (printerChoice->kind == console::PrinterChoice::Kind::path) {
         if (const std::string problem = PrinterProblem(printerChoice->name); !problem.empty()) {
           std::cerr << "talvena: --printer " << printerChoice->name << ": " << problem << "\n";

@@ -32,6 +32,15 @@ std::optional<CsvTable> ParseCsv(std::string_view bytes, CsvError& error);
 // A record whose every field is blank: what an empty spreadsheet row exports as.
 bool IsBlankRecord(const CsvRecord& record);
 
+// Where a text field's bytes come from: a roster (code page 437) or the host (a path, kept in
+// the file system's own UTF-8).
+enum class TextOrigin { roster, host };
+
+// A text field as a spreadsheet should read it: UTF-8 between double quotes, a quote doubled,
+// control bytes as the pictures the PC shows for them. A field that a spreadsheet would take
+// for a formula (its first character = + - @, a tab or a CR) gets a leading apostrophe.
+void AppendCsvText(std::string& out, std::string_view raw, TextOrigin origin);
+
 // A number written with a decimal point or a decimal comma ("32.5", "32,5", ".75", "70"),
 // blanks around it allowed. No sign, no exponent, no thousands separators: a measurement.
 std::optional<float> ParseMeasurement(std::string_view text);

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "bodyfat/composition.h"
+#include "cli/listing.h"
+#include "cli/shown.h"
 #include "console/format/cp437.h"
 #include "console/format/format.h"
 
@@ -17,44 +19,26 @@ using model::Sex;
 
 namespace {
 
-// Text for the page: markup characters escaped, control bytes left out of the markup.
-void AppendEscaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
+// Text for the page: markup characters escaped, control bytes as their pictures.
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (const char c : ShownHostText(text)) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-          out += console::Cp437ToUtf8(static_cast<uint8_t>(c));
-        } else {
-          out += c;
-        }
+      default: out += c;
     }
   }
-}
-
-std::string Escaped(std::string_view text) {
-  std::string out;
-  AppendEscaped(out, text);
   return out;
 }
 
 // A roster name is code page 437: every byte as the letter the PC shows, then escaped.
 std::string NameHtml(std::string name) {
   name.erase(name.find_last_not_of(' ') + 1);
-  std::string utf8;
-  for (const char c : name) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte < 0x80 && byte >= 0x20 && byte != 0x7F) {
-      utf8 += c;
-    } else {
-      utf8 += console::Cp437ToUtf8(byte);
-    }
-  }
-  return Escaped(utf8);
+  return Escaped(ScreenText(name));
 }
 
 // As the printout shows a measurement: through "###.##", without the field's leading blanks.

@@ -1,29 +1,24 @@
 #include "cli/import.h"
 
 #include <cerrno>
-#include <algorithm>
-#include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
 #include "bodyfat/composition.h"
 #include "cli/listing.h"
-#include "console/devices/regular_file.h"
-#include "model/roster_file.h"
-#include "bodyfat/rounding.h"
+#include "cli/shown.h"
 #include "console/devices/disk.h"
-#include "console/format/cp437.h"
+#include "console/devices/regular_file.h"
 #include "console/format/error.h"
 #include "console/format/format.h"
+#include "model/roster_file.h"
 
 namespace cli {
 
 using model::Field;
-using model::kRosterCapacity;
 using model::Sex;
 using model::StudentEntry;
 
@@ -32,443 +27,144 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kPrefix = "talvena import: ";
-constexpr size_t kNameWidth = 15;
 
 constexpr std::string_view kHelp =
-    "usage: talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--force]\n"
+    "usage: talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]\n"
     "\n"
     "Makes a roster file from a spreadsheet's CSV export. The first row names the columns, in\n"
     "any order and case: Name (or Last name and First name, joined as LAST - FIRST), and the\n"
-    "measurements of the sex in inches and pounds:\n"
+    "measurements of the sex:\n"
     "  male    Abdomen, Neck, Height\n"
     "  female  Weight, Hips, Height, Forearm, Neck, Wrist\n"
-    "Other columns are ignored, and so is a unit in brackets after a name, as in \"Neck (in)\".\n"
+    "Other columns are ignored. A unit in brackets after a measurement's name says what its\n"
+    "column holds, as in \"Neck (cm)\" or \"Weight [kg]\": in, inch, inches or \" and cm or mm\n"
+    "for lengths, lb, lbs, pound, pounds or kg for the weight; any other unit is refused.\n"
+    "Centimetres and kilograms are converted (1 in = 2.54 cm, 1 kg = 2.20462262 lb). Columns\n"
+    "without a unit hold what --units says; in inches, a value no student can have (a height\n"
+    "over 96, a neck over 30, an abdomen over 70, hips over 80, a forearm over 20, a wrist over\n"
+    "12) is refused as a sign of a metric sheet.\n"
     "Fields may be separated by commas or semicolons; numbers may have a decimal point or a\n"
     "decimal comma. Every student goes through the rules of typed entry: names upper case, at\n"
     "most 15 characters, no commas or double quotes, letters of code page 437 only; circumferences\n"
-    "and heights to the quarter inch; the composition computed and strictly between 0 and 100.\n"
-    "A roster holds at most 100 students.\n"
+    "and heights to the quarter inch, the weight to whole pounds; the composition computed and\n"
+    "strictly between 0 and 100. A roster holds at most 100 students. Rows under the last\n"
+    "student whose name is Average, Total, Mean, Median, Sum, Min or Max are the sheet's totals:\n"
+    "they are left out, each with a line on standard error.\n"
     "\n"
     "  --sex male|female   which measurements to read and which computation to use\n"
     "  --out FILE          the roster file to write: .MAL for males, .FML for females\n"
+    "  --units in|cm       what columns without a unit hold: inches and pounds (the default),\n"
+    "                      or centimetres and kilograms\n"
     "  --force             replace FILE when it exists\n"
     "  --help              this text\n"
     "\n"
-    "Nothing is written unless every row is good: otherwise each problem is printed on standard\n"
-    "error with its row number. Once written, the students are listed with their compositions.\n"
+    "Nothing is written unless every row is good and there is at least one student: otherwise\n"
+    "each problem is printed on standard error with its row number. Once written, the students\n"
+    "are listed with their compositions.\n"
     "\n"
-    "Exit status: 0 when the file was written; 1 when the CSV has problems, FILE exists without\n"
-    "--force, or FILE could not be written (an old file then stays as it was); 2 for a usage\n"
-    "error.\n";
+    "Exit status: 0 when the file was written; 1 when the CSV has problems or no student, FILE\n"
+    "exists without --force, FILE could not be written (an old file then stays as it was), or\n"
+    "standard output could not be written; 2 for a usage error.\n";
 
 struct Options {
   bool help = false;
   bool force = false;
-  std::string csv;
+  std::optional<std::string> csv;
   std::optional<Sex> sex;
-  std::string out;
+  std::optional<std::string> out;
+  std::optional<UnmarkedUnits> units;
 };
 
-int ParseArguments(int argc, char** argv, Options& o, std::ostream& err) {
-  auto usage = [&err](const std::string& problem) {
-    err << kPrefix << problem << " (see talvena import --help)\n";
-    return 2;
+void Usage(std::ostream& err, const std::string& problem) {
+  err << kPrefix << problem << " (see talvena import --help)\n";
+}
+
+// One option that takes a value, given as "--name VALUE" or "--name=VALUE". Empty when the
+// argument is some other one; the value otherwise (nullopt inside when it is missing).
+std::optional<std::optional<std::string>> OptionValue(int argc, char** argv, int& i, std::string_view name) {
+  const std::string_view arg = argv[i];
+  if (arg == name) {
+    if (i + 1 >= argc) return std::optional<std::string>();
+    return std::optional<std::string>(argv[++i]);
+  }
+  if (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')
+    return std::optional<std::string>(std::string(arg.substr(name.size() + 1)));
+  return std::nullopt;
+}
+
+// An empty text when the argument was taken, the problem otherwise.
+std::string TakeArgument(int argc, char** argv, int& i, Options& o) {
+  const std::string_view arg = argv[i];
+  auto once = [&](bool given, std::string_view name) {
+    return given ? std::string(name) + " is given twice" : std::string();
   };
-  bool haveCsv = false, haveOut = false;
+  if (arg == "--help" || arg == "-h") {
+    o.help = true;
+  } else if (arg == "--force") {
+    o.force = true;
+  } else if (const auto v = OptionValue(argc, argv, i, "--sex")) {
+    if (!*v) return "--sex needs male or female";
+    if (**v != "male" && **v != "female")
+      return "--sex must be male or female, not '" + ShownHostText(**v) + "'";
+    if (auto twice = once(o.sex.has_value(), "--sex"); !twice.empty()) return twice;
+    o.sex = **v == "male" ? Sex::male : Sex::female;
+  } else if (const auto out = OptionValue(argc, argv, i, "--out")) {
+    if (!*out || (*out)->empty()) return "--out needs a file name";
+    if (auto twice = once(o.out.has_value(), "--out"); !twice.empty()) return twice;
+    o.out = **out;
+  } else if (const auto units = OptionValue(argc, argv, i, "--units")) {
+    if (!*units) return "--units needs in or cm";
+    const auto named = UnmarkedUnitsNamed(**units);
+    if (!named) return "--units must be in or cm, not '" + ShownHostText(**units) + "'";
+    if (auto twice = once(o.units.has_value(), "--units"); !twice.empty()) return twice;
+    o.units = named;
+  } else if (arg.starts_with("-") && arg != "-") {
+    return "unknown option " + ShownHostText(arg);
+  } else {
+    if (o.csv) return "one CSV file at a time";
+    o.csv = std::string(arg);
+  }
+  return {};
+}
+
+// What is wrong with the roster file's name, if anything.
+std::string OutProblem(const std::string& out, Sex sex) {
+  const std::string_view want = model::ConstantsFor(sex).extension;
+  if (model::SexOfFileName(out) != sex)
+    return "--out must end in " + std::string(want) + " for --sex " + (sex == Sex::male ? "male" : "female");
+  const std::string leaf = fs::path(out).filename().string();
+  // The drive reads these as a directory or a drive letter: the file would not be the one named.
+  if (leaf.find_first_of("\\:") != std::string::npos)
+    return "--out: a roster file name cannot hold '\\' or ':'; give directories with '/'";
+  // The drive would cut a longer name to 8 characters.
+  const size_t base = leaf.size() - want.size();
+  if (base == 0 || base > 8 || leaf.find('.') != base)
+    return "--out: a roster file name has 1 to 8 characters before " + std::string(want);
+  return {};
+}
+
+int ParseArguments(int argc, char** argv, Options& o, std::ostream& err) {
   for (int i = 2; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&](std::string_view name, std::string_view& v) {
-      const std::string eq = std::string(name) + "=";
-      if (arg == name) {
-        if (i + 1 >= argc) return false;
-        v = argv[++i];
-        return true;
-      }
-      v = arg.substr(eq.size());
-      return true;
-    };
-    std::string_view v;
-    if (arg == "--help" || arg == "-h") {
-      o.help = true;
-    } else if (arg == "--force") {
-      o.force = true;
-    } else if (arg == "--sex" || arg.starts_with("--sex=")) {
-      if (!value("--sex", v)) return usage("--sex needs male or female");
-      if (v == "male") {
-        o.sex = Sex::male;
-      } else if (v == "female") {
-        o.sex = Sex::female;
-      } else {
-        return usage("--sex must be male or female, not " + std::string(v));
-      }
-    } else if (arg == "--out" || arg.starts_with("--out=")) {
-      if (!value("--out", v) || v.empty()) return usage("--out needs a file name");
-      o.out = v;
-      haveOut = true;
-    } else if (arg.starts_with("-") && arg != "-") {
-      return usage("unknown option " + std::string(arg));
-    } else {
-      if (haveCsv) return usage("one CSV file at a time");
-      o.csv = arg;
-      haveCsv = true;
+    if (const std::string problem = TakeArgument(argc, argv, i, o); !problem.empty()) {
+      Usage(err, problem);
+      return 2;
     }
   }
   if (o.help) return 0;
-  if (!haveCsv) return usage("no CSV file named");
-  if (!o.sex) return usage("--sex male or --sex female is needed");
-  if (!haveOut) return usage("--out names the roster file to write");
-  const std::string_view want = model::ConstantsFor(*o.sex).extension;
-  if (model::SexOfFileName(o.out) != o.sex)
-    return usage("--out must end in " + std::string(want) + " for --sex " +
-                 (*o.sex == Sex::male ? "male" : "female"));
-  // The drive would cut a longer name to 8 characters; the file would not be the one named.
-  const std::string leaf = fs::path(o.out).filename().string();
-  const size_t base = leaf.size() - want.size();
-  if (base == 0 || base > 8 || leaf.find('.') != base)
-    return usage("--out: a roster file name has 1 to 8 characters before " + std::string(want));
-  return 0;
+  std::string problem;
+  if (!o.csv) {
+    problem = "no CSV file named";
+  } else if (!o.sex) {
+    problem = "--sex male or --sex female is needed";
+  } else if (!o.out) {
+    problem = "--out names the roster file to write";
+  } else {
+    problem = OutProblem(*o.out, *o.sex);
+  }
+  if (problem.empty()) return 0;
+  Usage(err, problem);
+  return 2;
 }
-
-// --- text shown back to the user ---
-
-// UTF-8 to code points; nullopt for bytes that are not UTF-8.
-std::optional<std::u32string> DecodeUtf8(std::string_view s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int extra = 0;
-    char32_t c = 0;
-    if (b < 0x80) {
-      c = b;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1, c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2, c = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3, c = b & 0x07;
-    } else {
-      return std::nullopt;
-    }
-    if (extra > 0 && i + static_cast<size_t>(extra) >= s.size()) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-      const auto cb = static_cast<unsigned char>(s[i + k]);
-      if ((cb & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (cb & 0x3F);
-    }
-    // Overlong forms, surrogates and code points past Unicode are not UTF-8.
-    if ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
-        (c >= 0xD800 && c <= 0xDFFF))
-      return std::nullopt;
-    out += c;
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return out;
-}
-
-// CSV text safe to print on a terminal: control characters as the glyphs the PC shows for them,
-// bytes that are not UTF-8 as U+FFFD, and no more than 40 characters.
-std::string Shown(std::string_view text) {
-  std::string out;
-  size_t shown = 0;
-  size_t i = 0;
-  for (; i < text.size() && shown < 40; ++shown) {
-    size_t len = 1;
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b >= 0xF0) {
-      len = 4;
-    } else if (b >= 0xE0) {
-      len = 3;
-    } else if (b >= 0xC0) {
-      len = 2;
-    }
-    len = std::min(len, text.size() - i);
-    const std::string_view one = text.substr(i, len);
-    const auto decoded = DecodeUtf8(one);
-    if (!decoded || decoded->size() != 1) {
-      console::AppendUtf8(out, 0xFFFD);
-      i += 1;
-      continue;
-    }
-    const char32_t c = (*decoded)[0];
-    if (c < 0x20 || c == 0x7F) {
-      out += console::Cp437ToUtf8(static_cast<uint8_t>(c));
-    } else {
-      out += one;
-    }
-    i += len;
-  }
-  if (i < text.size()) out += "...";
-  return out;
-}
-
-std::string Trimmed(std::string_view s) {
-  const size_t a = s.find_first_not_of(" \t");
-  if (a == std::string_view::npos) return "";
-  const size_t b = s.find_last_not_of(" \t");
-  return std::string(s.substr(a, b - a + 1));
-}
-
-// --- the header ---
-
-// Header text as compared: lower case, a unit in brackets dropped, no blanks or punctuation.
-std::string HeaderKey(std::string_view text) {
-  std::string key;
-  for (const char c : text) {
-    if (c == '(' || c == '[') break;
-    if (c >= 'A' && c <= 'Z') {
-      key += static_cast<char>(c - 'A' + 'a');
-    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      key += c;
-    }
-  }
-  return key;
-}
-
-enum class Role { name, last, first, measurement };
-
-struct ColumnWord {
-  std::string_view key;
-  Role role;
-  std::string_view measurement;  // the field's name for Role::measurement
-};
-
-constexpr std::array kColumnWords = {
-    ColumnWord{"name", Role::name, ""},          ColumnWord{"student", Role::name, ""},
-    ColumnWord{"studentname", Role::name, ""},   ColumnWord{"fullname", Role::name, ""},
-    ColumnWord{"pupil", Role::name, ""},         ColumnWord{"pupilname", Role::name, ""},
-    ColumnWord{"last", Role::last, ""},          ColumnWord{"lastname", Role::last, ""},
-    ColumnWord{"surname", Role::last, ""},       ColumnWord{"familyname", Role::last, ""},
-    ColumnWord{"first", Role::first, ""},        ColumnWord{"firstname", Role::first, ""},
-    ColumnWord{"givenname", Role::first, ""},    ColumnWord{"forename", Role::first, ""},
-    ColumnWord{"abdomen", Role::measurement, "abdomen"},
-    ColumnWord{"abdo", Role::measurement, "abdomen"},
-    ColumnWord{"neck", Role::measurement, "neck"},
-    ColumnWord{"height", Role::measurement, "height"},
-    ColumnWord{"weight", Role::measurement, "weight"},
-    ColumnWord{"hips", Role::measurement, "hips"},
-    ColumnWord{"hip", Role::measurement, "hips"},
-    ColumnWord{"forearm", Role::measurement, "forearm"},
-    ColumnWord{"wrist", Role::measurement, "wrist"},
-};
-
-struct Columns {
-  std::optional<size_t> name, last, first;
-  std::vector<std::optional<size_t>> measurements;  // in the sex's field order
-  size_t headerWidth = 0;
-};
-
-std::optional<Columns> FindColumns(const CsvRecord& header, Sex sex,
-                                   std::vector<ImportProblem>& problems) {
-  const std::span<const Field> fields = model::ConstantsFor(sex).fields;
-  Columns c;
-  c.measurements.resize(fields.size());
-  c.headerWidth = header.fields.size();
-  bool ok = true;
-  for (size_t i = 0; i < header.fields.size(); ++i) {
-    const std::string key = HeaderKey(header.fields[i]);
-    const auto word = std::find_if(kColumnWords.begin(), kColumnWords.end(),
-                                   [&key](const ColumnWord& w) { return w.key == key; });
-    if (word == kColumnWords.end()) continue;
-    std::optional<size_t>* slot = nullptr;
-    std::string what;
-    switch (word->role) {
-      case Role::name: slot = &c.name, what = "name"; break;
-      case Role::last: slot = &c.last, what = "last name"; break;
-      case Role::first: slot = &c.first, what = "first name"; break;
-      case Role::measurement:
-        for (size_t f = 0; f < fields.size(); ++f) {
-          if (fields[f].name == word->measurement) slot = &c.measurements[f];
-        }
-        what = word->measurement;
-        break;
-    }
-    if (!slot) continue;  // a measurement of the other sex
-    if (*slot) {
-      problems.push_back({header.row, "the " + what + " column is given twice (columns " +
-                                          std::to_string(**slot + 1) + " and " +
-                                          std::to_string(i + 1) + ")"});
-      ok = false;
-      continue;
-    }
-    *slot = i;
-  }
-  if (c.name && (c.last || c.first)) {
-    problems.push_back({header.row, "a name column and last or first name columns: give one or the other"});
-    ok = false;
-  } else if (!c.name && !(c.last && c.first)) {
-    if (c.last || c.first) {
-      problems.push_back({header.row, c.last ? "a last name column but no first name column"
-                                             : "a first name column but no last name column"});
-    } else {
-      problems.push_back({header.row, "no name column (Name, or Last name and First name)"});
-    }
-    ok = false;
-  }
-  for (size_t f = 0; f < fields.size(); ++f) {
-    if (!c.measurements[f]) {
-      problems.push_back({header.row, "no " + std::string(fields[f].name) + " column"});
-      ok = false;
-    }
-  }
-  if (!ok) return std::nullopt;
-  return c;
-}
-
-// --- one row ---
-
-std::string FieldAt(const CsvRecord& r, std::optional<size_t> column) {
-  if (!column || *column >= r.fields.size()) return "";
-  return r.fields[*column];
-}
-
-// The name as typed entry stores it, or a problem.
-std::optional<std::string> RosterName(const std::string& text, int row,
-                                      std::vector<ImportProblem>& problems) {
-  auto problem = [&](const std::string& what) {
-    problems.push_back({row, what});
-    return std::nullopt;
-  };
-  if (text.empty()) return problem("the name is empty");
-  const auto points = DecodeUtf8(text);
-  if (!points) return problem("name '" + Shown(text) + "' is not UTF-8 text");
-  std::string upper;  // UTF-8, a-z upper-cased, for the messages
-  std::string bytes;  // code page 437
-  std::u32string missing;  // each letter code page 437 lacks, once
-  bool control = false;
-  for (char32_t c : *points) {
-    if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
-    console::AppendUtf8(upper, c);
-    if (c < 0x20 || c == 0x7F) {
-      control = true;
-      continue;
-    }
-    const std::optional<uint8_t> byte = console::UnicodeToCp437(c);
-    if (!byte) {
-      if (missing.find(c) == std::u32string::npos) missing += c;
-      continue;
-    }
-    bytes += static_cast<char>(*byte);
-  }
-  bool ok = true;
-  if (control) {
-    problems.push_back({row, "name '" + Shown(upper) + "' holds a control character"});
-    ok = false;
-  }
-  if (!missing.empty()) {
-    std::string letters;
-    for (const char32_t c : missing) {
-      if (!letters.empty()) letters += ", ";
-      letters += '\'';
-      console::AppendUtf8(letters, c);
-      letters += '\'';
-    }
-    problems.push_back({row, "name '" + Shown(upper) + "' holds " + letters +
-                                 ", which code page 437 does not have"});
-    ok = false;
-  }
-  if (upper.find(',') != std::string::npos) {
-    problems.push_back({row, "name '" + Shown(upper) + "' holds a comma; use a dash or a blank"});
-    ok = false;
-  }
-  if (upper.find('"') != std::string::npos) {
-    problems.push_back({row, "name '" + Shown(upper) + "' holds a double quote, which a roster file cannot carry"});
-    ok = false;
-  }
-  if (points->size() > kNameWidth) {
-    problems.push_back({row, "name '" + Shown(upper) + "' has " + std::to_string(points->size()) +
-                                 " characters; a roster name has at most 15"});
-    ok = false;
-  }
-  if (!ok) return std::nullopt;
-  bytes.resize(kNameWidth, ' ');
-  return bytes;
-}
-
-}  // namespace
-
-std::vector<ImportedStudent> StudentsFromTable(const CsvTable& table, Sex sex,
-                                               std::vector<ImportProblem>& problems) {
-  const size_t before = problems.size();
-  std::vector<ImportedStudent> students;
-  if (table.records.empty()) {
-    problems.push_back({0, "the file is empty: the first row must name the columns"});
-    return {};
-  }
-  const std::optional<Columns> columns = FindColumns(table.records.front(), sex, problems);
-  if (!columns) return {};
-  const std::span<const Field> fields = model::ConstantsFor(sex).fields;
-
-  int count = 0;
-  for (size_t r = 1; r < table.records.size(); ++r) {
-    const CsvRecord& record = table.records[r];
-    if (IsBlankRecord(record)) continue;
-    if (++count == kRosterCapacity + 1) {
-      problems.push_back({record.row, "a roster holds at most 100 students; this is student 101"});
-    }
-    const size_t problemsBefore = problems.size();
-    for (size_t i = columns->headerWidth; i < record.fields.size(); ++i) {
-      if (!Trimmed(record.fields[i]).empty()) {
-        problems.push_back({record.row, "field " + std::to_string(i + 1) + " '" +
-                                            Shown(record.fields[i]) + "' has no column in the header"});
-        break;
-      }
-    }
-
-    std::string name;
-    if (columns->name) {
-      name = Trimmed(FieldAt(record, columns->name));
-    } else {
-      const std::string last = Trimmed(FieldAt(record, columns->last));
-      const std::string first = Trimmed(FieldAt(record, columns->first));
-      name = last.empty() || first.empty() ? last + first : last + " - " + first;
-    }
-    ImportedStudent student;
-    student.row = record.row;
-    if (auto stored = RosterName(name, record.row, problems)) student.entry.name = *stored;
-    const size_t measurementProblems = problems.size();
-
-    for (size_t f = 0; f < fields.size(); ++f) {
-      const std::string text = FieldAt(record, columns->measurements[f]);
-      const std::string what(fields[f].name);
-      if (Trimmed(text).empty()) {
-        problems.push_back({record.row, what + " is empty"});
-        continue;
-      }
-      const std::optional<float> value = ParseMeasurement(text);
-      if (!value) {
-        problems.push_back({record.row, what + " '" + Shown(text) + "' is not a number"});
-        continue;
-      }
-      if (*value <= 0) {
-        problems.push_back({record.row, what + " '" + Shown(Trimmed(text)) + "' must be more than 0"});
-        continue;
-      }
-      float stored = *value;
-      if (fields[f].rounding == model::Rounding::quarterInch) bodyfat::RoundToQuarterInch(stored);
-      student.entry.*fields[f].member = stored;
-    }
-    if (problems.size() != measurementProblems) continue;
-
-    try {
-      const float composition = bodyfat::ComputeStoredComposition(sex, student.entry);
-      if (!bodyfat::CompositionInRange(composition)) {
-        problems.push_back({record.row, "composition " + console::RecordNumberText(composition) +
-                                            " is out of range (not strictly between 0 and 100)"});
-        continue;
-      }
-    } catch (const console::DeviceError& e) {
-      if (e.number() != console::err::kOverflow) throw;
-      problems.push_back({record.row, "the measurements are too large to compute a composition"});
-      continue;
-    }
-    if (problems.size() == problemsBefore) students.push_back(std::move(student));
-  }
-  if (problems.size() != before) return {};
-  return students;
-}
-
-namespace {
-
 
 // The roster file's bytes: one record per student, CR LF after each.
 class FileText : public console::Output {
@@ -519,6 +215,7 @@ std::string DiskErrorText(int number) {
     case console::err::kPathFileAccessError: return "it is read-only or a directory";
     case console::err::kBadFileName: return "not a file name the program can use";
     case console::err::kDiskNotReady: return "its directory does not exist";
+    case console::err::kPathNotFound: return "a directory on its path does not exist";
     default: return "error " + std::to_string(number);
   }
 }
@@ -535,105 +232,127 @@ std::string ListingText(Sex sex, const std::vector<StudentEntry>& students) {
   return text;
 }
 
+namespace {
+
+// 0 when the roster file may be written, else the exit status (the message given).
+int CheckOut(console::Disk& disk, const std::string& leaf, const Options& o, std::ostream& err) {
+  const std::string named = std::string(kPrefix) + ShownHostText(*o.out) + ": ";
+  try {
+    disk.OpenForInput(leaf);
+    if (o.force) return 0;
+    err << named << "the file exists; give --force to replace it\n";
+    return 1;
+  } catch (const console::DeviceError& e) {
+    if (e.number() == console::err::kFileNotFound) return 0;
+    if (e.number() == console::err::kBadFileName) {
+      err << named << DiskErrorText(e.number()) << " (see talvena import --help)\n";
+      return 2;
+    }
+    err << named << DiskErrorText(e.number()) << '\n';
+    return 1;
+  }
+}
+
+// The CSV file's bytes, or nullopt with the message given.
+std::optional<std::string> CsvBytes(const std::string& csv, std::ostream& err) {
+  // Only an ordinary file of a size a class list can have is read, and never past that size.
+  console::RegularFileRead read = console::ReadRegularFile(csv);
+  const std::string named = std::string(kPrefix) + ShownHostText(csv) + ": ";
+  switch (read.status) {
+    case console::RegularFileRead::Status::Ok:
+      return std::move(read.bytes);
+    case console::RegularFileRead::Status::Directory:
+      err << named << "is a directory, not a CSV file\n";
+      break;
+    case console::RegularFileRead::Status::NotRegular:
+      err << named << "is not an ordinary file (a device, a pipe or a socket)\n";
+      break;
+    case console::RegularFileRead::Status::TooLarge:
+      err << named << "is larger than a class list can be (more than " << console::kMaxTextFileBytes
+          << " bytes); it was not read\n";
+      break;
+    case console::RegularFileRead::Status::HostError:
+      err << named << (read.hostErrno == ENOENT ? "no such file" : "cannot be read") << '\n';
+      break;
+  }
+  return std::nullopt;
+}
+
+// The sheet's students, with the record bytes checked to load as they were computed.
+SheetRead ReadCsv(const std::string& bytes, Sex sex, UnmarkedUnits units) {
+  SheetRead sheet;
+  CsvError csvError;
+  const std::optional<CsvTable> table = ParseCsv(bytes, csvError);
+  if (!table) {
+    sheet.problems.push_back({csvError.row, csvError.message});
+    return sheet;
+  }
+  sheet = ReadSheet(*table, sex, units);
+  FileText file;
+  for (const ImportedStudent& s : sheet.students) model::WriteRosterRecord(file, sex, s.entry);
+  // A value the record form cannot carry exactly (more than 7 digits) is refused, not changed.
+  const std::vector<StudentEntry> back = ReadBack(sex, file.text);
+  for (size_t i = 0; i < sheet.students.size(); ++i) {
+    if (i >= back.size() || !SameStudent(sex, back[i], sheet.students[i].entry))
+      sheet.problems.push_back({sheet.students[i].row, "a measurement has more digits than a roster file keeps"});
+  }
+  if (!sheet.problems.empty()) sheet.students.clear();
+  return sheet;
+}
+
+void ReportRows(const std::vector<ImportProblem>& rows, std::ostream& err) {
+  for (const ImportProblem& p : rows) {
+    if (p.row > 0) err << "row " << p.row << ": ";
+    err << p.message << '\n';
+  }
+}
+
+}  // namespace
+
 int RunImportCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   Options o;
   if (const int status = ParseArguments(argc, argv, o, err); status != 0) return status;
   if (o.help) {
     out << kHelp;
-    return out.flush() ? 0 : 1;
+    if (out.flush()) return 0;
+    err << kPrefix << "the help could not be written to standard output\n";
+    return 1;
   }
   const Sex sex = *o.sex;
 
   // The output's directory becomes drive C:, so the program's own save writes the file.
-  const fs::path outPath(o.out);
+  const fs::path outPath(*o.out);
   const fs::path directory = outPath.has_parent_path() ? outPath.parent_path() : fs::path(".");
   const std::string leaf = outPath.filename().string();
   console::Disk disk({{'C', directory}});
-  try {
-    disk.OpenForInput(leaf);
-    if (!o.force) {
-      err << kPrefix << o.out << ": the file exists; give --force to replace it\n";
-      return 1;
-    }
-  } catch (const console::DeviceError& e) {
-    if (e.number() == console::err::kBadFileName) {
-      err << kPrefix << o.out << ": " << DiskErrorText(e.number()) << " (see talvena import --help)\n";
-      return 2;
-    }
-    if (e.number() != console::err::kFileNotFound) {
-      err << kPrefix << o.out << ": " << DiskErrorText(e.number()) << '\n';
-      return 1;
-    }
-  }
+  if (const int status = CheckOut(disk, leaf, o, err); status != 0) return status;
 
-  // Only an ordinary file of a size a class list can have is read, and never past that size.
-  const console::RegularFileRead read = console::ReadRegularFile(o.csv);
-  switch (read.status) {
-    case console::RegularFileRead::Status::Ok:
-      break;
-    case console::RegularFileRead::Status::Directory:
-      err << kPrefix << o.csv << ": is a directory, not a CSV file\n";
-      return 1;
-    case console::RegularFileRead::Status::NotRegular:
-      err << kPrefix << o.csv << ": is not an ordinary file (a device, a pipe or a socket)\n";
-      return 1;
-    case console::RegularFileRead::Status::TooLarge:
-      err << kPrefix << o.csv << ": is larger than a class list can be (more than " << console::kMaxTextFileBytes
-          << " bytes); it was not read\n";
-      return 1;
-    case console::RegularFileRead::Status::HostError:
-      err << kPrefix << o.csv << ": " << (read.hostErrno == ENOENT ? "no such file" : "cannot be read") << '\n';
-      return 1;
-  }
-  const std::string& bytes = read.bytes;
-
-  std::vector<ImportProblem> problems;
-  std::vector<ImportedStudent> students;
-  CsvError csvError;
-  if (const std::optional<CsvTable> table = ParseCsv(bytes, csvError)) {
-    students = StudentsFromTable(*table, sex, problems);
-  } else {
-    problems.push_back({csvError.row, csvError.message});
-  }
-
-  std::vector<StudentEntry> entries;
-  FileText file;
-  if (problems.empty()) {
-    for (const ImportedStudent& s : students) {
-      entries.push_back(s.entry);
-      model::WriteRosterRecord(file, sex, s.entry);
-    }
-    // What is written must load as it was computed; a value the record form cannot carry
-    // exactly (more than 7 digits) is refused rather than changed.
-    const std::vector<StudentEntry> back = ReadBack(sex, file.text);
-    for (size_t i = 0; i < students.size(); ++i) {
-      if (i >= back.size() || !SameStudent(sex, back[i], entries[i]))
-        problems.push_back({students[i].row, "a measurement has more digits than a roster file keeps"});
-    }
-  }
-  if (!problems.empty()) {
-    for (const ImportProblem& p : problems) {
-      if (p.row > 0) err << "row " << p.row << ": ";
-      err << p.message << '\n';
-    }
-    err << kPrefix << o.csv << ": " << problems.size()
-        << (problems.size() == 1 ? " problem" : " problems") << "; nothing written\n";
+  const std::optional<std::string> bytes = CsvBytes(*o.csv, err);
+  if (!bytes) return 1;
+  const SheetRead sheet = ReadCsv(*bytes, sex, o.units.value_or(UnmarkedUnits::inches));
+  ReportRows(sheet.leftOut, err);
+  if (!sheet.problems.empty()) {
+    ReportRows(sheet.problems, err);
+    err << kPrefix << ShownHostText(*o.csv) << ": " << sheet.problems.size()
+        << (sheet.problems.size() == 1 ? " problem" : " problems") << "; nothing written\n";
     return 1;
   }
 
+  std::vector<StudentEntry> entries;
+  for (const ImportedStudent& s : sheet.students) entries.push_back(s.entry);
   try {
     std::unique_ptr<console::OutputFile> f = disk.OpenForOutput(leaf);
     for (const StudentEntry& e : entries) model::WriteRosterRecord(*f, sex, e);
     f->Close();
   } catch (const console::DeviceError& e) {
-    err << kPrefix << o.out << ": cannot be written: " << DiskErrorText(e.number())
+    err << kPrefix << ShownHostText(*o.out) << ": cannot be written: " << DiskErrorText(e.number())
         << "; nothing was changed\n";
     return 1;
   }
 
   out << ListingText(sex, entries);
   out << entries.size() << (entries.size() == 1 ? " student" : " students") << " written to "
-      << o.out << '\n';
+      << ShownHostText(*o.out) << '\n';
   if (!out.flush()) {
     err << kPrefix << "the file was written, but the list could not be shown\n";
     return 1;

@@ -19,9 +19,11 @@
 #include <vector>
 
 #include "bodyfat/composition.h"
+#include "cli/csv_report.h"
 #include "cli/html_report.h"
 #include "cli/listing.h"
 #include "cli/roster_read.h"
+#include "cli/shown.h"
 #include "console/devices/regular_file.h"
 #include "console/format/cp437.h"
 #include "console/format/error.h"
@@ -79,20 +81,6 @@ constexpr std::string_view kHelp =
 
 enum class Layout { csv, text, printout, html };
 
-// A host path is the user's own text in the host's encoding; only its control bytes are shown as
-// their pictures.
-std::string ShownPath(std::string_view path) {
-  std::string text;
-  for (const char c : path) {
-    const auto b = static_cast<uint8_t>(c);
-    if (b < 0x20 || b == 0x7F)
-      console::AppendUtf8(text, console::Cp437ToUnicode(b));
-    else
-      text.push_back(c);
-  }
-  return text;
-}
-
 struct Options {
   bool help = false;
   Layout layout = Layout::csv;
@@ -110,6 +98,7 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
     return 2;
   };
   bool optionsEnded = false;
+  bool formatGiven = false;
   for (int i = 2; i < argc; ++i) {
     const std::string_view arg = argv[i];
     std::optional<std::string_view> format;
@@ -132,11 +121,13 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
       format = arg.substr(9);
       if (format->empty()) return usage("--format= needs a value: csv, text, printout or html");
     } else if (arg.starts_with("-") && arg != "-") {
-      return usage("unknown option " + ShownPath(arg));
+      return usage("unknown option " + ShownHostText(arg));
     } else {
       options.files.emplace_back(arg);
       continue;
     }
+    if (formatGiven) return usage("--format is given twice");
+    formatGiven = true;
     if (*format == "csv") {
       options.layout = Layout::csv;
     } else if (*format == "text") {
@@ -146,7 +137,7 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
     } else if (*format == "html") {
       options.layout = Layout::html;
     } else {
-      return usage("--format must be csv, text, printout or html, not " + ShownPath(*format));
+      return usage("--format must be csv, text, printout or html, not " + ShownHostText(*format));
     }
   }
   if (options.help) return 0;
@@ -158,25 +149,6 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
 
 std::string QuotedName(const StudentEntry& entry) { return "\"" + ScreenText(entry.name) + "\""; }
 
-// A quote inside a name is doubled, the way CSV carries one; only an unquoted name in the file
-// can hold it.
-void AppendCsvText(std::string& text, std::string_view raw) {
-  text += '"';
-  for (const char c : raw) {
-    if (c == '"') text += '"';
-    console::AppendUtf8(text, console::Cp437ToUnicode(static_cast<uint8_t>(c)));
-  }
-  text += '"';
-}
-
-std::string CsvText(std::string_view raw) {
-  std::string text;
-  AppendCsvText(text, raw);
-  return text;
-}
-
-std::string CsvName(const StudentEntry& entry) { return CsvText(entry.name); }
-
 // A report that never reached standard output (a full disk) is no success.
 int Delivered(std::ostream& out, std::ostream& err) {
   if (out.flush()) return 0;
@@ -185,22 +157,6 @@ int Delivered(std::ostream& out, std::ostream& err) {
 }
 
 std::string RecordNumber(float value) { return console::RecordNumberText(console::Value(value)); }
-
-void AppendCsv(std::string& text, const SexConstants& constants, int number,
-               const Record& record) {
-  char digits[16];
-  text.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
-  text += ',';
-  AppendCsvText(text, record.entry.name);
-  for (const Field& field : constants.fields) {
-    text += ',';
-    text += RecordNumber(record.entry.*field.member);
-  }
-  text += ',';
-  if (record.composition) text += RecordNumber(*record.composition);
-  text += '\n';
-}
-
 
 std::string LocalClockText(const char* format) {
   const std::time_t now = std::time(nullptr);
@@ -216,14 +172,14 @@ std::string LocalClockText(const char* format) {
 int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream& err) {
   const std::optional<Sex> sex = SexOfFileName(file);
   if (!sex) {
-    err << kPrefix << ShownPath(file) << ": not a roster file: the extension must be .MAL or .FML"
+    err << kPrefix << ShownHostText(file) << ": not a roster file: the extension must be .MAL or .FML"
         << " (see talvena report --help)\n";
     return 2;
   }
   // Only an ordinary file of a size a roster can have is read, and never past that size: a
   // link to /dev/zero or a huge file is refused at once.
   console::RegularFileRead fileRead = console::ReadRegularFile(file);
-  const std::string named = std::string(kPrefix) + ShownPath(file) + ": ";
+  const std::string named = std::string(kPrefix) + ShownHostText(file) + ": ";
   switch (fileRead.status) {
     case console::RegularFileRead::Status::Ok:
       break;
@@ -250,10 +206,13 @@ int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream&
         err << named << "cannot be read: " << std::strerror(fileRead.hostErrno) << '\n';
       return 1;
   }
-  std::string& bytes = fileRead.bytes;
+  return ReadRosterBytes(std::move(fileRead.bytes), *sex, file, read, err);
+}
 
+int ReadRosterBytes(std::string bytes, Sex sex, const std::string& file, RosterRead& read, std::ostream& err) {
+  const std::string named = std::string(kPrefix) + ShownHostText(file) + ": ";
   // Read every record first: a file that fails part way prints nothing but the message.
-  read.sex = *sex;
+  read.sex = sex;
   std::vector<Record>& records = read.records;
   records.reserve(std::min<size_t>(bytes.size() / 16 + 1, kRosterCapacity));
   std::string& warnings = read.warnings;
@@ -268,7 +227,7 @@ int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream&
     }
     Record record;
     try {
-      model::ReadRosterRecord(items, *sex, record.entry);
+      model::ReadRosterRecord(items, sex, record.entry);
     } catch (const console::DeviceError& e) {
       err << named << "record " << number << ": ";
       if (e.number() == console::err::kInputPastEnd) {
@@ -283,7 +242,7 @@ int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream&
     // Named only when a warning needs it: most records need none.
     const auto which = [&] { return "record " + std::to_string(number) + " " + QuotedName(record.entry); };
     try {
-      record.composition = bodyfat::ComputeStoredComposition(*sex, record.entry);
+      record.composition = bodyfat::ComputeStoredComposition(sex, record.entry);
       if (!bodyfat::CompositionInRange(*record.composition)) {
         warnings += named + "warning: " + which() + ": composition " +
                     RecordNumber(*record.composition) +
@@ -317,56 +276,12 @@ std::string OneFileReport(Layout layout, const std::string& file, const RosterRe
     }
     text = roster::PrintAllBytes(read.sex, roster, clock);
   } else if (layout == Layout::csv) {
-    text += "number,name";
-    for (const Field& field : constants.fields) {
-      text += ',';
-      text += field.name;
-    }
-    text += ",composition\n";
-    for (size_t i = 0; i < records.size(); ++i)
-      AppendCsv(text, constants, static_cast<int>(i + 1), records[i]);
+    text = CsvReport({file}, {read});
   } else {
     text += constants.listingHeader;
     text += '\n';
     for (size_t i = 0; i < records.size(); ++i) {
       text += ListingLineText(read.sex, static_cast<int>(i + 1), records[i].entry, records[i].composition);
-      text += '\n';
-    }
-  }
-  return text;
-}
-
-// One sheet for several classes: the file first, then the measurements of every sex present,
-// each in one column (height and neck are shared), a cell left empty where a sex has none.
-std::string ManyFilesCsv(const std::vector<std::string>& files, const std::vector<RosterRead>& reads) {
-  std::vector<Field> columns;
-  for (const RosterRead& read : reads) {
-    for (const Field& field : ConstantsFor(read.sex).fields) {
-      bool present = false;
-      for (const Field& c : columns) present = present || c.member == field.member;
-      if (!present) columns.push_back(field);
-    }
-  }
-  std::string text = "file,number,name";
-  for (const Field& field : columns) {
-    text += ',';
-    text += field.name;
-  }
-  text += ",composition\n";
-  for (size_t f = 0; f < reads.size(); ++f) {
-    const std::span<const Field> own = ConstantsFor(reads[f].sex).fields;
-    for (size_t i = 0; i < reads[f].records.size(); ++i) {
-      const Record& record = reads[f].records[i];
-      text += CsvText(ShownPath(files[f]));
-      text += ',' + std::to_string(i + 1) + ',' + CsvName(record.entry);
-      for (const Field& field : columns) {
-        text += ',';
-        for (const Field& o : own) {
-          if (o.member == field.member) text += RecordNumber(record.entry.*field.member);
-        }
-      }
-      text += ',';
-      if (record.composition) text += RecordNumber(*record.composition);
       text += '\n';
     }
   }
@@ -404,7 +319,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     const std::vector<Record>& records = reads[0].records;
     for (size_t i = 0; i < records.size(); ++i) {
       if (!records[i].composition) {
-        err << reads[0].warnings << kPrefix << ShownPath(options.files[0]) << ": record " << i + 1
+        err << reads[0].warnings << kPrefix << ShownHostText(options.files[0]) << ": record " << i + 1
             << ": the composition overflows (error 6): the program cannot print this roster\n";
         return 1;
       }
@@ -417,11 +332,11 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   } else if (reads.size() == 1) {
     text = OneFileReport(options.layout, options.files[0], reads[0], clock);
   } else if (options.layout == Layout::csv) {
-    text = ManyFilesCsv(options.files, reads);
+    text = CsvReport(options.files, reads);
   } else {
     for (size_t f = 0; f < reads.size(); ++f) {
       if (f > 0) text += '\n';
-      text += ShownPath(options.files[f]) + '\n' + OneFileReport(options.layout, options.files[f], reads[f], clock);
+      text += ShownHostText(options.files[f]) + '\n' + OneFileReport(options.layout, options.files[f], reads[f], clock);
     }
   }
   for (const RosterRead& read : reads) err << read.warnings;

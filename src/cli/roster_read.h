@@ -25,4 +25,8 @@ struct RosterRead {
 // 2 when the name is not a roster file's (.MAL or .FML). Messages go to `err`.
 int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream& err);
 
+// The same from the file's bytes, read as a roster of `sex`; `file` names it in the messages.
+int ReadRosterBytes(std::string bytes, model::Sex sex, const std::string& file, RosterRead& read,
+                    std::ostream& err);
+
 }  // namespace cli

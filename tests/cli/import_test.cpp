@@ -157,11 +157,17 @@ TEST(ImportRows, EveryRowProblemReportedWithItsRow) {
         "row 2: name 'ŁUKASZ WIśNIEWSKI' has 17 characters; a roster name has at most 15"}},
       {"a control character, shown as its glyph", "A\tB,34,15,70",
        {"row 2: name 'A○B' holds a control character"}},
+      // Code page 437 has them only as pictures of control bytes, which the name field refuses.
+      {"the glyphs of control bytes", "\u00A7 Smith \u263A \u2302 \u263A,34,15,70",
+       {"row 2: name '\u00A7 SMITH \u263A \u2302 \u263A' holds '\u00A7', '\u263A', '\u2302', which a name typed "
+        "at the keyboard cannot hold"}},
       {"not UTF-8", "M\xFCller,34,15,70", {"row 2: name 'M\xEF\xBF\xBDller' is not UTF-8 text"}},
       {"out of range", "Low,26,17.5,70",
        {"row 2: composition -8.76 is out of range (not strictly between 0 and 100)"}},
-      {"too large to compute", "Huge,420,15,70",
-       {"row 2: the measurements are too large to compute a composition"}},
+      // Unmarked, no abdomen in inches is that large: it reads as centimetres.
+      {"too large for inches", "Huge,420,15,70",
+       {"row 2: abdomen '420' is more than any student's abdomen in inches (70)",
+        "row 0: the sheet looks metric: give --units cm, or the unit in the header, as in 'Abdomen (cm)'"}},
       {"a long value is cut short in the message", "X,34," + std::string(60, '9') + "x,70",
        {"row 2: neck '" + std::string(40, '9') + "...' is not a number"}},
       {"a field past the header", "X,34,15,70,extra",
@@ -336,6 +342,13 @@ TEST_F(ImportCommandTest, UsageErrors) {
       {csv, csv, "--sex", "male", "--out", out},
       {csv, "--sex", "male", "--out", out, "--verbose"},
       {csv, "--sex"},
+      {csv, "--sex", "male", "--out", out, "--units", "mm"},
+      {csv, "--sex", "male", "--out", out, "--units"},
+      {csv, "--sex", "male", "--out", out, "--units", "in", "--units", "cm"},
+      {csv, "--sex", "male", "--sex", "female", "--out", out},
+      {csv, "--sex", "male", "--out", out, "--out", Path("PE5.MAL")},
+      {csv, "--sex", "male", "--out", Path("o/A\\B.MAL")},
+      {csv, "--sex", "male", "--out", Path("C:PE4.MAL")},
   };
   for (const auto& args : cases) {
     const Outcome run = Import(args);
@@ -347,7 +360,43 @@ TEST_F(ImportCommandTest, UsageErrors) {
 
   const Outcome help = Import({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--force]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]\n", 0), 0u);
+}
+
+// Each usage error says what is wrong in the user's terms, not as a drive's error number.
+TEST_F(ImportCommandTest, UsageMessagesSayWhatIsWrong) {
+  const std::string csv = Csv(kMaleCsv);
+  const std::string see = " (see talvena import --help)\n";
+  fs::create_directories(dir_.path() / "o" / "A");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      // A drive takes the backslash for a directory: o/A/B.MAL would be written.
+      {{csv, "--sex", "male", "--out", Path("o/A\\B.MAL")},
+       "--out: a roster file name cannot hold '\\' or ':'; give directories with '/'"},
+      {{csv, "--sex", "male", "--out", Path("PE4.MAL"), "--units", "mm"}, "--units must be in or cm, not 'mm'"},
+      {{csv, "--sex", "male", "--units", "cm", "--out", Path("PE4.MAL"), "--units=cm"}, "--units is given twice"},
+      {{csv, "--sex=male", "--out", Path("PE4.MAL"), "--sex", "male"}, "--sex is given twice"},
+      {{csv, "--sex", "male", "--out", Path("PE4.MAL"), "--out", Path("PE5.MAL")}, "--out is given twice"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Import(c.args);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_EQ(run.err, "talvena import: " + c.message + see);
+  }
+  EXPECT_FALSE(fs::exists(dir_.path() / "o" / "A" / "B.MAL"));
+  EXPECT_FALSE(fs::exists(Path("PE4.MAL")));
+}
+
+// Help that never reached standard output is no success, and says so.
+TEST(ImportHelp, AnOutputThatRefusesTheHelpIsReported) {
+  std::ostream refusing(nullptr);
+  std::ostringstream err;
+  std::string import = "import", help = "--help", program = "talvena";
+  char* argv[] = {program.data(), import.data(), help.data(), nullptr};
+  EXPECT_EQ(RunImportCommand(3, argv, refusing, err), 1);
+  EXPECT_EQ(err.str(), "talvena import: the help could not be written to standard output\n");
 }
 
 // What the import printed is what loading the written file gives: the report's reader, the

@@ -1,11 +1,14 @@
 // Several roster files in one report: a school's classes in one sheet.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_run.h"
+#include "cli/csv_report.h"
 #include "cli/report.h"
+#include "cli/roster_read.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -90,6 +93,52 @@ TEST_F(ReportManyTest, AFileThatFailsPrintsNothing) {
   const Outcome usage = Report({good, Write("NOTES.TXT", "")});
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(usage.out, "");
+}
+
+// File names as the file system holds them: UTF-8 as it is, control bytes as their pictures.
+TEST_F(ReportManyTest, TheFileColumnKeepsTheFileSystemsOwnText) {
+  const std::string umlaut = Write("M\u00FCller.MAL", kPe5), control = Write("A\x01" "B.MAL", kPe5);
+  const Outcome run = Report({umlaut, control});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string shownControl = (dir_.path() / "A\u263AB.MAL").string();
+  EXPECT_EQ(run.out,
+            "file,number,name,abdomen,neck,height,composition\n"
+            "\"" + umlaut + "\",1,\"LOW            \",26,17.5,70,-8.76\n"
+            "\"" + shownControl + "\",1,\"LOW            \",26,17.5,70,-8.76\n");
+}
+
+// A name from a Latin-1 file system is no UTF-8: the pages, declared UTF-8, show U+FFFD for
+// its bytes instead of passing them on.
+TEST_F(ReportManyTest, AFileNameThatIsNotUtf8IsShownWithReplacementCharacters) {
+  const std::string latin1 = Write("M\xFCller.MAL", kPe5), other = Write("PE4.MAL", kPe4);
+  const std::string shown = (dir_.path() / "M\uFFFDller.MAL").string();
+  const struct {
+    const char* format;
+    std::string expected;
+  } cases[] = {
+      {"csv", "\"" + shown + "\",1,"},
+      {"text", shown + "\n"},
+      {"html", "<h1>" + shown + "</h1>"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Report({latin1, other, "--format", c.format});
+    EXPECT_EQ(run.status, 0) << c.format << ": " << run.err;
+    EXPECT_NE(run.out.find(c.expected), std::string::npos) << c.format << ": " << run.out;
+    EXPECT_EQ(run.out.find("\xFC"), std::string::npos) << c.format;
+  }
+}
+
+// A file named so that a spreadsheet would run it is guarded as a name is.
+TEST_F(ReportManyTest, AFileNameThatWouldStartAFormulaIsGuarded) {
+  RosterRead pe4, pe5;
+  std::ostringstream err;
+  ASSERT_EQ(ReadRosterForReport(Write("PE4.MAL", kPe4), pe4, err), 0);
+  ASSERT_EQ(ReadRosterForReport(Write("PE5.MAL", kPe5), pe5, err), 0);
+  EXPECT_EQ(CsvReport({"=HYPERLINK(X).MAL", "-5.MAL"}, {pe4, pe5}),
+            "file,number,name,abdomen,neck,height,composition\n"
+            "\"'=HYPERLINK(X).MAL\",1,\"SMITH JOHN     \",32.5,15.25,70,14.74\n"
+            "\"'=HYPERLINK(X).MAL\",2,\"JONES BOB      \",34,15,70,17.95\n"
+            "\"'-5.MAL\",1,\"LOW            \",26,17.5,70,-8.76\n");
 }
 
 TEST_F(ReportManyTest, HtmlGivesOneSectionPerClass) {

@@ -261,6 +261,43 @@ TEST_F(ReportTest, QuoteInsideANameIsDoubledInCsv) {
             " 1 O\"BRIEN          34.00  15.00  70.00  17.95 \n");
 }
 
+// A spreadsheet runs a cell that starts with = + - or @ (and, in some, a tab or a CR) as a
+// formula: a name such as =1+1 is kept behind an apostrophe; the numbers stay numbers.
+TEST_F(ReportTest, TextThatASpreadsheetWouldRunAsAFormulaIsGuarded) {
+  const Outcome run = Report({Write("EVIL.MAL",
+                                    "\"=1+1\",34,15,70\r\n"
+                                    "\"+CMD|' /C CALC'!A0\",34,15,70\r\n"
+                                    "\"-LOW\",26,17.5,70\r\n"
+                                    "\"@SUM(A1)\",34,15,70\r\n"
+                                    "\"\tTAB\",34,15,70\r\n"
+                                    "\"\rCR\",34,15,70\r\n"
+                                    "\"SMITH = 1\",34,15,70\r\n"
+                                    "\"'QUOTED\",34,15,70\r\n")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "number,name,abdomen,neck,height,composition\n"
+            "1,\"'=1+1\",34,15,70,17.95\n"
+            "2,\"'+CMD|' /C CALC'!A0\",34,15,70,17.95\n"
+            "3,\"'-LOW\",26,17.5,70,-8.76\n"
+            "4,\"'@SUM(A1)\",34,15,70,17.95\n"
+            "5,\"'\u25CBTAB\",34,15,70,17.95\n"
+            "6,\"'\u266ACR\",34,15,70,17.95\n"
+            "7,\"SMITH = 1\",34,15,70,17.95\n"
+            "8,\"'QUOTED\",34,15,70,17.95\n");
+}
+
+TEST_F(ReportTest, AFormatGivenTwiceIsAUsageError) {
+  const std::string file = Write("PE4.MAL", kMaleFile);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{file, "--format", "text", "--format", "csv"},
+        std::vector<std::string>{"--format=csv", file, "--format=csv"}}) {
+    const Outcome run = Report(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "talvena report: --format is given twice (see talvena report --help)\n");
+  }
+}
+
 // What standard output refuses, as a full disk does: the report did not reach its reader.
 class RefusingBuffer : public std::streambuf {
  protected:

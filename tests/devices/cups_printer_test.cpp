@@ -87,16 +87,33 @@ TEST(PrinterOptionTest, CupsWordsAndPaths) {
     const char* name;
   } cases[] = {
       {"cups", PrinterChoice::Kind::cupsDefault, ""},
-      {"cups:", PrinterChoice::Kind::cupsDefault, ""},
       {"cups:Office_Laser", PrinterChoice::Kind::cupsQueue, "Office_Laser"},
       {"/dev/usb/lp0", PrinterChoice::Kind::path, "/dev/usb/lp0"},
       {"./cups", PrinterChoice::Kind::path, "./cups"},
       {"CUPS", PrinterChoice::Kind::path, "CUPS"},
   };
   for (const Case& c : cases) {
-    const PrinterChoice p = ParsePrinterOption(c.text);
-    EXPECT_EQ(p.kind, c.kind) << c.text;
-    EXPECT_EQ(p.name, c.name) << c.text;
+    std::string problem;
+    const std::optional<PrinterChoice> p = ParsePrinterOption(c.text, problem);
+    ASSERT_TRUE(p) << c.text << ": " << problem;
+    EXPECT_EQ(p->kind, c.kind) << c.text;
+    EXPECT_EQ(p->name, c.name) << c.text;
+  }
+}
+
+// Neither names a printer: an empty path would be opened as nothing, "cups:" has lost its queue.
+TEST(PrinterOptionTest, TextsThatNameNoPrinterAreRefused) {
+  const struct {
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {"", "--printer needs cups, cups:QUEUE or a path, not an empty text"},
+      {"cups:", "--printer cups: names no queue; give cups:QUEUE, or cups for the default printer"},
+  };
+  for (const auto& c : cases) {
+    std::string problem;
+    EXPECT_FALSE(ParsePrinterOption(c.text, problem)) << c.text;
+    EXPECT_EQ(problem, c.problem) << c.text;
   }
 }
 

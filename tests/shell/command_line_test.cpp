@@ -27,6 +27,32 @@ TEST(CommandLine, HelpAndVersionToAnOutputThatRefusesThemFail) {
   }
 }
 
+TEST(CommandLine, SubcommandHelpToAFullDiskFailsWithAMessage) {
+  for (const char* command : {"import", "report"}) {
+    const auto r = Shell("(" + kBinary + " " + command + " --help >/dev/full)");
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.out, std::string("talvena ") + command + ": the " + (command == std::string("import") ? "help" : "report") +
+                         " could not be written to standard output\n");
+  }
+}
+
+// Refused before the terminal is looked at: exit 2 with the reason.
+TEST(CommandLine, PrinterTextsThatNameNoPrinterAreUsageErrors) {
+  const struct {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"--printer ''", "talvena: --printer needs cups, cups:QUEUE or a path, not an empty text\n"},
+      {"--printer cups:", "talvena: --printer cups: names no queue; give cups:QUEUE, or cups for the default printer\n"},
+      {"--printer cups --printer cups:Office", "talvena: --printer is given twice\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Shell("(" + kBinary + " " + c.args + " </dev/null >/dev/null)");
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, c.message) << c.args;
+  }
+}
+
 TEST(CommandLine, WithoutATerminalTheMessageHasItsPrefixOnce) {
   const auto r = Shell("(" + kBinary + " </dev/null >/dev/null)");
   EXPECT_EQ(r.status, 1);

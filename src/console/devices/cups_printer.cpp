@@ -208,11 +208,18 @@ void CupsPrinterPort::EndPrintout() {
   if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) Raise(err::kPrinterFault);
 }
 
-PrinterChoice ParsePrinterOption(std::string_view text) {
-  if (text == "cups" || text == "cups:") return {PrinterChoice::Kind::cupsDefault, ""};
-  if (text.starts_with("cups:") && text.size() > 5)
-    return {PrinterChoice::Kind::cupsQueue, std::string(text.substr(5))};
-  return {PrinterChoice::Kind::path, std::string(text)};
+std::optional<PrinterChoice> ParsePrinterOption(std::string_view text, std::string& problem) {
+  if (text.empty()) {
+    problem = "--printer needs cups, cups:QUEUE or a path, not an empty text";
+    return std::nullopt;
+  }
+  if (text == "cups:") {
+    problem = "--printer cups: names no queue; give cups:QUEUE, or cups for the default printer";
+    return std::nullopt;
+  }
+  if (text == "cups") return PrinterChoice{PrinterChoice::Kind::cupsDefault, ""};
+  if (text.starts_with("cups:")) return PrinterChoice{PrinterChoice::Kind::cupsQueue, std::string(text.substr(5))};
+  return PrinterChoice{PrinterChoice::Kind::path, std::string(text)};
 }
 
 }  // namespace console

@@ -8,6 +8,7 @@
 // libcups is opened when the first line is sent, not before: starting the program costs nothing
 // for printing. Without the library every line is "not ready" (24).
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,8 @@ struct PrinterChoice {
   enum class Kind { cupsDefault, cupsQueue, path } kind = Kind::path;
   std::string name;  // the queue or the path
 };
-PrinterChoice ParsePrinterOption(std::string_view text);
+// Nothing, with `problem` set, for a text that names no printer: an empty one, or "cups:"
+// without its queue.
+std::optional<PrinterChoice> ParsePrinterOption(std::string_view text, std::string& problem);
 
 }  // namespace console

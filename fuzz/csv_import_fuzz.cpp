@@ -1,0 +1,48 @@
+// A class sheet of fuzzed bytes through the import's rules, both sexes and both unit choices, no
+// file written: whatever the sheet, the students that come out are ones typed entry could have
+// stored, and a sheet with problems gives none.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "bodyfat/composition.h"
+#include "cli/import_sheet.h"
+
+namespace {
+
+bool OnQuarterInch(float v) { return v > 0 && std::floor(v * 4) == v * 4; }
+
+void Check(const cli::SheetRead& sheet, model::Sex sex) {
+  if (!sheet.problems.empty() && !sheet.students.empty()) std::abort();
+  if (sheet.problems.empty() && (sheet.students.empty() || sheet.students.size() > 100)) std::abort();
+  for (const cli::ImportedStudent& s : sheet.students) {
+    const model::StudentEntry& e = s.entry;
+    if (e.name.size() != 15 || e.name.find_first_of(",\"") != std::string::npos) std::abort();
+    for (const char c : e.name)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || (c >= 'a' && c <= 'z')) std::abort();
+    for (const model::Field& f : model::ConstantsFor(sex).fields) {
+      const float v = e.*f.member;
+      const bool weight = f.member == &model::StudentEntry::weight;
+      if (weight ? !(v > 0 && std::floor(v) == v) : !OnQuarterInch(v)) std::abort();
+    }
+    if (!bodyfat::CompositionInRange(e.composition)) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const model::Sex sex = data[0] & 1 ? model::Sex::female : model::Sex::male;
+  const cli::UnmarkedUnits units = data[0] & 2 ? cli::UnmarkedUnits::metric : cli::UnmarkedUnits::inches;
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  cli::CsvError error;
+  const std::optional<cli::CsvTable> table = cli::ParseCsv(bytes, error);
+  if (!table) {
+    if (error.row < 1 || error.message.empty()) std::abort();
+    return 0;
+  }
+  Check(cli::ReadSheet(*table, sex, units), sex);
+  return 0;
+}

@@ -1,0 +1,369 @@
+#include "cli/import_sheet.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "bodyfat/composition.h"
+#include "bodyfat/rounding.h"
+#include "cli/shown.h"
+#include "cli/totals_rows.h"
+#include "console/format/cp437.h"
+#include "console/format/error.h"
+#include "console/format/format.h"
+
+namespace cli {
+
+using model::Field;
+using model::kRosterCapacity;
+using model::Sex;
+using model::StudentEntry;
+
+namespace {
+
+constexpr size_t kNameWidth = 15;
+
+std::string Trimmed(std::string_view s) {
+  const size_t a = s.find_first_not_of(" \t");
+  if (a == std::string_view::npos) return "";
+  const size_t b = s.find_last_not_of(" \t");
+  return std::string(s.substr(a, b - a + 1));
+}
+
+// --- the header ---
+
+// Header text as compared: lower case, no blanks or punctuation.
+std::string HeaderKey(std::string_view text) {
+  std::string key;
+  for (const char c : text) {
+    if (c >= 'A' && c <= 'Z') {
+      key += static_cast<char>(c - 'A' + 'a');
+    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      key += c;
+    }
+  }
+  return key;
+}
+
+enum class Role { name, last, first, measurement };
+
+struct ColumnWord {
+  std::string_view key;
+  Role role;
+  std::string_view measurement;  // the field's name for Role::measurement
+};
+
+constexpr std::array kColumnWords = {
+    ColumnWord{"name", Role::name, ""},          ColumnWord{"student", Role::name, ""},
+    ColumnWord{"studentname", Role::name, ""},   ColumnWord{"fullname", Role::name, ""},
+    ColumnWord{"pupil", Role::name, ""},         ColumnWord{"pupilname", Role::name, ""},
+    ColumnWord{"last", Role::last, ""},          ColumnWord{"lastname", Role::last, ""},
+    ColumnWord{"surname", Role::last, ""},       ColumnWord{"familyname", Role::last, ""},
+    ColumnWord{"first", Role::first, ""},        ColumnWord{"firstname", Role::first, ""},
+    ColumnWord{"givenname", Role::first, ""},    ColumnWord{"forename", Role::first, ""},
+    ColumnWord{"abdomen", Role::measurement, "abdomen"},
+    ColumnWord{"abdo", Role::measurement, "abdomen"},
+    ColumnWord{"neck", Role::measurement, "neck"},
+    ColumnWord{"height", Role::measurement, "height"},
+    ColumnWord{"weight", Role::measurement, "weight"},
+    ColumnWord{"hips", Role::measurement, "hips"},
+    ColumnWord{"hip", Role::measurement, "hips"},
+    ColumnWord{"forearm", Role::measurement, "forearm"},
+    ColumnWord{"wrist", Role::measurement, "wrist"},
+};
+
+struct Columns {
+  std::optional<size_t> name, last, first;
+  std::vector<std::optional<size_t>> measurements;  // in the sex's field order
+  std::vector<ColumnUnit> units;                    // the same order
+  size_t headerWidth = 0;
+};
+
+std::optional<Columns> FindColumns(const CsvRecord& header, Sex sex, UnmarkedUnits unmarked,
+                                   std::vector<ImportProblem>& problems) {
+  const std::span<const Field> fields = model::ConstantsFor(sex).fields;
+  Columns c;
+  c.measurements.resize(fields.size());
+  c.headerWidth = header.fields.size();
+  bool ok = true;
+  for (size_t i = 0; i < header.fields.size(); ++i) {
+    const std::string key = HeaderKey(SplitHeader(header.fields[i]).name);
+    const auto word = std::find_if(kColumnWords.begin(), kColumnWords.end(),
+                                   [&key](const ColumnWord& w) { return w.key == key; });
+    if (word == kColumnWords.end()) continue;
+    std::optional<size_t>* slot = nullptr;
+    std::string what;
+    switch (word->role) {
+      case Role::name: slot = &c.name, what = "name"; break;
+      case Role::last: slot = &c.last, what = "last name"; break;
+      case Role::first: slot = &c.first, what = "first name"; break;
+      case Role::measurement:
+        for (size_t f = 0; f < fields.size(); ++f) {
+          if (fields[f].name == word->measurement) slot = &c.measurements[f];
+        }
+        what = word->measurement;
+        break;
+    }
+    if (!slot) continue;  // a measurement of the other sex
+    if (*slot) {
+      problems.push_back({header.row, "the " + what + " column is given twice (columns " +
+                                          std::to_string(**slot + 1) + " and " +
+                                          std::to_string(i + 1) + ")"});
+      ok = false;
+      continue;
+    }
+    *slot = i;
+  }
+  if (c.name && (c.last || c.first)) {
+    problems.push_back({header.row, "a name column and last or first name columns: give one or the other"});
+    ok = false;
+  } else if (!c.name && !(c.last && c.first)) {
+    if (c.last || c.first) {
+      problems.push_back({header.row, c.last ? "a last name column but no first name column"
+                                             : "a first name column but no last name column"});
+    } else {
+      problems.push_back({header.row, "no name column (Name, or Last name and First name)"});
+    }
+    ok = false;
+  }
+  for (size_t f = 0; f < fields.size(); ++f) {
+    if (!c.measurements[f]) {
+      problems.push_back({header.row, "no " + std::string(fields[f].name) + " column"});
+      ok = false;
+      continue;
+    }
+    std::string problem;
+    const auto unit = ResolveUnit(SplitHeader(header.fields[*c.measurements[f]]).unit,
+                                  fields[f].rounding == model::Rounding::wholePound, unmarked, fields[f].name, problem);
+    if (!unit) {
+      problems.push_back({header.row, problem});
+      ok = false;
+      continue;
+    }
+    c.units.push_back(*unit);
+  }
+  if (!ok) return std::nullopt;
+  return c;
+}
+
+// --- one row ---
+
+std::string FieldAt(const CsvRecord& r, std::optional<size_t> column) {
+  if (!column || *column >= r.fields.size()) return "";
+  return r.fields[*column];
+}
+
+// 'a', 'b', each in quotes.
+std::string Listed(const std::u32string& letters) {
+  std::string text;
+  for (const char32_t c : letters) {
+    if (!text.empty()) text += ", ";
+    text += '\'';
+    console::AppendUtf8(text, c);
+    text += '\'';
+  }
+  return text;
+}
+
+// The name as typed entry stores it, or a problem.
+std::optional<std::string> RosterName(const std::string& text, int row,
+                                      std::vector<ImportProblem>& problems) {
+  auto problem = [&](const std::string& what) {
+    problems.push_back({row, what});
+    return std::nullopt;
+  };
+  if (text.empty()) return problem("the name is empty");
+  const auto points = DecodeUtf8(text);
+  if (!points) return problem("name '" + ShownCell(text) + "' is not UTF-8 text");
+  std::string upper;  // UTF-8, a-z upper-cased, for the messages
+  std::string bytes;  // code page 437
+  std::u32string missing;   // each letter code page 437 lacks, once
+  std::u32string pictures;  // each picture of a control byte, once
+  bool control = false;
+  for (char32_t c : *points) {
+    if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
+    console::AppendUtf8(upper, c);
+    if (c < 0x20 || c == 0x7F) {
+      control = true;
+      continue;
+    }
+    const std::optional<uint8_t> byte = console::UnicodeToCp437(c);
+    // The name field takes no control byte, so not the glyph (a smiley, a section sign) either.
+    std::u32string* refused = !byte ? &missing : (*byte < 0x20 || *byte == 0x7F) ? &pictures : nullptr;
+    if (refused) {
+      if (refused->find(c) == std::u32string::npos) *refused += c;
+      continue;
+    }
+    bytes += static_cast<char>(*byte);
+  }
+  bool ok = true;
+  if (control) {
+    problems.push_back({row, "name '" + ShownCell(upper) + "' holds a control character"});
+    ok = false;
+  }
+  for (const auto& [letters, why] : {std::pair{&missing, ", which code page 437 does not have"},
+                                     std::pair{&pictures, ", which a name typed at the keyboard cannot hold"}}) {
+    if (letters->empty()) continue;
+    problems.push_back({row, "name '" + ShownCell(upper) + "' holds " + Listed(*letters) + why});
+    ok = false;
+  }
+  if (upper.find(',') != std::string::npos) {
+    problems.push_back({row, "name '" + ShownCell(upper) + "' holds a comma; use a dash or a blank"});
+    ok = false;
+  }
+  if (upper.find('"') != std::string::npos) {
+    problems.push_back({row, "name '" + ShownCell(upper) + "' holds a double quote, which a roster file cannot carry"});
+    ok = false;
+  }
+  if (points->size() > kNameWidth) {
+    problems.push_back({row, "name '" + ShownCell(upper) + "' has " + std::to_string(points->size()) +
+                                 " characters; a roster name has at most 15"});
+    ok = false;
+  }
+  if (!ok) return std::nullopt;
+  bytes.resize(kNameWidth, ' ');
+  return bytes;
+}
+
+// The name typed entry would be given: the name cell, or LAST - FIRST.
+std::string RowName(const CsvRecord& record, const Columns& columns) {
+  if (columns.name) return Trimmed(FieldAt(record, columns.name));
+  const std::string last = Trimmed(FieldAt(record, columns.last));
+  const std::string first = Trimmed(FieldAt(record, columns.first));
+  return last.empty() || first.empty() ? last + first : last + " - " + first;
+}
+
+// A field past the header's last column that holds something.
+void CheckWidth(const CsvRecord& record, const Columns& columns, std::vector<ImportProblem>& problems) {
+  for (size_t i = columns.headerWidth; i < record.fields.size(); ++i) {
+    if (!Trimmed(record.fields[i]).empty()) {
+      problems.push_back({record.row, "field " + std::to_string(i + 1) + " '" +
+                                          ShownCell(record.fields[i]) + "' has no column in the header"});
+      return;
+    }
+  }
+}
+
+// One measurement as typed entry stores it, in inches or pounds.
+std::optional<float> Measurement(const CsvRecord& record, const Columns& columns, size_t f,
+                                 const Field& field, std::vector<ImportProblem>& problems,
+                                 bool& looksMetric) {
+  const std::string text = FieldAt(record, columns.measurements[f]);
+  const std::string what(field.name);
+  auto problem = [&](const std::string& message) {
+    problems.push_back({record.row, message});
+    return std::nullopt;
+  };
+  if (Trimmed(text).empty()) return problem(what + " is empty");
+  const std::optional<float> value = ParseMeasurement(text);
+  if (!value) return problem(what + " '" + ShownCell(text) + "' is not a number");
+  if (*value <= 0) return problem(what + " '" + ShownCell(Trimmed(text)) + "' must be more than 0");
+  const ColumnUnit& unit = columns.units[f];
+  const float most = MostInches(field.name);
+  if (!unit.marked && unit.multiply == 1 && unit.divide == 1 && most > 0 && *value > most) {
+    looksMetric = true;
+    return problem(what + " '" + ShownCell(Trimmed(text)) + "' is more than any student's " + what +
+                   " in inches (" + console::RecordNumberText(most) + ")");
+  }
+  float stored = InRosterUnits(*value, unit);
+  if (field.rounding == model::Rounding::quarterInch) bodyfat::RoundToQuarterInch(stored);
+  if (stored <= 0) return problem(what + " '" + ShownCell(Trimmed(text)) + "' comes to 0 on the quarter inch");
+  return stored;
+}
+
+// One student's row, or its problems.
+std::optional<ImportedStudent> ReadRow(const CsvRecord& record, Sex sex, const Columns& columns,
+                                       std::vector<ImportProblem>& problems, bool& looksMetric) {
+  const size_t before = problems.size();
+  CheckWidth(record, columns, problems);
+  ImportedStudent student;
+  student.row = record.row;
+  if (auto stored = RosterName(RowName(record, columns), record.row, problems)) student.entry.name = *stored;
+  const size_t measurementProblems = problems.size();
+  const std::span<const Field> fields = model::ConstantsFor(sex).fields;
+  for (size_t f = 0; f < fields.size(); ++f) {
+    if (const auto value = Measurement(record, columns, f, fields[f], problems, looksMetric))
+      student.entry.*fields[f].member = *value;
+  }
+  if (problems.size() != measurementProblems) return std::nullopt;
+  try {
+    const float composition = bodyfat::ComputeStoredComposition(sex, student.entry);
+    if (sex == Sex::female && student.entry.weight <= 0) {
+      problems.push_back({record.row, "weight comes to 0 in whole pounds"});
+    } else if (!bodyfat::CompositionInRange(composition)) {
+      problems.push_back({record.row, "composition " + console::RecordNumberText(composition) +
+                                          " is out of range (not strictly between 0 and 100)"});
+    }
+  } catch (const console::DeviceError& e) {
+    if (e.number() != console::err::kOverflow) throw;
+    problems.push_back({record.row, "the measurements are too large to compute a composition"});
+  }
+  if (problems.size() != before) return std::nullopt;
+  return student;
+}
+
+// How to say what an unmarked sheet in centimetres is: the first unmarked column as an example.
+std::string MetricHint(const CsvRecord& header, const Columns& columns) {
+  std::string example = "Height";
+  for (size_t f = 0; f < columns.units.size(); ++f) {
+    if (!columns.units[f].marked) {
+      example = Trimmed(header.fields[*columns.measurements[f]]);
+      break;
+    }
+  }
+  return "the sheet looks metric: give --units cm, or the unit in the header, as in '" + example +
+         " (cm)'";
+}
+
+}  // namespace
+
+SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
+  SheetRead sheet;
+  std::vector<ImportProblem>& problems = sheet.problems;
+  if (table.records.empty()) {
+    problems.push_back({0, "the file is empty: the first row must name the columns"});
+    return sheet;
+  }
+  const CsvRecord& header = table.records.front();
+  const std::optional<Columns> columns = FindColumns(header, sex, unmarked, problems);
+  if (!columns) return sheet;
+
+  const size_t end = StudentRecordsEnd(table, [&](const CsvRecord& r) { return RowName(r, *columns); });
+  std::vector<ImportedStudent> students;
+  int count = 0;
+  bool looksMetric = false;
+  for (size_t r = 1; r < end; ++r) {
+    const CsvRecord& record = table.records[r];
+    if (IsBlankRecord(record)) continue;
+    if (++count == kRosterCapacity + 1) {
+      problems.push_back({record.row, "a roster holds at most 100 students; this is student 101"});
+    }
+    if (auto student = ReadRow(record, sex, *columns, problems, looksMetric))
+      students.push_back(std::move(*student));
+  }
+  for (size_t r = end; r < table.records.size(); ++r) {
+    const CsvRecord& record = table.records[r];
+    if (IsBlankRecord(record)) continue;
+    sheet.leftOut.push_back({record.row, "left out: '" + ShownCell(RowName(record, *columns)) +
+                                             "' is a totals row, not a student"});
+  }
+  if (looksMetric) problems.push_back({0, MetricHint(header, *columns)});
+  if (count == 0) {
+    problems.push_back({0, sheet.leftOut.empty() ? "no student: the sheet holds only its header"
+                                                 : "no student: the sheet holds only its header and totals rows"});
+  }
+  if (problems.empty()) sheet.students = std::move(students);
+  return sheet;
+}
+
+std::vector<ImportedStudent> StudentsFromTable(const CsvTable& table, Sex sex,
+                                               std::vector<ImportProblem>& problems,
+                                               UnmarkedUnits unmarked) {
+  SheetRead sheet = ReadSheet(table, sex, unmarked);
+  problems.insert(problems.end(), sheet.problems.begin(), sheet.problems.end());
+  return std::move(sheet.students);
+}
+
+}  // namespace cli

@@ -1,0 +1,41 @@
+#pragma once
+// The students of a spreadsheet's table, each row through the rules of typed entry.
+#include <string>
+#include <vector>
+
+#include "cli/csv.h"
+#include "cli/units.h"
+#include "model/roster.h"
+
+namespace cli {
+
+struct ImportProblem {
+  int row = 0;  // 0: the file as a whole
+  std::string message;
+};
+
+struct ImportedStudent {
+  int row = 0;  // the CSV row it came from
+  model::StudentEntry entry;
+};
+
+struct SheetRead {
+  std::vector<ImportedStudent> students;  // only when there is no problem
+  std::vector<ImportProblem> problems;
+  std::vector<ImportProblem> leftOut;  // totals rows under the class, not students
+};
+
+// The students of a parsed CSV table as typed entry would store them: names upper case, padded
+// to 15 characters, in code page 437; measurements converted to inches and pounds, then on the
+// quarter inch (the weight as typed, then whole pounds from the computation); compositions
+// computed and in range. Every problem is reported, none stops the others. A sheet without a
+// student is a problem too.
+SheetRead ReadSheet(const CsvTable& table, model::Sex sex,
+                    UnmarkedUnits unmarked = UnmarkedUnits::inches);
+
+// ReadSheet's students, its problems added to `problems`.
+std::vector<ImportedStudent> StudentsFromTable(const CsvTable& table, model::Sex sex,
+                                               std::vector<ImportProblem>& problems,
+                                               UnmarkedUnits unmarked = UnmarkedUnits::inches);
+
+}  // namespace cli

@@ -1,0 +1,34 @@
+#include "cli/totals_rows.h"
+
+#include <algorithm>
+#include <array>
+
+namespace cli {
+
+bool IsTotalsWord(std::string_view cell) {
+  const auto trim = [](std::string_view& s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  };
+  trim(cell);
+  if (cell.ends_with(':')) cell.remove_suffix(1);
+  trim(cell);
+  std::string word;
+  for (const char c : cell) word += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  constexpr std::array<std::string_view, 7> kWords = {"average", "total", "mean", "median",
+                                                      "sum",     "min",   "max"};
+  return std::find(kWords.begin(), kWords.end(), word) != kWords.end();
+}
+
+size_t StudentRecordsEnd(const CsvTable& table,
+                         const std::function<std::string(const CsvRecord&)>& nameOf) {
+  size_t end = table.records.size();
+  while (end > 1) {
+    const CsvRecord& r = table.records[end - 1];
+    if (!IsBlankRecord(r) && !IsTotalsWord(nameOf(r))) break;
+    --end;
+  }
+  return end;
+}
+
+}  // namespace cli

@@ -1,0 +1,21 @@
+#pragma once
+// The rows a spreadsheet adds under a class, "Average" or "Total" and their figures, which a
+// CSV export writes out as if they were students.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "cli/csv.h"
+
+namespace cli {
+
+// Average, Total, Mean, Median, Sum, Min or Max in any case, blanks and one trailing colon aside.
+bool IsTotalsWord(std::string_view nameCell);
+
+// One past the last student's record: counting back from the end over blank records and
+// records whose name is a totals word. Such a word earlier on is a student's name.
+size_t StudentRecordsEnd(const CsvTable& table,
+                         const std::function<std::string(const CsvRecord&)>& nameOf);
+
+}  // namespace cli

@@ -1,0 +1,292 @@
+// A class sheet as spreadsheets really export it: measurements in other units, totals rows under
+// the class, a sheet with no student at all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/cli_run.h"
+#include "cli/import.h"
+#include "cli/totals_rows.h"
+#include "support/files.h"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+using cli_testing::Outcome;
+using model::Sex;
+
+std::vector<std::string> Messages(const std::string& csv, Sex sex) {
+  CsvError error;
+  const auto table = ParseCsv(csv, error);
+  if (!table) ADD_FAILURE() << error.message;
+  std::vector<ImportProblem> problems;
+  StudentsFromTable(table.value_or(CsvTable{}), sex, problems);
+  std::vector<std::string> lines;
+  for (const ImportProblem& p : problems) lines.push_back("row " + std::to_string(p.row) + ": " + p.message);
+  return lines;
+}
+
+struct Imported {
+  Outcome run;
+  std::string file;  // the roster file's bytes, empty when none was written
+};
+
+class ImportSheetTest : public ::testing::Test {
+ protected:
+  Imported Import(const std::string& csv, Sex sex, std::vector<std::string> extra = {}) {
+    const fs::path csvPath = dir_.path() / "class.csv";
+    console::WriteFile(csvPath, csv);
+    const fs::path out = dir_.path() / (sex == Sex::male ? "PE4.MAL" : "PE10.FML");
+    fs::remove(out);
+    std::vector<std::string> args = {"import", csvPath.string(), "--sex", sex == Sex::male ? "male" : "female",
+                                     "--out", out.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Imported result{cli_testing::Run(RunImportCommand, args), ""};
+    if (fs::exists(out)) result.file = console::ReadFile(out);
+    return result;
+  }
+  std::string Out(Sex sex) const { return (dir_.path() / (sex == Sex::male ? "PE4.MAL" : "PE10.FML")).string(); }
+  testing_support::TempDir dir_;
+};
+
+// The boy of the listing, 32.5 / 15.25 / 70 inches, 14.74 per cent, however the sheet measures him.
+TEST_F(ImportSheetTest, TheSameStudentInCentimetresAndInInchesGivesTheSameRosterBytes) {
+  const Imported inches = Import("Name,Abdomen,Neck,Height\nSmith John,32.5,15.25,70\n", Sex::male);
+  ASSERT_EQ(inches.run.status, 0) << inches.run.err;
+  ASSERT_EQ(inches.file, "\"SMITH JOHN     \",32.5,15.25,70\r\n");
+  EXPECT_NE(inches.run.out.find(" 32.50  15.25  70.00  14.74 "), std::string::npos) << inches.run.out;
+
+  const struct {
+    const char* what;
+    std::string csv;
+    std::vector<std::string> extra;
+  } cases[] = {
+      // 82.5 cm read as inches gave 9.21 per cent.
+      {"an abdomen in cm beside inches", "Name,Abdomen (cm),Neck,Height\nSmith John,82.5,15.25,70\n", {}},
+      {"every column in cm, brackets of both kinds, any case, blanks",
+       "Name;Abdomen (cm);Neck [CM];Height ( Cm )\r\nSmith John;82,5;38,7;177,8\r\n", {}},
+      {"millimetres", "Name,Abdomen (mm),Neck (mm),Height (mm)\nSmith John,825,387,1778\n", {}},
+      {"the inch words", "Name,Abdomen (inches),Neck [inch],\"Height (\"\")\"\nSmith John,32.6,15.13,70.1\n", {}},
+      {"unmarked columns said to be metric", "Name,Abdomen,Neck,Height\nSmith John,82.5,38.7,177.8\n",
+       {"--units", "cm"}},
+      {"a marked column wins over --units", "Name,Abdomen,Neck,Height (in)\nSmith John,82.5,38.7,70\n",
+       {"--units=cm"}},
+  };
+  for (const auto& c : cases) {
+    const Imported metric = Import(c.csv, Sex::male, c.extra);
+    EXPECT_EQ(metric.run.status, 0) << c.what << ": " << metric.run.err;
+    EXPECT_EQ(metric.file, inches.file) << c.what;
+    EXPECT_EQ(metric.run.out, inches.run.out) << c.what;
+  }
+}
+
+TEST_F(ImportSheetTest, KilogramsBecomeWholePoundsAndCentimetresQuarterInches) {
+  const Imported pounds =
+      Import("Name,Weight,Hips,Height,Forearm,Neck,Wrist\nDoe Jane,121,36,64,9,12.5,5.75\n", Sex::female);
+  ASSERT_EQ(pounds.run.status, 0) << pounds.run.err;
+  ASSERT_EQ(pounds.file, "\"DOE JANE       \",121,36,64,9,12.5,5.75\r\n");
+  for (const std::string header : {"Weight (kg),Hips (cm),Height (cm),Forearm (cm),Neck (cm),Wrist (cm)",
+                                   "Weight,Hips,Height,Forearm,Neck,Wrist"}) {
+    // 54.9 kg is 121.03 lb; 91.4, 162.6, 22.9, 31.8 and 14.6 cm are 35.98, 64.02, 9.02, 12.52
+    // and 5.75 inches.
+    const Imported metric = Import("Name," + header + "\nDoe Jane,54.9,91.4,162.6,22.9,31.8,14.6\n",
+                                   Sex::female, {"--units", "cm"});
+    EXPECT_EQ(metric.run.status, 0) << header << ": " << metric.run.err;
+    EXPECT_EQ(metric.file, pounds.file) << header;
+    EXPECT_EQ(metric.run.out, pounds.run.out) << header;
+  }
+  // The pound words.
+  const Imported words = Import(
+      "Name,Weight [LBS],Hips,Height,Forearm,Neck,Wrist\nDoe Jane,121,36,64,9,12.5,5.75\n", Sex::female);
+  EXPECT_EQ(words.file, pounds.file) << words.run.err;
+  for (const char* word : {"lb", "pound", "pounds"}) {
+    EXPECT_EQ(Messages(std::string("Name,Weight (") + word + "),Hips,Height,Forearm,Neck,Wrist\nX,121,36,64,9,12.5,5.75\n",
+                       Sex::female),
+              std::vector<std::string>{})
+        << word;
+  }
+}
+
+TEST(ImportUnits, AUnitTheImportCannotUseIsRefusedNamingItsColumn) {
+  const std::string lengths = "; give in, inch, inches, \", cm or mm";
+  const struct {
+    std::string header;
+    Sex sex;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"Name,Abdomen,Neck,Height (ft)", Sex::male,
+       {"row 1: the height column is in 'ft', which the import does not know" + lengths}},
+      {"Name,Abdomen,Neck (kg),Height", Sex::male, {"row 1: the neck column is in kg, a weight" + lengths}},
+      {"Name,Abdomen (),Neck,Height", Sex::male,
+       {"row 1: the abdomen column is in '', which the import does not know" + lengths}},
+      {"Name,Weight (cm),Hips,Height,Forearm,Neck,Wrist (lb)", Sex::female,
+       {"row 1: the weight column is in cm, a length; give lb, lbs, pound, pounds or kg",
+        "row 1: the wrist column is in lb, a weight" + lengths}},
+      {"Name,Weight (stone),Hips,Height,Forearm,Neck,Wrist", Sex::female,
+       {"row 1: the weight column is in 'stone', which the import does not know; give lb, lbs, pound, "
+        "pounds or kg"}},
+  };
+  for (const auto& c : cases) {
+    const std::string row = c.sex == Sex::male ? "X,34,15,70" : "X,121,36,64,9,12.5,5.75";
+    EXPECT_EQ(Messages(c.header + "\n" + row + "\n", c.sex), c.messages) << c.header;
+  }
+  // A column the import does not read may say what it likes.
+  EXPECT_EQ(Messages("Name,Class (2024),Abdomen,Neck,Height\nX,PE4,34,15,70\n", Sex::male),
+            std::vector<std::string>{});
+}
+
+TEST(ImportUnits, UnmarkedValuesNoStudentHasInInchesPointToAMetricSheet) {
+  const std::string hint =
+      "row 0: the sheet looks metric: give --units cm, or the unit in the header, as in 'Abdomen (cm)'";
+  // The sheet of the listing in centimetres: every unmarked column past its bound.
+  EXPECT_EQ(Messages("Name,Height,Neck,Abdomen\nSmith John,177.8,38.7,82.5\nJones Bob,180,38,86\n", Sex::male),
+            (std::vector<std::string>{"row 2: abdomen '82.5' is more than any student's abdomen in inches (70)",
+                                      "row 2: neck '38.7' is more than any student's neck in inches (30)",
+                                      "row 2: height '177.8' is more than any student's height in inches (96)",
+                                      "row 3: abdomen '86' is more than any student's abdomen in inches (70)",
+                                      "row 3: neck '38' is more than any student's neck in inches (30)",
+                                      "row 3: height '180' is more than any student's height in inches (96)",
+                                      hint}));
+  // Each bound, just past it and on it, for the fields that have one.
+  const struct {
+    const char* field;
+    const char* over;
+    const char* at;
+  } bounds[] = {{"hips", "80.25", "80"}, {"forearm", "20.25", "20"}, {"wrist", "12.25", "12"},
+                {"neck", "30.25", "30"}, {"height", "96.25", "96"}};
+  for (const auto& b : bounds) {
+    const std::string header = "Name,Weight,Hips,Height,Forearm,Neck,Wrist\n";
+    std::vector<std::string> cells = {"X", "121", "36", "64", "9", "12.5", "5.75"};
+    const std::vector<std::string> names = {"name", "weight", "hips", "height", "forearm", "neck", "wrist"};
+    const size_t at = static_cast<size_t>(std::find(names.begin(), names.end(), b.field) - names.begin());
+    auto row = [&](const char* value) {
+      cells[at] = value;
+      std::string r;
+      for (const std::string& cell : cells) r += (r.empty() ? "" : ",") + cell;
+      return r + "\n";
+    };
+    const std::vector<std::string> over = Messages(header + row(b.over), Sex::female);
+    ASSERT_FALSE(over.empty()) << b.field;
+    EXPECT_EQ(over.front(), "row 2: " + std::string(b.field) + " '" + b.over + "' is more than any student's " +
+                                b.field + " in inches (" + b.at + ")");
+    for (const std::string& m : Messages(header + row(b.at), Sex::female)) {
+      EXPECT_EQ(m.find("in inches"), std::string::npos) << m;
+      EXPECT_EQ(m.find("metric"), std::string::npos) << m;
+    }
+  }
+  // Marked as inches, a large value is the teacher's word: it goes on to the other checks.
+  EXPECT_EQ(Messages("Name,Abdomen (in),Neck,Height\nHuge,420,15,70\n", Sex::male),
+            std::vector<std::string>{"row 2: the measurements are too large to compute a composition"});
+}
+
+TEST_F(ImportSheetTest, AMetricSheetWithoutUnitsIsRefusedWithTheWayToSaySo) {
+  const Imported run = Import("Name,Abdomen,Neck,Height\nSmith John,82.5,38.7,177.8\n", Sex::male);
+  EXPECT_EQ(run.run.status, 1);
+  EXPECT_EQ(run.file, "");
+  EXPECT_NE(run.run.err.find("\nthe sheet looks metric: give --units cm, or the unit in the header, as in "
+                             "'Abdomen (cm)'\n"),
+            std::string::npos)
+      << run.run.err;
+}
+
+// A value more than 0 that typed entry's rounding brings to nothing is no measurement.
+TEST(ImportUnits, AValueThatRoundsToNothingIsRefused) {
+  EXPECT_EQ(Messages("Name,Abdomen,Neck (cm),Height\nX,0.1,0.3,70\n", Sex::male),
+            (std::vector<std::string>{"row 2: abdomen '0.1' comes to 0 on the quarter inch",
+                                      "row 2: neck '0.3' comes to 0 on the quarter inch"}));
+  EXPECT_EQ(Messages("Name,Weight (kg),Hips,Height,Forearm,Neck,Wrist\nX,0.2,36,64,9,12.5,5.75\n", Sex::female),
+            std::vector<std::string>{"row 2: weight comes to 0 in whole pounds"});
+}
+
+// What a spreadsheet exports under a class: its =AVERAGE() or =SUM() rows as plain figures.
+TEST_F(ImportSheetTest, TotalsRowsUnderTheClassAreLeftOutInEveryExportVariant) {
+  const std::string roster = "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15,70\r\n";
+  const struct {
+    const char* what;
+    std::string csv;
+    std::string err;
+  } cases[] = {
+      {"comma, LF", "Name,Abdomen,Neck,Height\nSmith John,32.5,15.25,70\nJones Bob,34,15,70\nAverage,33.25,15.13,70\n",
+       "row 4: left out: 'Average' is a totals row, not a student\n"},
+      {"semicolon, CR LF, quoted, a colon",
+       "\"Name\";\"Abdomen\";\"Neck\";\"Height\"\r\n\"Smith John\";32,5;15,25;70\r\n\"Jones Bob\";34;15;70\r\n"
+       "\"TOTAL:\";66,5;30,25;140\r\n",
+       "row 4: left out: 'TOTAL:' is a totals row, not a student\n"},
+      {"blank cells, an empty row between, several words, blanks around",
+       "Name,Abdomen,Neck,Height\nSmith John,32.5,15.25,70\nJones Bob,34,15,70\n,,,\nMean,33.25,,\n  max : ,34,15.25,70\n"
+       "MIN,32.5,15,70\nsum,,,\nMedian,33.25,15.13,70\n,,,\n",
+       "row 5: left out: 'Mean' is a totals row, not a student\n"
+       "row 6: left out: 'max :' is a totals row, not a student\n"
+       "row 7: left out: 'MIN' is a totals row, not a student\n"
+       "row 8: left out: 'sum' is a totals row, not a student\n"
+       "row 9: left out: 'Median' is a totals row, not a student\n"},
+      {"last and first names, the word in the last name",
+       "Last;First;Abdomen;Neck;Height\nSmith;John;32,5;15,25;70\nJones;Bob;34;15;70\nAverage;;33,25;15,13;70\n",
+       "row 4: left out: 'Average' is a totals row, not a student\n"},
+  };
+  for (const auto& c : cases) {
+    const Imported run = Import(c.csv, Sex::male);
+    EXPECT_EQ(run.run.status, 0) << c.what << ": " << run.run.err;
+    EXPECT_EQ(run.run.err, c.err) << c.what;
+    EXPECT_NE(run.run.out.find("\n2 students written to "), std::string::npos) << c.what << ": " << run.run.out;
+    // The names of the last and first name case are joined, as typed entry would have them.
+    std::string want = roster;
+    if (std::string(c.what).starts_with("last")) want = "\"SMITH - JOHN   \",32.5,15.25,70\r\n\"JONES - BOB    \",34,15,70\r\n";
+    EXPECT_EQ(run.file, want) << c.what;
+  }
+}
+
+TEST(ImportTotalsRows, TheWordsAreNamesAnywhereElse) {
+  // A student called Max before the others, a Total in the middle, and names that only begin
+  // with such a word at the end.
+  const std::string csv =
+      "Name,Abdomen,Neck,Height\nMAX,34,15,70\nTotal,34,15,70\nSmith John,32.5,15.25,70\n"
+      "Maxwell,34,15,70\nAverage Joe,34,15,70\nMean: Bob,34,15,70\n";
+  CsvError error;
+  const SheetRead sheet = ReadSheet(*ParseCsv(csv, error), Sex::male);
+  EXPECT_TRUE(sheet.problems.empty());
+  EXPECT_TRUE(sheet.leftOut.empty());
+  std::vector<std::string> names;
+  for (const ImportedStudent& s : sheet.students) names.push_back(s.entry.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"MAX            ", "TOTAL          ", "SMITH JOHN     ",
+                                             "MAXWELL        ", "AVERAGE JOE    ", "MEAN: BOB      "}));
+  for (const char* word : {"Average", " total ", "MEAN:", "median :", "Sum", "min", "MAX"})
+    EXPECT_TRUE(IsTotalsWord(word)) << word;
+  for (const char* word : {"Max::", "Averages", "Sum total", ":max", "", "Max."})
+    EXPECT_FALSE(IsTotalsWord(word)) << word;
+}
+
+// The wrong sheet exported, or a class not yet typed in: an empty roster would replace a class.
+TEST_F(ImportSheetTest, ASheetWithoutAStudentWritesNothingEvenWithForce) {
+  const std::string old = "\"OLD            \",34,15,70\r\n";
+  const struct {
+    const char* what;
+    std::string csv;
+    std::string message;
+  } cases[] = {
+      {"the header alone", "Name,Abdomen,Neck,Height\n", "no student: the sheet holds only its header"},
+      {"the header and empty rows", "Name;Abdomen;Neck;Height\r\n;;;\r\n\r\n", "no student: the sheet holds only its header"},
+      {"the header and a totals row", "Name,Abdomen,Neck,Height\nAverage,,,\n",
+       "no student: the sheet holds only its header and totals rows"},
+  };
+  for (const auto& c : cases) {
+    console::WriteFile(Out(Sex::male), old);
+    const fs::path csvPath = dir_.path() / "class.csv";
+    console::WriteFile(csvPath, c.csv);
+    const Outcome run = cli_testing::Run(
+        RunImportCommand, {"import", csvPath.string(), "--sex", "male", "--out", Out(Sex::male), "--force"});
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_NE(run.err.find(c.message + "\ntalvena import: " + csvPath.string() + ": 1 problem; nothing written\n"),
+              std::string::npos)
+        << c.what << ": " << run.err;
+    EXPECT_EQ(console::ReadFile(Out(Sex::male)), old) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace cli
