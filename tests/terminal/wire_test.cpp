@@ -417,13 +417,15 @@ TEST(Wire, EveryWholeScreenAsksForTheModesFirst) {
 
 // Random screens through the line-drawing set: whatever the set was left in, each cell shows its
 // line or its stand-in, and the too-small message comes out in plain letters; with a reset of
-// the attributes that leaves the set too, and with one that keeps it.
+// the attributes that leaves the set too, and with one that keeps it (8 colours: bold comes and
+// goes, and each time the attributes are reset).
 TEST(Wire, ReplayedUpdatesThroughTheLineDrawingSetShowEveryCell) {
   for (const std::string sgr0 : {"\x1b(B\x1b[m", "\x1b[m"}) {
     SCOPED_TRACE(sgr0.size());
     std::mt19937 random(20261225);
     WireCaps caps = NarrowXterm();
     caps.sgr0 = sgr0;
+    caps.colours = 8;
     WireEncoder wire(caps);
     const char32_t glyphs[] = {U' ', U'q', U'x', U'═', U'│', U'╔', U'\u2007', U'☺'};
     auto shownAs = [](char32_t g) -> char32_t {
@@ -451,12 +453,12 @@ TEST(Wire, ReplayedUpdatesThroughTheLineDrawingSetShowEveryCell) {
     randomise(shown, 200);
     Terminal t(25, 80);
     t.Feed(wire.Full(shown, 0, 0));
-    ExpectShows(t, shown, 0, 0, 16, shownAs);
+    ExpectShows(t, shown, 0, 0, 8, shownAs);
     for (int step = 0; step < 300; ++step) {
       Frame next = shown;
       randomise(next, static_cast<int>(random() % 8));
       t.Feed(wire.Update(shown, next, 0, 0));
-      ExpectShows(t, next, 0, 0, 16, shownAs);
+      ExpectShows(t, next, 0, 0, 8, shownAs);
       if (HasFailure()) FAIL() << "step " << step;
       shown = next;
     }
