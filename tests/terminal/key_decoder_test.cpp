@@ -193,6 +193,19 @@ TEST(KeyDecoder, AltWithADigitIsTheFunctionKey) {
   EXPECT_EQ(Show(got), "[" + Show(Ch(27, scan::kEsc)) + "][" + Show(Ch('1', 0x02)) + "]");
 }
 
+// A terminal that sends Alt+digit as one 8-bit byte sends what a typed "±" or "°" sends: those
+// stay letters a name may hold (in UTF-8), or a byte that is no character at all, never F1..F10.
+TEST(KeyDecoder, EightBitAltFormsAreNeverFunctionKeys) {
+  ExpectEach({
+      {"\xc2\xb1", Ch(0xF1, 0)},  // ±: Alt+1 of a UTF-8 xterm
+      {"\xc2\xb0", Ch(0xF8, 0)},  // °: Alt+0
+      {"\xc2\xb2", Ch(0xFD, 0)},  // ²: Alt+2
+      {"\xc2\xb9", kRefused},     // ¹ (Alt+9) is not in the code page
+      {"\xb1", kRefused},          // Alt+1 of a Latin-1 xterm
+      {"\xb0", kRefused},          // Alt+0
+  });
+}
+
 // Alt+digit as F-keys through the keyboard: a trapped F1 or F10 fires in every lock state.
 TEST(KeyDecoder, AltDigitFiresTheFunctionKeyTrapsInEveryLockState) {
   for (const uint8_t locks : {uint8_t{0}, shift::kNumLock, shift::kCapsLock,
