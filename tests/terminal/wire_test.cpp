@@ -313,6 +313,20 @@ TEST(Wire, TheLastCellOfATerminalThatWrapsAtOnceIsLeftAlone) {
   EXPECT_EQ(t.At(0, 0).glyph, U'#');
 }
 
+// Runs of one glyph in one colour pair, at random places.
+void PaintRandomRuns(std::mt19937& random, Frame& f, int changes, const std::u32string& glyphs, int longest) {
+  for (int k = 0; k < changes; ++k) {
+    const int r = static_cast<int>(random() % kRows);
+    const int c = static_cast<int>(random() % kMaxColumns);
+    const int length = static_cast<int>(random() % static_cast<unsigned>(longest)) + 1;
+    const char32_t g = glyphs[random() % glyphs.size()];
+    const auto fg = static_cast<uint8_t>(random() % 16);
+    const auto bg = static_cast<uint8_t>(random() % 8);
+    for (int i = c; i < std::min(kMaxColumns, c + length); ++i)
+      f.cells[static_cast<size_t>(r)][static_cast<size_t>(i)] = {g, fg, bg, false};
+  }
+}
+
 // Random screens, one after another, on a terminal larger than the frame: whatever changed, the
 // terminal ends up showing the frame.
 class WireColours : public ::testing::TestWithParam<int> {};
@@ -325,18 +339,9 @@ TEST_P(WireColours, ReplayedUpdatesAlwaysShowTheFrame) {
   caps.height = 30;
   caps.width = 100;
   WireEncoder wire(caps);
-  const char32_t glyphs[] = {U' ', U'A', U'z', U'\u2550', U'\u2007', U'\u263A'};
+  const std::u32string glyphs = {U' ', U'A', U'z', U'\u2550', U'\u2007', U'\u263A'};
   auto randomise = [&](Frame& f, int changes) {
-    for (int k = 0; k < changes; ++k) {
-      const int r = static_cast<int>(random() % kRows);
-      const int c = static_cast<int>(random() % kMaxColumns);
-      const int length = static_cast<int>(random() % 30) + 1;
-      const char32_t g = glyphs[random() % std::size(glyphs)];
-      const auto fg = static_cast<uint8_t>(random() % 16);
-      const auto bg = static_cast<uint8_t>(random() % 8);
-      for (int i = c; i < std::min(kMaxColumns, c + length); ++i)
-        f.cells[static_cast<size_t>(r)][static_cast<size_t>(i)] = {g, fg, bg, false};
-    }
+    PaintRandomRuns(random, f, changes, glyphs, 30);
     f.cursorShown = random() % 2 == 0;
     f.cursorRow = static_cast<int>(random() % kRows);
     f.cursorColumn = static_cast<int>(random() % kMaxColumns);
@@ -427,7 +432,7 @@ TEST(Wire, ReplayedUpdatesThroughTheLineDrawingSetShowEveryCell) {
     caps.sgr0 = sgr0;
     caps.colours = 8;
     WireEncoder wire(caps);
-    const char32_t glyphs[] = {U' ', U'q', U'x', U'═', U'│', U'╔', U'\u2007', U'☺'};
+    const std::u32string glyphs = {U' ', U'q', U'x', U'═', U'│', U'╔', U'\u2007', U'☺'};
     auto shownAs = [](char32_t g) -> char32_t {
       switch (g) {
         case U'═': return U'─';
@@ -437,18 +442,7 @@ TEST(Wire, ReplayedUpdatesThroughTheLineDrawingSetShowEveryCell) {
         default: return g;
       }
     };
-    auto randomise = [&](Frame& f, int changes) {
-      for (int k = 0; k < changes; ++k) {
-        const int r = static_cast<int>(random() % kRows);
-        const int c = static_cast<int>(random() % kMaxColumns);
-        const int length = static_cast<int>(random() % 20) + 1;
-        const char32_t g = glyphs[random() % std::size(glyphs)];
-        const auto fg = static_cast<uint8_t>(random() % 16);
-        const auto bg = static_cast<uint8_t>(random() % 8);
-        for (int i = c; i < std::min(kMaxColumns, c + length); ++i)
-          f.cells[static_cast<size_t>(r)][static_cast<size_t>(i)] = {g, fg, bg, false};
-      }
-    };
+    auto randomise = [&](Frame& f, int changes) { PaintRandomRuns(random, f, changes, glyphs, 20); };
     Frame shown;
     randomise(shown, 200);
     Terminal t(25, 80);
