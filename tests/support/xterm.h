@@ -105,8 +105,8 @@ class Xterm {
       : display_(x.display()), dumps_(dir / "screens"), log_(dir / "xterm.log") {
     fs::create_directories(dumps_);
     const std::string script = "cd " + Quote(dir.string()) + " && " + command;
-    xterm_ = Child({"xterm", "-geometry", "80x25", "-l", "-lf", log_.string(), "-xrm", "XTerm*printFileImmediate: " + (dumps_ / "s").string(),
-                    "-xrm", "XTerm*printOptsImmediate: 1", "-xrm",
+    xterm_ = Child({"xterm", "-geometry", "80x25", "-l", "-lf", log_.string(), "-xrm",
+                    "XTerm*printFileImmediate: " + (dumps_ / "s").string(), "-xrm", "XTerm*printOptsImmediate: 1", "-xrm",
                     "XTerm*VT100.translations: #override Ctrl Shift <Key>P: print-immediate()", "-e", "sh", "-c",
                     script},
                    {"DISPLAY=" + display_, "LANG=" + lang, "LC_ALL=", "LC_CTYPE="});
@@ -176,7 +176,8 @@ class Xterm {
   }
 
  private:
-  Result Tool(const std::string& args) const { return Shell("DISPLAY=" + display_ + " xdotool " + args); }
+  // Bounded: with no window manager a wait for the focus could otherwise last for ever.
+  Result Tool(const std::string& args) const { return Shell("DISPLAY=" + display_ + " timeout 10 xdotool " + args); }
 
   std::string display_;
   fs::path dumps_;

@@ -122,16 +122,13 @@ std::string Capability(const char* name) {
   return out;
 }
 
-SCREEN* g_screen = nullptr;
-bool g_utf8 = true;
-
-// What the program's own modes need at the end: the line-drawing set left, Alt as before.
-std::string LeaveModes() { return (g_utf8 ? std::string() : Capability("rmacs")) + kMetaSendsEscapeOff; }
-
 bool Utf8Locale() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
+
+// What the program's own modes need at the end: the line-drawing set left, Alt as before.
+std::string LeaveModes() { return (Utf8Locale() ? std::string() : Capability("rmacs")) + kMetaSendsEscapeOff; }
 
 void CheckTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
@@ -186,6 +183,9 @@ void DrainWake() {
   terminal_signals::ServePending(&RestoreNormally);
   throw std::runtime_error("the terminal has gone away");
 }
+
+SCREEN* g_screen = nullptr;
+bool g_utf8 = true;
 
 // A parameterised terminfo string filled in, padding marks dropped.
 std::string Filled(const char* name, int a, int b = 0) {
