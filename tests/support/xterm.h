@@ -105,10 +105,12 @@ class Xterm {
       : display_(x.display()), dumps_(dir / "screens"), log_(dir / "xterm.log") {
     fs::create_directories(dumps_);
     const std::string script = "cd " + Quote(dir.string()) + " && " + command;
-    xterm_ = Child({"xterm", "-geometry", "80x25", "-l", "-lf", log_.string(), "-xrm",
-                    "XTerm*printFileImmediate: " + (dumps_ / "s").string(), "-xrm", "XTerm*printOptsImmediate: 1", "-xrm",
-                    "XTerm*VT100.translations: #override Ctrl Shift <Key>P: print-immediate()", "-e", "sh", "-c",
-                    script},
+    // xterm prints its screen to a file at Ctrl+Shift+P, and logs what it is sent.
+    xterm_ = Child({"xterm", "-geometry", "80x25", "-l", "-lf", log_.string(),                      //
+                    "-xrm", "XTerm*printFileImmediate: " + (dumps_ / "s").string(),                  //
+                    "-xrm", "XTerm*printOptsImmediate: 1",                                           //
+                    "-xrm", "XTerm*VT100.translations: #override Ctrl Shift <Key>P: print-immediate()",  //
+                    "-e", "sh", "-c", script},
                    {"DISPLAY=" + display_, "LANG=" + lang, "LC_ALL=", "LC_CTYPE="});
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (window_.empty() && std::chrono::steady_clock::now() < end) {
