@@ -223,6 +223,18 @@ std::function<std::optional<char>(char32_t)> NativeGlyphs() {
   };
 }
 
+// The characters of the locale's single-byte set, for the bytes a terminal in it sends.
+SingleByteSet TypedSet() {
+  SingleByteSet set{};
+  for (int b = 0x80; b < 0x100; ++b) {
+    const char in = static_cast<char>(b);
+    wchar_t out = 0;
+    std::mbstate_t state{};
+    if (std::mbrtowc(&out, &in, 1, &state) == 1) set[static_cast<size_t>(b - 0x80)] = static_cast<char32_t>(out);
+  }
+  return set;
+}
+
 std::function<std::string(int)> OneParameter(const char* name) {
   if (Capability(name).empty()) return {};
   return [name](int n) { return Filled(name, n); };
@@ -316,6 +328,7 @@ TerminalHost::TerminalHost() {
     colours_ = COLORS >= 16 ? 16 : 8;
   }
   wire_ = std::make_unique<WireEncoder>(TerminalCaps(colours_));
+  if (!g_utf8) decoder_ = KeyDecoder(TypedSet());
   g_resized = 1;  // take the size at the first draw
 }
 
