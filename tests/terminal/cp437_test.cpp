@@ -91,5 +91,29 @@ TEST(Cp437, EveryGlyphTakesOneTerminalColumn) {
   std::setlocale(LC_CTYPE, before.c_str());
 }
 
+// On a terminal that shows only ASCII every byte still takes exactly one printable column, and
+// a frame still reads as a frame.
+TEST(Cp437, AsciiStandInsArePrintableAndKeepFramesRecognisable) {
+  for (int b = 0; b < 256; ++b) {
+    const char c = Cp437ToAscii(static_cast<uint8_t>(b));
+    EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << b << " stands in as " << int{c};
+    if (b >= 0x20 && b < 0x7F) {
+      EXPECT_EQ(c, b);
+    }
+  }
+  struct Case {
+    uint8_t byte;
+    char shown;
+  };
+  const Case cases[] = {
+      {201, '+'}, {187, '+'}, {200, '+'}, {188, '+'}, {186, '|'}, {205, '='},  // double frame
+      {218, '+'}, {191, '+'}, {192, '+'}, {217, '+'}, {179, '|'}, {196, '-'},  // single frame
+      {0x00, ' '}, {0xFF, ' '},                                                 // the blanks
+      {0x81, 'u'}, {0x8E, 'A'}, {0x9A, 'U'}, {0xA5, 'N'}, {0xE1, 'B'},           // letters
+      {0xF8, 'o'}, {0xF1, '+'}, {0xDB, '#'}, {0x1A, '>'}, {0x1B, '<'},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Cp437ToAscii(c.byte), c.shown) << "byte " << int{c.byte};
+}
+
 }  // namespace
 }  // namespace console

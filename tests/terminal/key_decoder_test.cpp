@@ -193,6 +193,45 @@ TEST(KeyDecoder, AltWithADigitIsTheFunctionKey) {
   EXPECT_EQ(Show(got), "[" + Show(Ch(27, scan::kEsc)) + "][" + Show(Ch('1', 0x02)) + "]");
 }
 
+// A terminal that sends Alt+digit as one 8-bit byte sends what a typed "±" or "°" sends: those
+// stay letters a name may hold (in UTF-8), or a byte that is no character at all, never F1..F10.
+TEST(KeyDecoder, EightBitAltFormsAreNeverFunctionKeys) {
+  ExpectEach({
+      {"\xc2\xb1", Ch(0xF1, 0)},  // ±: Alt+1 of a UTF-8 xterm
+      {"\xc2\xb0", Ch(0xF8, 0)},  // °: Alt+0
+      {"\xc2\xb2", Ch(0xFD, 0)},  // ²: Alt+2
+      {"\xc2\xb9", kRefused},     // ¹ (Alt+9) is not in the code page
+      {"\xb1", kRefused},          // Alt+1 of a Latin-1 xterm
+      {"\xb0", kRefused},          // Alt+0
+  });
+}
+
+// A terminal in a single-byte character set (Latin-1 here) sends one byte for each letter.
+TEST(KeyDecoder, SingleByteSetsAreReadByTheirOwnTable) {
+  SingleByteSet latin1{};
+  for (size_t i = 0x20; i < 0x80; ++i) latin1[i] = static_cast<char32_t>(0x80 + i);
+  struct Bytes {
+    std::string bytes;
+    std::vector<DecodedKey> keys;
+  };
+  const Bytes cases[] = {
+      {"\xe9", {Ch(0x82, 0)}},                 // é
+      {"\xdc", {Ch(0x9A, 0)}},                 // Ü
+      {"\xb1", {Ch(0xF1, 0)}},                 // ±, what Alt+1 sends there too
+      {"\xa4", {kRefused}},                    // ¤ is not in the code page
+      {"\x85", {kRefused}},                    // nor is a byte the set leaves out
+      {"\xc3\xa9", {kRefused, kRefused}},      // UTF-8's é is two characters there, Ã and ©
+      {"a\xe9\x1b[A", {Ch('a', 0x1E), Ch(0x82, 0), Ext(scan::kUp, scan::kUp)}},
+  };
+  for (const Bytes& c : cases) {
+    KeyDecoder d(latin1);
+    d.Feed(c.bytes, 1000);
+    std::vector<DecodedKey> got;
+    while (auto k = d.Next(1000 + KeyDecoder::kEscDelayMs)) got.push_back(*k);
+    EXPECT_EQ(Show(got), Show(c.keys)) << "bytes " << Printable(c.bytes);
+  }
+}
+
 // Alt+digit as F-keys through the keyboard: a trapped F1 or F10 fires in every lock state.
 TEST(KeyDecoder, AltDigitFiresTheFunctionKeyTrapsInEveryLockState) {
   for (const uint8_t locks : {uint8_t{0}, shift::kNumLock, shift::kCapsLock,

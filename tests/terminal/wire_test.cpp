@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <regex>
 #include <string>
@@ -80,6 +81,11 @@ class Terminal {
 
  private:
   void Put(char32_t cp) {
+    if (lineDrawing_ && cp >= 0x60 && cp < 0x7F) {
+      // The lines a frame uses; any other letter here is one sent in the wrong set.
+      const std::u32string lines = U"┘┐┌└┼??─??├┤┴┬│";
+      cp = cp >= U'j' && cp <= U'x' && lines[cp - U'j'] != U'?' ? lines[cp - U'j'] : U'\uFFFD';
+    }
     if (pending_) {
       pending_ = false;
       column_ = 0;
@@ -102,7 +108,10 @@ class Terminal {
     cells_.resize(static_cast<size_t>(height_ * width_));
   }
   size_t Escape(const std::string& s, size_t i) {
-    if (s[i + 1] == '(') return i + 3;  // character set: ignored
+    if (s[i + 1] == '(') {  // G0: the VT100 line-drawing set or ASCII
+      lineDrawing_ = s[i + 2] == '0';
+      return i + 3;
+    }
     EXPECT_EQ(s[i + 1], '[') << "unknown escape at " << i;
     size_t j = i + 2;
     const bool priv = s[j] == '?';
@@ -158,6 +167,7 @@ class Terminal {
   std::vector<Cell> cells_;
   int row_ = 0, column_ = 0;
   bool pending_ = false;
+  bool lineDrawing_ = false;
   int fg_ = -1, bg_ = -1;
   bool bold_ = false, reverse_ = false;
   bool cursorShown_ = true;
@@ -166,14 +176,16 @@ class Terminal {
 
 // Every cell of the terminal shows what the frame asks for, in terminal colours (none on a
 // terminal without colour, where bold and reverse stand in for them).
-void ExpectShows(const Terminal& t, const Frame& f, int originRow = 0, int originColumn = 0, int colours = 16) {
+void ExpectShows(const Terminal& t, const Frame& f, int originRow = 0, int originColumn = 0, int colours = 16,
+                 const std::function<char32_t(char32_t)>& shownAs = {}) {
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kMaxColumns; ++c) {
       const ShownCell& cell = f.cells[static_cast<size_t>(r)][static_cast<size_t>(c)];
       const Style style = StyleFor(cell.fg, cell.bg, colours);
       const Terminal::Cell& got = t.At(originRow + r, originColumn + c);
       const bool invisible = colours && style.fg == style.bg && !style.bold;
-      ASSERT_EQ(got.glyph, invisible ? U' ' : cell.glyph) << "row " << r << " column " << c;
+      const char32_t glyph = invisible ? U' ' : shownAs ? shownAs(cell.glyph) : cell.glyph;
+      ASSERT_EQ(got.glyph, glyph) << "row " << r << " column " << c;
       ASSERT_EQ(got.bg, colours ? style.bg : -1) << "row " << r << " column " << c;
       ASSERT_EQ(got.reverse, style.reverse) << "row " << r << " column " << c;
       // A blank's foreground and boldness do not show.
@@ -301,6 +313,20 @@ TEST(Wire, TheLastCellOfATerminalThatWrapsAtOnceIsLeftAlone) {
   EXPECT_EQ(t.At(0, 0).glyph, U'#');
 }
 
+// Runs of one glyph in one colour pair, at random places.
+void PaintRandomRuns(std::mt19937& random, Frame& f, int changes, const std::u32string& glyphs, int longest) {
+  for (int k = 0; k < changes; ++k) {
+    const int r = static_cast<int>(random() % kRows);
+    const int c = static_cast<int>(random() % kMaxColumns);
+    const int length = static_cast<int>(random() % static_cast<unsigned>(longest)) + 1;
+    const char32_t g = glyphs[random() % glyphs.size()];
+    const auto fg = static_cast<uint8_t>(random() % 16);
+    const auto bg = static_cast<uint8_t>(random() % 8);
+    for (int i = c; i < std::min(kMaxColumns, c + length); ++i)
+      f.cells[static_cast<size_t>(r)][static_cast<size_t>(i)] = {g, fg, bg, false};
+  }
+}
+
 // Random screens, one after another, on a terminal larger than the frame: whatever changed, the
 // terminal ends up showing the frame.
 class WireColours : public ::testing::TestWithParam<int> {};
@@ -313,18 +339,9 @@ TEST_P(WireColours, ReplayedUpdatesAlwaysShowTheFrame) {
   caps.height = 30;
   caps.width = 100;
   WireEncoder wire(caps);
-  const char32_t glyphs[] = {U' ', U'A', U'z', U'\u2550', U'\u2007', U'\u263A'};
+  const std::u32string glyphs = {U' ', U'A', U'z', U'\u2550', U'\u2007', U'\u263A'};
   auto randomise = [&](Frame& f, int changes) {
-    for (int k = 0; k < changes; ++k) {
-      const int r = static_cast<int>(random() % kRows);
-      const int c = static_cast<int>(random() % kMaxColumns);
-      const int length = static_cast<int>(random() % 30) + 1;
-      const char32_t g = glyphs[random() % std::size(glyphs)];
-      const auto fg = static_cast<uint8_t>(random() % 16);
-      const auto bg = static_cast<uint8_t>(random() % 8);
-      for (int i = c; i < std::min(kMaxColumns, c + length); ++i)
-        f.cells[static_cast<size_t>(r)][static_cast<size_t>(i)] = {g, fg, bg, false};
-    }
+    PaintRandomRuns(random, f, changes, glyphs, 30);
     f.cursorShown = random() % 2 == 0;
     f.cursorRow = static_cast<int>(random() % kRows);
     f.cursorColumn = static_cast<int>(random() % kMaxColumns);
@@ -345,6 +362,109 @@ TEST_P(WireColours, ReplayedUpdatesAlwaysShowTheFrame) {
   // Around the frame: the border colour.
   EXPECT_EQ(t.At(0, 0).bg, colours ? 0 : -1);
   EXPECT_EQ(t.At(29, 99).bg, colours ? 0 : -1);
+}
+
+// xterm's line-drawing set, as its terminfo entry gives it.
+WireCaps NarrowXterm() {
+  WireCaps c = Xterm();
+  c.utf8 = false;
+  c.acsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  c.smacs = "\x1b(0";
+  c.rmacs = "\x1b(B";
+  return c;
+}
+
+// Without UTF-8 each glyph is one byte: the terminal's own character where it has one, a frame
+// in its line drawing (double lines as single ones), else an ASCII stand-in.
+TEST(Wire, WithoutUtf8EachGlyphIsOneByteTheTerminalCanShow) {
+  struct Case {
+    std::string name;
+    std::function<void(WireCaps&)> terminal;
+    std::string row;  // what "╔═é☺╗x" is sent as
+  };
+  const Case cases[] = {
+      {"UTF-8", [](WireCaps& c) { c = Xterm(); }, "╔═é☺╗x"},
+      {"line drawing", [](WireCaps&) {}, "\x1b(0lq\x1b(Be@\x1b(0k\x1b(Bx"},
+      {"Latin-1 letters",
+       [](WireCaps& c) {
+         c.native = [](char32_t g) { return g == U'é' ? std::optional<char>('\xe9') : std::nullopt; };
+       },
+       "\x1b(0lq\x1b(B\xe9@\x1b(0k\x1b(Bx"},
+      {"other bytes for the lines", [](WireCaps& c) { c.acsc = "lZqYkX"; }, "\x1b(0ZY\x1b(Be@\x1b(0X\x1b(Bx"},
+      {"no corners in the set", [](WireCaps& c) { c.acsc = "qqxx"; }, "+\x1b(0q\x1b(Be@+x"},
+      {"no line drawing", [](WireCaps& c) { c.smacs.clear(); }, "+=e@+x"},
+  };
+  for (const Case& c : cases) {
+    WireCaps caps = NarrowXterm();
+    c.terminal(caps);
+    WireEncoder wire(caps);
+    Frame f;
+    Paint(f, 0, 0, U"╔═é☺╗x", 7, 0);
+    const std::string bytes = wire.Full(f, 0, 0);
+    EXPECT_NE(bytes.find("\x1b[1;1H" + c.row), std::string::npos) << c.name << ": " << bytes;
+    if (caps.utf8) continue;
+    for (unsigned char b : bytes) EXPECT_TRUE(b < 0x80 || b == 0xE9) << c.name << ": byte " << int{b};
+  }
+}
+
+// A terminal reset behind the program's back (a stop and resume, a resize) is asked for its
+// modes again with the whole screen.
+TEST(Wire, EveryWholeScreenAsksForTheModesFirst) {
+  WireCaps caps = NarrowXterm();
+  caps.enter = std::string("\x1b(B") + kMetaSendsEscapeOn;
+  WireEncoder wire(caps);
+  Frame f;
+  Paint(f, 1, 1, U"A", 7, 0);
+  EXPECT_TRUE(wire.Full(f, 0, 0).starts_with(caps.enter));
+  EXPECT_TRUE(wire.Full(f, 0, 0).starts_with(caps.enter));
+  EXPECT_EQ(wire.Update(f, f, 0, 0), "");
+}
+
+// Random screens through the line-drawing set: whatever the set was left in, each cell shows its
+// line or its stand-in, and the too-small message comes out in plain letters; with a reset of
+// the attributes that leaves the set too, and with one that keeps it (8 colours: bold comes and
+// goes, and each time the attributes are reset).
+TEST(Wire, ReplayedUpdatesThroughTheLineDrawingSetShowEveryCell) {
+  for (const std::string sgr0 : {"\x1b(B\x1b[m", "\x1b[m"}) {
+    SCOPED_TRACE(sgr0.size());
+    std::mt19937 random(20261225);
+    WireCaps caps = NarrowXterm();
+    caps.sgr0 = sgr0;
+    caps.colours = 8;
+    WireEncoder wire(caps);
+    const std::u32string glyphs = {U' ', U'q', U'x', U'═', U'│', U'╔', U'\u2007', U'☺'};
+    auto shownAs = [](char32_t g) -> char32_t {
+      switch (g) {
+        case U'═': return U'─';
+        case U'╔': return U'┌';
+        case U'\u2007': return U' ';
+        case U'☺': return U'@';
+        default: return g;
+      }
+    };
+    auto randomise = [&](Frame& f, int changes) { PaintRandomRuns(random, f, changes, glyphs, 20); };
+    Frame shown;
+    randomise(shown, 200);
+    Terminal t(25, 80);
+    t.Feed(wire.Full(shown, 0, 0));
+    ExpectShows(t, shown, 0, 0, 8, shownAs);
+    for (int step = 0; step < 300; ++step) {
+      Frame next = shown;
+      randomise(next, static_cast<int>(random() % 8));
+      t.Feed(wire.Update(shown, next, 0, 0));
+      ExpectShows(t, next, 0, 0, 8, shownAs);
+      if (HasFailure()) FAIL() << "step " << step;
+      shown = next;
+    }
+    // The last cell sent a line: the message must leave the set.
+    Frame last = shown;
+    last.cells[5][5] = {U'═', 15, 1, false};
+    t.Feed(wire.Update(shown, last, 0, 0));
+    const std::string message[] = {"too small"};
+    t.Feed(wire.Message(message, 1));
+    EXPECT_EQ(t.At(12, 35).glyph, U't');
+    EXPECT_EQ(t.At(12, 36).glyph, U'o');
+  }
 }
 
 // 16 colours; 8 with bold for the bright ones; none, with reverse for a coloured background.

@@ -41,6 +41,15 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
+// The stand-ins for the bytes outside ASCII's printable range: the pictures of 0x00 to 0x1F,
+// then 0x80 to 0xFF; lines and corners become "-|=+", blocks and shades "#%:".
+constexpr char kAsciiLow[] = " @@****o#o#mfdd*><|!PS_|^v><L-^v";
+constexpr char kAsciiHigh[] =
+    "CueaaaaceeeiiiAA" "EaAooouuyOUcLYPf" "aiounNao?--%%!<>"
+    ":%#|++++++|+++++" "++++-++++++++=++" "+++++++++++#####"
+    "aBGpSsutFTOd8fen" "=+><()/~o..Vn2# ";
+static_assert(sizeof kAsciiLow == 33 && sizeof kAsciiHigh == 129);
+
 const std::unordered_map<char32_t, uint8_t>& Reverse() {
   static const std::unordered_map<char32_t, uint8_t> table = [] {
     std::unordered_map<char32_t, uint8_t> t;
@@ -85,6 +94,13 @@ std::string Cp437ToUtf8(uint8_t byte) {
   std::string s;
   AppendUtf8(s, Cp437ToUnicode(byte));
   return s;
+}
+
+char Cp437ToAscii(uint8_t byte) {
+  if (byte < 0x20) return kAsciiLow[byte];
+  if (byte == 0x7F) return '^';
+  if (byte < 0x80) return static_cast<char>(byte);
+  return kAsciiHigh[byte - 0x80];
 }
 
 }  // namespace console

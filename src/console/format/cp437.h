@@ -21,4 +21,8 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // A byte's glyph as UTF-8.
 std::string Cp437ToUtf8(uint8_t byte);
 
+// A printable ASCII character that stands in for a byte's glyph on a terminal that can show
+// nothing else: one column each, so a screen keeps its layout.
+char Cp437ToAscii(uint8_t byte);
+
 }  // namespace console

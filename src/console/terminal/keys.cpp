@@ -230,6 +230,14 @@ Step ParseSs3(std::string_view s, bool final) {
   return {used, CursorLetter(f, HeldFromParameter(modifier))};
 }
 
+// A typed character as the code page's byte; refused where the page lacks it. The pictures of
+// the control bytes are not typed text: "←" would arrive as Esc.
+Step Typed(size_t length, char32_t cp) {
+  const auto byte = UnicodeToCp437(cp);
+  if (!byte || *byte < 0x20 || *byte == 0x7F) return {length, Refused()};
+  return {length, Char(*byte, 0)};
+}
+
 Step ParseUtf8(std::string_view s, bool final) {
   const auto lead = static_cast<uint8_t>(s[0]);
   size_t length;
@@ -254,13 +262,10 @@ Step ParseUtf8(std::string_view s, bool final) {
   }
   const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
   if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {length, Refused()};
-  const auto byte = UnicodeToCp437(cp);
-  // The pictures of the control bytes are not typed text: "←" would arrive as Esc.
-  if (!byte || *byte < 0x20 || *byte == 0x7F) return {length, Refused()};
-  return {length, Char(*byte, 0)};
+  return Typed(length, cp);
 }
 
-Step Parse(std::string_view s, bool final) {
+Step Parse(std::string_view s, bool final, const std::optional<SingleByteSet>& singleByte) {
   const auto b = static_cast<uint8_t>(s[0]);
   if (b == kEscByte) {
     if (s.size() == 1) return final ? Step{1, Esc()} : Step{};
@@ -272,6 +277,7 @@ Step Parse(std::string_view s, bool final) {
   }
   if (b < 0x20 || b == 0x7F) return {1, ControlKey(b)};
   if (b < 0x80) return {1, PrintableKey(b)};
+  if (singleByte) return (*singleByte)[b - 0x80] ? Typed(1, (*singleByte)[b - 0x80]) : Step{1, Refused()};
   return ParseUtf8(s, final);
 }
 
@@ -317,7 +323,7 @@ std::optional<DecodedKey> KeyDecoder::Next(int64_t nowMs) {
     // of an endless sequence costs time in proportion to its length.
     const size_t limit = std::min({settled_ ? settled_ : rest.size(), kMaxSequence});
     // A full view is never cut short: the sequence in it goes on past it.
-    const Step step = Parse(rest.substr(0, limit), (settled_ > 0 || paused) && limit < kMaxSequence);
+    const Step step = Parse(rest.substr(0, limit), (settled_ > 0 || paused) && limit < kMaxSequence, singleByte_);
     if (step.used == 0 && limit == kMaxSequence) {
       // No key: dropped, with what still belongs to it after it.
       Take(limit);

@@ -2,6 +2,7 @@
 // Turns the bytes a terminal sends for key presses into PC key events. Pure: the caller feeds
 // bytes with the time they arrived and asks for events, so a lone Esc can be told from the start
 // of an escape sequence by the time that passes after it.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,10 +22,18 @@ struct DecodedKey {
   }
 };
 
+// What a terminal whose character set is not UTF-8 sends for the bytes 0x80 to 0xFF: the
+// character of each (0 for none), as its locale says.
+using SingleByteSet = std::array<char32_t, 128>;
+
 class KeyDecoder {
  public:
   // How long an Esc waits for the rest of a sequence before it counts as the Esc key.
   static constexpr int64_t kEscDelayMs = 25;
+
+  // Typed text in UTF-8, or in the terminal's single-byte character set.
+  KeyDecoder() = default;
+  explicit KeyDecoder(const SingleByteSet& set) : singleByte_(set) {}
 
   void Feed(std::string_view bytes, int64_t nowMs);
   // The next complete key, or nothing while the bytes so far may still grow into a sequence.
@@ -39,6 +48,7 @@ class KeyDecoder {
  private:
   void Take(size_t n);
 
+  std::optional<SingleByteSet> singleByte_;
   std::string buffer_;
   size_t start_ = 0;  // bytes before it are taken
   // The first settled_ bytes from start_ were followed by a pause: a sequence among them is

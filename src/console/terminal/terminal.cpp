@@ -1,5 +1,6 @@
 #include "console/terminal/terminal.h"
 
+#include "console/format/cp437.h"
 #include "console/terminal/signals.h"
 
 #include <fcntl.h>
@@ -10,12 +11,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -123,6 +127,9 @@ bool Utf8Locale() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+// What the program's own modes need at the end: the line-drawing set left, Alt as before.
+std::string LeaveModes() { return (Utf8Locale() ? std::string() : Capability("rmacs")) + kMetaSendsEscapeOff; }
+
 void CheckTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     throw std::runtime_error("this program needs a terminal: standard input and output must not be redirected");
@@ -137,7 +144,8 @@ void CheckTerminal() {
   }
   const std::string cup = Capability("cup");
   // What puts the terminal back, ready before the terminal is touched.
-  const std::string restore = Capability("sgr0") + Capability("cnorm") + Capability("rmkx") + Capability("rmcup");
+  const std::string restore = Capability("sgr0") + Capability("cnorm") + Capability("rmkx") + LeaveModes() +
+                              Capability("rmcup");
   g_saved.restoreLength = std::min(restore.size(), sizeof g_saved.restore);
   std::memcpy(g_saved.restore, restore.data(), g_saved.restoreLength);
   del_curterm(cur_term);
@@ -198,6 +206,35 @@ std::string Filled(const char* name, int a, int b = 0) {
   return out;
 }
 
+// The glyphs of the code page that the locale's single-byte character set holds (Latin-1's
+// letters, say), as its bytes. A character of more than one byte might not take one column.
+std::function<std::optional<char>(char32_t)> NativeGlyphs() {
+  std::array<char, 256> bytes{};
+  for (int b = 0x80; b < 0x100; ++b) {
+    char out[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const size_t n = std::wcrtomb(out, static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(b))), &state);
+    if (n == 1 && static_cast<unsigned char>(out[0]) >= 0xA0) bytes[static_cast<size_t>(b)] = out[0];
+  }
+  return [bytes](char32_t glyph) -> std::optional<char> {
+    const auto b = UnicodeToCp437(glyph);
+    if (!b || bytes[*b] == 0) return std::nullopt;
+    return bytes[*b];
+  };
+}
+
+// The characters of the locale's single-byte set, for the bytes a terminal in it sends.
+SingleByteSet TypedSet() {
+  SingleByteSet set{};
+  for (int b = 0x80; b < 0x100; ++b) {
+    const char in = static_cast<char>(b);
+    wchar_t out = 0;
+    std::mbstate_t state{};
+    if (std::mbrtowc(&out, &in, 1, &state) == 1) set[static_cast<size_t>(b - 0x80)] = static_cast<char32_t>(out);
+  }
+  return set;
+}
+
 std::function<std::string(int)> OneParameter(const char* name) {
   if (Capability(name).empty()) return {};
   return [name](int n) { return Filled(name, n); };
@@ -224,9 +261,17 @@ WireCaps TerminalCaps(int& colours) {
   caps.autoMargins = tigetflag(const_cast<char*>("am")) > 0;
   caps.newlineGlitch = tigetflag(const_cast<char*>("xenl")) > 0;
   caps.utf8 = g_utf8;
+  if (!g_utf8) {
+    caps.native = NativeGlyphs();
+    caps.acsc = Capability("acsc");
+    caps.smacs = Capability("smacs");
+    caps.rmacs = Capability("rmacs");
+    caps.enter = Capability("enacs");
+  }
+  caps.enter += kMetaSendsEscapeOn;
   caps.height = LINES;
   caps.width = COLS;
-  g_leave = caps.sgr0 + caps.cnorm;
+  g_leave = caps.sgr0 + caps.cnorm + LeaveModes();
   return caps;
 }
 
@@ -236,8 +281,8 @@ TerminalHost::TerminalHost() {
   if (g_instance) throw std::logic_error("only one terminal host at a time");
   // Only the character type comes from the environment: numbers and dates keep the program's
   // own forms whatever the user's language.
+  // What the terminal shows follows that: UTF-8 only where the locale says the terminal takes it.
   std::setlocale(LC_CTYPE, "");
-  if (!Utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
   g_utf8 = Utf8Locale();
   CheckTerminal();
 
@@ -283,6 +328,7 @@ TerminalHost::TerminalHost() {
     colours_ = COLORS >= 16 ? 16 : 8;
   }
   wire_ = std::make_unique<WireEncoder>(TerminalCaps(colours_));
+  if (!g_utf8) decoder_ = KeyDecoder(TypedSet());
   g_resized = 1;  // take the size at the first draw
 }
 

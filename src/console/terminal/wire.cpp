@@ -40,13 +40,28 @@ bool Blank(char32_t glyph) { return glyph == U' '; }
 
 char PlainGlyph(char32_t g) {
   if (g < 0x80) return static_cast<char>(g);
-  if (g == U'\u2500') return '-';
-  if (g == U'\u2550') return '=';
-  if (g == U'\u2502' || g == U'\u2551') return '|';
-  if (g >= 0x2500 && g <= 0x257F) return '+';
-  if (g >= 0x2580 && g <= 0x259F) return '#';
-  if (g == U'\u2007' || g == U'\u00A0') return ' ';
+  if (const auto byte = UnicodeToCp437(g)) return Cp437ToAscii(*byte);
   return '?';
+}
+
+char LineDrawingLetter(char32_t g) {
+  switch (g) {
+    case U'\u2500': case U'\u2550': return 'q';
+    case U'\u2502': case U'\u2551': return 'x';
+    case U'\u250C': return 'l';
+    case U'\u2510': return 'k';
+    case U'\u2514': return 'm';
+    case U'\u2518': return 'j';
+    case U'\u251C': return 't';
+    case U'\u2524': return 'u';
+    case U'\u252C': return 'w';
+    case U'\u2534': return 'v';
+    case U'\u253C': return 'n';
+    default: break;
+  }
+  // The double and mixed lines come in threes of one shape each, from "╒╓╔" to "╪╫╬".
+  if (g >= 0x2552 && g <= 0x256C) return "lkmjtuwvn"[(g - 0x2552) / 3];
+  return 0;
 }
 
 Style WireEncoder::CellStyle(const ShownCell& cell, char32_t& glyph) const {
@@ -83,6 +98,7 @@ void WireEncoder::SetStyle(std::string& out, const Style& style) {
   if (reset) {
     // After a reset the colours are the terminal's own, whatever they are: set both.
     out += caps_.sgr0;
+    AfterReset();
     if (style.bold) parts.push_back(caps_.bold);
     if (style.reverse) parts.push_back(caps_.reverse);
     if (caps_.colours) {
@@ -100,11 +116,43 @@ void WireEncoder::SetStyle(std::string& out, const Style& style) {
   state_.style = style;
 }
 
+void WireEncoder::AfterReset() {
+  if (caps_.utf8) return;
+  if (!caps_.rmacs.empty() && caps_.sgr0.find(caps_.rmacs) != std::string::npos)
+    state_.lineDrawing = false;
+  else
+    state_.lineDrawing.reset();
+}
+
+void WireEncoder::LineDrawing(std::string& out, bool on) {
+  if (state_.lineDrawing == on) return;
+  out += on ? caps_.smacs : caps_.rmacs;
+  state_.lineDrawing = on;
+}
+
+void WireEncoder::NarrowGlyph(std::string& out, char32_t glyph) {
+  std::optional<char> byte;
+  if (glyph < 0x80) byte = static_cast<char>(glyph);
+  else if (caps_.native) byte = caps_.native(glyph);
+  if (!byte && !caps_.smacs.empty() && !caps_.rmacs.empty()) {
+    if (const char letter = LineDrawingLetter(glyph)) {
+      for (size_t i = 0; i + 1 < caps_.acsc.size(); i += 2) {
+        if (caps_.acsc[i] != letter) continue;
+        LineDrawing(out, true);
+        out.push_back(caps_.acsc[i + 1]);
+        return;
+      }
+    }
+  }
+  if (state_.lineDrawing != false && !caps_.rmacs.empty()) LineDrawing(out, false);
+  out.push_back(byte ? *byte : PlainGlyph(glyph));
+}
+
 void WireEncoder::Glyph(std::string& out, char32_t glyph, int row, int column) {
   if (caps_.utf8)
     AppendUtf8(out, glyph);
   else
-    out.push_back(PlainGlyph(glyph));
+    NarrowGlyph(out, glyph);
   state_.row = row;
   state_.column = column + 1;
   // At the last column the terminal may be about to wrap: the next move must not count on it.
@@ -174,8 +222,9 @@ void WireEncoder::Cursor(std::string& out, const Frame& frame, int originRow, in
 }
 
 std::string WireEncoder::Full(const Frame& frame, int originRow, int originColumn) {
-  std::string out;
+  std::string out = caps_.enter;
   state_.style.reset();
+  if (!caps_.utf8) state_.lineDrawing.reset();
   // Hidden while the whole screen is drawn again.
   if (state_.cursorShown != false) out += caps_.civis;
   state_.cursorShown = false;
@@ -224,7 +273,10 @@ std::string WireEncoder::Update(const Frame& before, const Frame& after, int ori
 }
 
 std::string WireEncoder::Message(const std::string* lines, int count) {
-  std::string out = caps_.sgr0 + caps_.clear;
+  std::string out;
+  if (!caps_.utf8 && state_.lineDrawing != false) out += caps_.rmacs;
+  out += caps_.sgr0 + caps_.clear;
+  state_.lineDrawing = caps_.utf8 ? std::nullopt : std::optional<bool>(false);
   state_.style.reset();
   state_.row.reset();
   state_.column.reset();

@@ -28,19 +28,36 @@ struct WireCaps {
   bool autoMargins = true;        // am: writing the last column may wrap
   bool newlineGlitch = true;      // xenl: the wrap waits for the next character
   int colours = 16;               // 0, 8, or 16 and more
-  bool utf8 = true;               // glyphs as UTF-8; otherwise plain ASCII stand-ins
+  // Glyphs as UTF-8. Otherwise each glyph is one byte: the terminal's own for it where its
+  // character set has one (`native`), a line of its line-drawing set for a frame, else an ASCII
+  // stand-in.
+  bool utf8 = true;
+  std::function<std::optional<char>(char32_t glyph)> native;
+  std::string acsc;               // line-drawing set: pairs of VT100 letter and the byte to send
+  std::string smacs, rmacs;       // into and out of the line-drawing set
+  std::string enter;              // the modes the program needs, sent with every whole screen
   int height = 25, width = 80;    // the terminal's size
 };
+
+// xterm's "meta sends escape": Alt+key arrives as Esc and the key, not as one 8-bit byte that
+// reads as a letter (Alt+1 as "±"). Asked for while the program runs, reset when it ends.
+inline constexpr char kMetaSendsEscapeOn[] = "\x1b[?1036h";
+inline constexpr char kMetaSendsEscapeOff[] = "\x1b[?1036l";
 
 // What the terminal is known to be in after the last bytes sent.
 struct WireState {
   std::optional<int> row, column;  // cursor; empty when unknown
   std::optional<Style> style;      // attributes; empty when unknown
   std::optional<bool> cursorShown;
+  std::optional<bool> lineDrawing;  // in the line-drawing set
 };
 
 // An ASCII stand-in for a glyph a terminal without Unicode cannot show.
 char PlainGlyph(char32_t glyph);
+
+// The VT100 line-drawing letter ("lqkxmj" ...) for a frame glyph, double lines as single ones;
+// 0 for any other glyph.
+char LineDrawingLetter(char32_t glyph);
 
 class WireEncoder {
  public:
@@ -66,6 +83,10 @@ class WireEncoder {
   void Cells(std::string& out, const Frame& frame, int frameRow, int first, int length, int originRow,
              int originColumn);
   void Glyph(std::string& out, char32_t glyph, int row, int column);
+  void NarrowGlyph(std::string& out, char32_t glyph);
+  void LineDrawing(std::string& out, bool on);
+  // After the attributes were reset: the line-drawing set may have gone with them.
+  void AfterReset();
   void Cursor(std::string& out, const Frame& frame, int originRow, int originColumn);
   Style CellStyle(const ShownCell& cell, char32_t& glyph) const;
 
