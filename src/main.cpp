@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
     shell::App app(con);
     // Ending on Ctrl+C, a closed terminal or a shutdown keeps unsaved rosters in recovery files.
     console::SetEndingHook([&disk, &app](int) {
-      for (const std::string& line : shell::WriteRecoveryFiles(disk, app.state())) std::cerr << "talvena: " << line << "\n";
+      for (const std::string& line : shell::WriteRecoveryFiles(disk, app.state()))
+        console::TellOnStandardError("talvena: " + line + "\n");
     });
     struct HookOff {
       ~HookOff() { console::SetEndingHook(nullptr); }

@@ -3,6 +3,7 @@
 // default action ends the process puts the terminal back first (tty settings, normal screen,
 // visible cursor) and then ends the process as the signal would have.
 #include <functional>
+#include <string_view>
 
 namespace console {
 
@@ -13,10 +14,10 @@ namespace console {
 // so what it prints on standard error stays visible. The signal number is passed. When it
 // returns (or throws), the signal ends the program.
 //
-// While a hook is set, those signals wait for that step. A second, different one arriving before
-// the hook starts, or while it runs, ends the program at once; the same one again is ignored.
-// Faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) never wait: the program's
-// state cannot be trusted then.
+// While a hook is set, those signals wait for that step. The other ending signals are held off
+// until the hook is done (a session manager sends TERM and HUP together at logout): a second one
+// cannot cut the hook short, and the program ends with the first signal. Faults (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) never wait: the program's state cannot be trusted then.
 using EndingHook = std::function<void(int signal)>;
 void SetEndingHook(EndingHook hook);
 
@@ -29,6 +30,17 @@ void Remove();
 // At a step of the host: when an ending signal is waiting, puts the terminal back with
 // restoreNormally, runs the hook and ends the program with the signal. Returns otherwise.
 void ServePending(void (*restoreNormally)());
+// The terminal has gone (end of input, a failed read or write): ends the program as a SIGHUP
+// would, hook first, or with the ending signal already waiting. Returns only when no hook is set.
+void ServeHangup(void (*restoreNormally)());
+
+}  // namespace terminal_signals
+
+// Writes text to standard error for the user, without waiting long: it may be the terminal that
+// has just gone, or one that no longer reads.
+void TellOnStandardError(std::string_view text);
+
+namespace terminal_signals {
 
 }  // namespace terminal_signals
 }  // namespace console
