@@ -126,6 +126,11 @@ TEST_F(ProgramTest, StartingLoadsNoPrintingLibrary) {
 struct Ending {
   const char* name;
   const char* signal;
+  const char* then;    // a second signal sent right after the first (as at logout), or none
+  const char* status;  // as the shell reports it: the first signal's
+  // Sent together, the two may be pending at once, and the kernel hands the lower number over
+  // first: then the status may be that of the second.
+  const char* alsoStatus;
 };
 
 class EndingTest : public ProgramTest, public ::testing::WithParamInterface<Ending> {};
@@ -154,18 +159,29 @@ TEST_P(EndingTest, AnUnsavedRosterIsKeptInARecoveryFile) {
   ASSERT_TRUE(tmux.WaitForText(" 2 MALE NAME"));
   const Result pid = Shell("cat " + Quote(dir + "/pid"));
   ASSERT_EQ(pid.status, 0);
-  ASSERT_EQ(Shell(std::string("kill -") + GetParam().signal + " " + pid.out).status, 0);
+  const std::string number = pid.out.substr(0, pid.out.find('\n'));
+  std::string kill = std::string("kill -") + GetParam().signal + " " + number;
+  if (GetParam().then) kill += "; kill -" + std::string(GetParam().then) + " " + number;
+  ASSERT_EQ(Shell(kill).status, 0);
   ASSERT_TRUE(tmux.WaitForText("stty-"));
   const std::string shown = tmux.Capture();
   EXPECT_NE(shown.find("stty-same"), std::string::npos) << shown;
+  const auto ended = [&](const char* status) {
+    return status && shown.find(std::string("program status=") + status + "\n") != std::string::npos;
+  };
+  EXPECT_TRUE(ended(GetParam().status) || ended(GetParam().alsoStatus)) << shown;
   EXPECT_EQ(Shell("cat " + Quote(dir + "/RECOVER1.MAL")).out, "\"SMITH JOHN     \",32.5,15.25,70\r\n");
   EXPECT_EQ(Shell("cat " + Quote(dir + "/err")).out,
             "talvena: the male roster (1 student, not saved) was written to C:\\RECOVER1.MAL\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingTest,
-                         ::testing::Values(Ending{"Hangup", "HUP"}, Ending{"Terminate", "TERM"},
-                                           Ending{"Interrupt", "INT"}),
+                         ::testing::Values(Ending{"Hangup", "HUP", nullptr, "129", nullptr},
+                                           Ending{"Terminate", "TERM", nullptr, "143", nullptr},
+                                           Ending{"Interrupt", "INT", nullptr, "130", nullptr},
+                                           Ending{"TerminateThenHangup", "TERM", "HUP", "143", "129"},
+                                           Ending{"HangupThenTerminate", "HUP", "TERM", "129", nullptr},
+                                           Ending{"InterruptThenTerminate", "INT", "TERM", "130", nullptr}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 // The way a teacher loses the window: talvena started from an interactive shell, the terminal

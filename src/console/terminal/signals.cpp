@@ -113,7 +113,8 @@ void Install(void (*restoreInSignal)(), int wakeFd) {
   g_state = kIdle;
   struct sigaction action {};
   action.sa_handler = &OnSignal;
-  sigemptyset(&action.sa_mask);
+  // Two arriving together are taken one after the other, so the one taken first stays first.
+  action.sa_mask = EndingSignals();
   for (int s : Handled()) {
     g_taken[s] = false;
     if (sigaction(s, nullptr, &g_previous[s]) != 0) continue;
