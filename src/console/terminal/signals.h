@@ -8,11 +8,12 @@
 namespace console {
 
 // Run once before the program ends on a signal that asks it to end (Ctrl+C, Ctrl+\, a closed
-// terminal, kill, SIGUSR1, SIGALRM, ...). It runs on the main thread at the terminal host's next
-// step (the host waiting for a key, pausing, or presenting the screen), never inside the signal
-// handler, so it may allocate, write files and print; the terminal has already been put back,
-// so what it prints on standard error stays visible. The signal number is passed. When it
-// returns (or throws), the signal ends the program.
+// terminal, kill, SIGUSR1, SIGALRM, ...), or because the host found the terminal gone, which
+// counts as SIGHUP. It runs on the main thread at the terminal host's next step (the host
+// waiting for a key, pausing, or presenting the screen), never inside the signal handler, so it
+// may allocate, write files and print; the terminal has already been put back, so what it
+// prints on standard error stays visible. The signal number is passed. When it returns (or
+// throws), the signal ends the program.
 //
 // While a hook is set, those signals wait for that step. The other ending signals are held off
 // until the hook is done (a session manager sends TERM and HUP together at logout): a second one
@@ -40,7 +41,4 @@ void ServeHangup(void (*restoreNormally)());
 // has just gone, or one that no longer reads.
 void TellOnStandardError(std::string_view text);
 
-namespace terminal_signals {
-
-}  // namespace terminal_signals
 }  // namespace console
