@@ -439,8 +439,9 @@ class HostOutputFile final : public OutputFile {
     // then goes to the disk that is there now.
     FollowDirectory();
     const fs::path rootCanonical = Canonical(root_);
-    if (HiddenEntryThere(dir_.fd, name_, directory_, rootCanonical)) Raise(err::kBadFileName);
+    // Taken since the open: the next free name is wanted, not a refusal of this one.
     if (!replace_ && NameTaken(directory_, name_)) Raise(err::kFileAlreadyExists);
+    if (HiddenEntryThere(dir_.fd, name_, directory_, rootCanonical)) Raise(err::kBadFileName);
     NewFile();
     size_t done = 0;
     while (done < data_.size()) {
