@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <iterator>
 #include <gtest/gtest.h>
 
 #include "console/format/error.h"
@@ -63,10 +64,8 @@ TEST(NewOutputTest, ANameTakenBeforeTheCloseIsLeftAsItIs) {
     c.take(name, outside.path());
     EXPECT_EQ(ErrorOf([&] { out->Close(); }), err::kFileAlreadyExists);
     c.unchanged(name, outside.path());
-    // Nothing of ours is left behind under any name.
-    size_t entries = 0;
-    for (const auto& e : fs::directory_iterator(drive.path())) entries += e.path() == name || e.path().filename() == "new.mal";
-    EXPECT_EQ(entries, 1u);
+    // Nothing of ours is left behind under any name: the one entry is theirs.
+    EXPECT_EQ(std::distance(fs::directory_iterator(drive.path()), fs::directory_iterator()), 1);
     // Taken at the open already: refused there.
     EXPECT_EQ(ErrorOf([&] { disk.OpenForNewOutput("new.mal"); }), err::kFileAlreadyExists);
   }
