@@ -218,6 +218,18 @@ TEST_F(RecoveryFallbackTest, EachFallbackThatFailsPassesItOn) {
   EXPECT_EQ(console::ReadFile(home / "RECOVER1.MAL"), "old\r\n");
 }
 
+TEST_F(RecoveryFallbackTest, ADriveWithEveryRecoveryNameTakenSendsItOnToo) {
+  for (int n = 1; n <= 999; ++n) {
+    const std::string number = std::to_string(n);
+    const std::string stem = n < 10 ? "RECOVER" + number : n < 100 ? "RECOV0" + number : "RECOV" + number;
+    console::WriteFile(dir.path() / (stem + ".MAL"), "");
+  }
+  EXPECT_EQ(Said(), "the male roster (1 student, not saved) could not be written to C:\\ (no free recovery file "
+                    "name), so it was written to " + (state_ / "RECOVER1.MAL").string());
+  EXPECT_EQ(console::ReadFile(state_ / "RECOVER1.MAL"), kSmith);
+  EXPECT_EQ(console::ReadFile(dir.path() / "RECOV999.MAL"), "");
+}
+
 TEST_F(RecoveryFallbackTest, WhenNothingTakesItEveryPlaceTriedIsNamed) {
   ReadOnly(dir.path());
   for (const fs::path& p : fallbacks) {
