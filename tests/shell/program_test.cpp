@@ -121,6 +121,24 @@ TEST_F(ProgramTest, StartingLoadsNoPrintingLibrary) {
   tmux.Literal("q");
 }
 
+// From the title screen: the male roster, one student typed in and confirmed, the entry screen
+// waiting for the next. False (the failure already reported) when a screen did not come.
+bool EnterOneStudent(const Tmux& tmux) {
+  tmux.Literal("x");
+  if (!tmux.WaitForText("M A I N   M E N U")) return false;
+  tmux.Literal("m");
+  if (!tmux.WaitForText("M A L E   M E N U")) return false;
+  tmux.Literal("1");
+  if (!tmux.WaitForText("MALE NAME (Last - First NO Commas)")) return false;
+  for (const char* line : {"smith john", "32.5", "15.25", "70"}) {
+    tmux.Literal(line);
+    tmux.Keys("Enter");
+  }
+  if (!tmux.WaitForText("Is this O.K (Y/N)")) return false;
+  tmux.Literal("y");
+  return tmux.WaitForText(" 2 MALE NAME");
+}
+
 // Told to end (a closed terminal, a shutdown, Ctrl+C) while a student has just been entered, the
 // program gives the terminal back and keeps the unsaved class in a recovery file.
 struct Ending {
@@ -144,19 +162,7 @@ TEST_P(EndingTest, AnUnsavedRosterIsKeptInARecoveryFile) {
                              "cmp -s before after && echo stty-same || echo stty-changed";
   tmux.Type("clear; sh -c " + Quote(script));
   ASSERT_TRUE(tmux.WaitForText("Press any key to continue...."));
-  tmux.Literal("x");
-  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
-  tmux.Literal("m");
-  ASSERT_TRUE(tmux.WaitForText("M A L E   M E N U"));
-  tmux.Literal("1");
-  ASSERT_TRUE(tmux.WaitForText("MALE NAME (Last - First NO Commas)"));
-  for (const char* line : {"smith john", "32.5", "15.25", "70"}) {
-    tmux.Literal(line);
-    tmux.Keys("Enter");
-  }
-  ASSERT_TRUE(tmux.WaitForText("Is this O.K (Y/N)"));
-  tmux.Literal("y");
-  ASSERT_TRUE(tmux.WaitForText(" 2 MALE NAME"));
+  ASSERT_TRUE(EnterOneStudent(tmux));
   const Result pid = Shell("cat " + Quote(dir + "/pid"));
   ASSERT_EQ(pid.status, 0);
   const std::string number = pid.out.substr(0, pid.out.find('\n'));
@@ -215,19 +221,7 @@ TEST_P(ClosedWindowTest, KeepsTheUnsavedRosterInARecoveryFile) {
   std::string pid = Shell("pgrep -P $(cat " + Quote(dir + "/shell.pid") + ") -x talvena").out;
   while (!pid.empty() && pid.back() == '\n') pid.pop_back();
   ASSERT_FALSE(pid.empty()) << "the program is not the shell's child";
-  tmux.Literal("x");
-  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
-  tmux.Literal("m");
-  ASSERT_TRUE(tmux.WaitForText("M A L E   M E N U"));
-  tmux.Literal("1");
-  ASSERT_TRUE(tmux.WaitForText("MALE NAME (Last - First NO Commas)"));
-  for (const char* line : {"smith john", "32.5", "15.25", "70"}) {
-    tmux.Literal(line);
-    tmux.Keys("Enter");
-  }
-  ASSERT_TRUE(tmux.WaitForText("Is this O.K (Y/N)"));
-  tmux.Literal("y");
-  ASSERT_TRUE(tmux.WaitForText(" 2 MALE NAME"));
+  ASSERT_TRUE(EnterOneStudent(tmux));
 
   ASSERT_EQ(tmux.Do("kill-server").status, 0);
   const auto read = [&] { return Shell("cat " + Quote(recovered)).out; };
