@@ -1,4 +1,5 @@
 // talvena: body composition of a PE class from tape measurements.
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -152,7 +153,9 @@ int main(int argc, char** argv) {
     shell::App app(con);
     // Ending on Ctrl+C, a closed terminal or a shutdown keeps unsaved rosters in recovery files.
     console::SetEndingHook([&disk, &app](int) {
-      for (const std::string& line : shell::WriteRecoveryFiles(disk, app.state())) std::cerr << "talvena: " << line << "\n";
+      const auto fallbacks = shell::RecoveryFallbacks([](const char* name) { return std::getenv(name); });
+      for (const std::string& line : shell::WriteRecoveryFiles(disk, app.state(), fallbacks))
+        console::TellOnStandardError("talvena: " + line + "\n");
     });
     struct HookOff {
       ~HookOff() { console::SetEndingHook(nullptr); }

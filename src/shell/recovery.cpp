@@ -1,5 +1,10 @@
 #include "shell/recovery.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <optional>
 
 #include "console/format/error.h"
@@ -8,32 +13,126 @@
 namespace shell {
 
 using model::Sex;
+namespace fs = std::filesystem;
 
 namespace {
 
-// RECOVER1 to RECOVER9, then RECOV010 and on: always a valid 8-character name.
+constexpr int kLastNumber = 999;
+
+// RECOVER1 to RECOVER9, then RECOV010 and on: always a valid 8-character name, upper case as
+// every roster file the program names.
 std::string RecoveryName(int n, Sex sex) {
   std::string stem = n < 10 ? "RECOVER" + std::to_string(n) : "RECOV" + std::string(n < 100 ? "0" : "") + std::to_string(n);
   return stem + std::string(model::ConstantsFor(sex).extension);
 }
 
-// The first recovery name no file of the drive's current directory has.
-std::optional<std::string> FreeName(console::Disk& disk, Sex sex) {
-  for (int n = 1; n <= 999; ++n) {
-    const std::string name = RecoveryName(n, sex);
+// Where one attempt ended: the name written, or the error (with the name it was tried under).
+struct Attempt {
+  std::optional<std::string> written;
+  std::string tried;
+  int error = 0;  // 0 with nothing written: every name was taken
+};
+
+// The roster under the first free recovery name of the disk's current directory.
+Attempt WriteUnderFreeName(console::Disk& disk, Sex sex, const model::Roster& roster, unsigned permissions) {
+  Attempt a;
+  for (int n = 1; n <= kLastNumber; ++n) {
+    a.tried = RecoveryName(n, sex);
     try {
-      disk.OpenForInput(name);
+      auto out = disk.OpenForNewOutput(a.tried, permissions);
+      for (int k = 1; k <= roster.count; ++k)
+        model::WriteRosterRecord(*out, sex, roster.entries[static_cast<size_t>(k)]);
+      out->Close();
+      a.written = a.tried;
+      return a;
     } catch (const console::DeviceError& e) {
-      if (e.number() == console::err::kFileNotFound) return name;
-      return std::nullopt;  // the drive itself is in trouble
+      if (e.number() == console::err::kFileAlreadyExists) continue;
+      a.error = e.number();
+      return a;
     }
   }
-  return std::nullopt;
+  return a;
+}
+
+// Makes the directory and those above it that are missing, each for the user alone. 0 or errno.
+int MakePrivateDirectories(const fs::path& dir) {
+  fs::path at;
+  for (const fs::path& part : dir) {
+    at /= part;
+    if (::mkdir(at.c_str(), 0700) == 0) continue;
+    if (errno != EEXIST) return errno;
+    struct stat st {};
+    if (::stat(at.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  }
+  return 0;
+}
+
+// What the user is told of a place that could not take the file.
+std::string Failure(const std::string& where, const Attempt& a) {
+  if (a.error == 0) return where + " (no free recovery file name)";
+  return where + " (error " + std::to_string(a.error) + ")";
+}
+
+// One fallback directory, made if missing; `where` is set to the full path the user is told of.
+Attempt WriteInFallback(const fs::path& dir, Sex sex, const model::Roster& roster, std::string& where) {
+  where = dir.string();
+  if (const int e = MakePrivateDirectories(dir)) {
+    Attempt a;
+    a.error = console::DiskErrorNumber(e, console::DiskOp::Write);
+    return a;
+  }
+  console::Disk place({{'C', dir}});
+  Attempt a = WriteUnderFreeName(place, sex, roster, 0600);
+  if (a.written || a.error != 0) where = (dir / (a.written ? *a.written : a.tried)).string();
+  return a;
+}
+
+std::string Kept(console::Disk& disk, Sex sex, const model::Roster& roster, const std::vector<fs::path>& fallbacks) {
+  const Attempt a = WriteUnderFreeName(disk, sex, roster, 0666);
+  std::string drive = disk.CurrentDirectoryText(disk.defaultDrive());
+  if (!drive.ends_with('\\')) drive += '\\';
+  if (a.written) return "was written to " + drive + *a.written;
+  std::string said = "could not be written to " + Failure(a.error == 0 ? drive : a.tried, a);
+  for (const fs::path& dir : fallbacks) {
+    std::string there;
+    const Attempt f = WriteInFallback(dir, sex, roster, there);
+    if (f.written) return said + ", so it was written to " + there;
+    said += ", nor to " + Failure(there, f);
+  }
+  return said;
+}
+
+// A variable worth using: set, not empty, an absolute path.
+std::optional<fs::path> AbsoluteFrom(const char* value) {
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  fs::path p(value);
+  if (!p.is_absolute()) return std::nullopt;
+  return p;
 }
 
 }  // namespace
 
-std::vector<std::string> WriteRecoveryFiles(console::Disk& disk, const flow::State& state) {
+std::vector<fs::path> RecoveryFallbacks(const std::function<const char*(const char*)>& env) {
+  std::vector<fs::path> dirs;
+  auto add = [&dirs](const fs::path& p) {
+    const fs::path clean = p.lexically_normal();
+    for (const fs::path& d : dirs)
+      if (d == clean) return;
+    dirs.push_back(clean);
+  };
+  if (auto state = AbsoluteFrom(env("XDG_STATE_HOME"))) add(*state / "talvena");
+  std::optional<fs::path> home = AbsoluteFrom(env("HOME"));
+  if (!home) {
+    if (const passwd* pw = ::getpwuid(::getuid())) home = AbsoluteFrom(pw->pw_dir);
+  }
+  if (home) add(*home / ".local" / "state" / "talvena");
+  add(AbsoluteFrom(env("TMPDIR")).value_or(fs::path("/tmp")));
+  return dirs;
+}
+
+std::vector<std::string> WriteRecoveryFiles(console::Disk& disk, const flow::State& state,
+                                            const std::vector<fs::path>& fallbacks) {
   std::vector<std::string> said;
   for (Sex sex : {Sex::male, Sex::female}) {
     model::Roster roster = state.rosterOf(sex);
@@ -42,23 +141,7 @@ std::vector<std::string> WriteRecoveryFiles(console::Disk& disk, const flow::Sta
     const std::string which = std::string(sex == Sex::male ? "male" : "female") + " roster (" +
                               std::to_string(roster.count) + (roster.count == 1 ? " student" : " students") +
                               ", not saved)";
-    const std::optional<std::string> name = FreeName(disk, sex);
-    if (!name) {
-      said.push_back("the " + which + " could not be kept: no free recovery file name");
-      continue;
-    }
-    try {
-      auto out = disk.OpenForOutput(*name);
-      for (int k = 1; k <= roster.count; ++k)
-        model::WriteRosterRecord(*out, sex, roster.entries[static_cast<size_t>(k)]);
-      out->Close();
-      std::string where = disk.CurrentDirectoryText(disk.defaultDrive());
-      if (!where.ends_with('\\')) where += '\\';
-      said.push_back("the " + which + " was written to " + where + *name);
-    } catch (const console::DeviceError& e) {
-      said.push_back("the " + which + " could not be written to " + *name + " (error " +
-                     std::to_string(e.number()) + ")");
-    }
+    said.push_back("the " + which + " " + Kept(disk, sex, roster, fallbacks));
   }
   return said;
 }

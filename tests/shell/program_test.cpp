@@ -1,7 +1,10 @@
 // The real program in a terminal: title screen, main menu, and a quit that gives the terminal back.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/tmux.h"
@@ -118,11 +121,34 @@ TEST_F(ProgramTest, StartingLoadsNoPrintingLibrary) {
   tmux.Literal("q");
 }
 
+// From the title screen: the male roster, one student typed in and confirmed, the entry screen
+// waiting for the next. False (the failure already reported) when a screen did not come.
+bool EnterOneStudent(const Tmux& tmux) {
+  tmux.Literal("x");
+  if (!tmux.WaitForText("M A I N   M E N U")) return false;
+  tmux.Literal("m");
+  if (!tmux.WaitForText("M A L E   M E N U")) return false;
+  tmux.Literal("1");
+  if (!tmux.WaitForText("MALE NAME (Last - First NO Commas)")) return false;
+  for (const char* line : {"smith john", "32.5", "15.25", "70"}) {
+    tmux.Literal(line);
+    tmux.Keys("Enter");
+  }
+  if (!tmux.WaitForText("Is this O.K (Y/N)")) return false;
+  tmux.Literal("y");
+  return tmux.WaitForText(" 2 MALE NAME");
+}
+
 // Told to end (a closed terminal, a shutdown, Ctrl+C) while a student has just been entered, the
 // program gives the terminal back and keeps the unsaved class in a recovery file.
 struct Ending {
   const char* name;
   const char* signal;
+  const char* then;    // a second signal sent right after the first (as at logout), or none
+  const char* status;  // as the shell reports it: the first signal's
+  // Sent together, the two may be pending at once, and the kernel hands the lower number over
+  // first: then the status may be that of the second.
+  const char* alsoStatus;
 };
 
 class EndingTest : public ProgramTest, public ::testing::WithParamInterface<Ending> {};
@@ -136,33 +162,81 @@ TEST_P(EndingTest, AnUnsavedRosterIsKeptInARecoveryFile) {
                              "cmp -s before after && echo stty-same || echo stty-changed";
   tmux.Type("clear; sh -c " + Quote(script));
   ASSERT_TRUE(tmux.WaitForText("Press any key to continue...."));
-  tmux.Literal("x");
-  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
-  tmux.Literal("m");
-  ASSERT_TRUE(tmux.WaitForText("M A L E   M E N U"));
-  tmux.Literal("1");
-  ASSERT_TRUE(tmux.WaitForText("MALE NAME (Last - First NO Commas)"));
-  for (const char* line : {"smith john", "32.5", "15.25", "70"}) {
-    tmux.Literal(line);
-    tmux.Keys("Enter");
-  }
-  ASSERT_TRUE(tmux.WaitForText("Is this O.K (Y/N)"));
-  tmux.Literal("y");
-  ASSERT_TRUE(tmux.WaitForText(" 2 MALE NAME"));
+  ASSERT_TRUE(EnterOneStudent(tmux));
   const Result pid = Shell("cat " + Quote(dir + "/pid"));
   ASSERT_EQ(pid.status, 0);
-  ASSERT_EQ(Shell(std::string("kill -") + GetParam().signal + " " + pid.out).status, 0);
+  const std::string number = pid.out.substr(0, pid.out.find('\n'));
+  std::string kill = std::string("kill -") + GetParam().signal + " " + number;
+  if (GetParam().then) kill += "; kill -" + std::string(GetParam().then) + " " + number;
+  ASSERT_EQ(Shell(kill).status, 0);
   ASSERT_TRUE(tmux.WaitForText("stty-"));
   const std::string shown = tmux.Capture();
   EXPECT_NE(shown.find("stty-same"), std::string::npos) << shown;
+  const auto ended = [&](const char* status) {
+    return status && shown.find(std::string("program status=") + status + "\n") != std::string::npos;
+  };
+  EXPECT_TRUE(ended(GetParam().status) || ended(GetParam().alsoStatus)) << shown;
   EXPECT_EQ(Shell("cat " + Quote(dir + "/RECOVER1.MAL")).out, "\"SMITH JOHN     \",32.5,15.25,70\r\n");
   EXPECT_EQ(Shell("cat " + Quote(dir + "/err")).out,
             "talvena: the male roster (1 student, not saved) was written to C:\\RECOVER1.MAL\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingTest,
-                         ::testing::Values(Ending{"Hangup", "HUP"}, Ending{"Terminate", "TERM"},
-                                           Ending{"Interrupt", "INT"}),
+                         ::testing::Values(Ending{"Hangup", "HUP", nullptr, "129", nullptr},
+                                           Ending{"Terminate", "TERM", nullptr, "143", nullptr},
+                                           Ending{"Interrupt", "INT", nullptr, "130", nullptr},
+                                           Ending{"TerminateThenHangup", "TERM", "HUP", "143", "129"},
+                                           Ending{"HangupThenTerminate", "HUP", "TERM", "129", nullptr},
+                                           Ending{"InterruptThenTerminate", "INT", "TERM", "130", nullptr}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+// The way a teacher loses the window: talvena started from an interactive shell, the terminal
+// closed under both. The end of input reaches the program before the shell passes the hangup on.
+struct Closing {
+  const char* name;
+  const char* redirect;  // where the program's standard error goes
+};
+
+class ClosedWindowTest : public ProgramTest, public ::testing::WithParamInterface<Closing> {};
+
+// Polls for a condition until a deadline; true when it held in time.
+bool Eventually(const std::function<bool()>& test, std::chrono::milliseconds limit = 15s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (test()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return test();
+}
+
+TEST_P(ClosedWindowTest, KeepsTheUnsavedRosterInARecoveryFile) {
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  const std::string dir = tmux.dir().string();
+  const std::string recovered = dir + "/RECOVER1.MAL";
+  tmux.Type("cd " + Quote(dir) + " && HISTFILE= exec bash --norc --noprofile -i");
+  tmux.Type("clear; echo $$ > shell.pid; TERM=tmux-256color " + Quote(TALVENA_BINARY) + " " + GetParam().redirect +
+            "; echo program-ended");
+  ASSERT_TRUE(tmux.WaitForText("Press any key to continue...."));
+  std::string pid = Shell("pgrep -P $(cat " + Quote(dir + "/shell.pid") + ") -x talvena").out;
+  while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+  ASSERT_FALSE(pid.empty()) << "the program is not the shell's child";
+  ASSERT_TRUE(EnterOneStudent(tmux));
+
+  ASSERT_EQ(tmux.Do("kill-server").status, 0);
+  const auto read = [&] { return Shell("cat " + Quote(recovered)).out; };
+  EXPECT_TRUE(Eventually([&] { return read() == "\"SMITH JOHN     \",32.5,15.25,70\r\n"; }))
+      << "RECOVER1.MAL holds: " << read();
+  EXPECT_TRUE(Eventually([&] { return Shell("kill -0 " + pid).status != 0; })) << "the program did not end";
+  if (std::string(GetParam().redirect).find("err") != std::string::npos) {
+    EXPECT_EQ(Shell("cat " + Quote(dir + "/err")).out,
+              "talvena: the male roster (1 student, not saved) was written to C:\\RECOVER1.MAL\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ClosedWindowTest,
+                         ::testing::Values(Closing{"MessagesOnTheDeadTerminal", ""},
+                                           Closing{"MessagesToAFile", "2> err"}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace

@@ -373,6 +373,15 @@ bool HiddenEntryThere(int dirFd, const std::string& name, const fs::path& direct
   return true;
 }
 
+// Anything at all under the name, in any spelling: a file, a directory, a pipe, a link, a link
+// to nowhere.
+bool NameTaken(const fs::path& directory, const std::string& name) {
+  std::error_code ec;
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
+    if (IEquals(it->path().filename().string(), name)) return true;
+  return false;
+}
+
 std::string TempName() {
   static std::mt19937_64 random{std::random_device{}()};
   static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -403,9 +412,10 @@ class HostInputFile final : public InputFile {
 // file stays as it was until then, and a failed Close can be tried again from the start.
 class HostOutputFile final : public OutputFile {
  public:
-  HostOutputFile(fs::path root, fs::path directory, std::string name, Fd dir, mode_t mode)
+  // replace false: a file that may only come under a free name (58 when it is taken by then).
+  HostOutputFile(fs::path root, fs::path directory, std::string name, Fd dir, mode_t mode, bool replace)
       : root_(std::move(root)), directory_(std::move(directory)), name_(std::move(name)), dir_(std::move(dir)),
-        mode_(mode) {}
+        mode_(mode), replace_(replace) {}
   ~HostOutputFile() override { Discard(); }
   HostOutputFile(const HostOutputFile&) = delete;
   HostOutputFile& operator=(const HostOutputFile&) = delete;
@@ -429,6 +439,8 @@ class HostOutputFile final : public OutputFile {
     // then goes to the disk that is there now.
     FollowDirectory();
     const fs::path rootCanonical = Canonical(root_);
+    // Taken since the open: the next free name is wanted, not a refusal of this one.
+    if (!replace_ && NameTaken(directory_, name_)) Raise(err::kFileAlreadyExists);
     if (HiddenEntryThere(dir_.fd, name_, directory_, rootCanonical)) Raise(err::kBadFileName);
     NewFile();
     size_t done = 0;
@@ -440,6 +452,10 @@ class HostOutputFile final : public OutputFile {
       done += static_cast<size_t>(n);
     }
     if (::fsync(file_.fd) < 0) Fail(errno);
+    if (!replace_) {
+      PutUnderFreeName();
+      return;
+    }
     if (!named_) {
       // Linked in only now that it is whole.
       const std::string self = "/proc/self/fd/" + std::to_string(file_.fd);
@@ -463,6 +479,24 @@ class HostOutputFile final : public OutputFile {
     Discard();
     if (!IsReady(root_)) Raise(err::kDiskNotReady);
     Raise(DiskErrorNumber(hostErrno, DiskOp::Write));
+  }
+
+  // The whole file comes under its name only if nothing holds that name: neither a link nor a
+  // rename here ever replaces an entry or follows a link.
+  void PutUnderFreeName() {
+    if (!named_) {
+      const std::string self = "/proc/self/fd/" + std::to_string(file_.fd);
+      if (::linkat(AT_FDCWD, self.c_str(), dir_.fd, name_.c_str(), AT_SYMLINK_FOLLOW) < 0) Fail(errno);
+    } else if (::renameat2(dir_.fd, temp_.c_str(), dir_.fd, name_.c_str(), RENAME_NOREPLACE) < 0) {
+      if (errno != EINVAL && errno != ENOSYS) Fail(errno);
+      // A file system without the no-replace rename: a second link, which never replaces either.
+      if (::linkat(dir_.fd, temp_.c_str(), dir_.fd, name_.c_str(), 0) < 0) Fail(errno);
+      ::unlinkat(dir_.fd, temp_.c_str(), 0);
+    }
+    temp_.clear();
+    ::fsync(dir_.fd);
+    file_.reset();
+    closed_ = true;
   }
 
   void Discard() {
@@ -509,6 +543,7 @@ class HostOutputFile final : public OutputFile {
   std::string name_;    // the target's name there
   Fd dir_;
   mode_t mode_;
+  bool replace_;
   Fd file_;
   bool named_ = false;
   std::string temp_;    // a temporary name in use, if any
@@ -659,7 +694,13 @@ std::unique_ptr<InputFile> Disk::OpenHelpFile(std::string_view name) {
   }
 }
 
-std::unique_ptr<OutputFile> Disk::OpenForOutput(std::string_view name) {
+std::unique_ptr<OutputFile> Disk::OpenForOutput(std::string_view name) { return OpenOutput(name, true, 0666); }
+
+std::unique_ptr<OutputFile> Disk::OpenForNewOutput(std::string_view name, unsigned permissions) {
+  return OpenOutput(name, false, static_cast<mode_t>(permissions & 0777));
+}
+
+std::unique_ptr<OutputFile> Disk::OpenOutput(std::string_view name, bool replace, unsigned permissions) {
   const Resolved r = Resolve(name, false, err::kBadFileName, [this](char l) -> const Drive& { return ReadyDrive(l); });
   const std::string& leaf = r.leaf;
   const Place& place = r.place;
@@ -671,9 +712,11 @@ std::unique_ptr<OutputFile> Disk::OpenForOutput(std::string_view name) {
   struct stat dirStat {};
   if (::fstat(dir.fd, &dirStat) == 0 && !(dirStat.st_mode & S_IWUSR)) Raise(err::kPermissionDenied);
 
-  mode_t mode = 0666 & ~CurrentUmask();
+  mode_t mode = static_cast<mode_t>(permissions) & ~CurrentUmask();
   std::string hostName = leaf;
-  if (const auto e = Find(place.directory, leaf, place.rootCanonical)) {
+  if (!replace && NameTaken(place.directory, leaf)) {
+    Raise(err::kFileAlreadyExists);
+  } else if (const auto e = Find(place.directory, leaf, place.rootCanonical)) {
     if (e->isDirectory) Raise(err::kPathFileAccessError);
     struct stat st {};
     if (::fstatat(dir.fd, e->name.c_str(), &st, 0) == 0) {
@@ -689,7 +732,7 @@ std::unique_ptr<OutputFile> Disk::OpenForOutput(std::string_view name) {
   Fd probe(::openat(dir.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
   if (probe.fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
     Raise(DiskErrorNumber(errno, DiskOp::Write));
-  return std::make_unique<HostOutputFile>(r.root, place.directory, hostName, std::move(dir), mode);
+  return std::make_unique<HostOutputFile>(r.root, place.directory, hostName, std::move(dir), mode, replace);
 }
 
 DirectoryListing Disk::List(std::string_view pattern) {

@@ -75,6 +75,11 @@ class Disk {
   std::unique_ptr<InputFile> OpenHelpFile(std::string_view name);
   // 64 bad or empty name, 75 a directory or read-only file, 70 write-protected, 61 disk full.
   std::unique_ptr<OutputFile> OpenForOutput(std::string_view name);
+  // A file for a name nothing holds yet, in any spelling, whatever it is (a file, a directory,
+  // a pipe, a link, a link to nowhere): 58 when it is taken, at the open or by the Close, which
+  // never replaces anything nor follows a link. Otherwise as OpenForOutput. permissions are
+  // the new file's mode bits before the umask.
+  std::unique_ptr<OutputFile> OpenForNewOutput(std::string_view name, unsigned permissions = 0666);
   // Matching entries of a pattern such as *.MAL, in name order; none raises 53. A pattern that
   // names only a directory lists all of it.
   DirectoryListing List(std::string_view pattern);
@@ -93,6 +98,7 @@ class Disk {
   // The drive of a letter (0: the default drive); 64 for a letter that names no drive, 71 for a
   // drive that is not ready.
   const Drive& ReadyDrive(char letter) const;
+  std::unique_ptr<OutputFile> OpenOutput(std::string_view name, bool replace, unsigned permissions);
 
   std::map<char, Drive> drives_;
   char defaultDrive_;

@@ -1,5 +1,6 @@
 #include "console/terminal/signals.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,10 +61,40 @@ void OnSignal(int sig) {
       ssize_t unused = write(g_wakeFd, "s", 1);
       (void)unused;
     }
-  } else if (sig != g_signal) {
-    EndNow(sig);
   }
+  // Any later one finds the first already on its way to the hook, and the end it brings.
   errno = savedErrno;
+}
+
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kRequests) sigaddset(&set, s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+  return set;
+}
+
+// The hook, then the end the signal asked for. The other ending signals stay blocked to the end,
+// so none of them can end the program before its hook is done, nor change how it ends.
+[[noreturn]] void Serve(void (*restoreNormally)()) {
+  const sigset_t ending = EndingSignals();
+  sigprocmask(SIG_BLOCK, &ending, nullptr);
+  g_state = kServing;
+  const int sig = g_signal;
+  if (restoreNormally) restoreNormally();
+  try {
+    if (g_hook) g_hook(sig);
+  } catch (...) {
+    // The program ends all the same.
+  }
+  sigaction(sig, &g_previous[sig], nullptr);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, sig);
+  sigprocmask(SIG_UNBLOCK, &just, nullptr);
+  raise(sig);
+  // Whoever handled it before let the program live: it ends all the same, as the signal asked.
+  _exit(128 + sig);
 }
 
 }  // namespace
@@ -82,7 +113,8 @@ void Install(void (*restoreInSignal)(), int wakeFd) {
   g_state = kIdle;
   struct sigaction action {};
   action.sa_handler = &OnSignal;
-  sigemptyset(&action.sa_mask);
+  // Two arriving together are taken one after the other, so the one taken first stays first.
+  action.sa_mask = EndingSignals();
   for (int s : Handled()) {
     g_taken[s] = false;
     if (sigaction(s, nullptr, &g_previous[s]) != 0) continue;
@@ -104,23 +136,37 @@ void Remove() {
 
 void ServePending(void (*restoreNormally)()) {
   if (g_state != kPending) return;
-  g_state = kServing;
-  const int sig = g_signal;
-  if (restoreNormally) restoreNormally();
-  try {
-    if (g_hook) g_hook(sig);
-  } catch (...) {
-    // The program ends all the same.
+  Serve(restoreNormally);
+}
+
+void ServeHangup(void (*restoreNormally)()) {
+  if (!g_hookSet) return;
+  if (g_state == kIdle) {
+    // Blocked first, so a signal cannot slip in between the look and the claim.
+    const sigset_t ending = EndingSignals();
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    if (g_state == kIdle) {
+      g_signal = SIGHUP;
+      g_state = kPending;
+    }
   }
-  sigaction(sig, &g_previous[sig], nullptr);
-  sigset_t just;
-  sigemptyset(&just);
-  sigaddset(&just, sig);
-  sigprocmask(SIG_UNBLOCK, &just, nullptr);
-  raise(sig);
-  // Whoever handled it before let the program live: it ends all the same, as the signal asked.
-  _exit(128 + sig);
+  Serve(restoreNormally);
 }
 
 }  // namespace terminal_signals
+
+void TellOnStandardError(std::string_view text) {
+  constexpr int kPatienceMs = 2000;
+  while (!text.empty()) {
+    pollfd out{STDERR_FILENO, POLLOUT, 0};
+    const int ready = poll(&out, 1, kPatienceMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (out.revents & (POLLERR | POLLHUP | POLLNVAL))) return;
+    const ssize_t n = write(STDERR_FILENO, text.data(), text.size());
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
 }  // namespace console

@@ -78,16 +78,18 @@ void OnResize(int) {
 // Our own drawing leaves its colours and cursor behind: back to normal before curses lets go.
 std::string g_leave;
 
-void WriteAll(const std::string& bytes) {
+// False when the terminal refuses the bytes (it has gone: EIO, EPIPE, ...).
+bool WriteAll(const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
     } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
-      return;
+      return false;
     }
   }
+  return true;
 }
 
 void RestoreNormally() {
@@ -178,9 +180,11 @@ void DrainWake() {
   }
 }
 
-// A closed terminal also sends SIGHUP: the program's hook for it comes first.
+// However the terminal's going is noticed (end of input, a failed read or write, SIGHUP), the
+// program ends the one way a hangup ends it, hook and all. The SIGHUP itself may come later or
+// never: the kernel sends it to the session leader, which need not pass it on.
 [[noreturn]] void TerminalGone() {
-  terminal_signals::ServePending(&RestoreNormally);
+  terminal_signals::ServeHangup(&RestoreNormally);
   throw std::runtime_error("the terminal has gone away");
 }
 
@@ -406,8 +410,9 @@ void TerminalHost::Draw() {
   const Frame target = WithBlink(source_, phase_);
   const bool all = !shown_ || shown_->border != target.border;
   if (!all && *shown_ == target) return;
-  WriteAll(all ? wire_->Full(target, originRow_, originColumn_)
-               : wire_->Update(*shown_, target, originRow_, originColumn_));
+  if (!WriteAll(all ? wire_->Full(target, originRow_, originColumn_)
+                    : wire_->Update(*shown_, target, originRow_, originColumn_)))
+    TerminalGone();
   shown_ = target;
 }
 
@@ -418,7 +423,7 @@ void TerminalHost::DrawTooSmall() {
       "it has " + std::to_string(columns_) + " columns and " + std::to_string(rows_) + " rows.",
       "Please make the window larger.",
   };
-  WriteAll(wire_->Message(message, static_cast<int>(std::size(message))));
+  if (!WriteAll(wire_->Message(message, static_cast<int>(std::size(message))))) TerminalGone();
   messageShown_ = true;
 }
 
