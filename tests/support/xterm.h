@@ -36,14 +36,17 @@ inline std::string MissingForXterm() {
 class Child {
  public:
   Child() = default;
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd = -1) {
+  // Its output goes to `log` when one is given, else nowhere.
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd = -1,
+        const fs::path& log = {}) {
     pid_ = fork();
     if (pid_ != 0) return;
     for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
     const int null = open("/dev/null", O_RDWR);
+    const int out = log.empty() ? null : open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     dup2(null, STDIN_FILENO);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
+    dup2(out >= 0 ? out : null, STDOUT_FILENO);
+    dup2(out >= 0 ? out : null, STDERR_FILENO);
     for (int fd = 3; fd < 256; ++fd)
       if (fd != keepFd) close(fd);
     std::vector<char*> args;
@@ -80,7 +83,7 @@ class XServer {
                     {}, fds[1]);
     close(fds[1]);
     std::string number;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     pollfd p{fds[0], POLLIN, 0};
     while (std::chrono::steady_clock::now() < end && poll(&p, 1, 100) >= 0) {
       char c;
@@ -102,7 +105,7 @@ class XServer {
 class Xterm {
  public:
   Xterm(const XServer& x, const std::string& lang, const std::string& command, const fs::path& dir)
-      : display_(x.display()), dumps_(dir / "screens"), log_(dir / "xterm.log") {
+      : display_(x.display()), dumps_(dir / "screens"), log_(dir / "xterm.log"), errors_(dir / "xterm.err") {
     fs::create_directories(dumps_);
     const std::string script = "cd " + Quote(dir.string()) + " && " + command;
     // xterm prints its screen to a file at Ctrl+Shift+P, and logs what it is sent.
@@ -111,9 +114,10 @@ class Xterm {
                     "-xrm", "XTerm*printOptsImmediate: 1",                                           //
                     "-xrm", "XTerm*VT100.translations: #override Ctrl Shift <Key>P: print-immediate()",  //
                     "-e", "sh", "-c", script},
-                   {"DISPLAY=" + display_, "LANG=" + lang, "LC_ALL=", "LC_CTYPE="});
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (window_.empty() && std::chrono::steady_clock::now() < end) {
+                   {"DISPLAY=" + display_, "LANG=" + lang, "LC_ALL=", "LC_CTYPE="}, -1, errors_);
+    // Generous: on a machine busy with a parallel build an xterm can take seconds to map.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (window_.empty() && xterm_.Running() && std::chrono::steady_clock::now() < end) {
       for (const std::string& line : Lines(Tool("search --onlyvisible --pid " + std::to_string(xterm_.pid())).out))
         if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) window_ = line;
       if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -122,6 +126,13 @@ class Xterm {
     if (!window_.empty()) Tool("windowfocus --sync " + window_);
   }
   bool started() const { return !window_.empty(); }
+  // Why there is no window, for the failure message.
+  std::string WhyNotStarted() const {
+    std::ifstream in(errors_, std::ios::binary);
+    const std::string said(std::istreambuf_iterator<char>(in), {});
+    return std::string(xterm_.Running() ? "xterm runs but shows no window" : "xterm ended") +
+           (said.empty() ? std::string() : "; it said: " + said);
+  }
   bool Running() const { return xterm_.Running(); }
 
   // Real key events, as xdotool names them ("alt+1", "Return").
@@ -184,6 +195,7 @@ class Xterm {
   std::string display_;
   fs::path dumps_;
   fs::path log_;
+  fs::path errors_;
   Child xterm_;
   std::string window_;
 };

@@ -33,7 +33,7 @@ class InXterm : public testing::Test {
   }
   // The program's main menu on the screen of a new xterm.
   void ToMainMenu(const Xterm& t) {
-    ASSERT_TRUE(t.started()) << "xterm did not start";
+    ASSERT_TRUE(t.started()) << "xterm did not start: " << t.WhyNotStarted();
     ASSERT_TRUE(t.WaitForText("Press any key"));
     t.Keys("space");
     ASSERT_TRUE(t.WaitForText("M A I N   M E N U"));
