@@ -8,7 +8,7 @@
 
 #include "bodyfat/composition.h"
 #include "console/format/cp437.h"
-#include "console/format/format.h"
+#include "console/format/number_text.h"
 
 namespace cli {
 

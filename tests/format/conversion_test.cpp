@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/format/format.h"
+#include "console/format/number_text.h"
 #include "format/exact_reference.h"
 
 namespace console {
