@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "console/format/format.h"
+#include "console/format/number_text.h"
+#include "console/format/record.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the text never grows past its capacity, the cursor stays within it, and Enter ends the line.
 #include <cstdlib>
 
-#include "console/format/format.h"
+#include "console/line_editor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -5,7 +5,8 @@
 #include <string_view>
 #include <variant>
 
-#include "console/format/format.h"
+#include "console/format/answer.h"
+#include "console/format/number_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

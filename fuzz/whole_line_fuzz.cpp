@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "console/format/error.h"
-#include "console/format/format.h"
+#include "console/format/record.h"
 #include "fuzz/source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

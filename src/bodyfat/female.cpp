@@ -2,8 +2,8 @@
 
 #include "bodyfat/lookup.h"
 #include "bodyfat/rounding.h"
-#include "console/format/format.h"
 #include "bodyfat/tables.h"
+#include "console/format/number_text.h"
 
 namespace bodyfat {
 

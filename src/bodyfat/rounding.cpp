@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/format/format.h"
+#include "console/format/number_text.h"
 
 namespace bodyfat {
 

@@ -4,7 +4,7 @@
 
 #include "cli/listing.h"
 #include "cli/shown.h"
-#include "console/format/format.h"
+#include "console/format/number_text.h"
 
 namespace cli {
 

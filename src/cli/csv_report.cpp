@@ -3,7 +3,8 @@
 #include <span>
 
 #include "cli/csv.h"
-#include "console/format/format.h"
+#include "console/format/number_text.h"
+#include "console/format/record.h"
 
 namespace cli {
 

@@ -10,7 +10,7 @@
 #include "cli/listing.h"
 #include "cli/shown.h"
 #include "console/format/cp437.h"
-#include "console/format/format.h"
+#include "console/format/number_text.h"
 
 namespace cli {
 

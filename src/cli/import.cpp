@@ -13,7 +13,8 @@
 #include "console/devices/disk.h"
 #include "console/devices/regular_file.h"
 #include "console/format/error.h"
-#include "console/format/format.h"
+#include "console/format/number_text.h"
+#include "console/format/record.h"
 #include "model/roster_file.h"
 
 namespace cli {

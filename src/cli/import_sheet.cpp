@@ -12,7 +12,8 @@
 #include "cli/totals_rows.h"
 #include "console/format/cp437.h"
 #include "console/format/error.h"
-#include "console/format/format.h"
+#include "console/format/number_text.h"
+#include "console/format/record.h"
 
 namespace cli {
 

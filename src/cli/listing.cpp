@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "console/format/cp437.h"
-#include "console/format/format.h"
+#include "console/format/print.h"
 
 namespace cli {
 

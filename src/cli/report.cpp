@@ -27,7 +27,8 @@
 #include "console/devices/regular_file.h"
 #include "console/format/cp437.h"
 #include "console/format/error.h"
-#include "console/format/format.h"
+#include "console/format/number_text.h"
+#include "console/format/record.h"
 #include "model/roster.h"
 #include "model/roster_file.h"
 

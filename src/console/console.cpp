@@ -2,8 +2,13 @@
 
 #include <cstdio>
 
+#include "console/format/directory_listing.h"
 #include "console/format/notes.h"
+#include "console/format/number_text.h"
 #include "console/format/paper.h"
+#include "console/format/print.h"
+#include "console/format/record.h"
+#include "console/line_editor.h"
 
 namespace console {
 

@@ -12,7 +12,8 @@
 
 #include "console/devices/disk.h"
 #include "console/format/error.h"
-#include "console/format/format.h"
+#include "console/format/answer.h"
+#include "console/format/value.h"
 #include "console/host.h"
 #include "console/keyboard.h"
 #include "console/devices/printer.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/format/print.h"
 #include "diskutil/data_drive.h"
 #include "flow/hotkeys.h"
 #include "ui/menu.h"

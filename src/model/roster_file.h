@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "console/format/format.h"
 #include "console/format/output.h"
+#include "console/format/record.h"
+#include "console/format/value.h"
 #include "model/roster.h"
 
 namespace model {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "bodyfat/rounding.h"
+#include "console/format/number_text.h"
+#include "console/format/print.h"
 #include "roster/names.h"
 #include "roster/screens.h"
 #include "ui/text.h"

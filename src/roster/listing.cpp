@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "console/format/print.h"
 #include "roster/correction.h"
 #include "roster/entry.h"
 #include "roster/files.h"

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "console/format/format.h"
 #include "console/format/paper.h"
+#include "console/format/print.h"
 
 namespace roster {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/format/print.h"
 #include "roster/entry.h"
 #include "roster/popup.h"
 #include "roster/screens.h"

@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 
+#include "console/format/print.h"
 #include "flow/hotkeys.h"
 #include "flow/jump.h"
 #include "ui/answers.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "console/format/format.h"
+#include "console/format/print.h"
 #include "flow/hotkeys.h"
 
 namespace ui {

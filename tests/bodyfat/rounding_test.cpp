@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "bodyfat/rounding.h"
-#include "console/format/format.h"
 #include "console/format/error.h"
+#include "console/format/number_text.h"
 
 namespace bodyfat {
 namespace {

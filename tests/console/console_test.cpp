@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "console/format/print.h"
+#include "console/format/record.h"
 #include "support/console_fixture.h"
 
 namespace console {

@@ -20,7 +20,7 @@
 
 #include "console/console.h"
 #include "console/format/error.h"
-#include "console/format/format.h"
+#include "console/format/record.h"
 #include "support/files.h"
 #include "support/headless_host.h"
 #include "support/memory_printer.h"

@@ -1,5 +1,6 @@
 // The quick number-to-text conversion (correctly rounded digits, only as many as the forms need)
-// gives exactly the text of the exact conversion, which expands every value to all its digits.
+// gives exactly the text of the exact digits, which come from expanding every value to all its
+// digits, laid out the same way.
 //
 // The random sample is TALVENA_RANDOM_SINGLES values (50 000 by default, so the sanitizer build
 // stays quick, where the exact conversion costs about 10 us a value); `./setup.sh bench` runs the
@@ -16,7 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/format/format.h"
+#include "console/format/number_layout.h"
+#include "console/format/number_text.h"
 #include "format/exact_reference.h"
 
 namespace console {
@@ -24,6 +26,10 @@ namespace {
 
 // Every picture the program prints numbers through.
 const char* const kPictures[] = {"##", "###", "###.##", "###.## ", "###    "};
+
+// The text of the exact digits.
+std::string ExactRealText(float v) { return SingleText(v, true, exact_reference::kRounding); }
+std::string ExactPicture(const char* picture, double v) { return PictureText(picture, v, exact_reference::kRounding); }
 
 std::string Bits(double v) {
   char buffer[64];
@@ -34,12 +40,12 @@ std::string Bits(double v) {
 // First disagreement, if any, for one value in plain text and through the pictures.
 template <size_t N = std::size(kPictures)>
 std::string Disagreement(float v, const char* const (&pictures)[N] = kPictures) {
-  if (RealText(v) != exact_reference::RealText(v))
-    return "RealText of " + Bits(v) + ": " + RealText(v) + " but exactly " + exact_reference::RealText(v);
+  if (RealText(v) != ExactRealText(v))
+    return "RealText of " + Bits(v) + ": " + RealText(v) + " but exactly " + ExactRealText(v);
   for (const char* picture : pictures) {
-    if (FormatNumber(picture, v) != exact_reference::FormatNumber(picture, v))
+    if (FormatNumber(picture, v) != ExactPicture(picture, v))
       return std::string(picture) + " of " + Bits(v) + ": " + FormatNumber(picture, v) + " but exactly " +
-             exact_reference::FormatNumber(picture, v);
+             ExactPicture(picture, v);
   }
   return {};
 }
@@ -120,7 +126,7 @@ TEST(QuickConversion, TiesAndNearTies) {
   EXPECT_EQ(FormatNumber("##", 2.5), " 3");
   for (double v : {0.125, 0.135, 2.675, 0.5, 2.5, 1e300, 5e-324, 99.995})
     for (const char* picture : kPictures)
-      EXPECT_EQ(FormatNumber(picture, v), exact_reference::FormatNumber(picture, v)) << picture << " " << Bits(v);
+      EXPECT_EQ(FormatNumber(picture, v), ExactPicture(picture, v)) << picture << " " << Bits(v);
 }
 
 // Singles from every part of the range: random bit patterns from a fixed sequence (value i is

@@ -5,7 +5,8 @@
 #include <limits>
 
 #include "console/format/error.h"
-#include "console/format/format.h"
+#include "console/format/number_text.h"
+#include "console/format/print.h"
 #include "format/fakes.h"
 
 namespace console {

@@ -3,7 +3,9 @@
 
 #include <vector>
 
-#include "console/format/format.h"
+#include "console/format/directory_listing.h"
+#include "console/format/print.h"
+#include "console/format/record.h"
 #include "format/fakes.h"
 
 namespace console {

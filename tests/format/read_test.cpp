@@ -5,8 +5,10 @@
 #include <functional>
 #include <vector>
 
+#include "console/format/answer.h"
 #include "console/format/error.h"
-#include "console/format/format.h"
+#include "console/format/number_text.h"
+#include "console/format/record.h"
 #include "format/fakes.h"
 #include "support/errors.h"
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/format/print.h"
+#include "console/format/record.h"
 #include "flow/hotkeys.h"
 #include "shell/app.h"
 #include "shell/shell_fixture.h"

@@ -14,6 +14,7 @@
 #include "bodyfat/composition.h"
 #include "cli/report.h"
 #include "console/format/cp437.h"
+#include "console/format/number_text.h"
 #include "flow/hotkeys.h"
 #include "shell/shell_fixture.h"
 #include "support/files.h"

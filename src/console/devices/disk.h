@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/format/listing.h"
+#include "console/format/directory_listing.h"
 #include "console/format/output.h"
 
 namespace console {

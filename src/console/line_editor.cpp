@@ -1,5 +1,5 @@
 // The line editor of prompted input.
-#include "console/format/format.h"
+#include "console/line_editor.h"
 #include "console/keyboard.h"
 
 namespace console {

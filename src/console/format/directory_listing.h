@@ -1,8 +1,11 @@
 #pragma once
-// A directory listing as the disk reports it and the listing format prints it.
+// A directory listing as the disk reports it, and its printed form in the roster and utility
+// menus.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "console/format/output.h"
 
 namespace console {
 
@@ -17,5 +20,8 @@ struct DirectoryListing {
   std::vector<DirectoryEntry> entries;
   uint64_t freeBytes = 0;
 };
+
+// The directory line, 18-character entries side by side, a line end and the free space line.
+void ListFiles(Output& out, const DirectoryListing& listing);
 
 }  // namespace console

@@ -1,24 +1,18 @@
-// Numbers to text, plain and formatted printing, and the record form.
+// Numbers to text: the quick rounding of a value to the digits its forms need, laid out by
+// number_layout.cpp.
 #include <array>
 #include <bit>
-#include <optional>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
+#include <optional>
 #include <system_error>
 
-#include "console/format/error.h"
-#include "console/format/format.h"
+#include "console/format/number_layout.h"
+#include "console/format/number_text.h"
 
 namespace console {
 namespace {
-
-// A positive value as decimal digits: value = d0.d1d2... x 10^exponent. No trailing zeros.
-struct Decimal {
-  std::string digits;
-  int exponent = 0;
-};
 
 // Adds one unit in the last place of a digit string; true when it carried out of the front.
 bool Increment(std::string& digits) {
@@ -208,171 +202,6 @@ Decimal SignificantDigits(double value, int n) {
   return d;
 }
 
-double Finite(double value) {
-  if (std::isnan(value)) return 0.0;
-  if (std::isinf(value)) return std::copysign(std::numeric_limits<double>::max(), value);
-  return value;
-}
-
-// "E+07", "E-05", "E+100": the sign and at least two digits.
-char* PutExponent(char* p, int exponent) {
-  *p++ = 'E';
-  *p++ = exponent < 0 ? '-' : '+';
-  const int magnitude = exponent < 0 ? -exponent : exponent;
-  if (magnitude < 10) *p++ = '0';
-  return std::to_chars(p, p + 8, magnitude).ptr;
-}
-
-char* PutDigits(char* p, std::string_view digits) {
-  std::memcpy(p, digits.data(), digits.size());
-  return p + digits.size();
-}
-
-// Seven significant digits in exponent form, without a sign.
-char* PutExponentForm(char* p, const Decimal& d) {
-  *p++ = d.digits[0];
-  if (d.digits.size() > 1) {
-    *p++ = '.';
-    p = PutDigits(p, std::string_view(d.digits).substr(1));
-  }
-  return PutExponent(p, d.exponent);
-}
-
-std::string ExponentForm(const Decimal& d) {
-  char buf[32];
-  return std::string(buf, static_cast<size_t>(PutExponentForm(buf, d) - buf));
-}
-
-// The unsigned 7-digit text of a positive value: fixed form while it stays short, else exponent
-// form. At most 15 characters.
-char* PutMagnitude(char* p, double magnitude) {
-  // Quarter inches, the values rosters are made of, below 100000: their decimals are exact and
-  // at most seven digits, so they need no rounding.
-  if (magnitude < 100000 && magnitude * 4 == std::floor(magnitude * 4)) {
-    const auto quarters = static_cast<uint32_t>(magnitude * 4);
-    if (quarters >= 4) p = std::to_chars(p, p + 8, quarters / 4).ptr;
-    static constexpr std::string_view kFractions[] = {"", ".25", ".5", ".75"};
-    return PutDigits(p, kFractions[quarters % 4]);
-  }
-  // Hundredths as the compositions are stored (h / 100 in single precision) below 400: seven
-  // significant digits give the hundredths back exactly.
-  if (magnitude < 400) {
-    const auto h = static_cast<uint32_t>(std::lround(magnitude * 100));
-    if (static_cast<float>(h) / 100.0f == static_cast<float>(magnitude)) {
-      if (h >= 100) p = std::to_chars(p, p + 8, h / 100).ptr;
-      if (const uint32_t cents = h % 100; cents != 0) {
-        *p++ = '.';
-        *p++ = static_cast<char>('0' + cents / 10);
-        if (cents % 10) *p++ = static_cast<char>('0' + cents % 10);
-      }
-      return p;
-    }
-  }
-  const Decimal d = SignificantDigits(magnitude, 7);
-  const std::string_view digits = d.digits;
-  const int n = static_cast<int>(digits.size());
-  const int e = d.exponent - (n - 1);  // value = D x 10^e
-  if (e >= -7 && e <= 7 && n + e <= 7) {
-    if (e >= 0) {
-      p = PutDigits(p, digits);
-      std::memset(p, '0', static_cast<size_t>(e));
-      return p + e;
-    }
-    if (n + e > 0) {
-      const auto whole = static_cast<size_t>(n + e);
-      p = PutDigits(p, digits.substr(0, whole));
-      *p++ = '.';
-      return PutDigits(p, digits.substr(whole));
-    }
-    *p++ = '.';
-    std::memset(p, '0', static_cast<size_t>(-(n + e)));
-    return PutDigits(p - (n + e), digits);
-  }
-  return PutExponentForm(p, d);
-}
-
-std::string SingleText(float value, bool leadingBlank) {
-  // No single-precision value is infinite here; one that got through prints as the largest.
-  float v = value;
-  if (std::isnan(v)) v = 0;
-  if (std::isinf(v)) v = std::copysign(std::numeric_limits<float>::max(), v);
-  char buf[32];
-  char* p = buf;
-  if (v < 0)
-    *p++ = '-';
-  else if (leadingBlank)
-    *p++ = ' ';
-  if (v == 0)
-    *p++ = '0';
-  else
-    p = PutMagnitude(p, std::fabs(static_cast<double>(v)));
-  return std::string(buf, static_cast<size_t>(p - buf));
-}
-
-// Moves to the next print zone, or ends the line when that zone would be cut short by the width.
-void NextZone(Output& out) {
-  constexpr int kZone = 14;
-  const int column = out.Column();
-  const int target = ((column - 1) / kZone + 1) * kZone + 1;
-  const int width = out.Width();
-  if (width > 0 && target + kZone - 1 > width) {
-    out.LineEnd();
-    return;
-  }
-  out.Write(std::string(static_cast<size_t>(target - column), ' '));
-}
-
-void Separator(Output& out, Sep sep) {
-  switch (sep) {
-    case Sep::None:
-      break;
-    case Sep::Zone:
-      NextZone(out);
-      break;
-    case Sep::End:
-      out.LineEnd();
-      break;
-  }
-}
-
-std::string PlainText(const Value& value) {
-  if (const auto* text = std::get_if<std::string>(&value)) return *text;
-  if (const auto* i = std::get_if<int>(&value)) return IntegerText(*i) + " ";
-  return RealText(std::get<float>(value)) + " ";
-}
-
-// Where the numeric field of a picture lies, and its shape.
-struct Picture {
-  std::string_view before, after;
-  int wholeDigits = 0;
-  int decimals = 0;
-  bool point = false;
-};
-
-Picture ParsePicture(std::string_view picture) {
-  size_t start = 0;
-  while (start < picture.size()) {
-    if (picture[start] == '#') break;
-    if (picture[start] == '.' && start + 1 < picture.size() && picture[start + 1] == '#') break;
-    ++start;
-  }
-  if (start == picture.size()) Raise(err::kIllegalFunctionCall);
-  Picture p;
-  size_t i = start;
-  for (; i < picture.size(); ++i) {
-    if (picture[i] == '#') {
-      ++(p.point ? p.decimals : p.wholeDigits);
-    } else if (picture[i] == '.' && !p.point) {
-      p.point = true;
-    } else {
-      break;
-    }
-  }
-  p.before = picture.substr(0, start);
-  p.after = picture.substr(i);
-  return p;
-}
-
 // The value times 10^decimals, rounded half away from zero, as a digit string.
 std::string ScaledDigits(double magnitude, int decimals) {
   if (magnitude == 0) return "0";
@@ -398,6 +227,39 @@ std::string ScaledDigits(double magnitude, int decimals) {
   return first == std::string::npos ? "0" : digits.substr(first);
 }
 
+// Hundredths h (at least 1) as decimal digits: exact, as h has at most seven digits.
+Decimal Hundredths(uint32_t h) {
+  int last = -2;  // the power of ten of the last digit kept
+  while (h % 10 == 0) {
+    h /= 10;
+    ++last;
+  }
+  char buf[12];
+  Decimal d;
+  d.digits.assign(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, h).ptr - buf));
+  d.exponent = last + static_cast<int>(d.digits.size()) - 1;
+  return d;
+}
+
+Decimal QuickSingleSeven(float single) {
+  const double magnitude = single;
+  // Quarter inches, the values rosters are made of, below 100000: their decimals are exact and
+  // at most seven digits, so they need no rounding.
+  if (magnitude < 100000 && magnitude * 4 == std::floor(magnitude * 4))
+    return Hundredths(static_cast<uint32_t>(magnitude * 4) * 25);
+  // Hundredths as the compositions are stored (h / 100 in single precision) below 400: seven
+  // significant digits give the hundredths back exactly.
+  if (magnitude < 400) {
+    const auto h = static_cast<uint32_t>(std::lround(magnitude * 100));
+    if (static_cast<float>(h) / 100.0f == single) return Hundredths(h);
+  }
+  return SignificantDigits(magnitude, 7);
+}
+
+Decimal QuickSeven(double magnitude) { return SignificantDigits(magnitude, 7); }
+
+constexpr DigitRounding kQuick{QuickSingleSeven, QuickSeven, ScaledDigits};
+
 }  // namespace
 
 std::string IntegerText(long value) {
@@ -407,7 +269,7 @@ std::string IntegerText(long value) {
   return text += std::to_string(magnitude);
 }
 
-std::string RealText(float value) { return SingleText(value, true); }
+std::string RealText(float value) { return SingleText(value, true, kQuick); }
 
 std::string RecordNumberText(const Value& number) {
   if (const auto* text = std::get_if<std::string>(&number)) {
@@ -416,93 +278,11 @@ std::string RecordNumberText(const Value& number) {
     return field += '"';
   }
   if (const auto* i = std::get_if<int>(&number)) return std::to_string(*i);
-  return SingleText(std::get<float>(number), false);
-}
-
-void PrintItems(Output& out, std::initializer_list<Item> items) {
-  PrintItems(out, std::span<const Item>(items.begin(), items.size()));
-}
-
-void PrintItems(Output& out, std::span<const Item> items) {
-  if (items.empty()) {
-    out.LineEnd();
-    return;
-  }
-  for (const Item& item : items) {
-    const std::string text = PlainText(item.value);
-    EndLineUnlessFits(out, text.size());
-    out.Write(text);
-    Separator(out, item.sep);
-  }
-}
-
-void PrintLine(Output& out) { out.LineEnd(); }
-
-void Tab(Output& out, int n) {
-  if (n < 1) n = 1;
-  const int width = out.Width();
-  const int target = width > 0 ? (n - 1) % width + 1 : n;
-  if (out.Column() > target) out.LineEnd();
-  const int column = out.Column();
-  if (column < target) out.Write(std::string(static_cast<size_t>(target - column), ' '));
+  return SingleText(std::get<float>(number), false, kQuick);
 }
 
 std::string FormatNumber(std::string_view picture, double value) {
-  const Picture p = ParsePicture(picture);
-  value = Finite(value);
-  const bool negative = value < 0;
-  const std::string scaled = ScaledDigits(std::fabs(value), p.decimals);
-
-  const auto decimals = static_cast<size_t>(p.decimals);
-  std::string whole = scaled.size() > decimals ? scaled.substr(0, scaled.size() - decimals) : "";
-  std::string fraction = scaled.size() > decimals ? scaled.substr(scaled.size() - decimals)
-                                                  : std::string(decimals - scaled.size(), '0') + scaled;
-  const size_t firstDigit = whole.find_first_not_of('0');
-  whole = firstDigit == std::string::npos ? "" : whole.substr(firstDigit);
-  if (!p.point && whole.empty()) whole = "0";  // a field without a point still shows the zero
-
-  std::string field;
-  const int needed = static_cast<int>(whole.size()) + (negative ? 1 : 0);
-  if (needed <= p.wholeDigits) {
-    if (whole.empty() && needed < p.wholeDigits) whole = "0";
-    const int used = static_cast<int>(whole.size()) + (negative ? 1 : 0);
-    field = std::string(static_cast<size_t>(p.wholeDigits - used), ' ');
-    if (negative) field += '-';
-    field += whole;
-    if (p.point) field.append(1, '.').append(fraction);
-  } else if (needed - p.wholeDigits > 4) {
-    // Too far out for the field: the seven-digit exponent form after the marker.
-    field = negative ? "%-" : "%";
-    field += ExponentForm(SignificantDigits(std::fabs(value), 7));
-  } else {
-    field = negative ? "%-" : "%";
-    field += whole;
-    if (p.point) field.append(1, '.').append(fraction);
-  }
-  return std::string(p.before) + field + std::string(p.after);
-}
-
-void PrintFormatted(Output& out, std::string_view picture, std::initializer_list<float> values, Sep last) {
-  PrintFormatted(out, picture, std::span<const float>(values.begin(), values.size()), last);
-}
-
-void PrintFormatted(Output& out, std::string_view picture, std::span<const float> values, Sep last) {
-  for (const float v : values) out.Write(FormatNumber(picture, v));
-  Separator(out, last);
-}
-
-void WriteRecord(Output& out, std::initializer_list<Value> items) {
-  WriteRecord(out, std::span<const Value>(items.begin(), items.size()));
-}
-
-void WriteRecord(Output& out, std::span<const Value> items) {
-  std::string line;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) line += ',';
-    line += RecordNumberText(items[i]);
-  }
-  out.Write(line);
-  out.LineEnd();
+  return PictureText(picture, value, kQuick);
 }
 
 }  // namespace console

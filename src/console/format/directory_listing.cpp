@@ -1,7 +1,8 @@
 // The directory listing of the roster and utility menus: 18-character entries side by side.
 #include <limits>
 
-#include "console/format/format.h"
+#include "console/format/directory_listing.h"
+#include "console/format/number_text.h"
 
 namespace console {
 namespace {

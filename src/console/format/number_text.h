@@ -1,0 +1,27 @@
+#pragma once
+// Numbers to text in the plain, record and picture forms, and text back to numbers.
+#include <string>
+#include <string_view>
+
+#include "console/format/value.h"
+
+namespace console {
+
+// Sign character (blank or "-") and digits.
+std::string IntegerText(long value);
+// Sign character and the shortest 7-significant-digit form of the single-precision value.
+std::string RealText(float value);
+// A number as a record field: no leading blank for positive values. Text comes back quoted.
+std::string RecordNumberText(const Value& number);
+// The text one value gives through the whole picture, the characters around its field included
+// (the "%" overflow too). A picture without a "#" raises 5.
+std::string FormatNumber(std::string_view picture, double value);
+
+// Text to number: blanks inside are ignored, E or D exponents, &H hex and &O octal.
+double TextToNumber(std::string_view text);
+// The same, brought to the nearest single-precision value from the decimal text itself.
+float TextToSingle(std::string_view text);
+// Round half to even into a 16-bit integer; raises 6 outside -32768..32767.
+int ToInteger16(double value);
+
+}  // namespace console
