@@ -101,16 +101,17 @@ std::string Disk::CurrentDirectoryText(char drive) const {
   return text;
 }
 
-
 std::unique_ptr<InputFile> Disk::OpenForInput(std::string_view name) {
   // A name that is only an extension names no file there can be.
-  const drive_fs::Resolved r = drive_fs::Resolve(name, false, err::kFileNotFound, [this](char l) -> const Drive& { return ReadyDrive(l); });
+  const drive_fs::Resolved r =
+      drive_fs::Resolve(name, false, err::kFileNotFound, [this](char l) -> const Drive& { return ReadyDrive(l); });
   const std::string& leaf = r.leaf;
   const drive_fs::Place& place = r.place;
   const auto e = drive_fs::Find(place.directory, leaf, place.rootCanonical);
   if (!e) Raise(err::kFileNotFound);
   if (e->isDirectory) Raise(err::kPathFileAccessError);
-  const drive_fs::Fd fd(drive_fs::OpenInside(place.rootCanonical, place.directory / e->name, O_RDONLY | O_NOCTTY | O_NONBLOCK));
+  const drive_fs::Fd fd(
+      drive_fs::OpenInside(place.rootCanonical, place.directory / e->name, O_RDONLY | O_NOCTTY | O_NONBLOCK));
   if (fd.fd < 0) {
     // Changed into a link that leads out since it was looked up: not there.
     if (errno == EXDEV || errno == ELOOP) Raise(err::kFileNotFound);
@@ -145,7 +146,8 @@ std::unique_ptr<OutputFile> Disk::OpenForNewOutput(std::string_view name, unsign
 }
 
 std::unique_ptr<OutputFile> Disk::OpenOutput(std::string_view name, bool replace, unsigned permissions) {
-  const drive_fs::Resolved r = drive_fs::Resolve(name, false, err::kBadFileName, [this](char l) -> const Drive& { return ReadyDrive(l); });
+  const drive_fs::Resolved r =
+      drive_fs::Resolve(name, false, err::kBadFileName, [this](char l) -> const Drive& { return ReadyDrive(l); });
   const std::string& leaf = r.leaf;
   const drive_fs::Place& place = r.place;
   // Everything below goes through the directory itself, not its path.
@@ -231,7 +233,8 @@ DirectoryListing Disk::List(std::string_view pattern) {
 }
 
 void Disk::DeleteFiles(std::string_view pattern) {
-  const drive_fs::Resolved r = drive_fs::Resolve(pattern, true, err::kFileNotFound, [this](char l) -> const Drive& { return ReadyDrive(l); });
+  const drive_fs::Resolved r =
+      drive_fs::Resolve(pattern, true, err::kFileNotFound, [this](char l) -> const Drive& { return ReadyDrive(l); });
   const std::string& wanted = r.leaf;
   const drive_fs::Place& place = r.place;
 
