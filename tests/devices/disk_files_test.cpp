@@ -13,14 +13,10 @@
 #include "console/devices/regular_file.h"
 #include "console/format/error.h"
 #include "devices/disk_fixture.h"
-#include "support/errors.h"
 #include "support/files.h"
 
 namespace console {
 namespace {
-
-namespace fs = std::filesystem;
-using testing_support::ErrorOf;
 
 TEST_F(DiskTest, InputEndsAtTheEndOrAtByte26) {
   WriteFile(c() / "A.MAL", "AB\x1a" "CD");

@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "console/devices/disk.h"
+#include "support/errors.h"
 #include "support/files.h"
 
 namespace console {
+
+namespace fs = std::filesystem;
+using testing_support::ErrorOf;
 
 inline std::string ReadAll(InputFile& in) {
   std::string s;
@@ -18,9 +22,9 @@ inline std::string ReadAll(InputFile& in) {
   return s;
 }
 
-inline std::set<std::string> HostNames(const std::filesystem::path& dir) {
+inline std::set<std::string> HostNames(const fs::path& dir) {
   std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
   return names;
 }
 
@@ -35,12 +39,12 @@ inline std::vector<std::string> EntryTexts(const DirectoryListing& l) {
 class DiskTest : public ::testing::Test {
  protected:
   DiskTest() {
-    std::filesystem::create_directory(c());
-    std::filesystem::create_directory(d());
+    fs::create_directory(c());
+    fs::create_directory(d());
   }
-  std::filesystem::path c() const { return tmp_.path() / "c"; }
-  std::filesystem::path d() const { return tmp_.path() / "d"; }
-  std::filesystem::path a() const { return tmp_.path() / "a"; }
+  fs::path c() const { return tmp_.path() / "c"; }
+  fs::path d() const { return tmp_.path() / "d"; }
+  fs::path a() const { return tmp_.path() / "a"; }
   void Save(std::string_view name, std::string_view text) {
     auto out = disk_.OpenForOutput(name);
     out->Write(text);

@@ -8,15 +8,12 @@
 #include <set>
 
 #include "devices/disk_fixture.h"
-#include "support/errors.h"
 #include "support/files.h"
 
 namespace console {
 namespace {
 
-namespace fs = std::filesystem;
 using ::testing::ElementsAre;
-using testing_support::ErrorOf;
 
 TEST_F(DiskTest, NamesAreMatchedWithoutRegardToCaseAndNewFilesKeepTheirSpelling) {
   WriteFile(c() / "PE4.MAL", "old");

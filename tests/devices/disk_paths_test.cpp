@@ -5,15 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "devices/disk_fixture.h"
-#include "support/errors.h"
 #include "support/files.h"
 
 namespace console {
 namespace {
 
-namespace fs = std::filesystem;
 using ::testing::ElementsAre;
-using testing_support::ErrorOf;
 
 TEST_F(DiskTest, PathsUseBackslashesOrSlashesAndNeverLeaveTheRoot) {
   fs::create_directories(c() / "Classes" / "Fall");

@@ -8,14 +8,10 @@
 
 #include "console/format/error.h"
 #include "devices/disk_fixture.h"
-#include "support/errors.h"
 #include "support/files.h"
 
 namespace console {
 namespace {
-
-namespace fs = std::filesystem;
-using testing_support::ErrorOf;
 
 TEST(DiskErrorNumberTest, HostErrorsBecomeDosNumbersByOperation) {
   struct Case {
