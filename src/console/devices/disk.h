@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/devices/disk_error.h"
 #include "console/format/directory_listing.h"
 #include "console/format/output.h"
 
@@ -40,11 +41,6 @@ class OutputFile : public Output {
   // may then be called again (Retry) or abandoned.
   virtual void Close() = 0;
 };
-
-// What a host call was doing when it failed: the same errno means different things.
-enum class DiskOp { Read, Write, Remove };
-// The DOS error number for a host errno.
-int DiskErrorNumber(int hostErrno, DiskOp op);
 
 // A drive option such as "A=/media/usb" (or "a:=/media/usb"): the letter, upper case, and the
 // directory. nullopt when the text is not of that form.
