@@ -71,8 +71,8 @@ struct Options {
 };
 
 void DeclareOptions(cli::CommandLine& line, Options& o) {
-  line.Flag("-h,--help", o.help);
-  line.Flag("--version", o.version);
+  line.Final("-h,--help", o.help);
+  line.Final("--version", o.version);
   line.Value("--printer", o.printer, "cups, cups:QUEUE or a path");
   line.Values("--drive", o.drives, "LETTER=DIR");
   for (size_t i = 0; i < std::size(kSubcommands); ++i) line.Subcommand(kSubcommands[i].word, o.chosen[i]);
@@ -142,15 +142,15 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < std::size(kSubcommands); ++i) {
     if (options.chosen[i]) return kSubcommands[i].run(argc, argv, std::cout, std::cerr);
   }
+  std::optional<console::PrinterChoice> printerChoice;
+  std::map<char, std::filesystem::path> drives;
+  if (const int status = TakePrinter(commandLine, options, printerChoice); status != 0) return status;
+  if (const int status = TakeDrives(commandLine, options, drives); status != 0) return status;
   if (options.help || options.version) {
     if (options.help) Usage(std::cout);
     else std::cout << cli::VersionLine();
     return Delivered();
   }
-  std::optional<console::PrinterChoice> printerChoice;
-  std::map<char, std::filesystem::path> drives;
-  if (const int status = TakePrinter(commandLine, options, printerChoice); status != 0) return status;
-  if (const int status = TakeDrives(commandLine, options, drives); status != 0) return status;
   const std::unique_ptr<console::PrinterPort> port = PrinterPort(printerChoice);
 
   std::string fatal;

@@ -54,6 +54,9 @@ namespace {
 
 constexpr int kManyValues = CLI::detail::expected_max_vector_size;
 
+// Thrown from a final flag's callback, which CLI11 runs the moment it reads the flag.
+struct EndOfLine {};
+
 // The words for CLI11, which reads from the back, and how many stand after "--".
 struct Prepared {
   std::vector<std::string> reversed;
@@ -149,6 +152,13 @@ void CommandLine::Flag(const std::string& names, bool& on) {
   parser_->flags.push_back({option, &on});
 }
 
+void CommandLine::Final(const std::string& names, bool& on) {
+  CLI::Option* option = parser_->app.add_flag_callback(names, [] { throw EndOfLine{}; });
+  option->disable_flag_override();
+  option->trigger_on_parse();
+  parser_->flags.push_back({option, &on});
+}
+
 void CommandLine::Value(const std::string& name, std::optional<std::string>& value, std::string wants) {
   CLI::Option* option = parser_->app.add_option(name);
   option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -176,6 +186,8 @@ std::string CommandLine::Parse(int argc, char** argv, int first) {
   Prepared prepared = Prepare(argc, argv, first);
   try {
     parser_->app.parse(std::move(prepared.reversed));
+  } catch (const EndOfLine&) {
+    // What came before the flag still counts.
   } catch (const CLI::ArgumentMismatch& e) {
     return parser_->MismatchProblem(e.what());
   } catch (const CLI::ParseError& e) {

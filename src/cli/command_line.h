@@ -21,6 +21,9 @@ class CommandLine {
 
   // A flag such as "--force" ("-h,--help" for a short name too); given again it is still on.
   void Flag(const std::string& names, bool& on);
+  // A flag that ends the command line where it stands: the words after it are not read, as the
+  // program's --help and --version have always done.
+  void Final(const std::string& names, bool& on);
   // An option with a value, given at most once. `wants` is what the value is ("in or cm"), for
   // the message when it is missing.
   void Value(const std::string& name, std::optional<std::string>& value, std::string wants);

@@ -91,6 +91,36 @@ TEST(CommandLineParse, NamesTheWordItRefuses) {
   }
 }
 
+// A final flag ends the line: what came before it counts, what follows is not read.
+TEST(CommandLineParse, AFinalFlagEndsTheLine) {
+  const struct {
+    Words args;
+    std::string problem;
+    std::optional<std::string> printer;
+  } cases[] = {
+      {{"--help", "--bogus", "--printer"}, "", std::nullopt},
+      {{"--printer", "cups", "--help", "--printer", "lp"}, "", "cups"},
+      {{"--bogus", "--help"}, "unknown option '--bogus'", std::nullopt},
+      {{"--printer", "a", "--printer", "b", "--help"}, "--printer is given twice", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Words args = c.args;
+    args.insert(args.begin(), "talvena");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    bool help = false;
+    std::optional<std::string> printer;
+    CommandLine line("talvena");
+    line.Final("--help", help);
+    line.Value("--printer", printer, "a printer");
+    EXPECT_EQ(line.Parse(static_cast<int>(argv.size()), argv.data(), 1), c.problem);
+    if (!c.problem.empty()) continue;
+    EXPECT_TRUE(help);
+    EXPECT_EQ(printer, c.printer);
+  }
+}
+
 // The program's own line: a subcommand word stands first, and the rest is left to it.
 TEST(CommandLineParse, ASubcommandStandsFirst) {
   const struct {

@@ -120,6 +120,23 @@ TEST(CommandLine, AUsageErrorIsOneLineWithTheHintOfItsCommand) {
   }
 }
 
+// --help and --version end the program's command line where they stand: what came before them
+// is checked, what follows is not read.
+TEST(CommandLine, HelpAndVersionEndTheProgramsCommandLine) {
+  const struct {
+    std::string args;
+    int status;
+  } cases[] = {
+      {"--help --bogus", 0}, {"--help report", 0},           {"--version --printer ''", 0},
+      {"--bogus --help", 2}, {"--printer '' --version", 2}, {"--drive x --help", 2},
+  };
+  for (const auto& c : cases) {
+    const auto r = Shell("(" + kBinary + " " + c.args + " </dev/null 2>/dev/null)");
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_EQ(r.out.empty(), c.status != 0) << c.args << ": " << r.out;
+  }
+}
+
 // "--printer=PATH" is "--printer PATH": the same checks, the same start.
 TEST(CommandLine, APrinterPathMayFollowAnEqualsSign) {
   testing_support::TempDir dir;
