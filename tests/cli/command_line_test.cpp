@@ -5,10 +5,29 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cli {
 namespace {
+
+using Words = std::vector<std::string>;
+
+// argv as main gets it: "talvena", then the words.
+class Argv {
+ public:
+  explicit Argv(Words words) : words_(std::move(words)) {
+    words_.insert(words_.begin(), "talvena");
+    for (std::string& w : words_) pointers_.push_back(w.data());
+    pointers_.push_back(nullptr);
+  }
+  int argc() const { return static_cast<int>(words_.size()); }
+  char** argv() { return pointers_.data(); }
+
+ private:
+  Words words_;
+  std::vector<char*> pointers_;
+};
 
 // A command with the shapes the real ones use: a flag, a value, repeated values, words.
 struct Parsed {
@@ -19,22 +38,17 @@ struct Parsed {
   std::vector<std::string> words;
 };
 
-Parsed ParseOf(std::vector<std::string> args) {
-  args.insert(args.begin(), "talvena");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+Parsed ParseOf(Words args) {
+  Argv argv(std::move(args));
   Parsed p;
   CommandLine line("talvena");
   line.Flag("-h,--help", p.help);
   line.Value("--format", p.format, "csv or text");
   line.Values("--drive", p.drives, "LETTER=DIR");
   line.Words(p.words);
-  p.problem = line.Parse(static_cast<int>(args.size()), argv.data(), 1);
+  p.problem = line.Parse(argv.argc(), argv.argv(), 1);
   return p;
 }
-
-using Words = std::vector<std::string>;
 
 TEST(CommandLineParse, TakesValuesTheGnuWays) {
   const struct {
@@ -105,16 +119,13 @@ TEST(CommandLineParse, AFinalFlagEndsTheLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    Words args = c.args;
-    args.insert(args.begin(), "talvena");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
+    Argv argv(c.args);
     bool help = false;
     std::optional<std::string> printer;
     CommandLine line("talvena");
     line.Final("--help", help);
     line.Value("--printer", printer, "a printer");
-    EXPECT_EQ(line.Parse(static_cast<int>(argv.size()), argv.data(), 1), c.problem);
+    EXPECT_EQ(line.Parse(argv.argc(), argv.argv(), 1), c.problem);
     if (!c.problem.empty()) continue;
     EXPECT_TRUE(help);
     EXPECT_EQ(printer, c.printer);
@@ -138,17 +149,14 @@ TEST(CommandLineParse, ASubcommandStandsFirst) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    Words args = c.args;
-    args.insert(args.begin(), "talvena");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
+    Argv argv(c.args);
     std::optional<std::string> printer;
     bool report = false, import = false;
     CommandLine line("talvena");
     line.Value("--printer", printer, "a printer");
     line.Subcommand("report", report);
     line.Subcommand("import", import);
-    EXPECT_EQ(line.Parse(static_cast<int>(argv.size()), argv.data(), 1), c.problem);
+    EXPECT_EQ(line.Parse(argv.argc(), argv.argv(), 1), c.problem);
     EXPECT_EQ(report, c.report);
     EXPECT_FALSE(import);
   }

@@ -13,6 +13,13 @@ using testing_support::Shell;
 
 const std::string kBinary = Quote(TALVENA_BINARY);
 
+// Exit 2 with `message` on standard error.
+void ExpectUsageError(const std::string& args, const std::string& message) {
+  const auto r = Shell("(" + kBinary + " " + args + " </dev/null >/dev/null)");
+  EXPECT_EQ(r.status, 2) << args;
+  EXPECT_EQ(r.out, message) << args;
+}
+
 // Output that cannot be written, to a full disk or to a closed descriptor, is no success.
 TEST(CommandLine, HelpAndVersionToAnOutputThatRefusesThemFail) {
   for (const char* option : {"--help", "--version"}) {
@@ -46,11 +53,7 @@ TEST(CommandLine, PrinterTextsThatNameNoPrinterAreUsageErrors) {
       {"--printer cups:", "talvena: --printer cups: names no queue; give cups:QUEUE, or cups for the default printer. Try 'talvena --help'.\n"},
       {"--printer cups --printer cups:Office", "talvena: --printer is given twice. Try 'talvena --help'.\n"},
   };
-  for (const auto& c : cases) {
-    const auto r = Shell("(" + kBinary + " " + c.args + " </dev/null >/dev/null)");
-    EXPECT_EQ(r.status, 2) << c.args;
-    EXPECT_EQ(r.out, c.message) << c.args;
-  }
+  for (const auto& c : cases) ExpectUsageError(c.args, c.message);
 }
 
 TEST(CommandLine, WithoutATerminalTheMessageHasItsPrefixOnce) {
@@ -113,11 +116,7 @@ TEST(CommandLine, AUsageErrorIsOneLineWithTheHintOfItsCommand) {
       {"report --verbose", "talvena report: unknown option '--verbose'. Try 'talvena report --help'.\n"},
       {"import --units", "talvena import: --units needs in or cm. Try 'talvena import --help'.\n"},
   };
-  for (const auto& c : cases) {
-    const auto r = Shell("(" + kBinary + " " + c.args + " </dev/null >/dev/null)");
-    EXPECT_EQ(r.status, 2) << c.args;
-    EXPECT_EQ(r.out, c.message) << c.args;
-  }
+  for (const auto& c : cases) ExpectUsageError(c.args, c.message);
 }
 
 // --help and --version end the program's command line where they stand: what came before them
