@@ -1,6 +1,7 @@
 // talvena: body composition of a PE class from tape measurements.
+#include <array>
+#include <cstddef>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -8,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "console/devices/disk.h"
 #include "console/devices/printer.h"
 #include "console/terminal/terminal.h"
+#include "cli/command_line.h"
 #include "cli/import.h"
 #include "cli/report.h"
 #include "shell/app.h"
@@ -52,6 +53,32 @@ int Delivered() {
   return 1;
 }
 
+// The subcommands: the word after "talvena" and what runs it (with argv as main has it).
+struct Subcommand {
+  const char* word;
+  int (*run)(int argc, char** argv, std::ostream& out, std::ostream& err);
+};
+constexpr Subcommand kSubcommands[] = {
+    {"report", cli::RunReportCommand},
+    {"import", cli::RunImportCommand},
+};
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  std::optional<std::string> printer;
+  std::vector<std::string> drives;
+  std::array<bool, std::size(kSubcommands)> chosen{};
+};
+
+void DeclareOptions(cli::CommandLine& line, Options& o) {
+  line.Final("-h,--help", o.help);
+  line.Final("--version", o.version);
+  line.Value("--printer", o.printer, "cups, cups:QUEUE or a path");
+  line.Values("--drive", o.drives, "LETTER=DIR");
+  for (size_t i = 0; i < std::size(kSubcommands); ++i) line.Subcommand(kSubcommands[i].word, o.chosen[i]);
+}
+
 // A printer path that can never work is refused at once. A missing device under /dev is
 // allowed: a printer that is switched off or unplugged is "not ready" when printing.
 std::string PrinterProblem(const std::string& path) {
@@ -75,74 +102,57 @@ std::vector<std::filesystem::path> HelpDirectories(const char* argv0) {
   return {dir, (dir / TALVENA_HELP_RELDIR).lexically_normal()};
 }
 
+// What --printer names, or nullopt for the default; a usage error for a text that names no printer.
+int TakePrinter(const cli::CommandLine& line, const Options& o, std::optional<console::PrinterChoice>& choice) {
+  if (!o.printer) return 0;
+  std::string refused;
+  choice = console::ParsePrinterOption(*o.printer, refused);
+  if (!choice) return line.Refuse(std::cerr, refused);
+  if (choice->kind != console::PrinterChoice::Kind::path) return 0;
+  if (const std::string problem = PrinterProblem(choice->name); !problem.empty())
+    return line.Refuse(std::cerr, "--printer " + choice->name + ": " + problem);
+  return 0;
+}
+
+// Each --drive LETTER=DIR; a later one for the same letter wins.
+int TakeDrives(const cli::CommandLine& line, const Options& o, std::map<char, std::filesystem::path>& drives) {
+  for (const std::string& text : o.drives) {
+    const auto drive = console::ParseDriveOption(text);
+    if (!drive) return line.Refuse(std::cerr, "--drive wants LETTER=DIR, not '" + text + "'");
+    drives[drive->first] = drive->second;
+  }
+  return 0;
+}
+
+std::unique_ptr<console::PrinterPort> PrinterPort(const std::optional<console::PrinterChoice>& choice) {
+  // The default destination is asked for when a printout starts, not here: start-up asks CUPS
+  // nothing (and loads no libcups). Without one, printing is "not ready".
+  if (!choice) return std::make_unique<console::CupsPrinterPort>();
+  if (choice->kind == console::PrinterChoice::Kind::path) return std::make_unique<console::PathPrinterPort>(choice->name);
+  return std::make_unique<console::CupsPrinterPort>(choice->name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "report") == 0)
-    return cli::RunReportCommand(argc, argv, std::cout, std::cerr);
-  if (argc > 1 && std::strcmp(argv[1], "import") == 0)
-    return cli::RunImportCommand(argc, argv, std::cout, std::cerr);
-
-  std::map<char, std::filesystem::path> drives;
+  cli::CommandLine commandLine("talvena");
+  Options options;
+  DeclareOptions(commandLine, options);
+  if (const std::string problem = commandLine.Parse(argc, argv, 1); !problem.empty())
+    return commandLine.Refuse(std::cerr, problem);
+  for (size_t i = 0; i < std::size(kSubcommands); ++i) {
+    if (options.chosen[i]) return kSubcommands[i].run(argc, argv, std::cout, std::cerr);
+  }
   std::optional<console::PrinterChoice> printerChoice;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&](std::string_view name) -> std::string {
-      if (i + 1 >= argc) {
-        std::cerr << "talvena: " << name << " needs a value\n";
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      Usage(std::cout);
-      return Delivered();
-    } else if (arg == "--version") {
-      std::cout << "talvena " << shell::VersionLabel() << "\n";
-      return Delivered();
-    } else if (arg == "--printer") {
-      if (printerChoice) {
-        std::cerr << "talvena: --printer is given twice\n";
-        return 2;
-      }
-      std::string refused;
-      printerChoice = console::ParsePrinterOption(value(arg), refused);
-      if (!printerChoice) {
-        std::cerr << "talvena: " << refused << "\n";
-        return 2;
-      }
-      if (printerChoice->kind == console::PrinterChoice::Kind::path) {
-        if (const std::string problem = PrinterProblem(printerChoice->name); !problem.empty()) {
-          std::cerr << "talvena: --printer " << printerChoice->name << ": " << problem << "\n";
-          return 2;
-        }
-      }
-    } else if (arg == "--drive") {
-      const std::string text = value(arg);
-      const auto drive = console::ParseDriveOption(text);
-      if (!drive) {
-        std::cerr << "talvena: --drive wants LETTER=DIR, not '" << text << "'\n";
-        return 2;
-      }
-      drives[drive->first] = drive->second;
-    } else {
-      std::cerr << "talvena: unknown argument '" << arg << "'\n";
-      Usage(std::cerr);
-      return 2;
-    }
+  std::map<char, std::filesystem::path> drives;
+  if (const int status = TakePrinter(commandLine, options, printerChoice); status != 0) return status;
+  if (const int status = TakeDrives(commandLine, options, drives); status != 0) return status;
+  if (options.help || options.version) {
+    if (options.help) Usage(std::cout);
+    else std::cout << cli::VersionLine();
+    return Delivered();
   }
-
-  std::unique_ptr<console::PrinterPort> port;
-  using Kind = console::PrinterChoice::Kind;
-  if (!printerChoice) {
-    // The default destination is asked for when a printout starts, not here: start-up asks CUPS
-    // nothing (and loads no libcups). Without one, printing is "not ready".
-    port = std::make_unique<console::CupsPrinterPort>();
-  } else if (printerChoice->kind == Kind::path) {
-    port = std::make_unique<console::PathPrinterPort>(printerChoice->name);
-  } else {
-    port = std::make_unique<console::CupsPrinterPort>(printerChoice->name);
-  }
+  const std::unique_ptr<console::PrinterPort> port = PrinterPort(printerChoice);
 
   std::string fatal;
   try {

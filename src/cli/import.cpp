@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "bodyfat/composition.h"
+#include "cli/command_line.h"
 #include "cli/listing.h"
 #include "cli/shown.h"
 #include "console/devices/disk.h"
@@ -27,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::string_view kCommand = "talvena import";
 constexpr std::string_view kPrefix = "talvena import: ";
 
 constexpr std::string_view kHelp =
@@ -69,6 +71,7 @@ constexpr std::string_view kHelp =
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool force = false;
   std::optional<std::string> csv;
   std::optional<Sex> sex;
@@ -76,54 +79,38 @@ struct Options {
   std::optional<UnmarkedUnits> units;
 };
 
-void Usage(std::ostream& err, const std::string& problem) {
-  err << kPrefix << problem << " (see talvena import --help)\n";
+// The option texts as given on the command line, before they are checked.
+struct Given {
+  std::vector<std::string> words;
+  std::optional<std::string> sex, out, units;
+};
+
+void DeclareOptions(CommandLine& line, Options& o, Given& given) {
+  line.Flag("-h,--help", o.help);
+  line.Flag("--version", o.version);
+  line.Flag("--force", o.force);
+  line.Value("--sex", given.sex, "male or female");
+  line.Value("--out", given.out, "a file name");
+  line.Value("--units", given.units, "in or cm");
+  line.Words(given.words);
 }
 
-// One option that takes a value, given as "--name VALUE" or "--name=VALUE". Empty when the
-// argument is some other one; the value otherwise (nullopt inside when it is missing).
-std::optional<std::optional<std::string>> OptionValue(int argc, char** argv, int& i, std::string_view name) {
-  const std::string_view arg = argv[i];
-  if (arg == name) {
-    if (i + 1 >= argc) return std::optional<std::string>();
-    return std::optional<std::string>(argv[++i]);
+// An empty text when every option's value is one the command takes, the problem otherwise.
+std::string TakeValues(const Given& given, Options& o) {
+  if (given.words.size() > 1) return "one CSV file at a time";
+  if (!given.words.empty()) o.csv = given.words.front();
+  if (given.sex) {
+    if (*given.sex != "male" && *given.sex != "female")
+      return "--sex must be male or female, not '" + ShownHostText(*given.sex) + "'";
+    o.sex = *given.sex == "male" ? Sex::male : Sex::female;
   }
-  if (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')
-    return std::optional<std::string>(std::string(arg.substr(name.size() + 1)));
-  return std::nullopt;
-}
-
-// An empty text when the argument was taken, the problem otherwise.
-std::string TakeArgument(int argc, char** argv, int& i, Options& o) {
-  const std::string_view arg = argv[i];
-  auto once = [&](bool given, std::string_view name) {
-    return given ? std::string(name) + " is given twice" : std::string();
-  };
-  if (arg == "--help" || arg == "-h") {
-    o.help = true;
-  } else if (arg == "--force") {
-    o.force = true;
-  } else if (const auto v = OptionValue(argc, argv, i, "--sex")) {
-    if (!*v) return "--sex needs male or female";
-    if (**v != "male" && **v != "female")
-      return "--sex must be male or female, not '" + ShownHostText(**v) + "'";
-    if (auto twice = once(o.sex.has_value(), "--sex"); !twice.empty()) return twice;
-    o.sex = **v == "male" ? Sex::male : Sex::female;
-  } else if (const auto out = OptionValue(argc, argv, i, "--out")) {
-    if (!*out || (*out)->empty()) return "--out needs a file name";
-    if (auto twice = once(o.out.has_value(), "--out"); !twice.empty()) return twice;
-    o.out = **out;
-  } else if (const auto units = OptionValue(argc, argv, i, "--units")) {
-    if (!*units) return "--units needs in or cm";
-    const auto named = UnmarkedUnitsNamed(**units);
-    if (!named) return "--units must be in or cm, not '" + ShownHostText(**units) + "'";
-    if (auto twice = once(o.units.has_value(), "--units"); !twice.empty()) return twice;
-    o.units = named;
-  } else if (arg.starts_with("-") && arg != "-") {
-    return "unknown option " + ShownHostText(arg);
-  } else {
-    if (o.csv) return "one CSV file at a time";
-    o.csv = std::string(arg);
+  if (given.out) {
+    if (given.out->empty()) return "--out needs a file name";
+    o.out = *given.out;
+  }
+  if (given.units) {
+    o.units = UnmarkedUnitsNamed(*given.units);
+    if (!o.units) return "--units must be in or cm, not '" + ShownHostText(*given.units) + "'";
   }
   return {};
 }
@@ -144,27 +131,22 @@ std::string OutProblem(const std::string& out, Sex sex) {
   return {};
 }
 
+// What the command cannot go without, or what is wrong with the roster file's name.
+std::string MissingOrWrong(const Options& o) {
+  if (!o.csv) return "no CSV file named";
+  if (!o.sex) return "--sex male or --sex female is needed";
+  if (!o.out) return "--out names the roster file to write";
+  return OutProblem(*o.out, *o.sex);
+}
+
 int ParseArguments(int argc, char** argv, Options& o, std::ostream& err) {
-  for (int i = 2; i < argc; ++i) {
-    if (const std::string problem = TakeArgument(argc, argv, i, o); !problem.empty()) {
-      Usage(err, problem);
-      return 2;
-    }
-  }
-  if (o.help) return 0;
-  std::string problem;
-  if (!o.csv) {
-    problem = "no CSV file named";
-  } else if (!o.sex) {
-    problem = "--sex male or --sex female is needed";
-  } else if (!o.out) {
-    problem = "--out names the roster file to write";
-  } else {
-    problem = OutProblem(*o.out, *o.sex);
-  }
-  if (problem.empty()) return 0;
-  Usage(err, problem);
-  return 2;
+  CommandLine line{std::string(kCommand)};
+  Given given;
+  DeclareOptions(line, o, given);
+  std::string problem = line.Parse(argc, argv, 2);
+  if (problem.empty()) problem = TakeValues(given, o);
+  if (problem.empty() && !o.help && !o.version) problem = MissingOrWrong(o);
+  return problem.empty() ? 0 : line.Refuse(err, problem);
 }
 
 // The roster file's bytes: one record per student, CR LF after each.
@@ -246,8 +228,7 @@ int CheckOut(console::Disk& disk, const std::string& leaf, const Options& o, std
   } catch (const console::DeviceError& e) {
     if (e.number() == console::err::kFileNotFound) return 0;
     if (e.number() == console::err::kBadFileName) {
-      err << named << DiskErrorText(e.number()) << " (see talvena import --help)\n";
-      return 2;
+      return UsageError(err, kCommand, ShownHostText(*o.out) + ": " + DiskErrorText(e.number()));
     }
     err << named << DiskErrorText(e.number()) << '\n';
     return 1;
@@ -310,16 +291,65 @@ void ReportRows(const std::vector<ImportProblem>& rows, std::ostream& err) {
 
 }  // namespace
 
+namespace {
+
+// The help or the version on standard output; `what` names it if it cannot be written.
+int ShowText(std::string_view text, std::string_view what, std::ostream& out, std::ostream& err) {
+  out << text;
+  if (out.flush()) return 0;
+  err << kPrefix << "the " << what << " could not be written to standard output\n";
+  return 1;
+}
+
+// The sheet's students, or nullopt when a row has a problem (each one reported).
+std::optional<std::vector<StudentEntry>> StudentsOfSheet(const std::string& csv, Sex sex, UnmarkedUnits units,
+                                                          std::ostream& err) {
+  const std::optional<std::string> bytes = CsvBytes(csv, err);
+  if (!bytes) return std::nullopt;
+  const SheetRead sheet = ReadCsv(*bytes, sex, units);
+  ReportRows(sheet.leftOut, err);
+  if (!sheet.problems.empty()) {
+    ReportRows(sheet.problems, err);
+    err << kPrefix << ShownHostText(csv) << ": " << sheet.problems.size()
+        << (sheet.problems.size() == 1 ? " problem" : " problems") << "; nothing written\n";
+    return std::nullopt;
+  }
+  std::vector<StudentEntry> entries;
+  for (const ImportedStudent& s : sheet.students) entries.push_back(s.entry);
+  return entries;
+}
+
+// Written through the drive as the program's own save writes; 0, or 1 with the message given.
+int WriteRoster(console::Disk& disk, const std::string& leaf, const Options& o,
+                const std::vector<StudentEntry>& entries, std::ostream& err) {
+  try {
+    std::unique_ptr<console::OutputFile> f = disk.OpenForOutput(leaf);
+    for (const StudentEntry& e : entries) model::WriteRosterRecord(*f, *o.sex, e);
+    f->Close();
+    return 0;
+  } catch (const console::DeviceError& e) {
+    err << kPrefix << ShownHostText(*o.out) << ": cannot be written: " << DiskErrorText(e.number())
+        << "; nothing was changed\n";
+    return 1;
+  }
+}
+
+int ListWritten(const Options& o, const std::vector<StudentEntry>& entries, std::ostream& out, std::ostream& err) {
+  out << ListingText(*o.sex, entries);
+  out << entries.size() << (entries.size() == 1 ? " student" : " students") << " written to "
+      << ShownHostText(*o.out) << '\n';
+  if (out.flush()) return 0;
+  err << kPrefix << "the file was written, but the list could not be shown\n";
+  return 1;
+}
+
+}  // namespace
+
 int RunImportCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   Options o;
   if (const int status = ParseArguments(argc, argv, o, err); status != 0) return status;
-  if (o.help) {
-    out << kHelp;
-    if (out.flush()) return 0;
-    err << kPrefix << "the help could not be written to standard output\n";
-    return 1;
-  }
-  const Sex sex = *o.sex;
+  if (o.help) return ShowText(kHelp, "help", out, err);
+  if (o.version) return ShowText(VersionLine(), "version", out, err);
 
   // The output's directory becomes drive C:, so the program's own save writes the file.
   const fs::path outPath(*o.out);
@@ -328,37 +358,10 @@ int RunImportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   console::Disk disk({{'C', directory}});
   if (const int status = CheckOut(disk, leaf, o, err); status != 0) return status;
 
-  const std::optional<std::string> bytes = CsvBytes(*o.csv, err);
-  if (!bytes) return 1;
-  const SheetRead sheet = ReadCsv(*bytes, sex, o.units.value_or(UnmarkedUnits::inches));
-  ReportRows(sheet.leftOut, err);
-  if (!sheet.problems.empty()) {
-    ReportRows(sheet.problems, err);
-    err << kPrefix << ShownHostText(*o.csv) << ": " << sheet.problems.size()
-        << (sheet.problems.size() == 1 ? " problem" : " problems") << "; nothing written\n";
-    return 1;
-  }
-
-  std::vector<StudentEntry> entries;
-  for (const ImportedStudent& s : sheet.students) entries.push_back(s.entry);
-  try {
-    std::unique_ptr<console::OutputFile> f = disk.OpenForOutput(leaf);
-    for (const StudentEntry& e : entries) model::WriteRosterRecord(*f, sex, e);
-    f->Close();
-  } catch (const console::DeviceError& e) {
-    err << kPrefix << ShownHostText(*o.out) << ": cannot be written: " << DiskErrorText(e.number())
-        << "; nothing was changed\n";
-    return 1;
-  }
-
-  out << ListingText(sex, entries);
-  out << entries.size() << (entries.size() == 1 ? " student" : " students") << " written to "
-      << ShownHostText(*o.out) << '\n';
-  if (!out.flush()) {
-    err << kPrefix << "the file was written, but the list could not be shown\n";
-    return 1;
-  }
-  return 0;
+  const auto entries = StudentsOfSheet(*o.csv, *o.sex, o.units.value_or(UnmarkedUnits::inches), err);
+  if (!entries) return 1;
+  if (const int status = WriteRoster(disk, leaf, o, *entries, err); status != 0) return status;
+  return ListWritten(o, *entries, out, err);
 }
 
 }  // namespace cli

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bodyfat/composition.h"
+#include "cli/command_line.h"
 #include "cli/csv_report.h"
 #include "cli/html_report.h"
 #include "cli/listing.h"
@@ -43,6 +44,7 @@ using model::StudentEntry;
 
 namespace {
 
+constexpr std::string_view kCommand = "talvena report";
 constexpr std::string_view kPrefix = "talvena report: ";
 
 constexpr std::string_view kHelp =
@@ -82,69 +84,48 @@ constexpr std::string_view kHelp =
 
 enum class Layout { csv, text, printout, html };
 
+constexpr struct {
+  std::string_view name;
+  Layout layout;
+} kLayouts[] = {{"csv", Layout::csv}, {"text", Layout::text}, {"printout", Layout::printout}, {"html", Layout::html}};
+
 struct Options {
   bool help = false;
+  bool version = false;
   Layout layout = Layout::csv;
   std::vector<std::string> files;
 };
 
-
-
 using Record = RosterRecord;
+
+// Empty when `format` names a layout (set in `layout`), else the problem.
+std::string TakeFormat(const std::string& format, Layout& layout) {
+  if (format.empty()) return "--format needs a value: csv, text, printout or html";
+  for (const auto& known : kLayouts) {
+    if (known.name != format) continue;
+    layout = known.layout;
+    return {};
+  }
+  return "--format must be csv, text, printout or html, not '" + ShownHostText(format) + "'";
+}
 
 // Returns the status: 0 to go on, 2 for a usage error (already reported).
 int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
-  auto usage = [&err](const std::string& problem) {
-    err << kPrefix << problem << " (see talvena report --help)\n";
-    return 2;
-  };
-  bool optionsEnded = false;
-  bool formatGiven = false;
-  for (int i = 2; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    std::optional<std::string_view> format;
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (optionsEnded) {
-      options.files.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (arg == "--format") {
-      if (i + 1 >= argc) return usage("--format needs csv, text, printout or html");
-      format = argv[++i];
-    } else if (arg.starts_with("--format=")) {
-      format = arg.substr(9);
-      if (format->empty()) return usage("--format= needs a value: csv, text, printout or html");
-    } else if (arg.starts_with("-") && arg != "-") {
-      return usage("unknown option " + ShownHostText(arg));
-    } else {
-      options.files.emplace_back(arg);
-      continue;
-    }
-    if (formatGiven) return usage("--format is given twice");
-    formatGiven = true;
-    if (*format == "csv") {
-      options.layout = Layout::csv;
-    } else if (*format == "text") {
-      options.layout = Layout::text;
-    } else if (*format == "printout") {
-      options.layout = Layout::printout;
-    } else if (*format == "html") {
-      options.layout = Layout::html;
-    } else {
-      return usage("--format must be csv, text, printout or html, not " + ShownHostText(*format));
-    }
+  CommandLine line{std::string(kCommand)};
+  std::optional<std::string> format;
+  line.Flag("-h,--help", options.help);
+  line.Flag("--version", options.version);
+  line.Value("--format", format, "csv, text, printout or html");
+  line.Words(options.files);
+  if (const std::string problem = line.Parse(argc, argv, 2); !problem.empty()) return line.Refuse(err, problem);
+  if (format) {
+    if (const std::string problem = TakeFormat(*format, options.layout); !problem.empty())
+      return line.Refuse(err, problem);
   }
-  if (options.help) return 0;
-  if (options.files.empty()) return usage("no roster file named");
+  if (options.help || options.version) return 0;
+  if (options.files.empty()) return line.Refuse(err, "no roster file named");
   if (options.layout == Layout::printout && options.files.size() > 1)
-    return usage("the printout takes one roster file");
+    return line.Refuse(err, "the printout takes one roster file");
   return 0;
 }
 
@@ -173,9 +154,7 @@ std::string LocalClockText(const char* format) {
 int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream& err) {
   const std::optional<Sex> sex = SexOfFileName(file);
   if (!sex) {
-    err << kPrefix << ShownHostText(file) << ": not a roster file: the extension must be .MAL or .FML"
-        << " (see talvena report --help)\n";
-    return 2;
+    return UsageError(err, kCommand, ShownHostText(file) + ": not a roster file: the extension must be .MAL or .FML");
   }
   // Only an ordinary file of a size a roster can have is read, and never past that size: a
   // link to /dev/zero or a huge file is refused at once.
@@ -300,8 +279,8 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
                      const roster::PrintClock& clock) {
   Options options;
   if (const int status = ParseArguments(argc, argv, options, err); status != 0) return status;
-  if (options.help) {
-    out << kHelp;
+  if (options.help || options.version) {
+    out << (options.help ? std::string(kHelp) : VersionLine());
     return Delivered(out, err);
   }
 

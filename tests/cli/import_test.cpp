@@ -366,7 +366,7 @@ TEST_F(ImportCommandTest, UsageErrors) {
 // Each usage error says what is wrong in the user's terms, not as a drive's error number.
 TEST_F(ImportCommandTest, UsageMessagesSayWhatIsWrong) {
   const std::string csv = Csv(kMaleCsv);
-  const std::string see = " (see talvena import --help)\n";
+  const std::string see = ". Try 'talvena import --help'.\n";
   fs::create_directories(dir_.path() / "o" / "A");
   const struct {
     std::vector<std::string> args;

@@ -294,7 +294,7 @@ TEST_F(ReportTest, AFormatGivenTwiceIsAUsageError) {
     const Outcome run = Report(args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "talvena report: --format is given twice (see talvena report --help)\n");
+    EXPECT_EQ(run.err, "talvena report: --format is given twice. Try 'talvena report --help'.\n");
   }
 }
 
@@ -535,7 +535,7 @@ TEST_F(ReportTest, DoubleDashEndsTheOptions) {
 TEST_F(ReportTest, AnEmptyFormatValueIsNamedAsMissing) {
   const Outcome run = Report({"--format=", Write("PE4.MAL", kMaleFile)});
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "talvena report: --format= needs a value: csv, text, printout or html (see talvena report --help)\n");
+  EXPECT_EQ(run.err, "talvena report: --format needs a value: csv, text, printout or html. Try 'talvena report --help'.\n");
 }
 
 }  // namespace

@@ -13,6 +13,13 @@ using testing_support::Shell;
 
 const std::string kBinary = Quote(TALVENA_BINARY);
 
+// Exit 2 with `message` on standard error.
+void ExpectUsageError(const std::string& args, const std::string& message) {
+  const auto r = Shell("(" + kBinary + " " + args + " </dev/null >/dev/null)");
+  EXPECT_EQ(r.status, 2) << args;
+  EXPECT_EQ(r.out, message) << args;
+}
+
 // Output that cannot be written, to a full disk or to a closed descriptor, is no success.
 TEST(CommandLine, HelpAndVersionToAnOutputThatRefusesThemFail) {
   for (const char* option : {"--help", "--version"}) {
@@ -42,15 +49,11 @@ TEST(CommandLine, PrinterTextsThatNameNoPrinterAreUsageErrors) {
     std::string args;
     std::string message;
   } cases[] = {
-      {"--printer ''", "talvena: --printer needs cups, cups:QUEUE or a path, not an empty text\n"},
-      {"--printer cups:", "talvena: --printer cups: names no queue; give cups:QUEUE, or cups for the default printer\n"},
-      {"--printer cups --printer cups:Office", "talvena: --printer is given twice\n"},
+      {"--printer ''", "talvena: --printer needs cups, cups:QUEUE or a path, not an empty text. Try 'talvena --help'.\n"},
+      {"--printer cups:", "talvena: --printer cups: names no queue; give cups:QUEUE, or cups for the default printer. Try 'talvena --help'.\n"},
+      {"--printer cups --printer cups:Office", "talvena: --printer is given twice. Try 'talvena --help'.\n"},
   };
-  for (const auto& c : cases) {
-    const auto r = Shell("(" + kBinary + " " + c.args + " </dev/null >/dev/null)");
-    EXPECT_EQ(r.status, 2) << c.args;
-    EXPECT_EQ(r.out, c.message) << c.args;
-  }
+  for (const auto& c : cases) ExpectUsageError(c.args, c.message);
 }
 
 TEST(CommandLine, WithoutATerminalTheMessageHasItsPrefixOnce) {
@@ -73,7 +76,7 @@ TEST(CommandLine, APrinterPathThatCanNeverWorkIsRefusedAtStart) {
   for (const Case& c : cases) {
     const auto r = Shell("(" + kBinary + " --printer " + Quote(c.path) + " </dev/null >/dev/null)");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "talvena: --printer " + c.path + ": " + c.message + "\n");
+    EXPECT_EQ(r.out, "talvena: --printer " + c.path + ": " + c.message + ". Try 'talvena --help'.\n");
   }
   // A new file in a directory that exists, and a device that is not there now (a printer that is
   // off), pass the check: the program then stops only for want of a terminal.
@@ -81,6 +84,70 @@ TEST(CommandLine, APrinterPathThatCanNeverWorkIsRefusedAtStart) {
     const auto r = Shell("(" + kBinary + " --printer " + Quote(path) + " </dev/null >/dev/null)");
     EXPECT_EQ(r.status, 1) << path;
     EXPECT_NE(r.out.find("needs a terminal"), std::string::npos) << r.out;
+  }
+}
+
+// Every command answers --version with the program's line.
+TEST(CommandLine, EveryCommandAnswersVersionAsTheProgramDoes) {
+  const auto program = Shell("(" + kBinary + " --version 2>/dev/null)");
+  ASSERT_EQ(program.status, 0);
+  ASSERT_TRUE(program.out.starts_with("talvena Version ")) << program.out;
+  for (const char* command : {"report", "import"}) {
+    const auto r = Shell("(" + kBinary + " " + command + " --version 2>/dev/null)");
+    EXPECT_EQ(r.status, 0) << command;
+    EXPECT_EQ(r.out, program.out) << command;
+  }
+}
+
+// One line naming the word, and the help of the command that was given; never the whole usage.
+TEST(CommandLine, AUsageErrorIsOneLineWithTheHintOfItsCommand) {
+  const struct {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"--bogus", "talvena: unknown option '--bogus'. Try 'talvena --help'.\n"},
+      {"--print cups", "talvena: unknown option '--print'. Try 'talvena --help'.\n"},
+      {"--printer", "talvena: --printer needs cups, cups:QUEUE or a path. Try 'talvena --help'.\n"},
+      {"--drive", "talvena: --drive needs LETTER=DIR. Try 'talvena --help'.\n"},
+      {"--drive=C", "talvena: --drive wants LETTER=DIR, not 'C'. Try 'talvena --help'.\n"},
+      {"stray", "talvena: unexpected argument 'stray'. Try 'talvena --help'.\n"},
+      {"-- report", "talvena: unexpected argument 'report'. Try 'talvena --help'.\n"},
+      {"--drive C=. report PE4.MAL", "talvena: the subcommand report must come first. Try 'talvena --help'.\n"},
+      {"report --verbose", "talvena report: unknown option '--verbose'. Try 'talvena report --help'.\n"},
+      {"import --units", "talvena import: --units needs in or cm. Try 'talvena import --help'.\n"},
+  };
+  for (const auto& c : cases) ExpectUsageError(c.args, c.message);
+}
+
+// --help and --version end the program's command line where they stand: what came before them
+// is checked, what follows is not read.
+TEST(CommandLine, HelpAndVersionEndTheProgramsCommandLine) {
+  const struct {
+    std::string args;
+    int status;
+  } cases[] = {
+      {"--help --bogus", 0}, {"--help report", 0},           {"--version --printer ''", 0},
+      {"--bogus --help", 2}, {"--printer '' --version", 2}, {"--drive x --help", 2},
+  };
+  for (const auto& c : cases) {
+    const auto r = Shell("(" + kBinary + " " + c.args + " </dev/null 2>/dev/null)");
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_EQ(r.out.empty(), c.status != 0) << c.args << ": " << r.out;
+  }
+}
+
+// "--printer=PATH" is "--printer PATH": the same checks, the same start.
+TEST(CommandLine, APrinterPathMayFollowAnEqualsSign) {
+  testing_support::TempDir dir;
+  const std::string d = dir.path().string();
+  for (const char* option : {"--printer ", "--printer="}) {
+    SCOPED_TRACE(option);
+    const auto refused = Shell("(" + kBinary + " " + option + Quote(d) + " </dev/null >/dev/null)");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "talvena: --printer " + d + ": is a directory, not a printer or a file. Try 'talvena --help'.\n");
+    const auto started = Shell("(" + kBinary + " " + option + Quote(d + "/out.prn") + " </dev/null >/dev/null)");
+    EXPECT_EQ(started.status, 1);
+    EXPECT_NE(started.out.find("needs a terminal"), std::string::npos) << started.out;
   }
 }
 

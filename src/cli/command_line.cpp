@@ -1,0 +1,220 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <ostream>
+#include <utility>
+
+#include "cli/shown.h"
+
+#ifndef TALVENA_VERSION
+#define TALVENA_VERSION "0.1"
+#endif
+
+namespace cli {
+
+struct CommandLine::Parser {
+  struct Valued {
+    CLI::Option* option;
+    std::string wants;
+    std::optional<std::string>* one;   // given once
+    std::vector<std::string>* many;    // or as often as the user likes
+  };
+  struct Flagged {
+    CLI::Option* option;
+    bool* on;
+  };
+  struct Sub {
+    std::string word;
+    bool* chosen;
+  };
+
+  explicit Parser(const std::string& command) : app(std::string(), command) {
+    // The commands write their own help; unknown words are named by Parse, not by CLI11.
+    app.set_help_flag();
+    app.allow_extras();
+  }
+
+  std::string MismatchProblem(std::string_view what) const;
+  std::string StrayProblem() const;
+  std::string DashedWordProblem(size_t afterEnd) const;
+  bool AnyOptionGiven() const;
+  std::string Collect() const;
+
+  CLI::App app;
+  std::vector<Valued> valued;
+  std::vector<Flagged> flags;
+  CLI::Option* words = nullptr;
+  std::vector<std::string>* wordsOut = nullptr;
+  std::vector<Sub> subs;
+};
+
+namespace {
+
+constexpr int kManyValues = CLI::detail::expected_max_vector_size;
+
+// Thrown from a final flag's callback, which CLI11 runs the moment it reads the flag.
+struct EndOfLine {};
+
+// The words for CLI11, which reads from the back, and how many stand after "--".
+struct Prepared {
+  std::vector<std::string> reversed;
+  size_t afterEnd = 0;
+};
+
+// CLI11 takes the word after "--name=" as the value; GNU reads an empty one.
+Prepared Prepare(int argc, char** argv, int first) {
+  Prepared prepared;
+  bool optionsEnded = false;
+  for (int i = first; i < argc; ++i) {
+    std::string word = argv[i];
+    if (optionsEnded) ++prepared.afterEnd;
+    optionsEnded = optionsEnded || word == "--";
+    if (!optionsEnded && word.size() > 3 && word.starts_with("--") && word.find('=') == word.size() - 1) {
+      word.pop_back();
+      prepared.reversed.push_back(std::move(word));
+      prepared.reversed.emplace_back();
+    } else {
+      prepared.reversed.push_back(std::move(word));
+    }
+  }
+  std::reverse(prepared.reversed.begin(), prepared.reversed.end());
+  return prepared;
+}
+
+std::string Quoted(std::string_view word) { return "'" + ShownHostText(word) + "'"; }
+
+}  // namespace
+
+// CLI11 names the option only in its message: "--format: 1 required TEXT missing" for a missing
+// value, "force was given a disallowed flag override" for a flag given a value.
+std::string CommandLine::Parser::MismatchProblem(std::string_view what) const {
+  for (const Valued& v : valued) {
+    const std::string name = v.option->get_name();
+    if (what.starts_with(name + ":")) return name + " needs " + v.wants;
+  }
+  for (const Flagged& f : flags) {
+    const std::string name = f.option->get_name();
+    if (what.starts_with(name.substr(name.find_first_not_of('-')) + " was given"))
+      return name + " takes no value";
+  }
+  return std::string(what);
+}
+
+// The first word CLI11 left over: an option this command does not have, or a word it takes none of.
+std::string CommandLine::Parser::StrayProblem() const {
+  for (const std::string& word : app.remaining()) {
+    if (word == "--") continue;  // the end of the options, left over when nothing follows it
+    if (word.size() > 1 && word[0] == '-') return "unknown option " + Quoted(word);
+    return "unexpected argument " + Quoted(word);
+  }
+  return {};
+}
+
+// CLI11 reads "-5.MAL" as a word, since no option is named -5; before "--" it is an unknown option.
+std::string CommandLine::Parser::DashedWordProblem(size_t afterEnd) const {
+  if (!words) return {};
+  const std::vector<std::string>& given = words->results();
+  for (size_t i = 0; i + afterEnd < given.size(); ++i) {
+    if (given[i].size() > 1 && given[i][0] == '-') return "unknown option " + Quoted(given[i]);
+  }
+  return {};
+}
+
+bool CommandLine::Parser::AnyOptionGiven() const {
+  const auto given = [](const CLI::Option* o) { return o->count() > 0; };
+  return std::any_of(valued.begin(), valued.end(), [&](const Valued& v) { return given(v.option); }) ||
+         std::any_of(flags.begin(), flags.end(), [&](const Flagged& f) { return given(f.option); });
+}
+
+// The values into the command's variables; a value option given twice is the problem.
+std::string CommandLine::Parser::Collect() const {
+  for (const Valued& v : valued) {
+    const std::vector<std::string>& given = v.option->results();
+    if (v.one && given.size() > 1) return v.option->get_name() + " is given twice";
+    if (v.one && !given.empty()) *v.one = given.front();
+    if (v.many) *v.many = given;
+  }
+  for (const Flagged& f : flags) *f.on = f.option->count() > 0;
+  if (words) *wordsOut = words->results();
+  return {};
+}
+
+CommandLine::CommandLine(std::string command)
+    : command_(std::move(command)), parser_(std::make_unique<Parser>(command_)) {}
+
+CommandLine::~CommandLine() = default;
+
+void CommandLine::Flag(const std::string& names, bool& on) {
+  CLI::Option* option = parser_->app.add_flag(names);
+  option->disable_flag_override();
+  parser_->flags.push_back({option, &on});
+}
+
+void CommandLine::Final(const std::string& names, bool& on) {
+  CLI::Option* option = parser_->app.add_flag_callback(names, [] { throw EndOfLine{}; });
+  option->disable_flag_override();
+  option->trigger_on_parse();
+  parser_->flags.push_back({option, &on});
+}
+
+void CommandLine::Value(const std::string& name, std::optional<std::string>& value, std::string wants) {
+  CLI::Option* option = parser_->app.add_option(name);
+  option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  parser_->valued.push_back({option, std::move(wants), &value, nullptr});
+}
+
+void CommandLine::Values(const std::string& name, std::vector<std::string>& values, std::string wants) {
+  CLI::Option* option = parser_->app.add_option(name);
+  option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  parser_->valued.push_back({option, std::move(wants), nullptr, &values});
+}
+
+void CommandLine::Words(std::vector<std::string>& words) {
+  parser_->words = parser_->app.add_option("words")->expected(0, kManyValues)->allow_extra_args();
+  parser_->wordsOut = &words;
+}
+
+void CommandLine::Subcommand(const std::string& word, bool& chosen) {
+  // The first word that is no option ends the parse: it, and all after it, are left over.
+  parser_->app.prefix_command();
+  parser_->subs.push_back({word, &chosen});
+}
+
+std::string CommandLine::Parse(int argc, char** argv, int first) {
+  Prepared prepared = Prepare(argc, argv, first);
+  try {
+    parser_->app.parse(std::move(prepared.reversed));
+  } catch (const EndOfLine&) {
+    // What came before the flag still counts.
+  } catch (const CLI::ArgumentMismatch& e) {
+    return parser_->MismatchProblem(e.what());
+  } catch (const CLI::ParseError& e) {
+    return e.what();
+  }
+  const std::vector<std::string> left = parser_->app.remaining();
+  for (const Parser::Sub& sub : parser_->subs) {
+    if (left.empty() || left.front() != sub.word) continue;
+    // The subcommand's own parser reads the words after it, so it must stand first.
+    if (parser_->AnyOptionGiven()) return "the subcommand " + sub.word + " must come first";
+    *sub.chosen = true;
+    return {};
+  }
+  if (std::string stray = parser_->StrayProblem(); !stray.empty()) return stray;
+  if (std::string dashed = parser_->DashedWordProblem(prepared.afterEnd); !dashed.empty()) return dashed;
+  return parser_->Collect();
+}
+
+int CommandLine::Refuse(std::ostream& err, std::string_view problem) const {
+  return UsageError(err, command_, problem);
+}
+
+int UsageError(std::ostream& err, std::string_view command, std::string_view problem) {
+  err << command << ": " << problem << ". Try '" << command << " --help'.\n";
+  return 2;
+}
+
+std::string VersionLine() { return std::string("talvena Version ") + TALVENA_VERSION + "\n"; }
+
+}  // namespace cli

@@ -1,0 +1,166 @@
+// The parser under every command: what it takes from argv, and what it refuses.
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cli {
+namespace {
+
+using Words = std::vector<std::string>;
+
+// argv as main gets it: "talvena", then the words.
+class Argv {
+ public:
+  explicit Argv(Words words) : words_(std::move(words)) {
+    words_.insert(words_.begin(), "talvena");
+    for (std::string& w : words_) pointers_.push_back(w.data());
+    pointers_.push_back(nullptr);
+  }
+  int argc() const { return static_cast<int>(words_.size()); }
+  char** argv() { return pointers_.data(); }
+
+ private:
+  Words words_;
+  std::vector<char*> pointers_;
+};
+
+// A command with the shapes the real ones use: a flag, a value, repeated values, words.
+struct Parsed {
+  std::string problem;
+  bool help = false;
+  std::optional<std::string> format;
+  std::vector<std::string> drives;
+  std::vector<std::string> words;
+};
+
+Parsed ParseOf(Words args) {
+  Argv argv(std::move(args));
+  Parsed p;
+  CommandLine line("talvena");
+  line.Flag("-h,--help", p.help);
+  line.Value("--format", p.format, "csv or text");
+  line.Values("--drive", p.drives, "LETTER=DIR");
+  line.Words(p.words);
+  p.problem = line.Parse(argv.argc(), argv.argv(), 1);
+  return p;
+}
+
+TEST(CommandLineParse, TakesValuesTheGnuWays) {
+  const struct {
+    Words args;
+    std::optional<std::string> format;
+    Words words;
+  } cases[] = {
+      {{"--format=text", "A.MAL"}, "text", {"A.MAL"}},
+      {{"A.MAL", "--format", "text", "B.MAL"}, "text", {"A.MAL", "B.MAL"}},
+      {{"--format=a=b"}, "a=b", {}},
+      // The word after "--format" is its value, whatever it looks like.
+      {{"--format", "--help"}, "--help", {}},
+      // "--format=" has an empty value: the next word is no value.
+      {{"--format=", "A.MAL"}, "", {"A.MAL"}},
+      {{"--", "-A.MAL", "--format", "--"}, std::nullopt, {"-A.MAL", "--format", "--"}},
+      {{"-", "--format=csv", "--", "--format=x"}, "csv", {"-", "--format=x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Parsed p = ParseOf(c.args);
+    EXPECT_EQ(p.problem, "");
+    EXPECT_EQ(p.format, c.format);
+    EXPECT_EQ(p.words, c.words);
+    EXPECT_FALSE(p.help);
+  }
+}
+
+TEST(CommandLineParse, AFlagOrARepeatableValueMayComeAgain) {
+  const Parsed p = ParseOf({"--drive", "C=/a", "-h", "--drive=D=/b", "--help", "--drive", "C=/c"});
+  EXPECT_EQ(p.problem, "");
+  EXPECT_TRUE(p.help);
+  EXPECT_EQ(p.drives, (Words{"C=/a", "D=/b", "C=/c"}));
+}
+
+TEST(CommandLineParse, NamesTheWordItRefuses) {
+  const struct {
+    Words args;
+    std::string problem;
+  } cases[] = {
+      {{"--verbose"}, "unknown option '--verbose'"},
+      {{"--form=text"}, "unknown option '--form=text'"},
+      {{"--formats", "text"}, "unknown option '--formats'"},
+      {{"/format", "--Format", "text"}, "unknown option '--Format'"},
+      {{"-hx"}, "unknown option '-x'"},
+      {{"-9"}, "unknown option '-9'"},
+      {{"A.MAL", "--format"}, "--format needs csv or text"},
+      {{"--drive"}, "--drive needs LETTER=DIR"},
+      {{"--format=csv", "A.MAL", "--format", "csv"}, "--format is given twice"},
+      {{"--help=1"}, "--help takes no value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(ParseOf(c.args).problem, c.problem);
+  }
+}
+
+// A final flag ends the line: what came before it counts, what follows is not read.
+TEST(CommandLineParse, AFinalFlagEndsTheLine) {
+  const struct {
+    Words args;
+    std::string problem;
+    std::optional<std::string> printer;
+  } cases[] = {
+      {{"--help", "--bogus", "--printer"}, "", std::nullopt},
+      {{"--printer", "cups", "--help", "--printer", "lp"}, "", "cups"},
+      {{"--bogus", "--help"}, "unknown option '--bogus'", std::nullopt},
+      {{"--printer", "a", "--printer", "b", "--help"}, "--printer is given twice", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Argv argv(c.args);
+    bool help = false;
+    std::optional<std::string> printer;
+    CommandLine line("talvena");
+    line.Final("--help", help);
+    line.Value("--printer", printer, "a printer");
+    EXPECT_EQ(line.Parse(argv.argc(), argv.argv(), 1), c.problem);
+    if (!c.problem.empty()) continue;
+    EXPECT_TRUE(help);
+    EXPECT_EQ(printer, c.printer);
+  }
+}
+
+// The program's own line: a subcommand word stands first, and the rest is left to it.
+TEST(CommandLineParse, ASubcommandStandsFirst) {
+  const struct {
+    Words args;
+    std::string problem;
+    bool report;
+  } cases[] = {
+      {{"report", "--verbose", "--printer", "--", "-x"}, "", true},
+      {{"report"}, "", true},
+      {{"--printer", "report"}, "", false},  // the printer's path, as the next word always is
+      {{"--printer", "cups", "report", "A.MAL"}, "the subcommand report must come first", false},
+      {{"--", "report"}, "unexpected argument 'report'", false},
+      {{"reports"}, "unexpected argument 'reports'", false},
+      {{"--bogus", "report"}, "unknown option '--bogus'", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Argv argv(c.args);
+    std::optional<std::string> printer;
+    bool report = false, import = false;
+    CommandLine line("talvena");
+    line.Value("--printer", printer, "a printer");
+    line.Subcommand("report", report);
+    line.Subcommand("import", import);
+    EXPECT_EQ(line.Parse(argv.argc(), argv.argv(), 1), c.problem);
+    EXPECT_EQ(report, c.report);
+    EXPECT_FALSE(import);
+  }
+}
+
+}  // namespace
+}  // namespace cli
