@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "report/printout.h"
 #include "roster/printing.h"
 #include "roster/roster_fixture.h"
 #include "support/files.h"
@@ -21,7 +22,7 @@ class PrinterMenuTest : public roster_test::RosterFixture {
   // What Print all sends for the roster as it is now, on the headless host's clock.
   std::string PrintAllOf(Sex sex) {
     model::Roster copy = state.rosterOf(sex);
-    return PrintAllBytes(sex, copy, {[] { return std::string("04-15-1990"); }, [] { return std::string("14:05:09"); }});
+    return report::PrintAllBytes(sex, copy, {[] { return std::string("04-15-1990"); }, [] { return std::string("14:05:09"); }});
   }
 };
 
@@ -66,7 +67,7 @@ TEST_F(PrinterMenuTest, PrintOneAsksForTheNumberAfterTheListing) {
   const std::string& out = printer.printed();
   EXPECT_NE(out.find("ROE ANN"), std::string::npos);
   EXPECT_EQ(out.find("DOE JANE"), std::string::npos);
-  EXPECT_EQ(out.substr(0, 74), std::string(kFemalePrintHeader));
+  EXPECT_EQ(out.substr(0, 74), std::string(model::kFemalePrintHeader));
   EXPECT_EQ(out.substr(out.size() - 3), "\x0C\r\n");
 }
 
