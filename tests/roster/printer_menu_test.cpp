@@ -96,6 +96,17 @@ TEST_P(RefusedNumberTest, IsRefusedWithTheReviewMessage) {
   EXPECT_TRUE(host.Showed(1, "Number is out of possible range"));
 }
 
+// The female Printer Menu says it as the female review does, with its own capitals.
+TEST_F(PrinterMenuTest, AFemaleNumberIsRefusedInTheFemaleWords) {
+  AddFemale("DOE JANE", 120, 36, 64, 9, 12.5f, 5.75f);
+  state.female.fileName = "PE10";
+  host.RecordFrames(true);
+  host.Type("2n2\r");
+  RunToReturn([&] { PrinterMenu(female); });
+  EXPECT_EQ(printer.printed(), "");
+  EXPECT_TRUE(host.Showed(1, "Number is out of Possible Range"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Numbers, RefusedNumberTest,
                          ::testing::Values(BadNumber{"Empty", "\r"}, BadNumber{"Zero", "0\r"},
                                            BadNumber{"Negative", "-1\r"}, BadNumber{"PastTheRoster", "3\r"},
