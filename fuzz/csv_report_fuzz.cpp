@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cli/csv.h"
-#include "cli/csv_report.h"
+#include "report/csv_report.h"
 #include "fuzz/clean_text.h"
 #include "fuzz/roster_pages.h"
 
@@ -36,13 +36,13 @@ bool StartsAFormula(std::string_view s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Classes classes;
   if (!fuzz::ReadClasses(data, size, classes)) return 0;
-  const std::string csv = cli::CsvReport(classes.files, classes.reads);
+  const std::string csv = report::CsvReport(classes.files, classes.reads);
   if (!fuzz::CleanText(csv)) std::abort();
   cli::CsvError error;
   const auto table = cli::ParseCsv(csv, error);
   if (!table || table->separator != ',') std::abort();
   size_t students = 0;
-  for (const cli::RosterRead& r : classes.reads) students += r.records.size();
+  for (const report::RosterRead& r : classes.reads) students += r.records.size();
   // The last line end leaves no empty record behind.
   if (table->records.size() != students + 1) std::abort();
   const std::vector<std::string>& header = table->records[0].fields;

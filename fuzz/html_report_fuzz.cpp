@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/html_report.h"
+#include "report/html_report.h"
 #include "fuzz/clean_text.h"
 #include "fuzz/roster_pages.h"
 
@@ -75,9 +75,9 @@ void CheckText(const std::string& html, std::string_view open, std::string_view 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Classes classes;
   if (!fuzz::ReadClasses(data, size, classes)) return 0;
-  std::vector<cli::HtmlClass> list;
+  std::vector<report::HtmlClass> list;
   for (size_t i = 0; i < classes.reads.size(); ++i) list.push_back({classes.files[i], &classes.reads[i]});
-  const std::string html = cli::HtmlReport(list, "04-15-1990");
+  const std::string html = report::HtmlReport(list, "04-15-1990");
   if (!fuzz::CleanText(html)) std::abort();
   CheckTags(html);
   CheckEntities(html);

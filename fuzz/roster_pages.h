@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/roster_read.h"
+#include "report/roster_read.h"
 
 namespace fuzz {
 
 struct Classes {
   std::vector<std::string> files;
-  std::vector<cli::RosterRead> reads;
+  std::vector<report::RosterRead> reads;
 };
 
 // False when the bytes are no roster (the report then prints nothing at all).
@@ -28,9 +28,9 @@ inline bool ReadClasses(const uint8_t* data, size_t size, Classes& classes) {
   const model::Sex second = first == model::Sex::male ? model::Sex::female : model::Sex::male;
   const int count = flags & 2 ? 2 : 1;
   for (int i = 0; i < count; ++i) {
-    cli::RosterRead read;
+    report::RosterRead read;
     std::ostringstream err;
-    if (cli::ReadRosterBytes(rest, i == 0 ? first : second, file, read, err) != 0) return false;
+    if (report::ReadRosterBytes(rest, i == 0 ? first : second, file + ": ", read, err) != 0) return false;
     classes.files.push_back(i == 0 ? file : file + "2");
     classes.reads.push_back(std::move(read));
   }

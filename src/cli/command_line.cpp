@@ -6,7 +6,7 @@
 #include <ostream>
 #include <utility>
 
-#include "cli/shown.h"
+#include "report/shown_text.h"
 
 #ifndef TALVENA_VERSION
 #define TALVENA_VERSION "0.1"
@@ -83,7 +83,7 @@ Prepared Prepare(int argc, char** argv, int first) {
   return prepared;
 }
 
-std::string Quoted(std::string_view word) { return "'" + ShownHostText(word) + "'"; }
+std::string Quoted(std::string_view word) { return "'" + report::ShownHostText(word) + "'"; }
 
 }  // namespace
 

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "cli/listing.h"
-#include "cli/shown.h"
 #include "console/format/number_text.h"
 
 namespace cli {
@@ -102,17 +100,6 @@ bool IsBlankRecord(const CsvRecord& record) {
     }
   }
   return true;
-}
-
-void AppendCsvText(std::string& out, std::string_view raw, TextOrigin origin) {
-  out += '"';
-  if (!raw.empty() && std::string_view("=+-@\t\r").find(raw.front()) != std::string_view::npos) out += '\'';
-  const std::string shown = origin == TextOrigin::roster ? ScreenText(raw) : ShownHostText(raw);
-  for (const char c : shown) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
 }
 
 std::optional<float> ParseMeasurement(std::string_view text) {

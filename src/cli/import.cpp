@@ -1,6 +1,5 @@
 #include "cli/import.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,20 +8,22 @@
 
 #include "bodyfat/composition.h"
 #include "cli/command_line.h"
-#include "cli/listing.h"
-#include "cli/shown.h"
+#include "cli/host_file.h"
 #include "console/devices/disk.h"
-#include "console/devices/regular_file.h"
 #include "console/format/error.h"
 #include "console/format/number_text.h"
+#include "console/format/output.h"
 #include "console/format/record.h"
 #include "model/roster_file.h"
+#include "report/listing_text.h"
+#include "report/shown_text.h"
 
 namespace cli {
 
 using model::Field;
 using model::Sex;
 using model::StudentEntry;
+using report::ShownHostText;
 
 namespace {
 
@@ -149,26 +150,6 @@ int ParseArguments(int argc, char** argv, Options& o, std::ostream& err) {
   return problem.empty() ? 0 : line.Refuse(err, problem);
 }
 
-// The roster file's bytes: one record per student, CR LF after each.
-class FileText : public console::Output {
- public:
-  int Column() const override { return column_; }
-  int Width() const override { return 0; }
-  void Write(std::string_view bytes) override {
-    text += bytes;
-    column_ += static_cast<int>(bytes.size());
-  }
-  void LineEnd() override {
-    text += "\r\n";
-    column_ = 1;
-  }
-  std::string text;
-
- private:
-  int column_ = 1;
-};
-
-
 // The students as loading the written bytes gives them back, compositions computed again.
 std::vector<StudentEntry> ReadBack(Sex sex, const std::string& bytes) {
   std::vector<StudentEntry> back;
@@ -203,19 +184,13 @@ std::string DiskErrorText(int number) {
   }
 }
 
-}  // namespace
-
-std::string ListingText(Sex sex, const std::vector<StudentEntry>& students) {
-  std::string text(model::ConstantsFor(sex).listingHeader);
-  text += '\n';
-  for (size_t i = 0; i < students.size(); ++i) {
-    text += ListingLineText(sex, static_cast<int>(i + 1), students[i], students[i].composition);
-    text += '\n';
-  }
-  return text;
+// The students written, listed as `talvena report --format text` lists the file.
+std::string Listing(Sex sex, const std::vector<StudentEntry>& entries) {
+  std::vector<report::RosterRecord> records;
+  for (const StudentEntry& e : entries) records.push_back({e, e.composition});
+  return report::ListingText(sex, records);
 }
 
-namespace {
 
 // 0 when the roster file may be written, else the exit status (the message given).
 int CheckOut(console::Disk& disk, const std::string& leaf, const Options& o, std::ostream& err) {
@@ -235,29 +210,16 @@ int CheckOut(console::Disk& disk, const std::string& leaf, const Options& o, std
   }
 }
 
+constexpr HostFileTexts kCsvFileTexts{
+    .directory = "not a CSV file",
+    .notRegular = "",
+    .tooLargeFor = "a class list can be",
+    .hostReasons = false,
+};
+
 // The CSV file's bytes, or nullopt with the message given.
 std::optional<std::string> CsvBytes(const std::string& csv, std::ostream& err) {
-  // Only an ordinary file of a size a class list can have is read, and never past that size.
-  console::RegularFileRead read = console::ReadRegularFile(csv);
-  const std::string named = std::string(kPrefix) + ShownHostText(csv) + ": ";
-  switch (read.status) {
-    case console::RegularFileRead::Status::Ok:
-      return std::move(read.bytes);
-    case console::RegularFileRead::Status::Directory:
-      err << named << "is a directory, not a CSV file\n";
-      break;
-    case console::RegularFileRead::Status::NotRegular:
-      err << named << "is not an ordinary file (a device, a pipe or a socket)\n";
-      break;
-    case console::RegularFileRead::Status::TooLarge:
-      err << named << "is larger than a class list can be (more than " << console::kMaxTextFileBytes
-          << " bytes); it was not read\n";
-      break;
-    case console::RegularFileRead::Status::HostError:
-      err << named << (read.hostErrno == ENOENT ? "no such file" : "cannot be read") << '\n';
-      break;
-  }
-  return std::nullopt;
+  return ReadHostFile(csv, std::string(kPrefix) + ShownHostText(csv) + ": ", kCsvFileTexts, err);
 }
 
 // The sheet's students, with the record bytes checked to load as they were computed.
@@ -270,10 +232,10 @@ SheetRead ReadCsv(const std::string& bytes, Sex sex, UnmarkedUnits units) {
     return sheet;
   }
   sheet = ReadSheet(*table, sex, units);
-  FileText file;
+  console::StringOutput file;
   for (const ImportedStudent& s : sheet.students) model::WriteRosterRecord(file, sex, s.entry);
   // A value the record form cannot carry exactly (more than 7 digits) is refused, not changed.
-  const std::vector<StudentEntry> back = ReadBack(sex, file.text);
+  const std::vector<StudentEntry> back = ReadBack(sex, file.bytes());
   for (size_t i = 0; i < sheet.students.size(); ++i) {
     if (i >= back.size() || !SameStudent(sex, back[i], sheet.students[i].entry))
       sheet.problems.push_back({sheet.students[i].row, "a measurement has more digits than a roster file keeps"});
@@ -335,7 +297,7 @@ int WriteRoster(console::Disk& disk, const std::string& leaf, const Options& o,
 }
 
 int ListWritten(const Options& o, const std::vector<StudentEntry>& entries, std::ostream& out, std::ostream& err) {
-  out << ListingText(*o.sex, entries);
+  out << Listing(*o.sex, entries);
   out << entries.size() << (entries.size() == 1 ? " student" : " students") << " written to "
       << ShownHostText(*o.out) << '\n';
   if (out.flush()) return 0;

@@ -10,9 +10,6 @@
 
 namespace cli {
 
-// The lines `talvena report --format text` prints for the students, names in UTF-8.
-std::string ListingText(model::Sex sex, const std::vector<model::StudentEntry>& students);
-
 // argv as main received it, argv[1] being "import". Exit status 0 when the file was written,
 // 1 when the CSV has problems or no student, or the file or the output could not be written
 // (the old file then stays), 2 for a usage error.

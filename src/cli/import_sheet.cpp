@@ -8,12 +8,13 @@
 
 #include "bodyfat/composition.h"
 #include "bodyfat/rounding.h"
-#include "cli/shown.h"
 #include "cli/totals_rows.h"
 #include "console/format/cp437.h"
 #include "console/format/error.h"
 #include "console/format/number_text.h"
 #include "console/format/record.h"
+#include "report/roster_read.h"
+#include "report/shown_text.h"
 
 namespace cli {
 
@@ -21,6 +22,8 @@ using model::Field;
 using model::kRosterCapacity;
 using model::Sex;
 using model::StudentEntry;
+using report::DecodeUtf8;
+using report::ShownCell;
 
 namespace {
 
@@ -294,8 +297,7 @@ std::optional<ImportedStudent> ReadRow(const CsvRecord& record, Sex sex, const C
     if (sex == Sex::female && student.entry.weight <= 0) {
       problems.push_back({record.row, "weight comes to 0 in whole pounds"});
     } else if (!bodyfat::CompositionInRange(composition)) {
-      problems.push_back({record.row, "composition " + console::RecordNumberText(composition) +
-                                          " is out of range (not strictly between 0 and 100)"});
+      problems.push_back({record.row, report::OutOfRangeText(composition)});
     }
   } catch (const console::DeviceError& e) {
     if (e.number() != console::err::kOverflow) throw;

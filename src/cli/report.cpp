@@ -1,46 +1,29 @@
 #include "cli/report.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
-#include <cerrno>
-#include <cmath>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <span>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "bodyfat/composition.h"
+#include "cli/clock.h"
 #include "cli/command_line.h"
-#include "cli/csv_report.h"
-#include "cli/html_report.h"
-#include "cli/listing.h"
-#include "cli/roster_read.h"
-#include "cli/shown.h"
-#include "console/devices/regular_file.h"
-#include "console/format/cp437.h"
-#include "console/format/error.h"
-#include "console/format/number_text.h"
-#include "console/format/record.h"
+#include "cli/host_file.h"
 #include "model/roster.h"
-#include "model/roster_file.h"
+#include "report/csv_report.h"
+#include "report/html_report.h"
+#include "report/listing_text.h"
+#include "report/shown_text.h"
 
 namespace cli {
 
-using model::Field;
-using model::kRosterCapacity;
 using model::Sex;
-using model::SexConstants;
 using model::SexOfFileName;
-using model::StudentEntry;
+using report::RosterRead;
+using report::RosterRecord;
+using report::ShownHostText;
 
 namespace {
 
@@ -84,6 +67,13 @@ constexpr std::string_view kHelp =
 
 enum class Layout { csv, text, printout, html };
 
+constexpr HostFileTexts kRosterFileTexts{
+    .directory = "not a roster file",
+    .notRegular = ", not a roster file",
+    .tooLargeFor = "any roster file can be",
+    .hostReasons = true,
+};
+
 constexpr struct {
   std::string_view name;
   Layout layout;
@@ -96,7 +86,7 @@ struct Options {
   std::vector<std::string> files;
 };
 
-using Record = RosterRecord;
+
 
 // Empty when `format` names a layout (set in `layout`), else the problem.
 std::string TakeFormat(const std::string& format, Layout& layout) {
@@ -129,24 +119,11 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
   return 0;
 }
 
-std::string QuotedName(const StudentEntry& entry) { return "\"" + ScreenText(entry.name) + "\""; }
-
 // A report that never reached standard output (a full disk) is no success.
 int Delivered(std::ostream& out, std::ostream& err) {
   if (out.flush()) return 0;
   err << kPrefix << "the report could not be written to standard output\n";
   return 1;
-}
-
-std::string RecordNumber(float value) { return console::RecordNumberText(console::Value(value)); }
-
-std::string LocalClockText(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  char buf[32];
-  std::strftime(buf, sizeof buf, format, &t);
-  return buf;
 }
 
 }  // namespace
@@ -156,95 +133,17 @@ int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream&
   if (!sex) {
     return UsageError(err, kCommand, ShownHostText(file) + ": not a roster file: the extension must be .MAL or .FML");
   }
-  // Only an ordinary file of a size a roster can have is read, and never past that size: a
-  // link to /dev/zero or a huge file is refused at once.
-  console::RegularFileRead fileRead = console::ReadRegularFile(file);
   const std::string named = std::string(kPrefix) + ShownHostText(file) + ": ";
-  switch (fileRead.status) {
-    case console::RegularFileRead::Status::Ok:
-      break;
-    case console::RegularFileRead::Status::Directory:
-      err << named << "is a directory, not a roster file\n";
-      return 1;
-    case console::RegularFileRead::Status::NotRegular:
-      err << named << "is not an ordinary file (a device, a pipe or a socket), not a roster file\n";
-      return 1;
-    case console::RegularFileRead::Status::TooLarge:
-      err << named << "is larger than any roster file can be (more than " << console::kMaxTextFileBytes
-          << " bytes); it was not read\n";
-      return 1;
-    case console::RegularFileRead::Status::HostError:
-      if (fileRead.hostErrno == ENOENT)
-        err << named << "no such file\n";
-      else if (fileRead.hostErrno == ELOOP)
-        err << named << "cannot be opened: a loop of symbolic links\n";
-      else if (fileRead.hostErrno == EACCES || fileRead.hostErrno == EPERM)
-        err << named << "cannot be read: permission denied\n";
-      else if (fileRead.hostErrno == ENOTDIR)
-        err << named << "no such file (a part of the path is not a directory)\n";
-      else
-        err << named << "cannot be read: " << std::strerror(fileRead.hostErrno) << '\n';
-      return 1;
-  }
-  return ReadRosterBytes(std::move(fileRead.bytes), *sex, file, read, err);
-}
-
-int ReadRosterBytes(std::string bytes, Sex sex, const std::string& file, RosterRead& read, std::ostream& err) {
-  const std::string named = std::string(kPrefix) + ShownHostText(file) + ": ";
-  // Read every record first: a file that fails part way prints nothing but the message.
-  read.sex = sex;
-  std::vector<Record>& records = read.records;
-  records.reserve(std::min<size_t>(bytes.size() / 16 + 1, kRosterCapacity));
-  std::string& warnings = read.warnings;
-  console::StringSource source(std::move(bytes));
-  model::ByteRecordItems items(source);
-  while (!console::AtEndOfFile(source)) {
-    const int number = static_cast<int>(records.size()) + 1;
-    if (number > kRosterCapacity) {
-      err << named << "record " << number << ": more than " << kRosterCapacity
-          << " records; a roster holds at most " << kRosterCapacity << '\n';
-      return 1;
-    }
-    Record record;
-    try {
-      model::ReadRosterRecord(items, sex, record.entry);
-    } catch (const console::DeviceError& e) {
-      err << named << "record " << number << ": ";
-      if (e.number() == console::err::kInputPastEnd) {
-        err << "the file ends inside the record (error 62)\n";
-      } else if (e.number() == console::err::kOverflow) {
-        err << "a number too large for single precision (error 6)\n";
-      } else {
-        err << "cannot be read (error " << e.number() << ")\n";
-      }
-      return 1;
-    }
-    // Named only when a warning needs it: most records need none.
-    const auto which = [&] { return "record " + std::to_string(number) + " " + QuotedName(record.entry); };
-    try {
-      record.composition = bodyfat::ComputeStoredComposition(sex, record.entry);
-      if (!bodyfat::CompositionInRange(*record.composition)) {
-        warnings += named + "warning: " + which() + ": composition " +
-                    RecordNumber(*record.composition) +
-                    " is out of range (not strictly between 0 and 100)\n";
-      }
-    } catch (const console::DeviceError& e) {
-      if (e.number() != console::err::kOverflow) throw;
-      warnings += named + "warning: " + which() +
-                  ": the composition overflows (error 6) and is left empty\n";
-    }
-    records.push_back(std::move(record));
-  }
-
-  return 0;
+  std::optional<std::string> bytes = ReadHostFile(file, named, kRosterFileTexts, err);
+  if (!bytes) return 1;
+  return report::ReadRosterBytes(std::move(*bytes), *sex, named, read, err);
 }
 
 namespace {
 
 std::string OneFileReport(Layout layout, const std::string& file, const RosterRead& read,
-                          const roster::PrintClock& clock) {
-  const SexConstants& constants = ConstantsFor(read.sex);
-  const std::vector<Record>& records = read.records;
+                          const report::PrintClock& clock) {
+  const std::vector<RosterRecord>& records = read.records;
   std::string text;
   if (layout == Layout::printout) {
     model::Roster roster;
@@ -254,16 +153,11 @@ std::string OneFileReport(Layout layout, const std::string& file, const RosterRe
       roster.entries[i + 1] = records[i].entry;
       roster.entries[i + 1].composition = *records[i].composition;
     }
-    text = roster::PrintAllBytes(read.sex, roster, clock);
+    text = report::PrintAllBytes(read.sex, roster, clock);
   } else if (layout == Layout::csv) {
-    text = CsvReport({file}, {read});
+    text = report::CsvReport({file}, {read});
   } else {
-    text += constants.listingHeader;
-    text += '\n';
-    for (size_t i = 0; i < records.size(); ++i) {
-      text += ListingLineText(read.sex, static_cast<int>(i + 1), records[i].entry, records[i].composition);
-      text += '\n';
-    }
+    text = report::ListingText(read.sex, records);
   }
   return text;
 }
@@ -271,12 +165,11 @@ std::string OneFileReport(Layout layout, const std::string& file, const RosterRe
 }  // namespace
 
 int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  return RunReportCommand(argc, argv, out, err,
-                          {[] { return LocalClockText("%m-%d-%Y"); }, [] { return LocalClockText("%H:%M:%S"); }});
+  return RunReportCommand(argc, argv, out, err, LocalPrintClock());
 }
 
 int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
-                     const roster::PrintClock& clock) {
+                     const report::PrintClock& clock) {
   Options options;
   if (const int status = ParseArguments(argc, argv, options, err); status != 0) return status;
   if (options.help || options.version) {
@@ -296,7 +189,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   std::string text;
   if (options.layout == Layout::printout) {
     // The program cannot load such a file (error 6), so it has no printout to give.
-    const std::vector<Record>& records = reads[0].records;
+    const std::vector<RosterRecord>& records = reads[0].records;
     for (size_t i = 0; i < records.size(); ++i) {
       if (!records[i].composition) {
         err << reads[0].warnings << kPrefix << ShownHostText(options.files[0]) << ": record " << i + 1
@@ -306,13 +199,13 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     }
     text = OneFileReport(options.layout, options.files[0], reads[0], clock);
   } else if (options.layout == Layout::html) {
-    std::vector<HtmlClass> classes;
+    std::vector<report::HtmlClass> classes;
     for (size_t f = 0; f < reads.size(); ++f) classes.push_back({options.files[f], &reads[f]});
-    text = HtmlReport(classes, TodayText());
+    text = report::HtmlReport(classes, TodayText());
   } else if (reads.size() == 1) {
     text = OneFileReport(options.layout, options.files[0], reads[0], clock);
   } else if (options.layout == Layout::csv) {
-    text = CsvReport(options.files, reads);
+    text = report::CsvReport(options.files, reads);
   } else {
     for (size_t f = 0; f < reads.size(); ++f) {
       if (f > 0) text += '\n';

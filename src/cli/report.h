@@ -2,8 +2,10 @@
 // `talvena report FILE [--format csv|text|printout]`: a roster file's students with their compositions
 // computed again, printed without the screens.
 #include <iosfwd>
+#include <string>
 
-#include "roster/printing.h"
+#include "report/printout.h"
+#include "report/roster_read.h"
 
 namespace cli {
 
@@ -13,6 +15,11 @@ namespace cli {
 int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
 // The same with the clock the printout's page headers read (the local time above).
 int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
-                     const roster::PrintClock& clock);
+                     const report::PrintClock& clock);
+
+// The reader behind `talvena report`. Status 0 with `read` filled; 1 when the file cannot be
+// read or is not a roster (more than 100 records, a record cut short); 2 when the name is not a
+// roster file's (.MAL or .FML). Messages go to `err`.
+int ReadRosterForReport(const std::string& file, report::RosterRead& read, std::ostream& err);
 
 }  // namespace cli

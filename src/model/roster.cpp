@@ -28,12 +28,12 @@ constexpr std::array<Field, 6> kFemaleFields{{
 const SexConstants kMale{
     ".MAL", "*.MAL", "MALE",
     "  Name-[MALE]-------Abdo---Neck--Height--Composition--------------------", kMaleFields,
-    {"###.##", 59}};
+    {kMalePrintHeader, true, "##", 0, "###.##", 59}};
 
 const SexConstants kFemale{
     ".FML", "*.FML", "FEMALE",
     " Name-[FEMALE]----Weight---Hips---Height-Forearm-Neck--Wrist-Composition-", kFemaleFields,
-    {"###.## ", 0}};
+    {kFemalePrintHeader, false, "###", 15, "###.## ", 0}};
 
 bool EndsWithNoCase(std::string_view text, std::string_view tail) {
   if (text.size() < tail.size()) return false;

@@ -2,6 +2,7 @@
 // The two class rosters kept in memory for the whole run, and what differs between the sexes.
 // Plain data only: the screens that show a roster live elsewhere.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -57,10 +58,19 @@ struct Field {
 // The composition closes a listing line the same way for both sexes.
 inline constexpr std::string_view kCompositionScreenPicture = "###.## ";
 
-// Where the printout puts the composition after the measurements.
-struct PrintedComposition {
-  std::string_view picture;
-  int column;  // 0: straight after the last measurement
+inline constexpr std::string_view kMalePrintHeader =
+    "-----NAME----------ABDOMIN------------NECK---------HEIGHT--COMPOSITION";
+inline constexpr std::string_view kFemalePrintHeader =
+    " Name----------------Weight--Hips---Height-Forearm-Neck---Wrist-Compositn-";
+
+// The printout's page header and what stands around the measurements on a student's line.
+struct PrintoutLayout {
+  std::string_view header;
+  bool fileDateTime;  // the file name, date and time and an empty line above the header
+  std::string_view numberPicture;
+  size_t nameLimit;  // longer names are cut to it, in the roster too; 0: printed whole
+  std::string_view compositionPicture;
+  int compositionColumn;  // 0: straight after the last measurement
 };
 
 struct SexConstants {
@@ -69,7 +79,7 @@ struct SexConstants {
   std::string_view bannerWord;     // "MALE"
   std::string_view listingHeader;  // the black-on-white line above a listing
   std::span<const Field> fields;   // after the name, in file order
-  PrintedComposition printedComposition;
+  PrintoutLayout printout;
 };
 
 const SexConstants& ConstantsFor(Sex sex);

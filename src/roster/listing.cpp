@@ -14,17 +14,15 @@
 
 namespace roster {
 
-namespace {
-
-// A record number that is not in the roster: the bell, the message for 2 seconds (the key that
-// cuts it short is not taken).
-void OutOfRange(Context& ctx) {
+void RefuseRecordNumber(Context& ctx) {
   console::Console& con = ctx.con;
   con.Beep();
   con.ClearScreen();
   con.Print(ctx.profile.outOfRangeNotice);
   con.Pause(2);
 }
+
+namespace {
 
 // The students back as they were before a deletion, under the name the reread left (the error
 // trap may have forgotten it): without a name, nothing says the roster is in a file.
@@ -99,7 +97,7 @@ void ReviewPrompt(Context& ctx) {
     if (answer != "N" && answer != "n") continue;
     const int k = con.PromptedInteger("WHICH ONE (TYPE IN THE NUMBER)");
     if (k > r.count || k < 1) {
-      OutOfRange(ctx);
+      RefuseRecordNumber(ctx);
     } else {
       RecordCorrection(ctx, k);
     }
@@ -128,7 +126,7 @@ void DeleteStudent(Context& ctx) {
   // Only a student of the roster can go; anything else would drop the wrong one or reach
   // outside the slots.
   if (k < 1 || k > r.count) {
-    OutOfRange(ctx);
+    RefuseRecordNumber(ctx);
     BackToRosterMenu(ctx);
   }
   const model::Roster before = r;

@@ -28,13 +28,6 @@ void LoadWhenUnnamed(Context& ctx) {
   LoadRoster(ctx);
 }
 
-void RefuseNumber(Context& ctx) {
-  ctx.con.Beep();
-  ctx.con.ClearScreen();
-  ctx.con.Print(ctx.male() ? "Number is out of possible range" : "Number is out of Possible Range");
-  ctx.con.Pause(2);
-}
-
 void PrintWhole(Context& ctx) {
   LoadWhenUnnamed(ctx);
   PrintAll(ctx.con, ctx.sex, ctx.roster);
@@ -47,7 +40,7 @@ void PrintChosen(Context& ctx) {
   const int k = con.PromptedInteger("Which one to print?  (type in the number and press ENTER)",
                                     console::PromptForm::Plain);
   // Only a student of the roster is printed; slot numbers past it hold leftovers or nothing.
-  if (k < 1 || k > ctx.roster.count) return RefuseNumber(ctx);
+  if (k < 1 || k > ctx.roster.count) return RefuseRecordNumber(ctx);
   PrintOne(con, ctx.sex, ctx.roster, k);
 }
 

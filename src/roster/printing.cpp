@@ -1,122 +1,27 @@
 #include "roster/printing.h"
 
-#include <stdexcept>
-
-#include "console/format/paper.h"
-#include "console/format/print.h"
+#include "report/printout.h"
 
 namespace roster {
 
-using console::Item;
-using console::Output;
-using console::Sep;
-using model::Roster;
-using model::Sex;
-
 namespace {
 
-void FormFeed(Output& out) { console::PrintItems(out, {Item("\f")}); }
-
-void Header(Output& out, Sex sex, const Roster& roster, const PrintClock& clock) {
-  // Only a header that shows them asks the clock.
-  if (ProfileOf(sex).printFileDateTime) {
-    PageHeader(out, sex, roster, clock.date(), clock.time());
-  } else {
-    PageHeader(out, sex, roster, {}, {});
-  }
-  console::PrintLine(out);
-}
-
-void ShortenName(Sex sex, Roster& roster, int k) {
-  std::string& name = roster.entries[static_cast<size_t>(k)].name;
-  const size_t limit = ProfileOf(sex).printedNameLimit;
-  if (limit > 0 && name.size() > limit) name.resize(limit);
-}
-
-void CheckSlot(const Roster& roster, int k) {
-  if (k < 1 || k > roster.count)
-    throw std::out_of_range("no student " + std::to_string(k) + " in a roster of " +
-                            std::to_string(roster.count));
-}
-
-PrintClock ConsoleClock(console::Console& con) {
+report::PrintClock ConsoleClock(console::Console& con) {
   return {[&con] { return con.DateText(); }, [&con] { return con.TimeText(); }};
 }
 
 }  // namespace
 
-std::string PrintoutTitle(Sex sex, const Roster& roster) {
-  return roster.fileName + std::string(ProfileOf(sex).model.extension);
-}
-
-void PageHeader(Output& out, Sex sex, const Roster& roster, std::string_view date, std::string_view time) {
-  const Profile& p = ProfileOf(sex);
-  if (p.printFileDateTime) {
-    console::PrintItems(out, {Item(std::string_view(roster.fileName), Sep::Zone), Item(date, Sep::Zone),
-                              Item(time, Sep::End)});
-    console::PrintLine(out);
-  }
-  console::PrintItems(out, {Item(p.printHeader)});
-}
-
-void ReportLine(Output& out, Sex sex, const Roster& roster, int k) {
-  const model::StudentEntry& e = roster.entries.at(static_cast<size_t>(k));
-  const auto number = static_cast<float>(k);
-  const Profile& p = ProfileOf(sex);
-  console::PrintFormatted(out, p.printNumberPicture, {number}, Sep::None);
-  console::PrintItems(out, {Item(". ", Sep::None), Item(std::string_view(e.name), Sep::None)});
-  bool first = true;
-  for (const model::Field& f : p.fields()) {
-    if (f.printColumn > 0) console::Tab(out, f.printColumn);
-    // An empty print after the tab past the name: it ends a line the name filled.
-    if (first) console::PrintItems(out, {Item("", Sep::None)});
-    first = false;
-    console::PrintFormatted(out, f.printPicture, {e.*f.member}, Sep::None);
-  }
-  const model::PrintedComposition& c = p.model.printedComposition;
-  if (c.column > 0) console::Tab(out, c.column);
-  console::PrintFormatted(out, c.picture, {e.composition});
-}
-
-void WritePrintAll(Output& out, Sex sex, Roster& roster, const PrintClock& clock) {
-  Header(out, sex, roster, clock);
-  model::DropTrailingBlankEntry(roster);
-  for (int k = 1; k <= roster.count; ++k) {
-    ShortenName(sex, roster, k);
-    ReportLine(out, sex, roster, k);
-    // Only when another student follows: a full last page needs no page of its own header.
-    if (k == kLinesPerPage && k < roster.count) {
-      FormFeed(out);
-      Header(out, sex, roster, clock);
-    }
-  }
-  FormFeed(out);
-}
-
-void WritePrintOne(Output& out, Sex sex, Roster& roster, int k, const PrintClock& clock) {
-  CheckSlot(roster, k);
-  Header(out, sex, roster, clock);
-  ShortenName(sex, roster, k);
-  ReportLine(out, sex, roster, k);
-  FormFeed(out);
-}
-
-std::string PrintAllBytes(Sex sex, Roster& roster, const PrintClock& clock) {
-  console::PaperText paper;
-  WritePrintAll(paper, sex, roster, clock);
-  return paper.bytes();
-}
-
-void PrintAll(console::Console& con, Sex sex, Roster& roster) {
-  con.BeginPrintout(PrintoutTitle(sex, roster));
-  WritePrintAll(con.printer(), sex, roster, ConsoleClock(con));
+void PrintAll(console::Console& con, model::Sex sex, model::Roster& roster) {
+  con.BeginPrintout(report::PrintoutTitle(sex, roster));
+  report::WritePrintAll(con.printer(), sex, roster, ConsoleClock(con));
   con.EndPrintout();
 }
 
-void PrintOne(console::Console& con, Sex sex, Roster& roster, int k) {
-  CheckSlot(roster, k);
-  con.BeginPrintout(PrintoutTitle(sex, roster));
-  WritePrintOne(con.printer(), sex, roster, k, ConsoleClock(con));
+void PrintOne(console::Console& con, model::Sex sex, model::Roster& roster, int k) {
+  report::RequireStudent(roster, k);
+  con.BeginPrintout(report::PrintoutTitle(sex, roster));
+  report::WritePrintOne(con.printer(), sex, roster, k, ConsoleClock(con));
   con.EndPrintout();
 }
 

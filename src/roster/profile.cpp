@@ -67,10 +67,6 @@ const Profile kMale{
     .bannerOnLoad = true,
     .forgetFileBeforeLoadPrompt = false,
     .countBeforeRecordRead = true,
-    .printHeader = kMalePrintHeader,
-    .printFileDateTime = true,
-    .printNumberPicture = "##",
-    .printedNameLimit = 0,
 };
 
 const Profile kFemale{
@@ -99,10 +95,6 @@ const Profile kFemale{
     .bannerOnLoad = false,
     .forgetFileBeforeLoadPrompt = true,
     .countBeforeRecordRead = false,
-    .printHeader = kFemalePrintHeader,
-    .printFileDateTime = false,
-    .printNumberPicture = "###",
-    .printedNameLimit = 15,
 };
 
 }  // namespace

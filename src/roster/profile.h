@@ -1,19 +1,13 @@
 #pragma once
 // What the roster screens of one sex say and how they go where the two sexes differ: the screens
-// read it instead of asking which sex they serve. The measurements themselves, the file extension
-// and the listing header are the model's (model::ConstantsFor).
-#include <cstddef>
+// read it instead of asking which sex they serve. The measurements themselves, the file extension,
+// the listing header and the printout's layout are the model's (model::ConstantsFor).
 #include <span>
 #include <string_view>
 
 #include "model/roster.h"
 
 namespace roster {
-
-inline constexpr std::string_view kMalePrintHeader =
-    "-----NAME----------ABDOMIN------------NECK---------HEIGHT--COMPOSITION";
-inline constexpr std::string_view kFemalePrintHeader =
-    " Name----------------Weight--Hips---Height-Forearm-Neck---Wrist-Compositn-";
 
 // One measurement row of a correction screen, in the order of the sex's fields.
 struct CorrectionRow {
@@ -70,12 +64,6 @@ struct Profile {
   bool bannerOnLoad;
   bool forgetFileBeforeLoadPrompt;  // the name emptied and any open file closed under the list
   bool countBeforeRecordRead;       // a record read from a file is counted before it is read
-
-  // The printout.
-  std::string_view printHeader;
-  bool printFileDateTime;  // the file name, date and time and an empty line above the header
-  std::string_view printNumberPicture;
-  size_t printedNameLimit;  // longer names are cut to it, in the roster too; 0: printed whole
 
   std::span<const model::Field> fields() const { return model.fields; }
 };

@@ -58,9 +58,7 @@ MenuLook LookOf(Sex sex) {
 constexpr size_t kHeaderLineMax = 64;
 
 std::string FileLine(std::string_view prefix, const std::string& fileName) {
-  std::string line = std::string(prefix) + fileName;
-  if (line.size() > kHeaderLineMax) line = line.substr(0, kHeaderLineMax - 3) + "...";
-  return line;
+  return ui::Shortened(std::string(prefix) + fileName, kHeaderLineMax);
 }
 
 // The items' actions. One that returns goes back to the top of the menu.

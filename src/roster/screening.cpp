@@ -61,7 +61,7 @@ bool FemaleDialog(console::Console& con) {
 void ComputeComposition(Context& ctx, int index) {
   // Compute, dialog, correction, compute again: as a loop, so any number of rounds keeps the
   // stack where it was.
-  while (!ComputeComposition(ctx.con, ctx.sex, ctx.roster, index)) {
+  while (!StoreComposition(ctx.con, ctx.sex, ctx.roster, index)) {
     if (!(ctx.male() ? MaleDialog(ctx.con) : FemaleDialog(ctx.con))) return;
     // A correction made here (while loading too) is a change the file does not have yet.
     ctx.roster.saved = false;

@@ -42,7 +42,7 @@ void AnyKeyPause(console::Console& con) {
 void PopUpPage(console::Console& con) { con.SetPages(1, 1); }
 void PopDownPage(console::Console& con) { con.SetPages(0, 0); }
 
-bool ComputeComposition(console::Console& con, Sex sex, Roster& roster, int index) {
+bool StoreComposition(console::Console& con, Sex sex, Roster& roster, int index) {
   flow::SwitchComputationKeys(con, false);
   StudentEntry& entry = roster.entries.at(static_cast<size_t>(index));
   const float stored = bodyfat::ComputeStoredComposition(sex, entry);

@@ -20,10 +20,11 @@ void AnyKeyPause(console::Console& con);
 void PopUpPage(console::Console& con);
 void PopDownPage(console::Console& con);
 
-// Computes the composition of entry `index` with F5, F10 and Esc trapped off (so a press of one
-// is an ordinary key meanwhile), stores it to the hundredth and switches them back on. Returns
-// true when it is in range; false means the out-of-range dialog must follow. Error 6 (a value
-// too large to round) leaves the keys off for the error trap to deal with.
-bool ComputeComposition(console::Console& con, model::Sex sex, model::Roster& roster, int index);
+// The computing half of ComputeComposition (screening.h), without its dialog: computes the
+// composition of entry `index` with F5, F10 and Esc trapped off (so a press of one is an ordinary
+// key meanwhile), stores it to the hundredth and switches them back on. Returns true when it is
+// in range; false means the out-of-range dialog must follow. Error 6 (a value too large to round)
+// leaves the keys off for the error trap to deal with.
+bool StoreComposition(console::Console& con, model::Sex sex, model::Roster& roster, int index);
 
 }  // namespace roster

@@ -20,9 +20,7 @@ namespace {
 constexpr size_t kStatusLineMax = 62;
 
 std::string StatusLine(std::string_view prefix, const std::string& fileName) {
-  std::string line = std::string(prefix) + fileName;
-  if (line.size() > kStatusLineMax) line = line.substr(0, kStatusLineMax - 3) + "...";
-  return line;
+  return ui::Shortened(std::string(prefix) + fileName, kStatusLineMax);
 }
 
 // Each item's steps after the three windows are gone; they return where the choice leads.

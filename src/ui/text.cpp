@@ -8,6 +8,11 @@ std::string Pad(std::string_view s, size_t n) {
   return out;
 }
 
+std::string Shortened(std::string line, size_t most) {
+  if (line.size() > most) line = line.substr(0, most - 3) + "...";
+  return line;
+}
+
 std::string UpperCase(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -11,6 +11,9 @@ namespace ui {
 std::string Pad(std::string_view s, size_t n);
 // a to z made capitals; every other byte stays. Typed names and the names of new files.
 std::string UpperCase(std::string s);
+// A line of a window at most `most` characters long (at least 3): a longer one is cut, its last
+// three characters "..." to show that the rest is missing.
+std::string Shortened(std::string line, size_t most);
 // s centred in exactly `width` characters (cut when longer).
 std::string Centred(std::string_view s, size_t width);
 

@@ -1,6 +1,6 @@
 // The HTML class report: a page that parses, one row per student, one bar per band with the
 // heights of its counts; and the page as headless Chromium draws it.
-#include "cli/html_report.h"
+#include "report/html_report.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -16,6 +16,7 @@
 
 #include "bodyfat/composition.h"
 #include "cli/cli_run.h"
+#include "cli/clock.h"
 #include "cli/report.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
@@ -25,6 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using model::Sex;
+using report::BinCompositions;
+using report::Histogram;
+using report::HtmlReport;
+using report::RosterRead;
+using report::RosterRecord;
 
 // --- a small checker for the page's markup ---
 

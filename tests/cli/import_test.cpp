@@ -13,7 +13,6 @@
 #include "bodyfat/composition.h"
 #include "cli/cli_run.h"
 #include "cli/report.h"
-#include "cli/roster_read.h"
 #include "console/format/cp437.h"
 #include "support/console_fixture.h"
 #include "support/files.h"
@@ -436,7 +435,7 @@ TEST_F(ImportRoundTrip, TheWrittenFileLoadsWithThePrintedCompositions) {
     ASSERT_EQ(imported.status, 0) << imported.err;
 
     // The report's reader.
-    RosterRead read;
+    report::RosterRead read;
     std::ostringstream err;
     ASSERT_EQ(ReadRosterForReport((dir.path() / c.out).string(), read, err), 0) << err.str();
     EXPECT_EQ(read.warnings, "");

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "cli/cli_run.h"
-#include "cli/csv_report.h"
 #include "cli/report.h"
-#include "cli/roster_read.h"
+#include "report/csv_report.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -130,11 +129,11 @@ TEST_F(ReportManyTest, AFileNameThatIsNotUtf8IsShownWithReplacementCharacters) {
 
 // A file named so that a spreadsheet would run it is guarded as a name is.
 TEST_F(ReportManyTest, AFileNameThatWouldStartAFormulaIsGuarded) {
-  RosterRead pe4, pe5;
+  report::RosterRead pe4, pe5;
   std::ostringstream err;
   ASSERT_EQ(ReadRosterForReport(Write("PE4.MAL", kPe4), pe4, err), 0);
   ASSERT_EQ(ReadRosterForReport(Write("PE5.MAL", kPe5), pe5, err), 0);
-  EXPECT_EQ(CsvReport({"=HYPERLINK(X).MAL", "-5.MAL"}, {pe4, pe5}),
+  EXPECT_EQ(report::CsvReport({"=HYPERLINK(X).MAL", "-5.MAL"}, {pe4, pe5}),
             "file,number,name,abdomen,neck,height,composition\n"
             "\"'=HYPERLINK(X).MAL\",1,\"SMITH JOHN     \",32.5,15.25,70,14.74\n"
             "\"'=HYPERLINK(X).MAL\",2,\"JONES BOB      \",34,15,70,17.95\n"

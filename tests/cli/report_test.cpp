@@ -336,7 +336,7 @@ TEST_F(ReportTest, UsageErrors) {
   }
 }
 
-const roster::PrintClock kClock{[] { return std::string("04-15-1990"); },
+const report::PrintClock kClock{[] { return std::string("04-15-1990"); },
                                 [] { return std::string("14:05:09"); }};
 
 Outcome Printout(const std::string& file) {

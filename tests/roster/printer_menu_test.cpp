@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "report/printout.h"
 #include "roster/printing.h"
 #include "roster/roster_fixture.h"
 #include "support/files.h"
@@ -21,7 +22,7 @@ class PrinterMenuTest : public roster_test::RosterFixture {
   // What Print all sends for the roster as it is now, on the headless host's clock.
   std::string PrintAllOf(Sex sex) {
     model::Roster copy = state.rosterOf(sex);
-    return PrintAllBytes(sex, copy, {[] { return std::string("04-15-1990"); }, [] { return std::string("14:05:09"); }});
+    return report::PrintAllBytes(sex, copy, {[] { return std::string("04-15-1990"); }, [] { return std::string("14:05:09"); }});
   }
 };
 
@@ -66,7 +67,7 @@ TEST_F(PrinterMenuTest, PrintOneAsksForTheNumberAfterTheListing) {
   const std::string& out = printer.printed();
   EXPECT_NE(out.find("ROE ANN"), std::string::npos);
   EXPECT_EQ(out.find("DOE JANE"), std::string::npos);
-  EXPECT_EQ(out.substr(0, 74), std::string(kFemalePrintHeader));
+  EXPECT_EQ(out.substr(0, 74), std::string(model::kFemalePrintHeader));
   EXPECT_EQ(out.substr(out.size() - 3), "\x0C\r\n");
 }
 
@@ -93,6 +94,17 @@ TEST_P(RefusedNumberTest, IsRefusedWithTheReviewMessage) {
   EXPECT_EQ(printer.printed(), "");
   EXPECT_EQ(host.bells(), bells + 1);
   EXPECT_TRUE(host.Showed(1, "Number is out of possible range"));
+}
+
+// The female Printer Menu says it as the female review does, with its own capitals.
+TEST_F(PrinterMenuTest, AFemaleNumberIsRefusedInTheFemaleWords) {
+  AddFemale("DOE JANE", 120, 36, 64, 9, 12.5f, 5.75f);
+  state.female.fileName = "PE10";
+  host.RecordFrames(true);
+  host.Type("2n2\r");
+  RunToReturn([&] { PrinterMenu(female); });
+  EXPECT_EQ(printer.printed(), "");
+  EXPECT_TRUE(host.Showed(1, "Number is out of Possible Range"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, RefusedNumberTest,

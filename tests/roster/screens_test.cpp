@@ -66,7 +66,7 @@ class KeyDuringComputationHost : public console::HeadlessHost {
   int pressAt_ = 0;
 };
 
-TEST(ComputeCompositionTest, HotKeysAreOrdinaryKeysWhileItComputes) {
+TEST(StoreCompositionTest, HotKeysAreOrdinaryKeysWhileItComputes) {
   testing_support::TempDir dir;
   KeyDuringComputationHost host;
   console::Disk disk{{{'C', dir.path()}}};
@@ -86,7 +86,7 @@ TEST(ComputeCompositionTest, HotKeysAreOrdinaryKeysWhileItComputes) {
   r.entries[1].abdomen = 34;
   r.entries[1].neck = 15;
   r.entries[1].height = 70;
-  EXPECT_TRUE(ComputeComposition(con, Sex::male, r, 1));
+  EXPECT_TRUE(StoreComposition(con, Sex::male, r, 1));
   EXPECT_FLOAT_EQ(r.entries[1].composition, 17.95f);
   // Esc went to the keyboard as code 27; the traps are on again afterwards.
   EXPECT_EQ(fired, 0);
@@ -96,18 +96,18 @@ TEST(ComputeCompositionTest, HotKeysAreOrdinaryKeysWhileItComputes) {
   EXPECT_TRUE(con.keyboard().TrapEnabled(flow::hotkey::kF10));
 }
 
-TEST_F(ScreensTest, ComputeCompositionReportsOutOfRange) {
+TEST_F(ScreensTest, StoreCompositionReportsOutOfRange) {
   Roster r;
   r.count = 2;
   r.entries[2].abdomen = 26;  // v = 8.5: -8.76
   r.entries[2].neck = 17.5f;
   r.entries[2].height = 70;
-  EXPECT_FALSE(ComputeComposition(con, Sex::male, r, 2));
+  EXPECT_FALSE(StoreComposition(con, Sex::male, r, 2));
   EXPECT_FLOAT_EQ(r.entries[2].composition, -8.76f);
   r.entries[1] = {"X", 0, 0, 0, 120.5f, 36, 9, 5.75f, 0};
   r.entries[1].height = 64;
   r.entries[1].neck = 12.5f;
-  EXPECT_TRUE(ComputeComposition(con, Sex::female, r, 1));
+  EXPECT_TRUE(StoreComposition(con, Sex::female, r, 1));
   EXPECT_FLOAT_EQ(r.entries[1].weight, 120.0f);
   EXPECT_FLOAT_EQ(r.entries[1].composition, 23.50f);
 }

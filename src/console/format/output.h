@@ -28,6 +28,40 @@ inline void EndLineUnlessFits(Output& out, size_t length) {
   if (width > 0 && column != 1 && column + static_cast<int>(length) - 1 > width) out.LineEnd();
 }
 
+// Text kept in memory, lines ending CR LF. The column can be moved back along the open line, and
+// what is written there replaces what stood there, as on a screen row.
+class StringOutput : public Output {
+ public:
+  // Width 0: no line width, as a file.
+  explicit StringOutput(int width = 0) : width_(width) {}
+  int Column() const override { return column_; }
+  int Width() const override { return width_; }
+  void Write(std::string_view bytes) override {
+    const size_t at = lineStart_ + static_cast<size_t>(column_ - 1);
+    if (bytes_.size() < at + bytes.size()) bytes_.resize(at + bytes.size(), ' ');
+    bytes_.replace(at, bytes.size(), bytes);
+    column_ += static_cast<int>(bytes.size());
+  }
+  void LineEnd() override {
+    bytes_ += "\r\n";
+    lineStart_ = bytes_.size();
+    column_ = 1;
+  }
+  // Column `column` of the open line; blanks fill the line up to it when it is shorter.
+  void MoveTo(int column) {
+    column_ = column;
+    const size_t at = lineStart_ + static_cast<size_t>(column_ - 1);
+    if (bytes_.size() < at) bytes_.resize(at, ' ');
+  }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  int width_;
+  int column_ = 1;
+  size_t lineStart_ = 0;
+  std::string bytes_;
+};
+
 class ByteSource {
  public:
   virtual ~ByteSource() = default;

@@ -1,36 +1,10 @@
-#include "cli/listing.h"
-
-#include <string_view>
+#include "report/listing_text.h"
 
 #include "console/format/cp437.h"
+#include "console/format/output.h"
 #include "console/format/print.h"
 
-namespace cli {
-
-namespace {
-
-// One screen row as the listing leaves it: the cursor can be sent back along the row, and what
-// is printed there overwrites what stood there.
-class RowOutput : public console::Output {
- public:
-  int Column() const override { return column_; }
-  int Width() const override { return 0; }
-  void Write(std::string_view bytes) override {
-    const size_t at = static_cast<size_t>(column_ - 1);
-    if (row_.size() < at + bytes.size()) row_.resize(at + bytes.size(), ' ');
-    row_.replace(at, bytes.size(), bytes);
-    column_ += static_cast<int>(bytes.size());
-  }
-  void LineEnd() override {}
-  void MoveTo(int column) { column_ = column; }
-  const std::string& bytes() const { return row_; }
-
- private:
-  std::string row_;
-  int column_ = 1;
-};
-
-}  // namespace
+namespace report {
 
 std::string ScreenText(std::string_view bytes) {
   std::string text;
@@ -40,7 +14,8 @@ std::string ScreenText(std::string_view bytes) {
 
 std::string ListingLineText(model::Sex sex, int number, const model::StudentEntry& e,
                             std::optional<float> composition) {
-  RowOutput row;
+  // One screen row: the tab to column 20 may go back over the end of a long number and name.
+  console::StringOutput row;
   console::PrintItems(row, {console::Item(console::Value(number), console::Sep::None),
                             console::Item(std::string_view(e.name), console::Sep::None)});
   row.MoveTo(20);
@@ -54,4 +29,14 @@ std::string ListingLineText(model::Sex sex, int number, const model::StudentEntr
   return ScreenText(row.bytes());
 }
 
-}  // namespace cli
+std::string ListingText(model::Sex sex, const std::vector<RosterRecord>& records) {
+  std::string text(model::ConstantsFor(sex).listingHeader);
+  text += '\n';
+  for (size_t i = 0; i < records.size(); ++i) {
+    text += ListingLineText(sex, static_cast<int>(i + 1), records[i].entry, records[i].composition);
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace report

@@ -1,18 +1,18 @@
-#include "cli/html_report.h"
+#include "report/html_report.h"
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
+#include <cstdio>
 #include <numeric>
 #include <string_view>
 
 #include "bodyfat/composition.h"
-#include "cli/listing.h"
-#include "cli/shown.h"
 #include "console/format/cp437.h"
 #include "console/format/number_text.h"
+#include "report/listing_text.h"
+#include "report/shown_text.h"
 
-namespace cli {
+namespace report {
 
 using model::Field;
 using model::Sex;
@@ -269,13 +269,4 @@ std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string&
   return html;
 }
 
-std::string TodayText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%m-%d-%Y", &local);
-  return buf;
-}
-
-}  // namespace cli
+}  // namespace report

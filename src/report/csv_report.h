@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/roster_read.h"
+#include "report/roster_read.h"
 
-namespace cli {
+namespace report {
 
 // files[i] is the name the user gave for reads[i].
 std::string CsvReport(const std::vector<std::string>& files, const std::vector<RosterRead>& reads);
 
-}  // namespace cli
+}  // namespace report

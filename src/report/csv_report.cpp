@@ -1,16 +1,36 @@
-#include "cli/csv_report.h"
+#include "report/csv_report.h"
 
 #include <span>
+#include <string_view>
 
-#include "cli/csv.h"
 #include "console/format/number_text.h"
 #include "console/format/record.h"
+#include "report/listing_text.h"
+#include "report/shown_text.h"
 
-namespace cli {
+namespace report {
 
 using model::Field;
 
 namespace {
+
+// Where a text field's bytes come from: a roster (code page 437) or the host (a path, kept in
+// the file system's own UTF-8).
+enum class TextOrigin { roster, host };
+
+// A text field as a spreadsheet should read it: UTF-8 between double quotes, a quote doubled,
+// control bytes as the pictures the PC shows for them. A field that a spreadsheet would take
+// for a formula (its first character = + - @, a tab or a CR) gets a leading apostrophe.
+void AppendCsvText(std::string& out, std::string_view raw, TextOrigin origin) {
+  out += '"';
+  if (!raw.empty() && std::string_view("=+-@\t\r").find(raw.front()) != std::string_view::npos) out += '\'';
+  const std::string shown = origin == TextOrigin::roster ? ScreenText(raw) : ShownHostText(raw);
+  for (const char c : shown) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
 
 std::string RecordNumber(float value) { return console::RecordNumberText(console::Value(value)); }
 
@@ -69,4 +89,4 @@ std::string CsvReport(const std::vector<std::string>& files, const std::vector<R
   return text;
 }
 
-}  // namespace cli
+}  // namespace report

@@ -1,11 +1,11 @@
-#include "cli/shown.h"
+#include "report/shown_text.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "console/format/cp437.h"
 
-namespace cli {
+namespace report {
 
 std::optional<std::u32string> DecodeUtf8(std::string_view s) {
   std::u32string out;
@@ -89,4 +89,4 @@ std::string ShownHostText(std::string_view path) {
   return text;
 }
 
-}  // namespace cli
+}  // namespace report

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/roster_read.h"
+#include "report/roster_read.h"
 
-namespace cli {
+namespace report {
 
 struct HtmlClass {
   std::string file;              // as the user named it
@@ -38,7 +38,4 @@ Histogram BinCompositions(const std::vector<float>& sorted);
 // The whole page; several classes follow one another, each from a new printed page.
 std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& date);
 
-// Today as the printout writes it: MM-DD-YYYY.
-std::string TodayText();
-
-}  // namespace cli
+}  // namespace report

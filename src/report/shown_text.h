@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace report {
 
 // UTF-8 to code points; nullopt for bytes that are not UTF-8.
 std::optional<std::u32string> DecodeUtf8(std::string_view s);
@@ -19,4 +19,4 @@ std::string ShownCell(std::string_view text);
 // byte that is not UTF-8 becomes U+FFFD, so that a page in UTF-8 stays UTF-8.
 std::string ShownHostText(std::string_view path);
 
-}  // namespace cli
+}  // namespace report

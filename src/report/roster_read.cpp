@@ -1,0 +1,86 @@
+#include "report/roster_read.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "bodyfat/composition.h"
+#include "console/format/error.h"
+#include "console/format/number_text.h"
+#include "console/format/record.h"
+#include "model/roster_file.h"
+#include "report/listing_text.h"
+
+namespace report {
+
+using model::kRosterCapacity;
+using model::Sex;
+
+namespace {
+
+std::string RecordNumber(float value) { return console::RecordNumberText(console::Value(value)); }
+
+std::string QuotedName(const model::StudentEntry& entry) { return "\"" + ScreenText(entry.name) + "\""; }
+
+// Why record `number` could not be read, as one message line.
+void ReportUnreadRecord(std::ostream& err, std::string_view named, int number, const console::DeviceError& e) {
+  err << named << "record " << number << ": ";
+  if (e.number() == console::err::kInputPastEnd) {
+    err << "the file ends inside the record (error 62)\n";
+  } else if (e.number() == console::err::kOverflow) {
+    err << "a number too large for single precision (error 6)\n";
+  } else {
+    err << "cannot be read (error " << e.number() << ")\n";
+  }
+}
+
+// The composition of a record read, computed as the program's load does; a value out of range
+// or too large to compute gets a warning line.
+void Compute(Sex sex, std::string_view named, int number, RosterRecord& record, std::string& warnings) {
+  // Named only when a warning needs it: most records need none.
+  const auto which = [&] {
+    return std::string(named) + "warning: record " + std::to_string(number) + " " + QuotedName(record.entry);
+  };
+  try {
+    record.composition = bodyfat::ComputeStoredComposition(sex, record.entry);
+    if (!bodyfat::CompositionInRange(*record.composition))
+      warnings += which() + ": " + OutOfRangeText(*record.composition) + '\n';
+  } catch (const console::DeviceError& e) {
+    if (e.number() != console::err::kOverflow) throw;
+    warnings += which() + ": the composition overflows (error 6) and is left empty\n";
+  }
+}
+
+}  // namespace
+
+std::string OutOfRangeText(float composition) {
+  return "composition " + RecordNumber(composition) + " is out of range (not strictly between 0 and 100)";
+}
+
+int ReadRosterBytes(std::string bytes, Sex sex, std::string_view named, RosterRead& read, std::ostream& err) {
+  // Read every record first: a file that fails part way prints nothing but the message.
+  read.sex = sex;
+  std::vector<RosterRecord>& records = read.records;
+  records.reserve(std::min<size_t>(bytes.size() / 16 + 1, kRosterCapacity));
+  console::StringSource source(std::move(bytes));
+  model::ByteRecordItems items(source);
+  while (!console::AtEndOfFile(source)) {
+    const int number = static_cast<int>(records.size()) + 1;
+    if (number > kRosterCapacity) {
+      err << named << "record " << number << ": more than " << kRosterCapacity
+          << " records; a roster holds at most " << kRosterCapacity << '\n';
+      return 1;
+    }
+    RosterRecord record;
+    try {
+      model::ReadRosterRecord(items, sex, record.entry);
+    } catch (const console::DeviceError& e) {
+      ReportUnreadRecord(err, named, number, e);
+      return 1;
+    }
+    Compute(sex, named, number, record, read.warnings);
+    records.push_back(std::move(record));
+  }
+  return 0;
+}
+
+}  // namespace report
