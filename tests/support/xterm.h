@@ -75,12 +75,12 @@ class Child {
 // An X server of its own, on a display number it picks itself.
 class XServer {
  public:
-  XServer() {
+  XServer() : log_(fs::temp_directory_path() / ("talvena-xvfb-" + std::to_string(getpid()) + ".log")) {
     int fds[2];
     if (pipe(fds) != 0) return;
     server_ = Child({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
                      "tcp"},
-                    {}, fds[1]);
+                    {}, fds[1], log_);
     close(fds[1]);
     std::string number;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -92,11 +92,30 @@ class XServer {
       number.push_back(c);
     }
     close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
+    if (number.empty()) return;
+    // Only a display a client can open is taken as started.
+    while (std::chrono::steady_clock::now() < end && server_.Running()) {
+      if (Shell("DISPLAY=:" + number + " timeout 5 xdotool getdisplaygeometry").status == 0) {
+        display_ = ":" + number;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  ~XServer() {
+    std::error_code ignored;
+    fs::remove(log_, ignored);
   }
   const std::string& display() const { return display_; }
+  // What the server said, for a failure message.
+  std::string Said() const {
+    std::ifstream in(log_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Running() const { return server_.Running(); }
 
  private:
+  fs::path log_;
   Child server_;
   std::string display_;
 };
@@ -105,7 +124,7 @@ class XServer {
 class Xterm {
  public:
   Xterm(const XServer& x, const std::string& lang, const std::string& command, const fs::path& dir)
-      : display_(x.display()), dumps_(dir / "screens"), log_(dir / "xterm.log"), errors_(dir / "xterm.err") {
+      : server_(&x), display_(x.display()), dumps_(dir / "screens"), log_(dir / "xterm.log"), errors_(dir / "xterm.err") {
     fs::create_directories(dumps_);
     const std::string script = "cd " + Quote(dir.string()) + " && " + command;
     // xterm prints its screen to a file at Ctrl+Shift+P, and logs what it is sent.
@@ -131,7 +150,8 @@ class Xterm {
     std::ifstream in(errors_, std::ios::binary);
     const std::string said(std::istreambuf_iterator<char>(in), {});
     return std::string(xterm_.Running() ? "xterm runs but shows no window" : "xterm ended") +
-           (said.empty() ? std::string() : "; it said: " + said);
+           (said.empty() ? std::string() : "; it said: " + said) + "; the X server " +
+           (server_->Running() ? "runs" : "has ended") + " and said: " + server_->Said();
   }
   bool Running() const { return xterm_.Running(); }
 
@@ -192,6 +212,7 @@ class Xterm {
   // Bounded: with no window manager a wait for the focus could otherwise last for ever.
   Result Tool(const std::string& args) const { return Shell("DISPLAY=" + display_ + " timeout 10 xdotool " + args); }
 
+  const XServer* server_;
   std::string display_;
   fs::path dumps_;
   fs::path log_;
