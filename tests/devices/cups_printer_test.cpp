@@ -10,6 +10,7 @@
 
 #include "console/format/error.h"
 #include "support/cups_server.h"
+#include "support/errors.h"
 #include "support/files.h"
 
 namespace console {
@@ -17,14 +18,7 @@ namespace {
 
 using testing_support::CupsServer;
 
-int ErrorOf(PrinterPort& port, std::string_view bytes) {
-  try {
-    port.Send(bytes);
-  } catch (const DeviceError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing_support::ErrorOf;
 
 // Waits for the raw queue's file to hold `size` bytes.
 std::string RawOutput(const CupsServer& cups, size_t size) {

@@ -12,19 +12,13 @@
 #include <thread>
 
 #include "console/format/error.h"
+#include "support/errors.h"
 #include "support/files.h"
 
 namespace console {
 namespace {
 
-int ErrorOf(PrinterPort& port, std::string_view bytes) {
-  try {
-    port.Send(bytes);
-  } catch (const DeviceError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using testing_support::ErrorOf;
 
 TEST(PrinterTest, NoPrinterIsAlwaysNotReady) {
   NoPrinterPort port;

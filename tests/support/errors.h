@@ -1,7 +1,9 @@
 #pragma once
 // The error number an operation raised, for tables of failing cases.
 #include <functional>
+#include <string_view>
 
+#include "console/devices/printer.h"
 #include "console/format/error.h"
 
 namespace testing_support {
@@ -14,6 +16,11 @@ inline int ErrorOf(const std::function<void()>& operation) {
     return e.number();
   }
   return 0;
+}
+
+// The error number sending `bytes` to a printer port raised, 0 when it took them.
+inline int ErrorOf(console::PrinterPort& port, std::string_view bytes) {
+  return ErrorOf([&] { port.Send(bytes); });
 }
 
 }  // namespace testing_support
