@@ -121,53 +121,89 @@ std::string TextItem(ByteSource& in, Stop& stop) {
   return text;
 }
 
-NumberScan ScanNumber(std::string_view text) {
-  NumberScan s;
+namespace {
+
+// Walks a number's text: blanks inside it are passed over, and `end` follows what was taken.
+struct NumberCursor {
+  std::string_view text;
+  NumberScan& scan;
   size_t i = 0;
-  while (i < text.size() && LeadingBlank(text[i])) ++i;
-  // The next character that counts, or -1; `at` is where it stands.
-  size_t at = i;
-  auto peek = [&]() -> int {
+  size_t at = 0;  // where the character peek() found stands
+
+  // The next character that counts, or -1.
+  int Peek() {
     at = i;
     while (at < text.size() && InnerBlank(text[at])) ++at;
     return at < text.size() ? static_cast<unsigned char>(text[at]) : -1;
-  };
-  auto take = [&]() {
+  }
+  void Take() {
     i = at + 1;
-    s.end = i;
-  };
+    scan.end = i;
+  }
+};
 
-  int c = peek();
+// After the ampersand: &H or &O and its digits. A lone ampersand is no number.
+void ScanRadix(NumberCursor& cur) {
+  NumberScan& s = cur.scan;
+  const int kind = Upper(cur.Peek());
+  const int base = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
+  if (base == 0) {
+    s.end = 0;
+    return;
+  }
+  cur.Take();
+  // Not cut short: a constant too large for a single must overflow as a decimal one does.
+  // Past the double range the value becomes infinite, which is as large as it needs to be.
+  for (int d = DigitValue(cur.Peek(), base); d >= 0; d = DigitValue(cur.Peek(), base)) {
+    cur.Take();
+    s.found = true;
+    s.radixValue = s.radixValue * base + d;
+  }
+  // Hexadecimal and octal constants are 16-bit integers: &HFFFF is -1.
+  if (s.radixValue > 32767 && s.radixValue <= 65535) s.radixValue -= 65536;
+  s.radix = true;
+}
+
+// E or D, an optional sign and digits; without a digit the exponent is not part of the number.
+void ScanExponent(NumberCursor& cur) {
+  cur.Take();
+  std::string exponent = "e";
+  int c = cur.Peek();
+  if (c == '+' || c == '-') {
+    if (c == '-') exponent.push_back('-');
+    cur.Take();
+    c = cur.Peek();
+  }
+  bool digits = false;
+  for (; IsDigit(c); c = cur.Peek()) {
+    exponent.push_back(static_cast<char>(c));
+    digits = true;
+    cur.Take();
+  }
+  if (digits) cur.scan.decimal += exponent;
+}
+
+}  // namespace
+
+NumberScan ScanNumber(std::string_view text) {
+  NumberScan s;
+  NumberCursor cur{text, s};
+  while (cur.i < text.size() && LeadingBlank(text[cur.i])) ++cur.i;
+  cur.at = cur.i;
+
+  int c = cur.Peek();
   if (c == '+' || c == '-') {
     s.negative = c == '-';
-    take();
-    c = peek();
+    cur.Take();
+    c = cur.Peek();
   }
   if (c == '&') {
-    const size_t before = i;
-    take();
-    const int kind = Upper(peek());
-    const int base = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
-    if (base == 0) {
-      i = before;  // a lone ampersand is no number
-      s.end = 0;
-      return s;
-    }
-    take();
-    // Not cut short: a constant too large for a single must overflow as a decimal one does.
-    // Past the double range the value becomes infinite, which is as large as it needs to be.
-    for (int d = DigitValue(peek(), base); d >= 0; d = DigitValue(peek(), base)) {
-      take();
-      s.found = true;
-      s.radixValue = s.radixValue * base + d;
-    }
-    // Hexadecimal and octal constants are 16-bit integers: &HFFFF is -1.
-    if (s.radixValue > 32767 && s.radixValue <= 65535) s.radixValue -= 65536;
-    s.radix = true;
+    cur.Take();
+    ScanRadix(cur);
     return s;
   }
   bool point = false;
-  for (;; c = peek()) {
+  for (;; c = cur.Peek()) {
     if (IsDigit(c)) {
       s.found = true;
       s.decimal.push_back(static_cast<char>(c));
@@ -177,26 +213,9 @@ NumberScan ScanNumber(std::string_view text) {
     } else {
       break;
     }
-    take();
+    cur.Take();
   }
-  if (!s.found) return s;
-  if (Upper(c) == 'E' || Upper(c) == 'D') {
-    take();
-    std::string exponent = "e";
-    c = peek();
-    if (c == '+' || c == '-') {
-      if (c == '-') exponent.push_back('-');
-      take();
-      c = peek();
-    }
-    bool digits = false;
-    for (; IsDigit(c); c = peek()) {
-      exponent.push_back(static_cast<char>(c));
-      digits = true;
-      take();
-    }
-    if (digits) s.decimal += exponent;
-  }
+  if (s.found && (Upper(c) == 'E' || Upper(c) == 'D')) ScanExponent(cur);
   return s;
 }
 
