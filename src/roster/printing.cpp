@@ -39,8 +39,8 @@ void CheckSlot(const Roster& roster, int k) {
                             std::to_string(roster.count));
 }
 
-PrintClock ConsoleClock(console::Console& con) {
-  return {[&con] { return con.DateText(); }, [&con] { return con.TimeText(); }};
+PrintClock ConsoleClock(console::Clock& clock) {
+  return {[&clock] { return clock.DateText(); }, [&clock] { return clock.TimeText(); }};
 }
 
 }  // namespace
@@ -107,17 +107,17 @@ std::string PrintAllBytes(Sex sex, Roster& roster, const PrintClock& clock) {
   return paper.bytes();
 }
 
-void PrintAll(console::Console& con, Sex sex, Roster& roster) {
-  con.BeginPrintout(PrintoutTitle(sex, roster));
-  WritePrintAll(con.printer(), sex, roster, ConsoleClock(con));
-  con.EndPrintout();
+void PrintAll(console::PrinterOut& printer, console::Clock& clock, Sex sex, Roster& roster) {
+  printer.BeginPrintout(PrintoutTitle(sex, roster));
+  WritePrintAll(printer, sex, roster, ConsoleClock(clock));
+  printer.EndPrintout();
 }
 
-void PrintOne(console::Console& con, Sex sex, Roster& roster, int k) {
+void PrintOne(console::PrinterOut& printer, console::Clock& clock, Sex sex, Roster& roster, int k) {
   CheckSlot(roster, k);
-  con.BeginPrintout(PrintoutTitle(sex, roster));
-  WritePrintOne(con.printer(), sex, roster, k, ConsoleClock(con));
-  con.EndPrintout();
+  printer.BeginPrintout(PrintoutTitle(sex, roster));
+  WritePrintOne(printer, sex, roster, k, ConsoleClock(clock));
+  printer.EndPrintout();
 }
 
 }  // namespace roster

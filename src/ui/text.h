@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/display.h"
+#include "console/key_input.h"
 
 namespace ui {
 
@@ -15,6 +16,7 @@ std::string UpperCase(std::string s);
 std::string Centred(std::string_view s, size_t width);
 
 // A one-line notice on a cleared screen, then a wait for any key (taken).
-void Notice(console::Console& con, std::string_view text, std::string_view returnTo = "the main menu");
+void Notice(console::Display& display, console::KeyInput& keys, std::string_view text,
+            std::string_view returnTo = "the main menu");
 
 }  // namespace ui
