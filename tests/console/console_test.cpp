@@ -29,6 +29,11 @@ class ConsoleTest : public ConsoleFixture {
       con.keys().EnableTrap(15 + i);
     }
   }
+  // Esc trapped and already pressed: its handler waits for the next step.
+  void PressTrappedEsc() {
+    TrapEsc();
+    con.keys().keyboard().Press(KeyEvent::Char(27, scan::kEsc));
+  }
 };
 
 TEST_F(ConsoleTest, PauseEndsOnAKeyWithoutTakingIt) {
@@ -441,8 +446,7 @@ void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
 class StepBoundaryTest : public ConsoleTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(StepBoundaryTest, APressedHotKeyRunsFirst) {
-  TrapEsc();
-  con.keys().keyboard().Press(KeyEvent::Char(27, scan::kEsc));
+  PressTrappedEsc();
   ASSERT_TRUE(con.keys().keyboard().HasPending());
   EXPECT_THROW(GetParam().call(con), Hot);
   EXPECT_EQ(printer.printed(), "");
@@ -500,8 +504,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The keys of a line being typed are taken without a step: the hot key waits for the line's end.
 TEST_F(ConsoleTest, ALineKeyAndItsBellLeaveAPressedHotKeyWaiting) {
-  TrapEsc();
-  con.keys().keyboard().Press(KeyEvent::Char(27, scan::kEsc));
+  PressTrappedEsc();
   con.keys().keyboard().Press(KeyEvent::Char('x'));
   EXPECT_EQ(con.keys().NextLineKey(), (KeyCode{'x', 0}));
   EXPECT_NO_THROW(con.keys().RefuseKey());
@@ -510,8 +513,7 @@ TEST_F(ConsoleTest, ALineKeyAndItsBellLeaveAPressedHotKeyWaiting) {
 
 // Held dispatch keeps a pressed hot key back from every part until the hold ends.
 TEST_F(ConsoleTest, ADispatchHoldKeepsAPressedHotKeyBack) {
-  TrapEsc();
-  con.keys().keyboard().Press(KeyEvent::Char(27, scan::kEsc));
+  PressTrappedEsc();
   {
     DispatchHold hold(con.keys());
     EXPECT_NO_THROW(con.display().Locate(2, 2));
