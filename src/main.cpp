@@ -175,8 +175,8 @@ int main(int argc, char** argv) {
     } catch (const ui::FatalWindowError& e) {
       // The message is on the screen; give the user a moment to read it before the terminal goes.
       fatal = e.what();
-      console::DispatchHold hold(con);
-      con.Pause(3);
+      console::DispatchHold hold(con.keys());
+      con.clock().Pause(3);
     }
   } catch (const std::exception& e) {
     if (fatal.empty()) fatal = e.what();

@@ -11,43 +11,45 @@ constexpr const char* kDriveQuestion = "Which Disk Drive will you be using for y
 constexpr const char* kPathQuestion = "Set the path for the selected drive.";
 }  // namespace
 
-void ChooseDataDrive(console::Console& con, flow::State& state) {
-  flow::EnableEscapeTraps(con);
-  con.ClearScreen();
+void ChooseDataDrive(console::Display& display, console::KeyInput& keys, console::Files& files,
+                     console::SoundOut& sound, flow::State& state) {
+  flow::EnableEscapeTraps(keys);
+  display.ClearScreen();
   // The old answer stands where the new one is typed, from column 66.
-  con.Locate(10, 66);
-  con.Print(state.dataDrive);
+  display.Locate(10, 66);
+  display.Print(state.dataDrive);
   const std::string remembered = state.dataDrive;
-  con.Locate(10);
-  state.dataDrive = con.PromptedText(kDriveQuestion, console::PromptForm::Question);
+  display.Locate(10);
+  state.dataDrive = keys.PromptedText(kDriveQuestion, console::PromptForm::Question);
   if (state.dataDrive.empty()) {
     state.dataDrive = remembered;
-    SetDataPath(con, state);
+    SetDataPath(display, keys, files, sound, state);
     return;
   }
-  SelectDrive(con, state.dataDrive);
+  SelectDrive(files, state.dataDrive);
   // Whole texts in character-code order: "A:" and "B:" are below "C", "a:" is not.
-  if (!(state.dataDrive < std::string("C"))) SetDataPath(con, state);
+  if (!(state.dataDrive < std::string("C"))) SetDataPath(display, keys, files, sound, state);
 }
 
-void SetDataPath(console::Console& con, flow::State& state) {
-  con.LineEnd();
-  con.Locate(12, 39);
-  con.Print(state.dataPath);
-  con.Locate(12);
+void SetDataPath(console::Display& display, console::KeyInput& keys, console::Files& files, console::SoundOut& sound,
+                 flow::State& state) {
+  display.LineEnd();
+  display.Locate(12, 39);
+  display.Print(state.dataPath);
+  display.Locate(12);
   for (;;) {
     const std::string remembered = state.dataPath;
-    state.dataPath = con.PromptedText(kPathQuestion, console::PromptForm::Question);
+    state.dataPath = keys.PromptedText(kPathQuestion, console::PromptForm::Question);
     if (state.dataPath.empty()) state.dataPath = remembered;
     int errorCode = 0;
-    ChangeDirectory(con, state.dataPath, errorCode);
+    ChangeDirectory(files, state.dataPath, errorCode);
     if (errorCode == 0) return;
-    con.Beep();
-    con.Print("Not a Directory");
+    sound.Beep();
+    display.Print("Not a Directory");
   }
 }
 
-void SelectDrive(console::Console& con, std::string_view drive) {
+void SelectDrive(console::Files& files, std::string_view drive) {
   int number = 0;
   if (!drive.empty()) {
     char c = drive[0];
@@ -55,11 +57,11 @@ void SelectDrive(console::Console& con, std::string_view drive) {
     number = static_cast<unsigned char>(c) - 'A';
   }
   if (number <= 0) number = 0;
-  con.SelectDrive(number);
+  files.SelectDrive(number);
 }
 
-void ChangeDirectory(console::Console& con, std::string_view path, int& errorCode) {
-  errorCode = con.ChangeDirectory(path);
+void ChangeDirectory(console::Files& files, std::string_view path, int& errorCode) {
+  errorCode = files.ChangeDirectory(path);
 }
 
 }  // namespace diskutil

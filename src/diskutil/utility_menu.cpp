@@ -36,59 +36,60 @@ std::optional<SexFiles> FilesOf(const std::string& answer) {
 }
 
 // Asks the sex on row 10; none when the answer names neither.
-std::optional<SexFiles> AskSex(console::Console& con, const char* prompt) {
-  con.Locate(10, 35);
-  return FilesOf(con.PromptedText(prompt, PromptForm::Question));
+std::optional<SexFiles> AskSex(UtilityParts& u, const char* prompt) {
+  u.display.Locate(10, 35);
+  return FilesOf(u.keys.PromptedText(prompt, PromptForm::Question));
 }
 
 // False when the sex answer ends the utility menu.
-bool EraseFiles(console::Console& con) {
-  const auto files = AskSex(con, "(M)ale or (F)emale ");
-  if (!files) return false;
-  con.ListFiles(files->pattern);
-  const std::string name = con.PromptedText("Type in the file to erase without any extension ", PromptForm::Plain);
-  console::PrintItems(con, {console::Item("Erase ", console::Sep::None), console::Item(std::string_view(name), console::Sep::None),
-                            console::Item(" is this correct Y/N? ", console::Sep::None)});
-  const std::string answer = con.PromptedText("", PromptForm::Plain);
-  if (answer == "y" || answer == "Y") con.DeleteFiles(name + files->extension);
-  con.ClearScreen();
+bool EraseFiles(UtilityParts& u) {
+  const auto sexFiles = AskSex(u, "(M)ale or (F)emale ");
+  if (!sexFiles) return false;
+  u.files.ListFiles(sexFiles->pattern);
+  const std::string name = u.keys.PromptedText("Type in the file to erase without any extension ", PromptForm::Plain);
+  console::PrintItems(u.display, {console::Item("Erase ", console::Sep::None),
+                                  console::Item(std::string_view(name), console::Sep::None),
+                                  console::Item(" is this correct Y/N? ", console::Sep::None)});
+  const std::string answer = u.keys.PromptedText("", PromptForm::Plain);
+  if (answer == "y" || answer == "Y") u.files.DeleteFiles(name + sexFiles->extension);
+  u.display.ClearScreen();
   return true;
 }
 
-bool RenameFile(console::Console& con) {
-  const auto files = AskSex(con, "(M)ale or (F)emale");
-  if (!files) return false;
-  con.ListFiles(files->pattern);
+bool RenameFile(UtilityParts& u) {
+  const auto sexFiles = AskSex(u, "(M)ale or (F)emale");
+  if (!sexFiles) return false;
+  u.files.ListFiles(sexFiles->pattern);
   const std::string from =
-      con.PromptedText("Which file to Rename? Type in the name (no extension) ", PromptForm::Plain);
-  const std::string to = con.PromptedText(files->newNamePrompt, PromptForm::Plain);
+      u.keys.PromptedText("Which file to Rename? Type in the name (no extension) ", PromptForm::Plain);
+  const std::string to = u.keys.PromptedText(sexFiles->newNamePrompt, PromptForm::Plain);
   // The renamed file is named as a save names a new one, so *.MAL and *.FML find it anywhere.
-  con.RenameFile(from + files->extension, ui::UpperCase(to) + files->extension);
-  con.ClearScreen();
+  u.files.RenameFile(from + sexFiles->extension, ui::UpperCase(to) + sexFiles->extension);
+  u.display.ClearScreen();
+  return true;
+}
+
+bool SetDefaultDrive(UtilityParts& u) {
+  ChooseDataDrive(u.display, u.keys, u.files, u.sound, u.state);
   return true;
 }
 
 // The menu's lines; the first three are chosen by typing their number. An action returns false
 // when its answer ends the utility menu.
-using Item = ui::MenuRow<bool (*)(console::Console&, flow::State&)>;
+using Item = ui::MenuRow<bool (*)(UtilityParts&)>;
 
 constexpr Item kItems[] = {
-    {"1.  Erase a File or Class", [](console::Console& con, flow::State&) { return EraseFiles(con); }, "1"},
-    {"2.  Rename a File or Class", [](console::Console& con, flow::State&) { return RenameFile(con); }, "2"},
-    {"3.  Set Default Drive",
-     [](console::Console& con, flow::State& state) {
-       ChooseDataDrive(con, state);
-       return true;
-     },
-     "3"},
+    {"1.  Erase a File or Class", EraseFiles, "1"},
+    {"2.  Rename a File or Class", RenameFile, "2"},
+    {"3.  Set Default Drive", SetDefaultDrive, "3"},
     {"[F1]  Return to this menu from a Utility function"},
     {"[ESC]  Return to First Menu"},
 };
 
 }  // namespace
 
-void UtilityMenu(console::Console& con, flow::State& state) {
-  state.currentActivity = flow::Activity::kDirectionsOrUtilities;
+void UtilityMenu(UtilityParts u) {
+  u.state.currentActivity = flow::Activity::kDirectionsOrUtilities;
   ui::WindowSpec window{.action = ui::WindowAction::kDrawOnly,
                         .edgeType = ui::EdgeType::kDouble,
                         .top = 7,
@@ -104,16 +105,16 @@ void UtilityMenu(console::Console& con, flow::State& state) {
                         .promptFg = 2,
                         .promptBg = 0};
   for (;;) {
-    con.ClearScreen();
-    flow::BindUtilityKeys(con);
-    ui::Windows(con, window, ui::LinesOf(kItems), "Utility Menu", "Select a Number and press ENTER");
-    con.Locate(15, 15);
-    const std::string choice = con.PromptedText("", PromptForm::Plain);
-    ui::PopWindowPage(con);
-    con.LineEnd();
-    con.ClearScreen();
+    u.display.ClearScreen();
+    flow::BindUtilityKeys(u.keys);
+    ui::Windows(u.display, u.keys, window, ui::LinesOf(kItems), "Utility Menu", "Select a Number and press ENTER");
+    u.display.Locate(15, 15);
+    const std::string choice = u.keys.PromptedText("", PromptForm::Plain);
+    ui::PopWindowPage(u.display);
+    u.display.LineEnd();
+    u.display.ClearScreen();
     const Item* item = ui::RowFor(kItems, choice);
-    if (item == nullptr || item->action == nullptr || !item->action(con, state)) return;
+    if (item == nullptr || item->action == nullptr || !item->action(u)) return;
   }
 }
 

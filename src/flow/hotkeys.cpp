@@ -30,11 +30,11 @@ struct KeyRow {
   bool on = true;
 };
 
-void ApplyKeys(console::Console& con, std::span<const KeyRow> rows) {
+void ApplyKeys(console::KeyInput& keys, std::span<const KeyRow> rows) {
   for (const KeyRow& row : rows) {
     for (int n = row.traps.first; n <= row.traps.last; ++n) {
-      if (row.lead) con.TrapKey(n, [lead = row.lead] { throw lead(); });
-      row.on ? con.EnableTrap(n) : con.DisableTrap(n);
+      if (row.lead) keys.TrapKey(n, [lead = row.lead] { throw lead(); });
+      row.on ? keys.EnableTrap(n) : keys.DisableTrap(n);
     }
   }
 }
@@ -44,23 +44,23 @@ Jump ToUtilityMenu() { return Jump{Target::kUtilityMenu}; }
 
 }  // namespace
 
-void DefineEscapeKeys(console::Console& con) {
-  for (int i = 0; i < 4; ++i) con.DefineKey(hotkey::kEscNoLock + i, hotkey::kEscLockStates[i], console::scan::kEsc);
+void DefineEscapeKeys(console::KeyInput& keys) {
+  for (int i = 0; i < 4; ++i) keys.DefineKey(hotkey::kEscNoLock + i, hotkey::kEscLockStates[i], console::scan::kEsc);
 }
 
-void EnableEscapeTraps(console::Console& con) {
+void EnableEscapeTraps(console::KeyInput& keys) {
   const KeyRow rows[] = {{kEscKey}};
-  ApplyKeys(con, rows);
+  ApplyKeys(keys, rows);
 }
 
-void ResetHotKeys(console::Console& con) {
-  DefineEscapeKeys(con);
+void ResetHotKeys(console::KeyInput& keys, console::Display& display) {
+  DefineEscapeKeys(keys);
   const KeyRow rows[] = {{kEscKey, ToEscape}, {kF1Key, ToEscape}, {kF5Key, {}, false}, {kF10Key, {}, false}};
-  ApplyKeys(con, rows);
-  con.SetColor(7, 0);
+  ApplyKeys(keys, rows);
+  display.SetColor(7, 0);
 }
 
-void BindRosterKeys(console::Console& con, State& state, Sex sex) {
+void BindRosterKeys(console::KeyInput& keys, State& state, Sex sex) {
   const Sex other = OtherSex(sex);
   const KeyRow esc{kEscKey};
   const KeyRow f10{kF10Key, [sex] { return Jump{Target::kRosterMenu, sex, RosterMenuMode::kShow}; }};
@@ -73,23 +73,23 @@ void BindRosterKeys(console::Console& con, State& state, Sex sex) {
   // The two menus set their keys up in different orders.
   const KeyRow male[] = {esc, f10, f5};
   const KeyRow female[] = {f10, f5, esc};
-  ApplyKeys(con, sex == Sex::male ? std::span(male) : std::span(female));
+  ApplyKeys(keys, sex == Sex::male ? std::span(male) : std::span(female));
 }
 
-void BindUtilityKeys(console::Console& con) {
+void BindUtilityKeys(console::KeyInput& keys) {
   // Esc too: the viewer may have been left by F1 with two of its traps off.
   const KeyRow rows[] = {{kEscKey}, {kF1Key, ToUtilityMenu}};
-  ApplyKeys(con, rows);
+  ApplyKeys(keys, rows);
 }
 
-void ErrorTrapKeys(console::Console& con) {
-  DefineEscapeKeys(con);
+void ErrorTrapKeys(console::KeyInput& keys) {
+  DefineEscapeKeys(keys);
   const KeyRow rows[] = {{kF1Key, {}, false}, {kEscKey}};
-  ApplyKeys(con, rows);
+  ApplyKeys(keys, rows);
 }
 
-void SwitchComputationKeys(console::Console& con, bool on) {
-  for (int n : hotkey::kComputationKeys) on ? con.EnableTrap(n) : con.DisableTrap(n);
+void SwitchComputationKeys(console::KeyInput& keys, bool on) {
+  for (int n : hotkey::kComputationKeys) on ? keys.EnableTrap(n) : keys.DisableTrap(n);
 }
 
 }  // namespace flow

@@ -1,5 +1,5 @@
 #pragma once
-// What every roster screen works on: the console, the program state and one sex's roster.
+// What every roster screen works on: the console's parts, the program state and one sex's roster.
 #include "console/console.h"
 #include "flow/jump.h"
 #include "flow/state.h"
@@ -10,9 +10,23 @@ namespace roster {
 
 struct Context {
   Context(console::Console& c, flow::State& s, model::Sex x)
-      : con(c), state(s), sex(x), profile(ProfileOf(x)), roster(s.rosterOf(x)) {}
+      : display(c.display()),
+        keys(c.keys()),
+        files(c.files()),
+        printer(c.printer()),
+        sound(c.sound()),
+        clock(c.clock()),
+        state(s),
+        sex(x),
+        profile(ProfileOf(x)),
+        roster(s.rosterOf(x)) {}
 
-  console::Console& con;
+  console::Display& display;
+  console::KeyInput& keys;
+  console::Files& files;
+  console::PrinterOut& printer;
+  console::SoundOut& sound;
+  console::Clock& clock;
   flow::State& state;
   model::Sex sex;
   const Profile& profile;

@@ -27,40 +27,48 @@ constexpr const char* kTune = "T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A";
 model::StudentEntry& Slot(Context& ctx, int n) { return ctx.roster.entries.at(static_cast<size_t>(n)); }
 
 void LastEntryWarning(Context& ctx) {
-  console::Console& con = ctx.con;
-  PopUp up(con);
-  con.PlayNotes(kTune);
-  con.ClearScreen();
-  con.Print("This is your last Entry for this file. Max 100 ");
+  console::Display& display = ctx.display;
+  console::KeyInput& keys = ctx.keys;
+  console::SoundOut& sound = ctx.sound;
+  console::Clock& clock = ctx.clock;
+  PopUp up(display, keys);
+  sound.PlayNotes(kTune);
+  display.ClearScreen();
+  display.Print("This is your last Entry for this file. Max 100 ");
   // The key that ends the wait stays: it is the first one of the name.
-  con.Pause(5);
+  clock.Pause(5);
   up.Close();
 }
 
 void RosterFullNotice(Context& ctx) {
-  console::Console& con = ctx.con;
-  PopUp up(con);
-  con.ClearScreen();
-  con.PlayNotes(kTune);
-  con.Print("No entries can be added to this file.");
+  console::Display& display = ctx.display;
+  console::KeyInput& keys = ctx.keys;
+  console::SoundOut& sound = ctx.sound;
+  console::Clock& clock = ctx.clock;
+  PopUp up(display, keys);
+  display.ClearScreen();
+  sound.PlayNotes(kTune);
+  display.Print("No entries can be added to this file.");
   // The key that ends the wait stays for the save question.
-  con.Pause(5);
+  clock.Pause(5);
   up.Close();
 }
 
 // The name had a second comma: the student is asked for again in the same slot.
 void CommaRejection(Context& ctx) {
-  console::Console& con = ctx.con;
-  PopUp up(con);
-  con.ClearScreen();
-  con.Beep();
-  con.Locate(5);
-  con.Print(ctx.profile.commaNotice);
-  con.LineEnd();
-  con.Print("                Use a dash (-) or a space ( ) in its place.");
-  AnyKeyPause(con);
+  console::Display& display = ctx.display;
+  console::KeyInput& keys = ctx.keys;
+  console::SoundOut& sound = ctx.sound;
+  PopUp up(display, keys);
+  display.ClearScreen();
+  sound.Beep();
+  display.Locate(5);
+  display.Print(ctx.profile.commaNotice);
+  display.LineEnd();
+  display.Print("                Use a dash (-) or a space ( ) in its place.");
+  AnyKeyPause(display, keys);
   up.Close();
-  con.ClearScreen();
+  display.ClearScreen();
   --ctx.roster.count;
   if (ctx.roster.count >= 1) RecentEntriesView(ctx);
 }
@@ -68,13 +76,13 @@ void CommaRejection(Context& ctx) {
 [[noreturn]] void EndOfEntry(Context& ctx) {
   model::Roster& r = ctx.roster;
   if (ctx.profile.loneBlankEntryStays) {
-    ui::PopWindowPage(ctx.con);
+    ui::PopWindowPage(ctx.display);
     // The blank entry stays counted until the next operation that drops it.
     if (r.count == 1) BackToRosterMenu(ctx);
     --r.count;
   } else {
     --r.count;
-    ui::PopWindowPage(ctx.con);
+    ui::PopWindowPage(ctx.display);
   }
   RosterListing(ctx);
   ReviewPrompt(ctx);
@@ -83,11 +91,11 @@ void CommaRejection(Context& ctx) {
 }
 
 void Confirmation(Context& ctx) {
-  console::Console& con = ctx.con;
-  con.SetColor(15, 0);
-  if (ctx.profile.confirmAfterEmptyLine) con.LineEnd();
-  con.Print(ctx.profile.confirmation);
-  con.SetColor(7, 0);
+  console::Display& display = ctx.display;
+  display.SetColor(15, 0);
+  if (ctx.profile.confirmAfterEmptyLine) display.LineEnd();
+  display.Print(ctx.profile.confirmation);
+  display.SetColor(7, 0);
 }
 
 enum class Step { kNext, kAgain };
@@ -95,10 +103,11 @@ enum class Step { kNext, kAgain };
 // One student: from the count advanced to the recent entries shown. kAgain after a comma
 // rejection, which asks for the same slot again.
 Step EntryStep(Context& ctx) {
-  console::Console& con = ctx.con;
+  console::Display& display = ctx.display;
+  console::KeyInput& keys = ctx.keys;
   model::Roster& r = ctx.roster;
   const Profile& p = ctx.profile;
-  if (p.coloursBeforeCount) con.SetColor(7, 0, 0);
+  if (p.coloursBeforeCount) display.SetColor(7, 0, 0);
   r.saved = false;
   ++r.count;
   r.publishedCount = r.count;
@@ -116,11 +125,11 @@ Step EntryStep(Context& ctx) {
   entry.name = std::string(model::kBlankName);
   if (r.count == model::kRosterCapacity) LastEntryWarning(ctx);
 
-  con.Locate(15);
-  if (!p.coloursBeforeCount) con.SetColor(7, 0, 0);
-  console::PrintItems(con, {console::Item(console::Value(static_cast<int>(r.count)), console::Sep::None)});
-  con.Write(p.namePrompt);
-  std::string name = ui::UpperCase(ReadNameField(con).substr(0, kNameWidth));
+  display.Locate(15);
+  if (!p.coloursBeforeCount) display.SetColor(7, 0, 0);
+  console::PrintItems(display, {console::Item(console::Value(static_cast<int>(r.count)), console::Sep::None)});
+  display.Write(p.namePrompt);
+  std::string name = ui::UpperCase(ReadNameField(display, keys).substr(0, kNameWidth));
   if (ReplaceFirstComma(name)) {
     CommaRejection(ctx);
     return Step::kAgain;
@@ -128,20 +137,20 @@ Step EntryStep(Context& ctx) {
   entry.name = name;
   // A hot key pressed in the field is acted on now, before the name is looked at: an empty one
   // then stays counted as the trailing blank entry.
-  con.Step();
+  keys.Step();
   if (model::IsBlankName(name)) EndOfEntry(ctx);
 
-  if (p.coloursBeforeMeasurements) con.SetColor(7, 0);
+  if (p.coloursBeforeMeasurements) display.SetColor(7, 0);
   const std::span<const model::Field> fields = p.fields();
   for (size_t i = 0; i < fields.size(); ++i) {
-    float value = console::TextToSingle(con.ReadWholeLine(p.measurementPrompts[i]));
+    float value = console::TextToSingle(keys.ReadWholeLine(p.measurementPrompts[i]));
     if (fields[i].rounding == model::Rounding::quarterInch) bodyfat::RoundToQuarterInch(value);
     entry.*fields[i].member = value;
   }
 
   for (;;) {
     Confirmation(ctx);
-    if (ui::PollYesNo(con)) break;
+    if (ui::PollYesNo(keys)) break;
     EntryCorrection(ctx, r.count);
   }
   ComputeComposition(ctx, r.count);
@@ -157,7 +166,7 @@ void EntryHelpWindow(Context& ctx) {
                       .titleFg = 0, .titleBg = 3, .promptFg = 0, .promptBg = 3};
   const ui::TextLines lines{"Press ENTER after each entry. - [F5] Switch Male or Female, [F10] Last Menu",
                             "When completed press ENTER alone at the Name field ** [ESC] for MAIN MENU"};
-  ui::Windows(ctx.con, window, lines, "", "");
+  ui::Windows(ctx.display, ctx.keys, window, lines, "", "");
 }
 
 void EnterNewRecords(Context& ctx) {
@@ -168,18 +177,18 @@ void EnterNewRecords(Context& ctx) {
 }
 
 void RecentEntriesView(Context& ctx) {
-  console::Console& con = ctx.con;
+  console::Display& display = ctx.display;
   model::Roster& r = ctx.roster;
   ctx.listingRow = 1;
-  con.ClearScreen();
-  ListingHeader(con, ctx.sex);
-  SexBanner(con, ctx.sex);
+  display.ClearScreen();
+  ListingHeader(display, ctx.sex);
+  SexBanner(display, ctx.sex);
   model::DropTrailingBlankEntry(r);
   // The blanking ends its line, so the name prompt that follows starts in column 1 even when the
   // view had no entry to show.
   const auto blank = [&] {
-    con.Locate(ctx.listingRow, 1);
-    con.Print(std::string(79, ' '));
+    display.Locate(ctx.listingRow, 1);
+    display.Print(std::string(79, ' '));
   };
   // Below 13 entries the first pass stands for slot 0 on an empty row 2, and the count goes on
   // from slot 1.
@@ -189,7 +198,7 @@ void RecentEntriesView(Context& ctx) {
       k = 0;
       blank();
     }
-    if (ctx.profile.coloursOnEachRecentLine) con.SetColor(7, 0, 0);
+    if (ctx.profile.coloursOnEachRecentLine) display.SetColor(7, 0, 0);
     ListingLine(ctx, k, ctx.listingRow);
     if (k == 0) blank();
   }
@@ -197,26 +206,26 @@ void RecentEntriesView(Context& ctx) {
 }
 
 void ListingLine(Context& ctx, int k, int row) {
-  console::Console& con = ctx.con;
+  console::Display& display = ctx.display;
   const StudentEntry& e = Slot(ctx, k);
-  con.Locate(row, 1);
-  console::PrintItems(con, {console::Item(console::Value(k), console::Sep::None),
-                            console::Item(console::Value(e.name), console::Sep::None)});
-  con.Locate(row, 20);
+  display.Locate(row, 1);
+  console::PrintItems(display, {console::Item(console::Value(k), console::Sep::None),
+                                console::Item(console::Value(e.name), console::Sep::None)});
+  display.Locate(row, 20);
   for (const model::Field& f : ctx.profile.fields())
-    console::PrintFormatted(con, f.screenPicture, {e.*f.member}, console::Sep::None);
-  console::PrintFormatted(con, model::kCompositionScreenPicture, {e.composition});
+    console::PrintFormatted(display, f.screenPicture, {e.*f.member}, console::Sep::None);
+  console::PrintFormatted(display, model::kCompositionScreenPicture, {e.composition});
 }
 
 void EntryCorrectionFields(Context& ctx, int n) {
-  console::Console& con = ctx.con;
-  con.ClearScreen();
-  con.Locate(13);
+  console::Display& display = ctx.display;
+  display.ClearScreen();
+  display.Locate(13);
   const Profile& p = ctx.profile;
-  if (p.correctionHeadingInverse) con.SetColor(0, 7);
-  con.Print(p.correctionHeading);
-  if (p.correctionHeadingInverse) con.SetColor(7, 0);
-  con.LineEnd();
+  if (p.correctionHeadingInverse) display.SetColor(0, 7);
+  display.Print(p.correctionHeading);
+  if (p.correctionHeadingInverse) display.SetColor(7, 0);
+  display.LineEnd();
   CorrectFields(ctx, n, p.entryCorrection);
 }
 

@@ -33,71 +33,75 @@ class Marked {
 // error in it goes to the error trap.
 class ChannelItems : public model::RecordItems {
  public:
-  explicit ChannelItems(console::Console& con) : con_(con) {}
-  std::string Text() override { return con_.ReadTextItem(); }
-  float Number() override { return con_.ReadNumberItem(); }
+  explicit ChannelItems(console::Files& files) : files_(files) {}
+  std::string Text() override { return files_.ReadTextItem(); }
+  float Number() override { return files_.ReadNumberItem(); }
 
  private:
-  console::Console& con_;
+  console::Files& files_;
 };
 
 // A file longer than a roster: the first 100 are in, the rest stay only in the file, whose name
 // is forgotten so that no save can put the shortened roster in its place.
-void LeftOutNotice(console::Console& con, int leftOut) {
-  con.SetColor(7, 0);
-  con.ClearScreen();
-  con.Locate(10, 1);
-  con.Print("          Only the first 100 students of this file were loaded.");
-  con.LineEnd();
+void LeftOutNotice(console::Display& display, console::KeyInput& keys, int leftOut) {
+  display.SetColor(7, 0);
+  display.ClearScreen();
+  display.Locate(10, 1);
+  display.Print("          Only the first 100 students of this file were loaded.");
+  display.LineEnd();
   const std::string n = std::to_string(leftOut);
-  con.Print(leftOut == 1 ? "          1 more student in the file was left out."
-                         : "          " + n + " more students in the file were left out.");
-  con.LineEnd();
-  con.Print("          The file keeps them all: the next save asks for a new file name.");
-  AnyKeyPause(con);
+  display.Print(leftOut == 1 ? "          1 more student in the file was left out."
+                             : "          " + n + " more students in the file were left out.");
+  display.LineEnd();
+  display.Print("          The file keeps them all: the next save asks for a new file name.");
+  AnyKeyPause(display, keys);
 }
 
 }  // namespace
 
 void AskToSave(Context& ctx) {
-  console::Console& con = ctx.con;
+  console::Display& display = ctx.display;
+  console::KeyInput& keys = ctx.keys;
   const Profile& p = ctx.profile;
   if (p.saveQuestionUnderBanner) {
-    SexBanner(con, ctx.sex);
-    con.Locate(22);
+    SexBanner(display, ctx.sex);
+    display.Locate(22);
   }
-  con.Print("SAVE THIS FILE Y/N?");
-  if (p.saveQuestionUnderBanner) con.Locate(1);
-  if (ui::PollYesNo(con)) {
+  display.Print("SAVE THIS FILE Y/N?");
+  if (p.saveQuestionUnderBanner) display.Locate(1);
+  if (ui::PollYesNo(keys)) {
     SaveRoster(ctx);
     return;
   }
-  con.ClearScreen();
+  display.ClearScreen();
   if (p.declinedSaveUnsaves) ctx.roster.saved = false;
 }
 
 void SaveRoster(Context& ctx) {
-  console::Console& con = ctx.con;
+  console::Display& display = ctx.display;
+  console::KeyInput& keys = ctx.keys;
+  console::Files& files = ctx.files;
   model::Roster& r = ctx.roster;
   const Profile& p = ctx.profile;
-  if (p.bannerOnSave) SexBanner(con, ctx.sex);
+  if (p.bannerOnSave) SexBanner(display, ctx.sex);
   if (r.count >= 0 && r.count <= 1 && model::IsBlankName(r.entries.at(static_cast<size_t>(r.count)).name)) {
     r.count = 0;
     return;
   }
   const Marked saving(ctx.state.savingRoster, ctx.sex);
   if (r.fileName.empty()) {
-    if (p.clearBeforeNaming) con.ClearScreen();
+    if (p.clearBeforeNaming) display.ClearScreen();
     NamingScreen(ctx);
-    r.fileName = con.PromptedText(p.fileNamePrompt);
+    r.fileName = keys.PromptedText(p.fileNamePrompt);
   }
   // A new file gets its name in capitals, as the PC gave it; an existing one keeps its own
   // spelling, since the disk finds it whatever the case.
-  con.OpenForOutput(ui::UpperCase(r.fileName) + std::string(p.model.extension));
+  files.OpenForOutput(ui::UpperCase(r.fileName) + std::string(p.model.extension));
   model::DropTrailingBlankEntry(r);
   const int count = std::clamp<int>(r.count, 0, kRosterCapacity);
-  for (int k = 1; k <= count; ++k) model::WriteRosterRecord(con.file(), ctx.sex, r.entries.at(static_cast<size_t>(k)));
-  con.Close();
+  for (int k = 1; k <= count; ++k)
+    model::WriteRosterRecord(files.output(), ctx.sex, r.entries.at(static_cast<size_t>(k)));
+  files.Close();
   // Only a file written whole and in place makes the roster saved: a save left at the name
   // prompt or abandoned after a disk error leaves it unsaved.
   r.saved = true;
@@ -114,27 +118,29 @@ void NamingScreen(Context& ctx) {
       "8 characters and does not contain any SPACES, COMMAS, OR PERIODS.",
       "",
   };
-  ctx.con.ClearScreen();
-  for (const char* line : kLines) ctx.con.Print(line);
+  ctx.display.ClearScreen();
+  for (const char* line : kLines) ctx.display.Print(line);
 }
 
 void LoadRoster(Context& ctx) {
-  console::Console& con = ctx.con;
+  console::Display& display = ctx.display;
+  console::KeyInput& keys = ctx.keys;
+  console::Files& files = ctx.files;
   model::Roster& r = ctx.roster;
   const Profile& p = ctx.profile;
-  con.ClearScreen();
-  if (p.bannerOnLoad) SexBanner(con, ctx.sex);
-  con.ListFiles(p.model.pattern);
+  display.ClearScreen();
+  if (p.bannerOnLoad) SexBanner(display, ctx.sex);
+  files.ListFiles(p.model.pattern);
   if (p.forgetFileBeforeLoadPrompt) {
     r.fileName.clear();
-    con.Close();
+    files.Close();
   }
-  r.fileName = con.PromptedText("WHICH FILE TO LOAD (no extens.ion)==>");
+  r.fileName = keys.PromptedText("WHICH FILE TO LOAD (no extens.ion)==>");
   ReloadRoster(ctx);
 }
 
 void ReloadRoster(Context& ctx) {
-  console::Console& con = ctx.con;
+  console::Files& files = ctx.files;
   model::Roster& r = ctx.roster;
   bool opened = false;
   int complete = 0;  // records read whole
@@ -142,13 +148,13 @@ void ReloadRoster(Context& ctx) {
   try {
     {
       const Marked opening(ctx.state.openingRoster, ctx.sex);
-      con.OpenForInput(r.fileName + std::string(ctx.profile.model.extension));
+      files.OpenForInput(r.fileName + std::string(ctx.profile.model.extension));
     }
     opened = true;
-    ChannelItems items(con);
+    ChannelItems items(files);
     model::StudentEntry beyond;
     int i = 0;
-    while (!con.AtEnd()) {
+    while (!files.AtEnd()) {
       if (i == kRosterCapacity) {
         // Read only to be counted: nothing past the roster is stored.
         model::ReadRosterRecord(items, ctx.sex, beyond);
@@ -162,7 +168,7 @@ void ReloadRoster(Context& ctx) {
       if (!ctx.profile.countBeforeRecordRead) r.count = static_cast<int16_t>(i);
       ComputeComposition(ctx, i);
     }
-    con.Close();
+    files.Close();
     r.count = static_cast<int16_t>(i);
   } catch (...) {
     // A load that did not reach the end keeps the records read whole, and no name: the file
@@ -173,7 +179,7 @@ void ReloadRoster(Context& ctx) {
   }
   if (leftOut > 0) {
     r.fileName.clear();
-    LeftOutNotice(con, leftOut);
+    LeftOutNotice(ctx.display, ctx.keys, leftOut);
   }
 }
 

@@ -15,11 +15,10 @@
 namespace roster {
 
 void RefuseRecordNumber(Context& ctx) {
-  console::Console& con = ctx.con;
-  con.Beep();
-  con.ClearScreen();
-  con.Print(ctx.profile.outOfRangeNotice);
-  con.Pause(2);
+  ctx.sound.Beep();
+  ctx.display.ClearScreen();
+  ctx.display.Print(ctx.profile.outOfRangeNotice);
+  ctx.clock.Pause(2);
 }
 
 namespace {
@@ -36,46 +35,48 @@ void PutBack(model::Roster& r, const model::Roster& before) {
 }  // namespace
 
 void RosterListing(Context& ctx) {
-  console::Console& con = ctx.con;
+  console::Display& display = ctx.display;
+  console::KeyInput& keys = ctx.keys;
   model::Roster& r = ctx.roster;
   r.publishedCount = r.count;
-  con.ClearScreen();
+  display.ClearScreen();
   SortQuestion(ctx);
-  ListingHeader(con, ctx.sex);
-  SexBanner(con, ctx.sex);
+  ListingHeader(display, ctx.sex);
+  SexBanner(display, ctx.sex);
   ctx.listingRow = 1;
   for (int k = 1; k <= r.count; ++k) {
     ++ctx.listingRow;
     if (ctx.listingRow == 15) {
-      ShowAnyKeyLine(con);
+      ShowAnyKeyLine(display);
       // An extended key comes in two reads: both go, so the next page waits for its own key.
-      if (con.WaitKey() == std::string(1, '\0')) con.WaitKey();
-      con.DiscardKeys(15);
-      con.ClearScreen();
-      ListingHeader(con, ctx.sex);
+      if (keys.WaitKey() == std::string(1, '\0')) keys.WaitKey();
+      keys.DiscardKeys(15);
+      display.ClearScreen();
+      ListingHeader(display, ctx.sex);
       ctx.listingRow = 2;
-      SexBanner(con, ctx.sex);
+      SexBanner(display, ctx.sex);
     }
     ListingLine(ctx, k, ctx.listingRow);
   }
 }
 
 void SortQuestion(Context& ctx) {
-  console::Console& con = ctx.con;
+  console::Display& display = ctx.display;
+  console::KeyInput& keys = ctx.keys;
   model::Roster& r = ctx.roster;
   model::DropTrailingBlankEntry(r);
   const int n = r.count;
-  con.ClearScreen();
-  con.SetColor(0, 7);
-  con.Locate(10);
-  con.Print(" SORT THIS FILE Y/N? ");
-  con.SetColor(7, 0);
-  con.Locate(1);
-  if (!ui::PollYesNo(con)) {
-    con.ClearScreen();
+  display.ClearScreen();
+  display.SetColor(0, 7);
+  display.Locate(10);
+  display.Print(" SORT THIS FILE Y/N? ");
+  display.SetColor(7, 0);
+  display.Locate(1);
+  if (!ui::PollYesNo(keys)) {
+    display.ClearScreen();
     return;
   }
-  con.ClearScreen();
+  display.ClearScreen();
   // Exchange sort by the names' bytes; std::string compares them as unsigned characters and
   // puts a prefix first. Equal names may change places.
   for (int a = 1; a <= n - 1; ++a)
@@ -87,15 +88,16 @@ void SortQuestion(Context& ctx) {
 }
 
 void ReviewPrompt(Context& ctx) {
-  console::Console& con = ctx.con;
+  console::Display& display = ctx.display;
+  console::KeyInput& keys = ctx.keys;
   model::Roster& r = ctx.roster;
   for (;;) {
     if (ctx.profile.reviewUnsaves == ReviewUnsaves::eachQuestion) r.saved = false;
-    con.Locate(std::clamp(ctx.listingRow + 1, 1, console::kRows));
-    const std::string answer = con.PromptedText("IS EVERYTHING O.K Y/N");
+    display.Locate(std::clamp(ctx.listingRow + 1, 1, console::kRows));
+    const std::string answer = keys.PromptedText("IS EVERYTHING O.K Y/N");
     if (answer == "Y" || answer == "y") return;
     if (answer != "N" && answer != "n") continue;
-    const int k = con.PromptedInteger("WHICH ONE (TYPE IN THE NUMBER)");
+    const int k = keys.PromptedInteger("WHICH ONE (TYPE IN THE NUMBER)");
     if (k > r.count || k < 1) {
       RefuseRecordNumber(ctx);
     } else {
@@ -106,23 +108,24 @@ void ReviewPrompt(Context& ctx) {
 }
 
 void RecordCorrection(Context& ctx, int k) {
-  console::Console& con = ctx.con;
+  console::Display& display = ctx.display;
   if (ctx.profile.reviewUnsaves == ReviewUnsaves::eachCorrection) ctx.roster.saved = false;
-  con.ClearScreen();
-  SexBanner(con, ctx.sex);
-  console::PrintItems(con, {console::Item("RECORD # ", console::Sep::None), console::Item(console::Value(k))});
-  con.Print("TYPE IN THE CORRECTION OR JUST PRESS ENTER");
-  con.LineEnd();
+  display.ClearScreen();
+  SexBanner(display, ctx.sex);
+  console::PrintItems(display, {console::Item("RECORD # ", console::Sep::None), console::Item(console::Value(k))});
+  display.Print("TYPE IN THE CORRECTION OR JUST PRESS ENTER");
+  display.LineEnd();
   CorrectFields(ctx, k, ctx.profile.recordCorrection);
   ComputeComposition(ctx, k);
 }
 
 void DeleteStudent(Context& ctx) {
-  console::Console& con = ctx.con;
+  console::Display& display = ctx.display;
+  console::KeyInput& keys = ctx.keys;
   model::Roster& r = ctx.roster;
   if (r.count == 0) LoadRoster(ctx);
   RosterListing(ctx);
-  const int k = con.PromptedInteger("Which one to delete");
+  const int k = keys.PromptedInteger("Which one to delete");
   // Only a student of the roster can go; anything else would drop the wrong one or reach
   // outside the slots.
   if (k < 1 || k > r.count) {
@@ -135,8 +138,8 @@ void DeleteStudent(Context& ctx) {
   // A change the file does not have, whichever way this screen is left.
   r.saved = false;
   RosterListing(ctx);
-  con.Print("Is this O.K. Y/N");
-  if (ui::PollYesNo(con)) BackToRosterMenu(ctx);
+  display.Print("Is this O.K. Y/N");
+  if (ui::PollYesNo(keys)) BackToRosterMenu(ctx);
 
   // Undo: the file read again. When there is none to read, the class comes back from the copy.
   r.count = 0;

@@ -4,9 +4,9 @@
 
 namespace roster {
 
-std::string ReadNameField(console::Console& con) {
-  const console::DispatchHold hold(con);
-  return ui::BoundedLineEntry(con, kNameWidth, "\"");
+std::string ReadNameField(console::Display& display, console::KeyInput& keys) {
+  const console::DispatchHold hold(keys);
+  return ui::BoundedLineEntry(display, keys, kNameWidth, "\"");
 }
 
 bool ReplaceFirstComma(std::string& name) {

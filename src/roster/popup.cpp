@@ -4,14 +4,15 @@
 
 namespace roster {
 
-PopUp::PopUp(console::Console& con)
-    : con_(con),
-      active_(con.screen().activePage()),
-      visible_(con.screen().visiblePage()),
-      row_(con.CursorRow()),
-      column_(con.CursorColumn()),
-      fg_(con.screen().foreground()),
-      bg_(con.screen().background()) {
+PopUp::PopUp(console::Display& display, console::KeyInput& keys)
+    : display_(display),
+      keys_(keys),
+      active_(display.screen().activePage()),
+      visible_(display.screen().visiblePage()),
+      row_(display.CursorRow()),
+      column_(display.CursorColumn()),
+      fg_(display.screen().foreground()),
+      bg_(display.screen().background()) {
   if (active_ == 1 || visible_ == 1) {
     // A page above the one in front is free: the window stack has not reached it.
     for (int p = console::kPages - 1; p >= 0; --p) {
@@ -20,17 +21,17 @@ PopUp::PopUp(console::Console& con)
         break;
       }
     }
-    con_.CopyPage(1, keep_);
+    display_.CopyPage(1, keep_);
   }
-  PopUpPage(con_);
+  PopUpPage(display_);
 }
 
 void PopUp::Close() {
-  console::DispatchHold hold(con_);
-  if (keep_ >= 0) con_.CopyPage(keep_, 1);
-  con_.SetPages(active_, visible_);
-  con_.Locate(row_, column_);
-  con_.SetColor(fg_, bg_);
+  console::DispatchHold hold(keys_);
+  if (keep_ >= 0) display_.CopyPage(keep_, 1);
+  display_.SetPages(active_, visible_);
+  display_.Locate(row_, column_);
+  display_.SetColor(fg_, bg_);
 }
 
 }  // namespace roster

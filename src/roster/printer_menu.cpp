@@ -30,18 +30,20 @@ void LoadWhenUnnamed(Context& ctx) {
 
 void PrintWhole(Context& ctx) {
   LoadWhenUnnamed(ctx);
-  PrintAll(ctx.con, ctx.sex, ctx.roster);
+  PrintAll(ctx.printer, ctx.clock, ctx.sex, ctx.roster);
 }
 
 void PrintChosen(Context& ctx) {
-  console::Console& con = ctx.con;
+  console::KeyInput& keys = ctx.keys;
+  console::PrinterOut& printer = ctx.printer;
+  console::Clock& clock = ctx.clock;
   LoadWhenUnnamed(ctx);
   RosterListing(ctx);
-  const int k = con.PromptedInteger("Which one to print?  (type in the number and press ENTER)",
-                                    console::PromptForm::Plain);
+  const int k =
+      keys.PromptedInteger("Which one to print?  (type in the number and press ENTER)", console::PromptForm::Plain);
   // Only a student of the roster is printed; slot numbers past it hold leftovers or nothing.
   if (k < 1 || k > ctx.roster.count) return RefuseRecordNumber(ctx);
-  PrintOne(con, ctx.sex, ctx.roster, k);
+  PrintOne(printer, clock, ctx.sex, ctx.roster, k);
 }
 
 using Item = ui::MenuRow<void (*)(Context&)>;
@@ -55,12 +57,13 @@ constexpr Item kItems[] = {
 }  // namespace
 
 void PrinterMenu(Context& ctx) {
-  console::Console& con = ctx.con;
-  con.ClearScreen();
+  console::Display& display = ctx.display;
+  console::KeyInput& keys = ctx.keys;
+  display.ClearScreen();
   ui::WindowSpec window = kPrinterWindow;
-  ui::Windows(con, window, ui::LinesOf(kItems), "Printer Menu", "[ESC] to Return to the Main Menu..");
-  const char choice = ui::PollAnswer(con, ui::KeysOf(kItems));
-  ui::PopWindowPage(con);
+  ui::Windows(display, keys, window, ui::LinesOf(kItems), "Printer Menu", "[ESC] to Return to the Main Menu..");
+  const char choice = ui::PollAnswer(keys, ui::KeysOf(kItems));
+  ui::PopWindowPage(display);
   const Item* item = ui::RowFor(kItems, std::string_view(&choice, 1));
   if (item != nullptr && item->action != nullptr) item->action(ctx);
 }

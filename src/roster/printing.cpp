@@ -6,23 +6,24 @@ namespace roster {
 
 namespace {
 
-report::PrintClock ConsoleClock(console::Console& con) {
-  return {[&con] { return con.DateText(); }, [&con] { return con.TimeText(); }};
+report::PrintClock ConsoleClock(console::Clock& clock) {
+  return {[&clock] { return clock.DateText(); }, [&clock] { return clock.TimeText(); }};
 }
 
 }  // namespace
 
-void PrintAll(console::Console& con, model::Sex sex, model::Roster& roster) {
-  con.BeginPrintout(report::PrintoutTitle(sex, roster));
-  report::WritePrintAll(con.printer(), sex, roster, ConsoleClock(con));
-  con.EndPrintout();
+void PrintAll(console::PrinterOut& printer, console::Clock& clock, model::Sex sex, model::Roster& roster) {
+  printer.BeginPrintout(report::PrintoutTitle(sex, roster));
+  report::WritePrintAll(printer, sex, roster, ConsoleClock(clock));
+  printer.EndPrintout();
 }
 
-void PrintOne(console::Console& con, model::Sex sex, model::Roster& roster, int k) {
+void PrintOne(console::PrinterOut& printer, console::Clock& clock, model::Sex sex, model::Roster& roster,
+              int k) {
   report::RequireStudent(roster, k);
-  con.BeginPrintout(report::PrintoutTitle(sex, roster));
-  report::WritePrintOne(con.printer(), sex, roster, k, ConsoleClock(con));
-  con.EndPrintout();
+  printer.BeginPrintout(report::PrintoutTitle(sex, roster));
+  report::WritePrintOne(printer, sex, roster, k, ConsoleClock(clock));
+  printer.EndPrintout();
 }
 
 }  // namespace roster

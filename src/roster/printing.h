@@ -1,6 +1,7 @@
 #pragma once
 // Printed class reports on the console's printer; the printout's text is the report library's.
-#include "console/console.h"
+#include "console/clock.h"
+#include "console/printer_out.h"
 #include "model/roster.h"
 
 namespace roster {
@@ -9,9 +10,9 @@ namespace roster {
 // handler line by line (Retry resends the failed line, a handler that leaves abandons the
 // printout, and what was printed stays printed). The roster must have its file name already: the
 // Printer Menu loads a roster that has none first.
-void PrintAll(console::Console& con, model::Sex sex, model::Roster& roster);
+void PrintAll(console::PrinterOut& printer, console::Clock& clock, model::Sex sex, model::Roster& roster);
 // Slot k, 1 to count: the Printer Menu asks for it and refuses anything else; PrintOne throws
 // std::out_of_range for a k outside the roster rather than print a slot that is not a student.
-void PrintOne(console::Console& con, model::Sex sex, model::Roster& roster, int k);
+void PrintOne(console::PrinterOut& printer, console::Clock& clock, model::Sex sex, model::Roster& roster, int k);
 
 }  // namespace roster

@@ -66,7 +66,7 @@ void BeginNewFile(Context& ctx) {
   AskUnsavedQuestion(ctx, 1);
   ctx.roster.count = 0;
   ctx.roster.fileName.clear();
-  ctx.con.ClearScreen();
+  ctx.display.ClearScreen();
   EnterNewRecords(ctx);
 }
 
@@ -80,7 +80,7 @@ void LoadAndEdit(Context& ctx) {
 
 void ContinueInMemory(Context& ctx) {
   if (ctx.roster.count <= 0) return;
-  ctx.con.ClearScreen();
+  ctx.display.ClearScreen();
   RecentEntriesView(ctx);
   EnterNewRecords(ctx);
 }
@@ -92,26 +92,28 @@ constexpr Item kItems[] = {
     {"2.  Load an Already existing file and Add to or Edit it.", LoadAndEdit},
     {"3.  Continue adding to the file in MEMORY", ContinueInMemory},
     {"4.  PRINT", PrinterMenu},
-    {"5.  * HELP *", [](Context& ctx) { ui::ViewRosterHelp(ctx.con); }},
+    {"5.  * HELP *", [](Context& ctx) { ui::ViewRosterHelp(ctx.display, ctx.keys, ctx.files); }},
     {"6.  Delete a Student", DeleteStudent},
-    {"7.  Change Default Drive", [](Context& ctx) { diskutil::ChooseDataDrive(ctx.con, ctx.state); }},
+    {"7.  Change Default Drive",
+     [](Context& ctx) { diskutil::ChooseDataDrive(ctx.display, ctx.keys, ctx.files, ctx.sound, ctx.state); }},
 };
 
 [[noreturn]] void ShowMenu(Context& ctx) {
-  console::Console& con = ctx.con;
+  console::Display& display = ctx.display;
+  console::KeyInput& keys = ctx.keys;
   model::Roster& r = ctx.roster;
   MenuLook look = LookOf(ctx.sex);
 
-  con.ClearScreen();
+  display.ClearScreen();
   const ui::TextLines header{"        Press [ Esc ] to return to the main menu...     ", look.switchLine,
                              FileLine(look.fileLine, r.fileName)};
-  ui::Windows(con, look.header, header, "", "");
+  ui::Windows(display, keys, look.header, header, "", "");
   const std::string prompt = std::string("Select a <Number> or use the ") + "\x18 \x19 \x11\xC4\xD9" + "keys";
-  ui::Windows(con, look.menu, ui::LinesOf(kItems), look.title, prompt);
+  ui::Windows(display, keys, look.menu, ui::LinesOf(kItems), look.title, prompt);
   r.publishedCount = r.count;
 
-  ui::PopWindowPage(con);
-  ui::PopWindowPage(con);
+  ui::PopWindowPage(display);
+  ui::PopWindowPage(display);
   if (const Item* item = ui::RowAt(kItems, look.menu.selection)) item->action(ctx);
   BackToRosterMenu(ctx);
 }
@@ -121,23 +123,23 @@ constexpr Item kItems[] = {
 void AskUnsavedQuestion(Context& ctx, int item) {
   if (ctx.roster.count < 1 || ctx.roster.saved) return;
   const MenuLook look = LookOf(ctx.sex);
-  ctx.con.Print(item == 1 ? look.beginQuestion : look.loadQuestion);
-  if (ui::PollYesNo(ctx.con)) SaveRoster(ctx);
+  ctx.display.Print(item == 1 ? look.beginQuestion : look.loadQuestion);
+  if (ui::PollYesNo(ctx.keys)) SaveRoster(ctx);
 }
 
 void RosterMenu(console::Console& con, flow::State& state, Sex sex, RosterMenuMode mode) {
   // Whatever pages the screens before left pushed, the two pops of the menu come back to the
   // screen it cleared.
-  ui::DropWindowPages(con);
-  if (sex == Sex::female) con.ClearScreen();
-  flow::BindRosterKeys(con, state, sex);
   Context ctx(con, state, sex);
+  ui::DropWindowPages(ctx.display);
+  if (sex == Sex::female) ctx.display.ClearScreen();
+  flow::BindRosterKeys(ctx.keys, state, sex);
   switch (mode) {
     case RosterMenuMode::kSave:
       SaveRoster(ctx);
       return;
     case RosterMenuMode::kResume:
-      con.ClearScreen();
+      ctx.display.ClearScreen();
       RecentEntriesView(ctx);
       EnterNewRecords(ctx);
     default:

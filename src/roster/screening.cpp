@@ -11,47 +11,47 @@ namespace roster {
 
 namespace {
 
-void Lines(console::Console& con, const char* const (&lines)[3]) {
+void Lines(console::Display& display, const char* const (&lines)[3]) {
   for (const char* line : lines) {
-    console::PrintItems(con, {console::Item(line)});
-    con.LineEnd();
+    console::PrintItems(display, {console::Item(line)});
+    display.LineEnd();
   }
 }
 
 // True when the teacher goes to the correction screen. Only "N" keeps the value.
-bool MaleDialog(console::Console& con) {
+bool MaleDialog(console::Display& display, console::KeyInput& keys, console::SoundOut& sound) {
   static constexpr const char* kLines[] = {
       "       THE BODY COMPOSITION OF THIS STUDENT IS OUT OF POSSIBLE RANGE.",
       "                                   OR",
       "          ONE OF THE NUMBERS JUST ENTERED IS NOT WITHIN 1/4 INCH.",
   };
-  con.Beep();
-  PopUp up(con);
-  con.Locate(10, 20);
-  Lines(con, kLines);
-  const std::string answer = con.PromptedText("                                CORRECT IT Y/N");
+  sound.Beep();
+  PopUp up(display, keys);
+  display.Locate(10, 20);
+  Lines(display, kLines);
+  const std::string answer = keys.PromptedText("                                CORRECT IT Y/N");
   if (answer == "N" || answer == "n") {
     up.Close();
     return false;
   }
-  con.ClearScreen();
+  display.ClearScreen();
   up.Close();
   return true;
 }
 
 // True when the teacher goes to the correction screen. Only "Y" leads there.
-bool FemaleDialog(console::Console& con) {
+bool FemaleDialog(console::Display& display, console::KeyInput& keys, console::SoundOut& sound) {
   static constexpr const char* kLines[] = {
       "      THE BODY COMPOSITION OF THIS STUDENT IS OUT OF POSSIBLE RANGE.",
       "                                OR",
       "         ONE OF THE NUMBERS JUST ENTERED IS NOT WITHIN 1/4 INCH.",
   };
-  con.Locate(10);
-  con.Beep();
-  PopUp up(con);
-  con.Locate(10);
-  Lines(con, kLines);
-  const std::string answer = con.PromptedText("                          CORRECT IT Y/N");
+  display.Locate(10);
+  sound.Beep();
+  PopUp up(display, keys);
+  display.Locate(10);
+  Lines(display, kLines);
+  const std::string answer = keys.PromptedText("                          CORRECT IT Y/N");
   up.Close();
   return answer == "Y" || answer == "y";
 }
@@ -61,8 +61,10 @@ bool FemaleDialog(console::Console& con) {
 void ComputeComposition(Context& ctx, int index) {
   // Compute, dialog, correction, compute again: as a loop, so any number of rounds keeps the
   // stack where it was.
-  while (!StoreComposition(ctx.con, ctx.sex, ctx.roster, index)) {
-    if (!(ctx.male() ? MaleDialog(ctx.con) : FemaleDialog(ctx.con))) return;
+  while (!StoreComposition(ctx.keys, ctx.sex, ctx.roster, index)) {
+    const bool correct = ctx.male() ? MaleDialog(ctx.display, ctx.keys, ctx.sound)
+                                    : FemaleDialog(ctx.display, ctx.keys, ctx.sound);
+    if (!correct) return;
     // A correction made here (while loading too) is a change the file does not have yet.
     ctx.roster.saved = false;
     EntryCorrectionFields(ctx, index);

@@ -10,43 +10,43 @@ using model::Roster;
 using model::Sex;
 using model::StudentEntry;
 
-void SexBanner(console::Console& con, Sex sex) {
-  con.Locate(21, 70);
-  con.SetColor(15);
-  con.Print(ConstantsFor(sex).bannerWord);
-  con.SetColor(7, 0);
-  con.Locate(1);
+void SexBanner(console::Display& display, Sex sex) {
+  display.Locate(21, 70);
+  display.SetColor(15);
+  display.Print(ConstantsFor(sex).bannerWord);
+  display.SetColor(7, 0);
+  display.Locate(1);
 }
 
-void ListingHeader(console::Console& con, Sex sex) {
-  con.SetColor(0, 7);
-  con.Print(ConstantsFor(sex).listingHeader);
-  con.SetColor(7, 0);
+void ListingHeader(console::Display& display, Sex sex) {
+  display.SetColor(0, 7);
+  display.Print(ConstantsFor(sex).listingHeader);
+  display.SetColor(7, 0);
 }
 
-void ShowAnyKeyLine(console::Console& con) {
-  con.Locate(23);
-  con.SetColor(0, 7);
-  con.Print("                           press ANYKEY to continue...                       ");
-  con.SetColor(7, 0);
+void ShowAnyKeyLine(console::Display& display) {
+  display.Locate(23);
+  display.SetColor(0, 7);
+  display.Print("                           press ANYKEY to continue...                       ");
+  display.SetColor(7, 0);
 }
 
-void AnyKeyPause(console::Console& con) {
-  ShowAnyKeyLine(con);
-  con.DiscardKeys(15);
-  con.WaitForKeyPress();
-  con.DiscardKeys(15);
-  con.ClearScreen();
+void AnyKeyPause(console::Display& display, console::KeyInput& keys) {
+  ShowAnyKeyLine(display);
+  keys.DiscardKeys(15);
+  keys.WaitForKeyPress();
+  keys.DiscardKeys(15);
+  display.ClearScreen();
 }
 
-void PopUpPage(console::Console& con) { con.SetPages(1, 1); }
-void PopDownPage(console::Console& con) { con.SetPages(0, 0); }
+void PopUpPage(console::Display& display) { display.SetPages(1, 1); }
+void PopDownPage(console::Display& display) { display.SetPages(0, 0); }
 
-bool StoreComposition(console::Console& con, Sex sex, Roster& roster, int index) {
-  flow::SwitchComputationKeys(con, false);
+bool StoreComposition(console::KeyInput& keys, Sex sex, Roster& roster, int index) {
+  flow::SwitchComputationKeys(keys, false);
   StudentEntry& entry = roster.entries.at(static_cast<size_t>(index));
   const float stored = bodyfat::ComputeStoredComposition(sex, entry);
-  flow::SwitchComputationKeys(con, true);
+  flow::SwitchComputationKeys(keys, true);
   return bodyfat::CompositionInRange(stored);
 }
 

@@ -18,18 +18,18 @@ using flow::Target;
 App::App(console::Console& console) : con_(console) {
   const Jump mainMenu{Target::kEnterMainMenu};
   activities[Target::kEscape] = [this](const Jump&) {
-    con_.ClearScreen();
-    PopMainMenu(con_);
-    flow::ResetHotKeys(con_);
+    con_.display().ClearScreen();
+    PopMainMenu(con_.display());
+    flow::ResetHotKeys(con_.keys(), con_.display());
     return Jump{Target::kEnterMainMenu};
   };
   activities[Target::kResetHotKeys] = [this](const Jump&) {
-    flow::ResetHotKeys(con_);
+    flow::ResetHotKeys(con_.keys(), con_.display());
     return Jump{Target::kEnterMainMenu};
   };
   activities[Target::kEnterMainMenu] = [this](const Jump&) {
     InstallErrorTrap();
-    return mainMenu_.Show(con_, state_);
+    return mainMenu_.Show(con_.display(), con_.keys(), state_);
   };
   activities[Target::kRosterMenu] = [this](const Jump& j) {
     roster::RosterMenu(con_, state_, j.sex, j.mode);
@@ -38,36 +38,38 @@ App::App(console::Console& console) : con_(console) {
     return Jump{Target::kRosterMenu, j.sex, RosterMenuMode::kShow};
   };
   activities[Target::kDirections] = [this, mainMenu](const Jump&) {
-    ui::ViewTextFile(con_, "tvhelp.txt");
+    ui::ViewTextFile(con_.display(), con_.keys(), con_.files(), "tvhelp.txt");
     return mainMenu;
   };
   activities[Target::kUtilityMenu] = [this, mainMenu](const Jump&) {
-    diskutil::UtilityMenu(con_, state_);
+    diskutil::UtilityMenu({con_.display(), con_.keys(), con_.files(), con_.sound(), state_});
     return mainMenu;
   };
   activities[Target::kDataDrive] = [this, mainMenu](const Jump&) {
-    diskutil::ChooseDataDrive(con_, state_);
+    diskutil::ChooseDataDrive(con_.display(), con_.keys(), con_.files(), con_.sound(), state_);
     return mainMenu;
   };
   activities[Target::kQuit] = [this](const Jump&) {
-    OfferSaveOnQuit(con_, state_, [this](model::Sex sex) {
+    OfferSaveOnQuit(con_.display(), con_.keys(), con_.sound(), state_, [this](model::Sex sex) {
       activities.at(Target::kRosterMenu)(Jump{Target::kRosterMenu, sex, RosterMenuMode::kSave});
     });
-    EndScreen(con_);
+    EndScreen(con_.display(), con_.keys());
     return Jump{Target::kEnd};
   };
 }
 
+TrapParts App::TrapParts() { return {con_.display(), con_.keys(), con_.sound(), con_.clock()}; }
+
 void App::InstallErrorTrap() {
-  con_.SetErrorHandler([this](int n) { ErrorTrap(con_, state_, n); });
+  con_.SetErrorHandler([this](int n) { ErrorTrap(TrapParts(), state_, n); });
 }
 
 void App::Run() {
-  con_.SetKeyboardFlags(kCapsLockOnly);
-  con_.SetColor(7, 0);
-  con_.ClearScreen();
-  TitleScreen(con_);
-  con_.ClearScreen();
+  con_.keys().SetKeyboardFlags(kCapsLockOnly);
+  con_.display().SetColor(7, 0);
+  con_.display().ClearScreen();
+  TitleScreen(con_.display(), con_.keys(), con_.clock());
+  con_.display().ClearScreen();
   RunFrom(Jump{Target::kResetHotKeys});
 }
 
@@ -82,11 +84,11 @@ void App::RunFrom(Jump first) {
     } catch (const console::DeviceError& e) {
       // An error raised outside a device operation (a menu's unknown key, an overflow) or by the
       // trap's own dialog: the trap has nothing to retry, so it can only lead away.
-      console::DispatchHold hold(con_);
+      console::DispatchHold hold(con_.keys());
       con_.Abandon();
       next = Jump{Target::kEnterMainMenu};
       try {
-        ErrorTrap(con_, state_, e.number());
+        ErrorTrap(TrapParts(), state_, e.number());
       } catch (const Jump& j) {
         next = j;
       } catch (const console::DeviceError&) {

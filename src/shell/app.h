@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "flow/jump.h"
 #include "flow/state.h"
+#include "shell/error_trap.h"
 #include "shell/main_menu.h"
 
 namespace shell {
@@ -36,6 +37,7 @@ class App {
 
  private:
   void InstallErrorTrap();
+  shell::TrapParts TrapParts();
 
   console::Console& con_;
   flow::State state_;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 
+#include "console/format/error.h"
 #include "console/format/print.h"
 #include "flow/hotkeys.h"
 #include "flow/jump.h"
@@ -79,44 +80,45 @@ const Row* Find(int number, Activity activity) {
 // Runs the dialog on 40 columns; every way out of it, Retry, a Jump or a failure of the dialog
 // itself, leaves 80 columns behind.
 template <class Dialog>
-void OnFortyColumns(console::Console& con, Dialog dialog) {
-  con.SetWidth(40);
+void OnFortyColumns(const TrapParts& t, Dialog dialog) {
+  t.display.SetWidth(40);
   try {
     dialog();
   } catch (const Jump&) {
-    con.SetWidth(80);
+    t.display.SetWidth(80);
     throw;
   } catch (const console::DeviceError&) {
-    con.SetWidth(80);
+    t.display.SetWidth(80);
     throw;
   }
-  con.SetWidth(80);
+  t.display.SetWidth(80);
 }
 
-void RetryOrAbort(console::Console& con) {
-  const char k = ui::PollAnswer(con, "rRaA");
+void RetryOrAbort(const TrapParts& t) {
+  const char k = ui::PollAnswer(t.keys, "rRaA");
   if (k == 'a' || k == 'A') throw Jump{Target::kEnterMainMenu};
   // R: the failed operation runs again.
 }
 
-void ShowUnlisted(console::Console& con, int number) {
-  con.DiscardKeys(15);
-  con.ClearScreen();
-  console::PrintItems(con, {console::Item("ERROR NUMBER ", console::Sep::None), console::Item(console::Value(number))});
-  con.Pause(5);
+void ShowUnlisted(const TrapParts& t, int number) {
+  t.keys.DiscardKeys(15);
+  t.display.ClearScreen();
+  console::PrintItems(t.display,
+                      {console::Item("ERROR NUMBER ", console::Sep::None), console::Item(console::Value(number))});
+  t.clock.Pause(5);
 }
 
 // The 40-column part: the heading, the tune, the row's lines, then Retry or where it leads.
-void ShowAndLead(console::Console& con, flow::State& state, int number) {
-  con.ClearScreen();
-  con.Locate(10, 1);
-  con.SetColor(30);
-  con.Print("E R R O R");
-  con.SetColor(7, 0);
-  con.LineEnd();
-  con.LineEnd();
-  con.PlayNotes(kErrorTune);
-  con.Pause(1);
+void ShowAndLead(const TrapParts& t, flow::State& state, int number) {
+  t.display.ClearScreen();
+  t.display.Locate(10, 1);
+  t.display.SetColor(30);
+  t.display.Print("E R R O R");
+  t.display.SetColor(7, 0);
+  t.display.LineEnd();
+  t.display.LineEnd();
+  t.sound.PlayNotes(kErrorTune);
+  t.clock.Pause(1);
 
   // A bad file name belongs to the roster whose file it names. Saving: that roster's save starts
   // again, whichever activity the main menu started. Opening a roster file to read: it is a file
@@ -127,12 +129,12 @@ void ShowAndLead(console::Console& con, flow::State& state, int number) {
   if (number == err::kBadFileName && state.openingRoster) handledAs = err::kFileNotFound;
   const Row* row = Find(handledAs, activity);
   if (!row) {
-    ShowUnlisted(con, number);
+    ShowUnlisted(t, number);
     throw Jump{Target::kEnterMainMenu};
   }
-  con.Print(handledAs == number ? row->first : "BAD FILE NAME");
-  if (row->second) con.Print(row->second);
-  if (row->then == Then::kRetryOrAbort) return RetryOrAbort(con);
+  t.display.Print(handledAs == number ? row->first : "BAD FILE NAME");
+  if (row->second) t.display.Print(row->second);
+  if (row->then == Then::kRetryOrAbort) return RetryOrAbort(t);
 
   const Sex sex = activity == Activity::kMaleRoster ? Sex::male : Sex::female;
   switch (row->forget) {
@@ -146,7 +148,7 @@ void ShowAndLead(console::Console& con, flow::State& state, int number) {
     default:
       break;
   }
-  con.Pause(row->pauseSeconds);
+  t.clock.Pause(row->pauseSeconds);
   if (row->forget == Forget::kOwnAfterPause) state.rosterOf(sex).fileName.clear();
   switch (row->then) {
     case Then::kRosterMenu:
@@ -160,14 +162,14 @@ void ShowAndLead(console::Console& con, flow::State& state, int number) {
 
 }  // namespace
 
-void ErrorTrap(console::Console& con, flow::State& state, int number) {
-  flow::ErrorTrapKeys(con);
+void ErrorTrap(const TrapParts& t, flow::State& state, int number) {
+  flow::ErrorTrapKeys(t.keys);
 
   if (number == err::kIllegalFunctionCall) {
-    con.DiscardKeys(20);
+    t.keys.DiscardKeys(20);
     throw Jump{Target::kEnterMainMenu};
   }
-  OnFortyColumns(con, [&] { ShowAndLead(con, state, number); });
+  OnFortyColumns(t, [&] { ShowAndLead(t, state, number); });
 }
 
 }  // namespace shell

@@ -24,31 +24,31 @@ std::string StatusLine(std::string_view prefix, const std::string& fileName) {
 }
 
 // Each item's steps after the three windows are gone; they return where the choice leads.
-using Item = ui::MenuRow<Jump (*)(console::Console&, flow::State&)>;
+using Item = ui::MenuRow<Jump (*)(console::Display&, flow::State&)>;
 
 template <Sex kSex>
-Jump OpenRoster(console::Console&, flow::State& state) {
+Jump OpenRoster(console::Display&, flow::State& state) {
   state.currentActivity = flow::RosterActivity(kSex);
   return Jump{Target::kRosterMenu, kSex, flow::RosterMenuMode::kShow};
 }
 
-Jump OpenDirections(console::Console& con, flow::State& state) {
-  con.ClearScreen();
+Jump OpenDirections(console::Display& display, flow::State& state) {
+  display.ClearScreen();
   state.currentActivity = Activity::kDirectionsOrUtilities;
   return Jump{Target::kDirections};
 }
 
-Jump OpenUtilities(console::Console& con, flow::State&) {
-  con.ClearScreen();
+Jump OpenUtilities(console::Display& display, flow::State&) {
+  display.ClearScreen();
   return Jump{Target::kUtilityMenu};
 }
 
-Jump OpenDataDrive(console::Console& con, flow::State&) {
-  con.ClearScreen();
+Jump OpenDataDrive(console::Display& display, flow::State&) {
+  display.ClearScreen();
   return Jump{Target::kDataDrive};
 }
 
-Jump Quit(console::Console&, flow::State&) { return Jump{Target::kQuit}; }
+Jump Quit(console::Display&, flow::State&) { return Jump{Target::kQuit}; }
 
 constexpr Item kItems[] = {
     {"                     Male                        ", OpenRoster<Sex::male>},
@@ -61,12 +61,12 @@ constexpr Item kItems[] = {
 
 }  // namespace
 
-void PopMainMenu(console::Console& con) {
-  for (int i = 0; i < 3; ++i) ui::PopWindowPage(con);
+void PopMainMenu(console::Display& display) {
+  for (int i = 0; i < 3; ++i) ui::PopWindowPage(display);
 }
 
-Jump MainMenu::Show(console::Console& con, flow::State& state) {
-  con.ClearScreen();
+Jump MainMenu::Show(console::Display& display, console::KeyInput& keys, flow::State& state) {
+  display.ClearScreen();
   const std::vector<std::string> title = {
       ui::Pad("       T A L V E N A", 49),
       "                        by                       ",
@@ -78,17 +78,18 @@ Jump MainMenu::Show(console::Console& con, flow::State& state) {
       StatusLine("     FEMALE FILE ==> ", state.female.fileName),
   };
   const std::string prompt = std::string("Select a <Character> or use the ") + "\x18 \x19 \x11\xC4\xD9" + "keys";
-  ui::Windows(con, title_, title, "", "");
-  ui::Windows(con, status_, status, "", "");
-  ui::Windows(con, menu_, ui::LinesOf(kItems), " M A I N   M E N U  ", prompt);
+  ui::Windows(display, keys, title_, title, "", "");
+  ui::Windows(display, keys, status_, status, "", "");
+  ui::Windows(display, keys, menu_, ui::LinesOf(kItems), " M A I N   M E N U  ", prompt);
 
   const Item* item = ui::RowAt(kItems, menu_.selection);
   if (item == nullptr) return Jump{Target::kEnterMainMenu};
-  PopMainMenu(con);
-  return item->action(con, state);
+  PopMainMenu(display);
+  return item->action(display, state);
 }
 
-void OfferSaveOnQuit(console::Console& con, flow::State& state, const std::function<void(Sex)>& saveRoster) {
+void OfferSaveOnQuit(console::Display& display, console::KeyInput& keys, console::SoundOut& sound, flow::State& state,
+                     const std::function<void(Sex)>& saveRoster) {
   if (state.male.publishedCount == 0 && state.female.publishedCount == 0) return;
   const struct {
     Sex sex;
@@ -96,18 +97,18 @@ void OfferSaveOnQuit(console::Console& con, flow::State& state, const std::funct
   } questions[] = {{Sex::male, "SAVE MALE FILE Y/N"}, {Sex::female, "SAVE FEMALE FILE Y/N"}};
   for (const auto& q : questions) {
     if (state.rosterOf(q.sex).publishedCount == 0) continue;
-    con.Locate(24);
-    con.Beep();
-    const std::string answer = con.PromptedText(q.prompt, console::PromptForm::Question);
+    display.Locate(24);
+    sound.Beep();
+    const std::string answer = keys.PromptedText(q.prompt, console::PromptForm::Question);
     if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) saveRoster(q.sex);
   }
 }
 
-void EndScreen(console::Console& con) {
-  con.SetColor(7, 0, 0);
-  con.ClearScreen();
-  con.SetKeyboardFlags(0x00);
-  con.ClearScreen();
+void EndScreen(console::Display& display, console::KeyInput& keys) {
+  display.SetColor(7, 0, 0);
+  display.ClearScreen();
+  keys.SetKeyboardFlags(0x00);
+  display.ClearScreen();
 }
 
 }  // namespace shell

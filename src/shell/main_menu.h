@@ -2,7 +2,9 @@
 // The main menu: title, file-status and menu windows, and the dispatch of its six items.
 #include <functional>
 
-#include "console/console.h"
+#include "console/display.h"
+#include "console/key_input.h"
+#include "console/sound_out.h"
 #include "flow/jump.h"
 #include "flow/state.h"
 #include "ui/windows.h"
@@ -13,7 +15,7 @@ class MainMenu {
  public:
   // Draws the three windows, waits for a choice and does the dispatch's first steps; returns the
   // activity the choice leads to.
-  flow::Jump Show(console::Console& con, flow::State& state);
+  flow::Jump Show(console::Display& display, console::KeyInput& keys, flow::State& state);
 
   // The menu window; its selection is kept between displays.
   ui::WindowSpec& menuSpec() { return menu_; }
@@ -31,13 +33,14 @@ class MainMenu {
 };
 
 // Removes the three main-menu windows (the display comes back to page 0).
-void PopMainMenu(console::Console& con);
+void PopMainMenu(console::Display& display);
 
 // Quit's questions: each roster with entries may be saved, through `saveRoster` (a roster menu in
 // save mode).
-void OfferSaveOnQuit(console::Console& con, flow::State& state, const std::function<void(model::Sex)>& saveRoster);
+void OfferSaveOnQuit(console::Display& display, console::KeyInput& keys, console::SoundOut& sound, flow::State& state,
+                     const std::function<void(model::Sex)>& saveRoster);
 
 // Quit's last steps: colours and border back to 0, the screen cleared, every lock flag off.
-void EndScreen(console::Console& con);
+void EndScreen(console::Display& display, console::KeyInput& keys);
 
 }  // namespace shell

@@ -19,7 +19,7 @@ std::string Framed(const std::string& inner) { return "\xBA" + Pad(inner, 75).su
 
 }  // namespace
 
-void TitleScreen(console::Console& con) {
+void TitleScreen(console::Display& display, console::KeyInput& keys, console::Clock& clock) {
   const std::string lines[] = {
       "\xC9" + std::string(75, '\xCD') + "\xBB",
       Framed(std::string(15, ' ') + "T A L V E N A" + std::string(5, ' ') + VersionLabel()),
@@ -36,11 +36,11 @@ void TitleScreen(console::Console& con) {
       Framed("                         Press any key to continue....                     "),
       "\xC8" + std::string(75, '\xCD') + "\xBC",
   };
-  con.Locate(5, 1);
-  for (const auto& l : lines) con.Print(l);
+  display.Locate(5, 1);
+  for (const auto& l : lines) display.Print(l);
   // The key that ends the wait stays in the buffer and goes with the keys typed ahead.
-  con.Pause(0);
-  con.DiscardKeys(15);
+  clock.Pause(0);
+  keys.DiscardKeys(15);
 }
 
 }  // namespace shell

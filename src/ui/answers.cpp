@@ -2,16 +2,16 @@
 
 namespace ui {
 
-char PollAnswer(console::Console& con, std::string_view accepted) {
+char PollAnswer(console::KeyInput& keys, std::string_view accepted) {
   for (;;) {
-    const std::string k = con.PollKey();
+    const std::string k = keys.PollKey();
     if (k.size() == 1 && accepted.find(k[0]) != std::string_view::npos) return k[0];
-    if (k.empty()) con.WaitForKeyPress();
+    if (k.empty()) keys.WaitForKeyPress();
   }
 }
 
-bool PollYesNo(console::Console& con) {
-  const char c = PollAnswer(con, "YyNn");
+bool PollYesNo(console::KeyInput& keys) {
+  const char c = PollAnswer(keys, "YyNn");
   return c == 'Y' || c == 'y';
 }
 

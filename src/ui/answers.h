@@ -3,13 +3,13 @@
 // characters comes; every other key is ignored. Waits between keys instead of spinning.
 #include <string_view>
 
-#include "console/console.h"
+#include "console/key_input.h"
 
 namespace ui {
 
 // The accepted character that was pressed.
-char PollAnswer(console::Console& con, std::string_view accepted);
+char PollAnswer(console::KeyInput& keys, std::string_view accepted);
 // True for Y or y, false for N or n.
-bool PollYesNo(console::Console& con);
+bool PollYesNo(console::KeyInput& keys);
 
 }  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "console/format/error.h"
+
 namespace ui {
 
 namespace {
@@ -30,16 +32,17 @@ void EraseLast(console::Screen& screen) {
 
 }  // namespace
 
-std::string BoundedLineEntry(console::Console& c, int maxLength, std::string_view refused) {
+std::string BoundedLineEntry(console::Display& display, console::KeyInput& keys, int maxLength,
+                             std::string_view refused) {
   if (maxLength < 1 || maxLength > 254) console::Raise(console::err::kIllegalFunctionCall);
   const auto capacity = static_cast<size_t>(maxLength);
 
-  c.Locate(std::nullopt, std::nullopt, true);
+  display.Locate(std::nullopt, std::nullopt, true);
   // The whole line is one step: echo goes straight to the screen so no hot key runs before Enter.
-  console::Screen& screen = c.screen();
+  console::Screen& screen = display.screen();
   std::string typed;
   for (;;) {
-    const console::KeyCode k = c.NextLineKey();
+    const console::KeyCode k = keys.NextLineKey();
     if (k.ch == kEnter) break;
     if (k.ch == kBackspace) {
       if (!typed.empty()) {
@@ -51,7 +54,7 @@ std::string BoundedLineEntry(console::Console& c, int maxLength, std::string_vie
     // Extended keys and control characters have no place in a name.
     if (k.ch < ' ' || k.ch == kDel) continue;
     if (typed.size() >= capacity || refused.find(static_cast<char>(k.ch)) != std::string_view::npos) {
-      c.host().Bell();
+      keys.RefuseKey();
       continue;
     }
     typed.push_back(static_cast<char>(k.ch));
@@ -60,7 +63,7 @@ std::string BoundedLineEntry(console::Console& c, int maxLength, std::string_vie
   typed.resize(capacity, ' ');
 
   screen.Locate(std::nullopt, std::nullopt, false);
-  c.LineEnd();
+  display.LineEnd();
   return typed;
 }
 

@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/display.h"
+#include "console/key_input.h"
 
 namespace ui {
 
@@ -14,6 +15,7 @@ namespace ui {
 // cursor is hidden at column 1 of the next row. Hot keys pressed meanwhile run after Enter.
 // Characters in `refused` are not taken either: each sounds the bell (a roster name cannot hold
 // a double quote, which its file could not carry).
-std::string BoundedLineEntry(console::Console& console, int maxLength, std::string_view refused = {});
+std::string BoundedLineEntry(console::Display& display, console::KeyInput& keys, int maxLength,
+                             std::string_view refused = {});
 
 }  // namespace ui

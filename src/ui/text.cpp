@@ -24,15 +24,15 @@ std::string Centred(std::string_view s, size_t width) {
   return Pad(std::string(left, ' ') + std::string(s), width).substr(0, width);
 }
 
-void Notice(console::Console& con, std::string_view text, std::string_view returnTo) {
-  con.SetColor(7, 0);
-  con.ClearScreen();
-  con.Locate(12, 1);
-  con.Print(Centred(text, 79));
-  con.Locate(14, 1);
-  con.Print(Centred("Press any key to return to " + std::string(returnTo) + ".", 79));
-  con.WaitForKeyPress();
-  con.PollKey();
+void Notice(console::Display& display, console::KeyInput& keys, std::string_view text, std::string_view returnTo) {
+  display.SetColor(7, 0);
+  display.ClearScreen();
+  display.Locate(12, 1);
+  display.Print(Centred(text, 79));
+  display.Locate(14, 1);
+  display.Print(Centred("Press any key to return to " + std::string(returnTo) + ".", 79));
+  keys.WaitForKeyPress();
+  keys.PollKey();
 }
 
 }  // namespace ui

@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/display.h"
+#include "console/key_input.h"
 
 namespace ui {
 
@@ -18,6 +19,7 @@ std::string Shortened(std::string line, size_t most);
 std::string Centred(std::string_view s, size_t width);
 
 // A one-line notice on a cleared screen, then a wait for any key (taken).
-void Notice(console::Console& con, std::string_view text, std::string_view returnTo = "the main menu");
+void Notice(console::Display& display, console::KeyInput& keys, std::string_view text,
+            std::string_view returnTo = "the main menu");
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "console/format/error.h"
 #include "console/format/print.h"
 #include "flow/hotkeys.h"
 
@@ -24,11 +25,11 @@ struct Lines {
   int n = 0;
 };
 
-void ReadLines(console::Console& con, const std::string& name, Lines& lines) {
-  con.OpenHelpForInput(name);
+void ReadLines(console::Files& files, const std::string& name, Lines& lines) {
+  files.OpenHelpForInput(name);
   // Only the first 300 lines have room; the rest of a longer file is not read.
-  while (lines.n < kMaxLines && !con.AtEnd()) {
-    const std::string read = con.ReadFileLine();
+  while (lines.n < kMaxLines && !files.AtEnd()) {
+    const std::string read = files.ReadFileLine();
     // A file read line ends at CR; a text written on this system ends its lines with LF alone
     // (and LF CR is a line end too), so those end a help line as well.
     size_t from = 0;
@@ -43,7 +44,7 @@ void ReadLines(console::Console& con, const std::string& name, Lines& lines) {
       if (from == read.size()) break;
     }
   }
-  con.Close();
+  files.Close();
 }
 
 // A line filled out to 80 characters and kept so; a longer one cannot be, which is error 5.
@@ -53,23 +54,24 @@ const std::string& Padded(std::string& line) {
   return line;
 }
 
-void StatusLine(console::Console& con, int last) {
-  con.Locate(kStatusRow, 1);
-  con.SetColor(0, 7);
-  console::PrintItems(con, {console::Item(" press \x18 \x19  PgUp, PgDn, HOME, or END to view ... ESC TO END.       line#",
-                                          console::Sep::None),
-                            console::Item(console::Value(last))});
-  con.SetColor(7, 0, 0);
+void StatusLine(console::Display& display, int last) {
+  display.Locate(kStatusRow, 1);
+  display.SetColor(0, 7);
+  console::PrintItems(display,
+                      {console::Item(" press \x18 \x19  PgUp, PgDn, HOME, or END to view ... ESC TO END.       line#",
+                                     console::Sep::None),
+                       console::Item(console::Value(last))});
+  display.SetColor(7, 0, 0);
 }
 
 }  // namespace
 
-void ViewTextFile(console::Console& con, const std::string& name) {
+void ViewTextFile(console::Display& display, console::KeyInput& keys, console::Files& files, const std::string& name) {
   Lines lines;
-  for (int trap : kOwnEscTraps) con.DisableTrap(trap);
-  con.ClearScreen();
-  con.SetColor(7, 0);
-  ReadLines(con, name, lines);
+  for (int trap : kOwnEscTraps) keys.DisableTrap(trap);
+  display.ClearScreen();
+  display.SetColor(7, 0);
+  ReadLines(files, name, lines);
 
   int first = 1;
   int last = kWindowLines;
@@ -86,10 +88,10 @@ void ViewTextFile(console::Console& con, const std::string& name) {
       first = last - (kWindowLines - 1);
     }
     for (int i = first; i <= last; ++i) {
-      con.Locate(row);
-      con.SetColor(7, 0);
+      display.Locate(row);
+      display.SetColor(7, 0);
       // A file shorter than the window fills its bottom rows; the rows above it stay blank.
-      con.Print(i < 1 ? kBlankRow : Padded(lines.slot.at(static_cast<size_t>(i))));
+      display.Print(i < 1 ? kBlankRow : Padded(lines.slot.at(static_cast<size_t>(i))));
       ++row;
     }
   };
@@ -102,7 +104,7 @@ void ViewTextFile(console::Console& con, const std::string& name) {
   top();
   show();
   for (;;) {
-    const std::string k = con.PollKey();
+    const std::string k = keys.PollKey();
     if (k.size() == 2 && k[0] == '\0') {
       switch (static_cast<uint8_t>(k[1])) {
         case console::scan::kUp:
@@ -135,13 +137,15 @@ void ViewTextFile(console::Console& con, const std::string& name) {
           break;
       }
     } else if (k == "\x1b") {
-      for (int trap : kOwnEscTraps) con.EnableTrap(trap);
+      for (int trap : kOwnEscTraps) keys.EnableTrap(trap);
       return;
     }
-    StatusLine(con, last);
+    StatusLine(display, last);
   }
 }
 
-void ViewRosterHelp(console::Console& con) { ViewTextFile(con, kRosterHelpFile); }
+void ViewRosterHelp(console::Display& display, console::KeyInput& keys, console::Files& files) {
+  ViewTextFile(display, keys, files, kRosterHelpFile);
+}
 
 }  // namespace ui

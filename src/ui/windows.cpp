@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "console/format/error.h"
+
 namespace ui {
 
 namespace {
@@ -36,35 +38,36 @@ std::string Fit(std::string_view text, size_t width) {
 }
 
 // Ends the program: the message goes on page 0, shown, with no hot key let in between.
-[[noreturn]] void Fail(console::Console& c, const std::string& message) {
-  console::DispatchHold hold(c);
-  c.SetPages(0, 0);
-  if (c.Column() != 1) c.LineEnd();
-  c.Print(message);
+[[noreturn]] void Fail(console::Display& display, console::KeyInput& keys, const std::string& message) {
+  console::DispatchHold hold(keys);
+  display.SetPages(0, 0);
+  if (display.Column() != 1) display.LineEnd();
+  display.Print(message);
   throw FatalWindowError(message);
 }
 
-void DrawItem(console::Console& c, const WindowSpec& window, const TextLines& lines, int item, size_t w,
+void DrawItem(console::Display& display, const WindowSpec& window, const TextLines& lines, int item, size_t w,
               bool highlighted) {
-  c.Locate(window.top + item, window.left + 2);
+  display.Locate(window.top + item, window.left + 2);
   if (highlighted)
-    c.SetColor(window.highlightFg, window.highlightBg);
+    display.SetColor(window.highlightFg, window.highlightBg);
   else
-    c.SetColor(window.textFg, window.textBg);
-  c.Write(Fit(lines[item], w));
+    display.SetColor(window.textFg, window.textBg);
+  display.Write(Fit(lines[item], w));
 }
 
-void RunMenu(console::Console& c, WindowSpec& window, const TextLines& lines, int n, size_t w) {
+void RunMenu(console::Display& display, console::KeyInput& keys, WindowSpec& window, const TextLines& lines, int n,
+             size_t w) {
   int current = (window.selection > 0 && window.selection < n) ? window.selection : 1;
   window.selection = 0;
   // No bar drawn yet, so the first pass draws it even when a key typed ahead has already moved it.
   int drawn = 0;
 
   const std::optional<std::string> hot = HotCharacters(lines);
-  if (!hot) Fail(c, "Error:  Windows - No unique character");
+  if (!hot) Fail(display, keys, "Error:  Windows - No unique character");
 
   while (window.selection == 0) {
-    int k = c.InKeyCode();
+    int k = keys.InKeyCode();
     if (k > 255 && k < kFirstNamedExtended) k = kIgnored;
     if (k >= 'a' && k <= 'z') k -= 'a' - 'A';
 
@@ -108,8 +111,8 @@ void RunMenu(console::Console& c, WindowSpec& window, const TextLines& lines, in
     }
 
     if (drawn != current) {
-      if (drawn != 0) DrawItem(c, window, lines, drawn, w, false);
-      DrawItem(c, window, lines, current, w, true);
+      if (drawn != 0) DrawItem(display, window, lines, drawn, w, false);
+      DrawItem(display, window, lines, current, w, true);
       drawn = current;
     }
   }
@@ -137,21 +140,22 @@ std::optional<std::string> HotCharacters(const TextLines& items) {
   return hot;
 }
 
-void Windows(console::Console& c, WindowSpec& window, const TextLines& lines, std::string_view title,
-             std::string_view prompt) {
-  const console::VideoState video = GetVideoState(c);
-  const int cursorRow = c.CursorRow();
-  const int cursorColumn = c.CursorColumn();
+void Windows(console::Display& display, console::KeyInput& keys, WindowSpec& window, const TextLines& lines,
+             std::string_view title, std::string_view prompt) {
+  const console::VideoState video = GetVideoState(display);
+  const int cursorRow = display.CursorRow();
+  const int cursorColumn = display.CursorColumn();
 
   const int p = video.page;
   int q = p + 1;
-  if (q > kMaxVideoPage) Fail(c, "Error: Windows - new enough video pages");
+  if (q > kMaxVideoPage) Fail(display, keys, "Error: Windows - new enough video pages");
   q = std::min(q, kTopPage);
   // Compose on page q while page p stays on view.
-  c.CopyPage(p, q);
-  c.SetPages(q, p);
+  display.CopyPage(p, q);
+  display.SetPages(q, p);
 
-  if (lines.lowest() != 1 || lines.highest() < 1) Fail(c, "Error:  Windows - text array dimensioned incorrectly");
+  if (lines.lowest() != 1 || lines.highest() < 1)
+    Fail(display, keys, "Error:  Windows - text array dimensioned incorrectly");
   const int n = lines.highest();
 
   size_t w = 0;
@@ -162,69 +166,69 @@ void Windows(console::Console& c, WindowSpec& window, const TextLines& lines, st
   const int bottom = top + n + 1;
   const long right = left + static_cast<long>(w) + 3;
   if (top < 1 || left < 1 || bottom > console::kRows || video.columns < right)
-    Fail(c, "Error:  Windows - part of window is off screen");
+    Fail(display, keys, "Error:  Windows - part of window is off screen");
 
   if (window.edgeType < 0 || window.edgeType >= static_cast<int>(kFrames.size()))
-    Fail(c, "Error:  Windows - Edge line type incorrect");
+    Fail(display, keys, "Error:  Windows - Edge line type incorrect");
   const Frame& f = kFrames[static_cast<size_t>(window.edgeType)];
   const std::string edge(w + 2, f.horizontal);
 
-  c.Locate(top, left, false);
-  c.SetColor(window.borderFg, window.borderBg);
-  c.Write(f.topLeft + edge + f.topRight);
+  display.Locate(top, left, false);
+  display.SetColor(window.borderFg, window.borderBg);
+  display.Write(f.topLeft + edge + f.topRight);
   for (int r = top + 1; r < bottom; ++r) {
-    c.Locate(r, left, false);
-    c.SetColor(window.borderFg, window.borderBg);
-    c.Write(std::string(1, f.vertical));
-    c.SetColor(window.textFg, window.textBg);
-    c.Write(" " + Fit(lines[r - top], w) + " ");
-    c.SetColor(window.borderFg, window.borderBg);
-    c.Write(std::string(1, f.vertical));
+    display.Locate(r, left, false);
+    display.SetColor(window.borderFg, window.borderBg);
+    display.Write(std::string(1, f.vertical));
+    display.SetColor(window.textFg, window.textBg);
+    display.Write(" " + Fit(lines[r - top], w) + " ");
+    display.SetColor(window.borderFg, window.borderBg);
+    display.Write(std::string(1, f.vertical));
   }
-  c.Locate(bottom, left);
-  c.SetColor(window.borderFg, window.borderBg);
-  c.Write(f.bottomLeft + edge + f.bottomRight);
+  display.Locate(bottom, left);
+  display.SetColor(window.borderFg, window.borderBg);
+  display.Write(f.bottomLeft + edge + f.bottomRight);
 
   // Centred over the full width w + 4.
   const auto centred = [&](std::string_view text) {
     return static_cast<int>((left - static_cast<long>(text.size()) + right + 1) / 2);
   };
   if (!title.empty()) {
-    c.Locate(top, centred(title));
-    c.SetColor(window.titleFg, window.titleBg);
-    c.Write(title);
+    display.Locate(top, centred(title));
+    display.SetColor(window.titleFg, window.titleBg);
+    display.Write(title);
   }
   if (!prompt.empty()) {
-    c.Locate(bottom, centred(prompt));
-    c.SetColor(window.promptFg, window.promptBg);
-    c.Write(prompt);
+    display.Locate(bottom, centred(prompt));
+    display.SetColor(window.promptFg, window.promptBg);
+    display.Write(prompt);
   }
 
-  c.SetPages(q, q);
+  display.SetPages(q, q);
 
   switch (window.action) {
     case WindowAction::kWaitKey: {
       int k = 0;
-      while (k == 0) k = InKeyCode(c);
+      while (k == 0) k = InKeyCode(keys);
       window.selection = static_cast<int16_t>(k);
       break;
     }
     case WindowAction::kMenu:
-      RunMenu(c, window, lines, n, w);
+      RunMenu(display, keys, window, lines, n, w);
       break;
     default:
       window.selection = 0;
       break;
   }
 
-  c.Locate(cursorRow, cursorColumn, false);
+  display.Locate(cursorRow, cursorColumn, false);
 }
 
-void PopWindowPage(console::Console& c) {
-  const int p = GetVideoState(c).page;
-  if (p != 0) c.SetPages(p - 1, p - 1);
+void PopWindowPage(console::Display& display) {
+  const int p = GetVideoState(display).page;
+  if (p != 0) display.SetPages(p - 1, p - 1);
 }
 
-void DropWindowPages(console::Console& c) { c.SetPages(0, 0); }
+void DropWindowPages(console::Display& display) { display.SetPages(0, 0); }
 
 }  // namespace ui

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "console/display.h"
+#include "console/key_input.h"
 
 namespace ui {
 
@@ -84,24 +85,24 @@ class FatalWindowError : public std::runtime_error {
 // selection to 0. The cursor ends where it was, hidden. An empty title or prompt draws none.
 // In the menu an extended key it does not know (Insert, Delete, Shift+F1, ...) raises error 5.
 // Hot keys can abandon it at any step; its page then stays pushed.
-void Windows(console::Console& console, WindowSpec& window, const TextLines& lines, std::string_view title,
-             std::string_view prompt);
+void Windows(console::Display& display, console::KeyInput& keys, WindowSpec& window, const TextLines& lines,
+             std::string_view title, std::string_view prompt);
 
 // Takes the newest window off: the page below the displayed one becomes written and displayed.
 // Nothing happens on page 0.
-void PopWindowPage(console::Console& console);
+void PopWindowPage(console::Display& display);
 
 // Takes every window off at once: page 0 becomes written and displayed. For a screen that starts
 // afresh after screens that were left with their windows still pushed (by a hot key, or by entry,
 // whose views push one each), so that its own pops come back down to a page it cleared.
-void DropWindowPages(console::Console& console);
+void DropWindowPages(console::Display& display);
 
 // One character per menu item: the first character of its upper-cased text, leading blanks
 // removed, not already taken by an earlier item. None when some item has no character left.
 std::optional<std::string> HotCharacters(const TextLines& items);
 
 // The two small services the window rests on, as the menus call them.
-inline console::VideoState GetVideoState(const console::Console& console) { return console.GetVideoState(); }
-inline int InKeyCode(console::Console& console) { return console.InKeyCode(); }
+inline console::VideoState GetVideoState(const console::Display& display) { return display.GetVideoState(); }
+inline int InKeyCode(console::KeyInput& keys) { return keys.InKeyCode(); }
 
 }  // namespace ui

@@ -442,17 +442,17 @@ TEST_F(ImportRoundTrip, TheWrittenFileLoadsWithThePrintedCompositions) {
     ASSERT_EQ(read.records.size(), expected.size());
 
     // The console's file channel, as the program's loader reads a roster.
-    con.OpenForInput(c.out);
+    con.files().OpenForInput(c.out);
     std::vector<StudentEntry> loaded;
-    while (!con.AtEnd()) {
+    while (!con.files().AtEnd()) {
       StudentEntry e;
-      e.name = con.ReadTextItem();
+      e.name = con.files().ReadTextItem();
       for (const model::Field& field : model::ConstantsFor(c.sex).fields)
-        e.*field.member = con.ReadNumberItem();
+        e.*field.member = con.files().ReadNumberItem();
       e.composition = bodyfat::ComputeStoredComposition(c.sex, e);
       loaded.push_back(e);
     }
-    con.Close();
+    con.files().Close();
     ASSERT_EQ(loaded.size(), expected.size());
 
     for (size_t i = 0; i < expected.size(); ++i) {

@@ -109,10 +109,10 @@ struct TrapConsole {
   // Writes `records` roster lines to `name` and closes it; true when it got through.
   bool Save(std::string_view name, int records) {
     try {
-      con.OpenForOutput(name);
+      con.files().OpenForOutput(name);
       for (int i = 0; i < records; ++i)
-        WriteRecord(con.file(), {std::string("STUDENT NUMBER ") + std::to_string(i), 32.5f, 15.25f, 70.0f});
-      con.Close();
+        WriteRecord(con.files().output(), {std::string("STUDENT NUMBER ") + std::to_string(i), 32.5f, 15.25f, 70.0f});
+      con.files().Close();
       return true;
     } catch (const Abandoned&) {
       return false;
@@ -186,8 +186,8 @@ TEST(FileSystemFaults, AReadOnlyDirectoryOrFileSystemIsWriteProtected70) {
     EXPECT_FALSE(t.Save("PE4.MAL", 1));
     EXPECT_EQ(t.errors, std::vector<int>{err::kPermissionDenied});
     // Reading is still possible.
-    t.con.OpenForInput("PE4.MAL");
-    EXPECT_EQ(t.con.ReadTextItem(), "OLD");
+    t.con.files().OpenForInput("PE4.MAL");
+    EXPECT_EQ(t.con.files().ReadTextItem(), "OLD");
   }
   EXPECT_EQ(ReadFile(tmpfs.path() / "PE4.MAL"), "OLD\r\n");
   ASSERT_TRUE(tmpfs.Remount(0));
@@ -200,21 +200,21 @@ TEST(FileSystemFaults, ADriveDirectoryRemovedWhileTheProgramRunsIsNotReady71) {
   fs::create_directory(d);
   WriteFile(d / "PE4.MAL", "OLD\r\n");
   TrapConsole t(tmpfs.path(), d);
-  t.con.OpenForInput("D:PE4.MAL");
-  EXPECT_EQ(t.con.ReadTextItem(), "OLD");
-  t.con.Close();
+  t.con.files().OpenForInput("D:PE4.MAL");
+  EXPECT_EQ(t.con.files().ReadTextItem(), "OLD");
+  t.con.files().Close();
   // Half way through a save, and then before the next open.
-  t.con.OpenForOutput("D:PE4.MAL");
-  WriteRecord(t.con.file(), {std::string("NEW")});
+  t.con.files().OpenForOutput("D:PE4.MAL");
+  WriteRecord(t.con.files().output(), {std::string("NEW")});
   fs::remove_all(d);
   try {
-    t.con.Close();
+    t.con.files().Close();
     ADD_FAILURE() << "Close of a file on a drive that is gone succeeded";
   } catch (const Abandoned&) {
   }
   auto tryOpen = [&](const char* name) {
     try {
-      t.con.OpenForInput(name);
+      t.con.files().OpenForInput(name);
     } catch (const Abandoned&) {
     }
   };

@@ -41,11 +41,11 @@ struct HotKeysTest : testing_support::BasicConsoleFixture<StepHost> {
   std::vector<std::string> changes;  // "+15" enabled, "-5" disabled, in the order they happened
   std::vector<bool> last;
 
-  void SetUp() override { flow::DefineEscapeKeys(con); }
+  void SetUp() override { flow::DefineEscapeKeys(con.keys()); }
 
   void Snapshot() {
     for (size_t i = 0; i < std::size(kWatched); ++i) {
-      const bool on = con.keyboard().TrapEnabled(kWatched[i]);
+      const bool on = con.keys().keyboard().TrapEnabled(kWatched[i]);
       if (on != last[i]) changes.push_back((on ? "+" : "-") + std::to_string(kWatched[i]));
       last[i] = on;
     }
@@ -54,10 +54,10 @@ struct HotKeysTest : testing_support::BasicConsoleFixture<StepHost> {
   // The trap switches `place` makes, starting with only the traps `on` switched on.
   std::vector<std::string> ChangesOf(const std::function<void()>& place, const std::vector<int>& on) {
     for (int n : kWatched) {
-      con.keyboard().TrapKey(n, [] {});
-      con.keyboard().DisableTrap(n);
+      con.keys().keyboard().TrapKey(n, [] {});
+      con.keys().keyboard().DisableTrap(n);
     }
-    for (int n : on) con.keyboard().EnableTrap(n);
+    for (int n : on) con.keys().keyboard().EnableTrap(n);
     last.assign(std::size(kWatched), false);
     Snapshot();
     changes.clear();
@@ -71,10 +71,10 @@ struct HotKeysTest : testing_support::BasicConsoleFixture<StepHost> {
 
   // Where a press leads now: the Jump its handler throws at the next step.
   std::optional<Jump> Press(const KeyEvent& e, uint8_t locks = 0) {
-    con.keyboard().SetFlags(locks);
+    con.keys().keyboard().SetFlags(locks);
     host.TypeAhead(e);
     try {
-      con.Step();
+      con.keys().Step();
     } catch (const Jump& j) {
       return j;
     }
@@ -101,28 +101,29 @@ TEST_P(HotKeyOrderTest, TrapsSwitchInThePlacesOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Places, HotKeyOrderTest,
     ::testing::Values(
-        OrderCase{"ResetFromOff", [](auto& con, auto&) { flow::ResetHotKeys(con); }, {},
+        OrderCase{"ResetFromOff", [](auto& con, auto&) { flow::ResetHotKeys(con.keys(), con.display()); }, {},
                   {"+15", "+16", "+17", "+18", "+1"}},
-        OrderCase{"ResetFromOn", [](auto& con, auto&) { flow::ResetHotKeys(con); }, kAll, {"-5", "-10"}},
+        OrderCase{"ResetFromOn", [](auto& con, auto&) { flow::ResetHotKeys(con.keys(), con.display()); }, kAll,
+                  {"-5", "-10"}},
         // The male menu switches Esc on first, the female one last.
-        OrderCase{"MaleRosterMenu", [](auto& con, auto& s) { flow::BindRosterKeys(con, s, Sex::male); }, {},
+        OrderCase{"MaleRosterMenu", [](auto& con, auto& s) { flow::BindRosterKeys(con.keys(), s, Sex::male); }, {},
                   {"+15", "+16", "+17", "+18", "+10", "+5"}},
-        OrderCase{"FemaleRosterMenu", [](auto& con, auto& s) { flow::BindRosterKeys(con, s, Sex::female); }, {},
+        OrderCase{"FemaleRosterMenu", [](auto& con, auto& s) { flow::BindRosterKeys(con.keys(), s, Sex::female); }, {},
                   {"+10", "+5", "+15", "+16", "+17", "+18"}},
-        OrderCase{"EscapeOnly", [](auto& con, auto&) { flow::EnableEscapeTraps(con); }, {},
+        OrderCase{"EscapeOnly", [](auto& con, auto&) { flow::EnableEscapeTraps(con.keys()); }, {},
                   {"+15", "+16", "+17", "+18"}},
-        OrderCase{"UtilityMenu", [](auto& con, auto&) { flow::BindUtilityKeys(con); }, {},
+        OrderCase{"UtilityMenu", [](auto& con, auto&) { flow::BindUtilityKeys(con.keys()); }, {},
                   {"+15", "+16", "+17", "+18", "+1"}},
-        OrderCase{"ErrorTrap", [](auto& con, auto&) { flow::ErrorTrapKeys(con); }, {hotkey::kF1},
+        OrderCase{"ErrorTrap", [](auto& con, auto&) { flow::ErrorTrapKeys(con.keys()); }, {hotkey::kF1},
                   {"-1", "+15", "+16", "+17", "+18"}},
-        OrderCase{"ComputationOff", [](auto& con, auto&) { flow::SwitchComputationKeys(con, false); }, kAll,
+        OrderCase{"ComputationOff", [](auto& con, auto&) { flow::SwitchComputationKeys(con.keys(), false); }, kAll,
                   {"-5", "-10", "-15", "-16", "-17", "-18"}},
-        OrderCase{"ComputationOn", [](auto& con, auto&) { flow::SwitchComputationKeys(con, true); }, {},
+        OrderCase{"ComputationOn", [](auto& con, auto&) { flow::SwitchComputationKeys(con.keys(), true); }, {},
                   {"+5", "+10", "+15", "+16", "+17", "+18"}}),
     [](const ::testing::TestParamInfo<OrderCase>& i) { return std::string(i.param.name); });
 
 TEST_F(HotKeysTest, ResetLeadsEscUnderEveryLockAndF1ToTheEscapeHandler) {
-  flow::ResetHotKeys(con);
+  flow::ResetHotKeys(con.keys(), con.display());
   for (uint8_t locks : hotkey::kEscLockStates) {
     const auto j = Press(Esc(), locks);
     ASSERT_TRUE(j) << int{locks};
@@ -136,9 +137,9 @@ TEST_F(HotKeysTest, ResetLeadsEscUnderEveryLockAndF1ToTheEscapeHandler) {
 }
 
 TEST_F(HotKeysTest, UtilityMenuLeadsF1BackToItselfAndLeavesF5AndF10) {
-  flow::ResetHotKeys(con);
-  flow::BindRosterKeys(con, state, Sex::female);
-  flow::BindUtilityKeys(con);
+  flow::ResetHotKeys(con.keys(), con.display());
+  flow::BindRosterKeys(con.keys(), state, Sex::female);
+  flow::BindUtilityKeys(con.keys());
   const auto f1 = Press(F(1));
   ASSERT_TRUE(f1);
   EXPECT_EQ(f1->target, Target::kUtilityMenu);
@@ -155,7 +156,7 @@ TEST_F(HotKeysTest, RosterKeysLeadToThisMenuAndTheOtherSexs) {
   for (Sex sex : {Sex::male, Sex::female}) {
     const Sex other = flow::OtherSex(sex);
     state.rosterOf(other).publishedCount = 0;
-    flow::BindRosterKeys(con, state, sex);
+    flow::BindRosterKeys(con.keys(), state, sex);
     const auto f10 = Press(F(10));
     ASSERT_TRUE(f10);
     EXPECT_EQ(f10->target, Target::kRosterMenu);

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "console/console.h"
 #include "console/devices/cups_printer.h"
 #include "console/format/paper.h"
 #include "roster/printing.h"
@@ -51,7 +52,7 @@ struct Printing {
   std::string OnMemoryPrinter(Sex sex, Roster roster) {
     console::MemoryPrinterPort port;
     console::Console con{host, disk, port};
-    PrintAll(con, sex, roster);
+    PrintAll(con.printer(), con.clock(), sex, roster);
     return port.printed();
   }
 };
@@ -108,7 +109,7 @@ TEST(CupsPrintingTest, RawQueueGetsWhatTheMemoryPrinterGets) {
     console::CupsPrinterPort port("raw");
     console::Console con{printing.host, printing.disk, port};
     Roster r = MaleRoster(60);
-    PrintAll(con, Sex::male, r);
+    PrintAll(con.printer(), con.clock(), Sex::male, r);
   }
   EXPECT_EQ(WaitForFile(cups.rawOutput(), expected.size()), expected);
   ASSERT_TRUE(cups.WaitIdle(10000));
@@ -136,7 +137,7 @@ TEST(CupsPrintingTest, RawQueueGetsWhatTheMemoryPrinterGets) {
       errors.push_back(n);
       ASSERT_EQ(cups.Admin("cupsenable", "raw"), 0);
     });
-    PrintAll(con, Sex::female, female);
+    PrintAll(con.printer(), con.clock(), Sex::female, female);
   }
   EXPECT_EQ(errors, std::vector<int>{console::err::kPrinterNotReady});
   EXPECT_EQ(WaitForFile(cups.rawOutput(), expectedFemale.size()), expectedFemale);
@@ -150,7 +151,7 @@ TEST(CupsPrintingTest, PdfQueueMakesTheRosterPages) {
     console::CupsPrinterPort port("pdf");
     console::Console con{printing.host, printing.disk, port};
     Roster r = MaleRoster(60);
-    PrintAll(con, Sex::male, r);
+    PrintAll(con.printer(), con.clock(), Sex::male, r);
   }
   ASSERT_TRUE(cups.WaitIdle(20000)) << cups.Log();
   fs::path pdf;

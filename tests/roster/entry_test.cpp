@@ -47,7 +47,7 @@ TEST_F(EntryTest, MaleEntryScreenAtTheConfirmation) {
   EXPECT_EQ(Attr(20, 30), console::MakeAttr(15, 0));
   EXPECT_EQ(Attr(23, 3), console::MakeAttr(0, 7));
   EXPECT_EQ(Attr(22, 1), console::MakeAttr(3, 0));
-  EXPECT_EQ(con.screen().foreground(), 7);
+  EXPECT_EQ(con.display().screen().foreground(), 7);
 
   const model::Roster& r = state.male;
   EXPECT_EQ(r.count, 1);
@@ -302,7 +302,7 @@ TEST_F(EntryTest, HundredthAndHundredFirstStudentsWithAKeyDuringEachWait) {
     EXPECT_EQ(lines, 100);
   } else {
     // (No save question yet: the key is still there for it.)
-    EXPECT_EQ(con.PollKey(), "y");
+    EXPECT_EQ(con.keys().PollKey(), "y");
   }
 }
 
@@ -330,12 +330,12 @@ TEST_F(EntryTest, CapacityWarningLeavesTheScreenInFrontAsItWas) {
   // The help window moved the entry to page 1: the warning must not wipe it.
   AddMales(99);
   RosterKeys(Sex::male);
-  con.Locate(3, 1);
-  con.Print("BEFORE THE WARNING");
+  con.display().Locate(3, 1);
+  con.display().Print("BEFORE THE WARNING");
   host.Type("Z", 6000);
   ASSERT_TRUE(RunToWait([&] { EnterNewRecords(male); }));
-  EXPECT_EQ(con.screen().visiblePage(), 1);
-  EXPECT_EQ(con.screen().activePage(), 1);
+  EXPECT_EQ(con.display().screen().visiblePage(), 1);
+  EXPECT_EQ(con.display().screen().activePage(), 1);
   std::vector<std::string> want(25);
   want[2] = "BEFORE THE WARNING";
   want[14] = " 100 MALE NAME (Last - First NO Commas)........ Z";
@@ -408,7 +408,7 @@ TEST_F(EntryTest, ConfirmationWaitsWithoutSpinning) {
   // Two keys the question ignores, half a minute apart, then the script ends at the poll.
   host.Type("x", 30000);
   host.Type("q", 30000);
-  ASSERT_TRUE(RunToWait([&] { ui::PollYesNo(con); }));
+  ASSERT_TRUE(RunToWait([&] { ui::PollYesNo(con.keys()); }));
   // A poll that spins would show the screen thousands of times in that minute.
   EXPECT_LT(host.presents() - before, 100);
   EXPECT_GE(host.NowMs(), 60000);
@@ -434,13 +434,13 @@ TEST_F(EntryTest, EachSexPutsTheColoursBackAtItsOwnPointOfTheStep) {
       if (!warning && s.RowText(page, 1).starts_with("This is your last Entry")) warning = s.At(page, 1, 1).attr;
     };
     host.Type("Z", 1000);
-    con.SetColor(14, 1, 5);
+    con.display().SetColor(14, 1, 5);
     ASSERT_TRUE(RunToWait([&] { EnterNewRecords(Ctx(c.sex)); }));
     host.onPresent = nullptr;
     ASSERT_TRUE(warning);
     EXPECT_EQ(*warning == console::MakeAttr(7, 0), c.warningInPlainColours);
     // Both have the border back at 0 by the name.
-    EXPECT_EQ(con.screen().border(), 0);
+    EXPECT_EQ(con.display().screen().border(), 0);
     DropUnreadKeys();
   }
 }
@@ -458,9 +458,9 @@ TEST_F(EntryTest, OnlyTheMaleRecentEntriesPutTheBorderBack) {
     r.count = 2;
     r.entries[1].name = Name("A");
     r.entries[2].name = Name("B");
-    con.SetColor(7, 0, 5);
+    con.display().SetColor(7, 0, 5);
     RunToReturn([&] { RecentEntriesView(Ctx(c.sex)); });
-    EXPECT_EQ(con.screen().border(), c.border);
+    EXPECT_EQ(con.display().screen().border(), c.border);
   }
 }
 

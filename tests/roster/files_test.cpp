@@ -56,7 +56,7 @@ class FilesTest : public testing_support::ConsoleFixture {
 };
 
 TEST_F(FilesTest, NamingScreenGivesItsAdviceOnAClearedScreen) {
-  con.Write("old text");
+  con.display().Write("old text");
   Context ctx = Male();
   NamingScreen(ctx);
   const std::vector<std::string> expected = {
@@ -70,8 +70,8 @@ TEST_F(FilesTest, NamingScreenGivesItsAdviceOnAClearedScreen) {
       "",
   };
   for (int r = 1; r <= 8; ++r) EXPECT_EQ(Trimmed(r), expected[static_cast<size_t>(r - 1)]) << r;
-  EXPECT_EQ(con.CursorRow(), 9);
-  EXPECT_EQ(con.CursorColumn(), 1);
+  EXPECT_EQ(con.display().CursorRow(), 9);
+  EXPECT_EQ(con.display().CursorColumn(), 1);
 }
 
 struct SaveCase {
@@ -175,8 +175,8 @@ TEST_F(FilesTest, AQuoteThatGotIntoANameIsSavedAsAnApostrophe) {
 // The roster counts as saved only once its file is closed in place.
 TEST_F(FilesTest, ASaveLeftAtTheNamePromptLeavesTheRosterUnsaved) {
   GiveMaleTwoStudents();
-  con.TrapKey(flow::hotkey::kF10, [] { throw flow::Jump{flow::Target::kRosterMenu}; });
-  con.EnableTrap(flow::hotkey::kF10);
+  con.keys().TrapKey(flow::hotkey::kF10, [] { throw flow::Jump{flow::Target::kRosterMenu}; });
+  con.keys().EnableTrap(flow::hotkey::kF10);
   host.F(10);
   host.Type("PE4\r");  // the hot key acts once the line is ended
   Context ctx = Male();
@@ -227,7 +227,7 @@ TEST_F(FilesTest, FemaleSaveQuestionStandsAtTheCursorAndYesSaves) {
                              .forearm = 9, .wrist = 6};
   state.female.count = 1;
   state.female.fileName = "G";
-  con.Locate(7, 1);
+  con.display().Locate(7, 1);
   host.RecordFrames(true);
   host.Type("ay");
   Context ctx = Female();
@@ -402,8 +402,8 @@ TEST_F(FilesTest, OnlyTheMaleSaveMarksTheScreenWithItsBanner) {
   } cases[] = {{Sex::male, std::string(69, ' ') + "MALE", 1}, {Sex::female, "", 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row21);
-    con.ClearScreen();
-    con.Locate(10, 5);
+    con.display().ClearScreen();
+    con.display().Locate(10, 5);
     Context ctx(con, state, c.sex);
     ctx.roster.entries[1] = MaleStudent("SMITH JOHN     ", 32.5f, 15.25f, 70);
     ctx.roster.count = 1;
@@ -411,7 +411,7 @@ TEST_F(FilesTest, OnlyTheMaleSaveMarksTheScreenWithItsBanner) {
     SaveRoster(ctx);
     EXPECT_TRUE(ctx.roster.saved);
     EXPECT_EQ(Trimmed(21), c.row21);
-    EXPECT_EQ(con.CursorRow(), c.cursorRow);
+    EXPECT_EQ(con.display().CursorRow(), c.cursorRow);
   }
 }
 

@@ -177,7 +177,7 @@ TEST_F(ListingTest, SortQuestionScreenIgnoresOtherKeys) {
   EXPECT_EQ(Screen(), want);
   EXPECT_EQ(Attr(10, 1), console::MakeAttr(0, 7));
   EXPECT_EQ(Attr(10, 21), console::MakeAttr(0, 7));
-  EXPECT_EQ(con.CursorRow(), 1);
+  EXPECT_EQ(con.display().CursorRow(), 1);
   host.Type("N");
   RunToReturn([&] { SortQuestion(male); });
   EXPECT_EQ(state.male.entries[1].name, Name("SMITH"));

@@ -36,7 +36,7 @@ struct Abort {};
 TEST_F(PrintingTest, PrintAllIsOnePrintoutNamedAfterTheFile) {
   Roster r = MaleRoster(60);
   Roster copy = r;
-  PrintAll(con, Sex::male, r);
+  PrintAll(con.printer(), con.clock(), Sex::male, r);
   EXPECT_EQ(printer.printed(), Printed(Sex::male, copy));
   EXPECT_EQ(printer.titles(), std::vector<std::string>{"PE4.MAL"});
   EXPECT_GE(printer.ends(), 1);
@@ -45,14 +45,14 @@ TEST_F(PrintingTest, PrintAllIsOnePrintoutNamedAfterTheFile) {
   female.fileName = "PE10";
   female.count = 1;
   female.entries[1] = Female("DOE - JANE     ", 23.5f);
-  PrintAll(con, Sex::female, female);
+  PrintAll(con.printer(), con.clock(), Sex::female, female);
   EXPECT_EQ(printer.titles(), (std::vector<std::string>{"PE4.MAL", "PE10.FML"}));
   EXPECT_GT(printer.ends(), ends);
 }
 
 TEST_F(PrintingTest, PrintOnePrintsTheHeaderAndOneStudent) {
   Roster r = MaleRoster(3);
-  PrintOne(con, Sex::male, r, 2);
+  PrintOne(con.printer(), con.clock(), Sex::male, r, 2);
   EXPECT_EQ(Lines(printer.printed()),
             (std::vector<std::string>{"PE4           04-15-1990    14:05:09", "",
                                       "-----NAME----------ABDOMIN------------NECK---------HEIGHT--COMPOSITION",
@@ -62,7 +62,7 @@ TEST_F(PrintingTest, PrintOnePrintsTheHeaderAndOneStudent) {
   female.fileName = "PE10";
   female.count = 1;
   female.entries[1] = Female("ABCDEFGHIJKLMNOPQRST", 23.5f);
-  PrintOne(con, Sex::female, female, 1);
+  PrintOne(con.printer(), con.clock(), Sex::female, female, 1);
   EXPECT_EQ(female.entries[1].name, "ABCDEFGHIJKLMNO");
 }
 
@@ -71,7 +71,7 @@ TEST_F(PrintingTest, PrintOneRefusesASlotOutsideTheRosterLoudly) {
   Roster r = MaleRoster(3);
   r.entries[4] = Male("NOT A STUDENT", 1, 1, 1, 1);
   for (int k : {0, -1, 4, 101, 102, 40000}) {
-    EXPECT_THROW(PrintOne(con, Sex::female, r, k), std::out_of_range) << k;
+    EXPECT_THROW(PrintOne(con.printer(), con.clock(), Sex::female, r, k), std::out_of_range) << k;
   }
   EXPECT_EQ(printer.printed(), "");
   EXPECT_EQ(printer.sends(), 0);
@@ -90,7 +90,7 @@ TEST_F(PrintingTest, RetryResendsTheFailedLineAndTheReportGoesOn) {
     port.FailAfter(10, error, 3);  // line 11 fails three times, then the printer is back
     Roster r = MaleRoster(60);
     Roster copy = r;
-    PrintAll(console, Sex::male, r);
+    PrintAll(console.printer(), console.clock(), Sex::male, r);
     EXPECT_EQ(seen, std::vector<int>(3, error));
     EXPECT_EQ(port.printed(), Printed(Sex::male, copy)) << error;
     EXPECT_EQ(port.sends(), 70 + 3);
@@ -104,14 +104,14 @@ TEST_F(PrintingTest, AbortLeavesWithTheLinesPrintedSoFar) {
   printer.FailAfter(6, kPrinterNotReady);
   Roster r = MaleRoster(10);
   Roster copy = r;
-  EXPECT_THROW(PrintAll(con, Sex::male, r), Abort);
+  EXPECT_THROW(PrintAll(con.printer(), con.clock(), Sex::male, r), Abort);
   const std::vector<std::string> all = Lines(Printed(Sex::male, copy));
   const std::vector<std::string> printed = Lines(printer.printed());
   ASSERT_EQ(printed.size(), 6u);
   EXPECT_TRUE(std::equal(printed.begin(), printed.end(), all.begin()));
   EXPECT_EQ(printer.ends(), 2) << "begun (ending nothing) and ended by the abort";
 
-  PrintOne(con, Sex::male, r, 1);
+  PrintOne(con.printer(), con.clock(), Sex::male, r, 1);
   const std::vector<std::string> after = Lines(printer.printed());
   ASSERT_EQ(after.size(), 12u);
   EXPECT_EQ(after[6], "PE4           04-15-1990    14:05:09");

@@ -71,8 +71,8 @@ class RosterFixture : public testing_support::BasicConsoleFixture<RosterHost> {
 
   // The hot keys as a roster menu of the sex leaves them.
   void RosterKeys(Sex sex) {
-    flow::ResetHotKeys(con);
-    flow::BindRosterKeys(con, state, sex);
+    flow::ResetHotKeys(con.keys(), con.display());
+    flow::BindRosterKeys(con.keys(), state, sex);
   }
 
   // Runs a screen that must end in a Jump; the Jump it ended with.
@@ -117,7 +117,7 @@ class RosterFixture : public testing_support::BasicConsoleFixture<RosterHost> {
   // Reads and drops what is left of the script (an answer no screen asked for), so the next
   // screen starts afresh.
   void DropUnreadKeys() {
-    while (!host.scriptEmpty()) con.PollKey();
+    while (!host.scriptEmpty()) con.keys().PollKey();
   }
 
   // The 25 rows of a page (the visible one by default) without trailing blanks.

@@ -24,11 +24,11 @@ class ScreeningTest : public RosterFixture {
   void AddBad(Sex sex) { sex == Sex::male ? AddBadMale() : AddBadFemale(); }
   // Something on the page in front, to see that the dialog leaves it alone.
   void DrawRosterScreen() {
-    con.ClearScreen();
-    con.Locate(3, 1);
-    con.Print("THE ROSTER SCREEN");
-    con.Locate(20, 1);
-    con.Print("STILL HERE");
+    con.display().ClearScreen();
+    con.display().Locate(3, 1);
+    con.display().Print("THE ROSTER SCREEN");
+    con.display().Locate(20, 1);
+    con.display().Print("STILL HERE");
   }
 };
 
@@ -37,12 +37,12 @@ TEST_F(ScreeningTest, MaleDialogOnPageOne) {
   DrawRosterScreen();
   const auto page0 = Screen(0);
   // Page 1 still holds what an earlier notice left: the dialog writes over it.
-  con.SetPages(1, 1);
-  con.Locate(1, 1);
-  con.Print("AN EARLIER NOTICE");
-  con.SetPages(0, 0);
+  con.display().SetPages(1, 1);
+  con.display().Locate(1, 1);
+  con.display().Print("AN EARLIER NOTICE");
+  con.display().SetPages(0, 0);
   ASSERT_TRUE(RunToWait([&] { ComputeComposition(male, 1); }));
-  EXPECT_EQ(con.screen().visiblePage(), 1);
+  EXPECT_EQ(con.display().screen().visiblePage(), 1);
   std::vector<std::string> want(25);
   want[0] = "AN EARLIER NOTICE";
   want[10] = "       THE BODY COMPOSITION OF THIS STUDENT IS OUT OF POSSIBLE RANGE.";
@@ -60,7 +60,7 @@ TEST_F(ScreeningTest, FemaleDialogStartsAtRowTenInTheCursorsColumn) {
   DrawRosterScreen();
   const auto page0 = Screen(0);
   ASSERT_TRUE(RunToWait([&] { ComputeComposition(female, 1); }));
-  EXPECT_EQ(con.screen().visiblePage(), 1);
+  EXPECT_EQ(con.display().screen().visiblePage(), 1);
   std::vector<std::string> want(25);
   want[9] = "      THE BODY COMPOSITION OF THIS STUDENT IS OUT OF POSSIBLE RANGE.";
   want[11] = "                                OR";
@@ -107,8 +107,8 @@ TEST_P(AnswerTest, AnswersReadInOppositeSenses) {
     // The male dialog clears its page before the correction; the female one does not.
     EXPECT_EQ(Trimmed(ac.sex == Sex::male ? 17 : 16, 1).empty(), ac.sex == Sex::male);
   }
-  EXPECT_EQ(con.screen().visiblePage(), 0);
-  EXPECT_EQ(con.screen().activePage(), 0);
+  EXPECT_EQ(con.display().screen().visiblePage(), 0);
+  EXPECT_EQ(con.display().screen().activePage(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,17 +130,17 @@ TEST_F(ScreeningTest, DialogLeavesThePageInFrontAsItWasWhenThatIsPageOne) {
     roster::Context& ctx = Ctx(sex);
     ctx.roster.count = 0;
     AddBad(sex);
-    con.SetPages(1, 1);
+    con.display().SetPages(1, 1);
     DrawRosterScreen();
-    con.Locate(21, 1);
+    con.display().Locate(21, 1);
     const auto page1 = Screen(1);
     host.Type(sex == Sex::male ? "n\r" : "N\r");
     RunToReturn([&] { ComputeComposition(ctx, 1); });
     EXPECT_EQ(Screen(1), page1);
-    EXPECT_EQ(con.screen().visiblePage(), 1);
-    EXPECT_EQ(con.screen().activePage(), 1);
+    EXPECT_EQ(con.display().screen().visiblePage(), 1);
+    EXPECT_EQ(con.display().screen().activePage(), 1);
     // The female dialog first puts the cursor on row 10 of the page in use.
-    EXPECT_EQ(con.CursorRow(), sex == Sex::male ? 21 : 10);
+    EXPECT_EQ(con.display().CursorRow(), sex == Sex::male ? 21 : 10);
   }
 }
 
@@ -196,11 +196,11 @@ TEST_F(ScreeningTest, HotKeyAtTheDialogLeavesAfterTheAnswerWithThePagesBack) {
   // The answer ends the dialog; the key is acted on at the next step of whatever follows.
   const auto jump = RunToJump([&] {
     ComputeComposition(male, 1);
-    con.Step();
+    con.keys().Step();
   });
   ASSERT_TRUE(jump);
   EXPECT_EQ(jump->target, Target::kRosterMenu);
-  EXPECT_EQ(con.screen().visiblePage(), 0);
+  EXPECT_EQ(con.display().screen().visiblePage(), 0);
   EXPECT_EQ(Trimmed(3), "THE ROSTER SCREEN");
 }
 

@@ -51,15 +51,15 @@ TEST_F(DataDriveTest, TheQuestionsStandWhereTheOldAnswersAre) {
   expected[9] = std::string(kDriveQuestion) + "C:";
   expected[9].resize(80, ' ');
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(Row(r), expected[static_cast<size_t>(r - 1)]) << "row " << r;
-  EXPECT_EQ(con.CursorRow(), 10);
-  EXPECT_EQ(con.CursorColumn(), 66);
+  EXPECT_EQ(con.display().CursorRow(), 10);
+  EXPECT_EQ(con.display().CursorColumn(), 66);
 
   // Enter keeps the drive; the path question stands on row 12 over the old path.
   host.Type("\r");
   EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kDataDrive}));
   EXPECT_EQ(Row(12).substr(0, 46), std::string(kPathQuestion) + "\\CLASSES");
-  EXPECT_EQ(con.CursorRow(), 12);
-  EXPECT_EQ(con.CursorColumn(), 39);
+  EXPECT_EQ(con.display().CursorRow(), 12);
+  EXPECT_EQ(con.display().CursorColumn(), 39);
 }
 
 struct DriveAnswer {
@@ -110,7 +110,7 @@ TEST_F(DataDriveTest, ADriveChosenIsWhereRosterFilesAreListed) {
 
 TEST_F(DataDriveTest, AnEmptyDriveAnswerKeepsTheOldOneAndAsksThePath) {
   state.dataDrive = "B:";
-  con.SelectDrive(0);  // A: chosen earlier
+  con.files().SelectDrive(0);  // A: chosen earlier
   EXPECT_FALSE(Dialog({"", "\\"}));
   EXPECT_EQ(state.dataDrive, "B:");
   EXPECT_EQ(disk.defaultDrive(), 'A');  // no drive selected
@@ -165,7 +165,7 @@ class RefusedPathTest : public DataDriveTest, public ::testing::WithParamInterfa
 TEST_P(RefusedPathTest, IsNotADirectoryAndTheDriveStaysInside) {
   std::string typed = GetParam().typed;
   if (const size_t at = typed.find('@'); at != std::string::npos) typed.replace(at, 1, outsideName);
-  ASSERT_EQ(con.ChangeDirectory("\\CLASSES"), 0);
+  ASSERT_EQ(con.files().ChangeDirectory("\\CLASSES"), 0);
   EXPECT_FALSE(Dialog({"C:", typed, "\\CLASSES\\PE4"}));
   EXPECT_TRUE(host.scriptEmpty());
   EXPECT_EQ(host.bells(), 1);
@@ -189,7 +189,7 @@ TEST_F(DataDriveTest, AMappedDriveWhoseDirectoryIsGoneIsDriveNotReady) {
   EXPECT_TRUE(host.Showed(14, "(R)etry or (A)bort"));
   EXPECT_EQ(disk.defaultDrive(), 'D');
   EXPECT_EQ(mainMenuShown, 2);
-  EXPECT_EQ(con.screen().width(), 80);
+  EXPECT_EQ(con.display().screen().width(), 80);
 }
 
 TEST_F(DataDriveTest, RetryAfterTheDriveCameBackChangesTheDirectory) {

@@ -78,7 +78,7 @@ TEST_F(ErrorTrapTest, PrinterNotReadyDialog) {
   PrintTwoLinesOnAFailingPrinter();
   // The script ends inside the dialog: look at it.
   EXPECT_FALSE(RunTestActivityUntilIdle());
-  EXPECT_EQ(con.screen().width(), 40);
+  EXPECT_EQ(con.display().screen().width(), 40);
   EXPECT_EQ(Trimmed(10), "E R R O R");
   EXPECT_EQ(Attr(10, 1), console::MakeAttr(30, 0));
   EXPECT_EQ(Attr(13, 2), console::MakeAttr(7, 0));
@@ -129,7 +129,7 @@ TEST_P(TrapTableTest, ShowsItsLinesThenGoesWhereTheTableSays) {
   if (t.pauseMs > 0) {
     EXPECT_NEAR(static_cast<double>(goneAt - shownAt), kTuneMs + kFirstPauseMs + t.pauseMs, 2);
   }
-  EXPECT_EQ(con.screen().width(), 80);
+  EXPECT_EQ(con.display().screen().width(), 80);
 
   const bool saved = t.end == End::kMaleSave || t.end == End::kFemaleSave;
   const std::string male = t.end == End::kMaleSave ? "NEWNAME" : t.maleForgotten ? "" : "PE4";
@@ -146,7 +146,7 @@ TEST_P(TrapTableTest, ShowsItsLinesThenGoesWhereTheTableSays) {
     case End::kMainMenu:
       EXPECT_EQ(mainMenuShown, 1);
       EXPECT_EQ(HighlightedItem(), 1);
-      EXPECT_FALSE(con.keyboard().TrapEnabled(flow::hotkey::kF10));
+      EXPECT_FALSE(con.keys().keyboard().TrapEnabled(flow::hotkey::kF10));
       break;
     case End::kMaleMenu:
     case End::kFemaleMenu:
@@ -211,7 +211,7 @@ TEST_P(RetryAbortTest, AnswersTheDialog) {
   EXPECT_FALSE(RunTestActivityUntilIdle());
   EXPECT_EQ(printer.printed(), c.printed);
   EXPECT_EQ(lines, c.lines);
-  EXPECT_EQ(con.screen().width(), 80);
+  EXPECT_EQ(con.display().screen().width(), 80);
   EXPECT_EQ(mainMenuShown, 1);
 }
 
@@ -254,11 +254,11 @@ TEST_F(ErrorTrapTest, RetryRunsOnlyTheFailedOperationAgain) {
   EXPECT_EQ(after, 1);
   // The activity ended normally, so the main menu follows.
   EXPECT_EQ(mainMenuShown, 1);
-  EXPECT_EQ(con.screen().width(), 80);
+  EXPECT_EQ(con.display().screen().width(), 80);
 }
 
 TEST_F(ErrorTrapTest, EscDuringTheDialogTakesEffectRightAfterTheAnswer) {
-  flow::ResetHotKeys(con);
+  flow::ResetHotKeys(con.keys(), con.display());
   PrintTwoLinesOnAFailingPrinter();
   host.Esc();
   host.Type("R");
@@ -272,7 +272,7 @@ TEST_F(ErrorTrapTest, EscDuringTheDialogTakesEffectRightAfterTheAnswer) {
 TEST_F(ErrorTrapTest, AKeyDuringTheFileNotFoundPauseEndsItAndIsLeftForTheRosterMenu) {
   state.currentActivity = Activity::kMaleRoster;
   std::ofstream(dir.path() / "PE4.MAL", std::ios::binary) << "";
-  testActivity = [](App& a) { a.console().OpenForInput("NOPE.MAL"); };
+  testActivity = [](App& a) { a.console().files().OpenForInput("NOPE.MAL"); };
   // Due half a second into the two-second pause; the roster menu that comes back takes it.
   host.Type("2", kTuneMs + kFirstPauseMs + 500);
   EXPECT_FALSE(RunTestActivityUntilIdle());
@@ -298,7 +298,7 @@ TEST_P(IllegalFunctionCallTest, DiscardsPendingKeysAndReturnsSilently) {
   const bool inDevice = GetParam().inDeviceOperation;
   testActivity = [inDevice](App& a) {
     // Keys already typed: a "q" reaching the main menu would quit.
-    for (int i = 0; i < 3; ++i) a.console().keyboard().Press(KeyEvent::Char('q'));
+    for (int i = 0; i < 3; ++i) a.console().keys().keyboard().Press(KeyEvent::Char('q'));
     if (inDevice)
       a.console().Device([] { console::Raise(console::err::kIllegalFunctionCall); });
     else
@@ -326,22 +326,23 @@ TEST_F(ErrorTrapTest, DeleteInTheMainMenuGoesBackToItSilently) {
 
 TEST_F(ErrorTrapTest, OnEntryEscIsTrappedAgainF1IsOffAndF5F10StayAsTheyWere) {
   namespace hotkey = flow::hotkey;
-  flow::ResetHotKeys(con);
-  flow::BindRosterKeys(con, state, Sex::male);
+  flow::ResetHotKeys(con.keys(), con.display());
+  flow::BindRosterKeys(con.keys(), state, Sex::male);
   // As while a composition is computed: the Esc traps and F5 are off.
-  for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) con.DisableTrap(n);
-  con.DisableTrap(hotkey::kF5);
+  for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) con.keys().DisableTrap(n);
+  con.keys().DisableTrap(hotkey::kF5);
   FailWith(console::err::kFileAlreadyOpen);
   EXPECT_FALSE(RunTestActivityUntilIdle());
-  for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) EXPECT_TRUE(con.keyboard().TrapEnabled(n)) << n;
-  EXPECT_FALSE(con.keyboard().TrapEnabled(hotkey::kF1));
-  EXPECT_FALSE(con.keyboard().TrapEnabled(hotkey::kF5));
-  EXPECT_TRUE(con.keyboard().TrapEnabled(hotkey::kF10));
+  for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n)
+    EXPECT_TRUE(con.keys().keyboard().TrapEnabled(n)) << n;
+  EXPECT_FALSE(con.keys().keyboard().TrapEnabled(hotkey::kF1));
+  EXPECT_FALSE(con.keys().keyboard().TrapEnabled(hotkey::kF5));
+  EXPECT_TRUE(con.keys().keyboard().TrapEnabled(hotkey::kF10));
 }
 
 TEST_F(ErrorTrapTest, AfterAnAbortF1IsAnOrdinaryKeyAndF5StillSwitchesRosters) {
-  flow::ResetHotKeys(con);
-  flow::BindRosterKeys(con, state, Sex::male);  // as the male roster menu leaves them
+  flow::ResetHotKeys(con.keys(), con.display());
+  flow::BindRosterKeys(con.keys(), state, Sex::male);  // as the male roster menu leaves them
   PrintTwoLinesOnAFailingPrinter();
   host.Type("a", 5000);
   host.F(1);  // ignored by the main menu
@@ -359,21 +360,21 @@ TEST_F(ErrorTrapTest, AFailureInsideTheTrapStillEndsInTheMainMenu) {
   PrintTwoLinesOnAFailingPrinter();
   EXPECT_FALSE(RunTestActivityUntilIdle());
   EXPECT_EQ(mainMenuShown, 1);
-  EXPECT_EQ(con.screen().width(), 80);
+  EXPECT_EQ(con.display().screen().width(), 80);
   EXPECT_EQ(HighlightedItem(), 1);
 }
 
 TEST_F(ErrorTrapTest, AnErrorOutsideADeviceDropsTheUnfinishedSave) {
   std::ofstream(dir.path() / "PE4.MAL", std::ios::binary) << "\"OLD\",1,2,3\r\n";
   testActivity = [](App& a) {
-    a.console().OpenForOutput("PE4.MAL");
-    console::WriteRecord(a.console().file(), {console::Value(std::string("HALF")), console::Value(1.0f)});
+    a.console().files().OpenForOutput("PE4.MAL");
+    console::WriteRecord(a.console().files().output(), {console::Value(std::string("HALF")), console::Value(1.0f)});
     console::Raise(console::err::kOverflow);  // as a composition too large to round
   };
   EXPECT_FALSE(RunTestActivityUntilIdle());
   EXPECT_EQ(mainMenuShown, 1);
   // A later Close has nothing left to put in place of the old file.
-  con.Close();
+  con.files().Close();
   std::ifstream f(dir.path() / "PE4.MAL", std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>()), "\"OLD\",1,2,3\r\n");
 }

@@ -108,8 +108,8 @@ TEST_P(MenuScreenTest, HeaderAndMenuWindowsRowByRow) {
   for (int col = 15; col <= 70; ++col) EXPECT_EQ(Attr(6, col), console::MakeAttr(c.bar, 0)) << col;
   for (auto [row, col] : {std::pair{7, 14}, {7, 15}, {12, 71}, {17, 14}, {19, 40}})
     EXPECT_EQ(Attr(row, col), console::MakeAttr(0, 7)) << row << "," << col;
-  EXPECT_TRUE(con.keyboard().TrapEnabled(flow::hotkey::kF5));
-  EXPECT_TRUE(con.keyboard().TrapEnabled(flow::hotkey::kF10));
+  EXPECT_TRUE(con.keys().keyboard().TrapEnabled(flow::hotkey::kF5));
+  EXPECT_TRUE(con.keys().keyboard().TrapEnabled(flow::hotkey::kF10));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -40,9 +40,9 @@ TEST_F(ShellTest, TitleScreenWhole) {
       "╚═══════════════════════════════════════════════════════════════════════════╝",
       "", "", "", "", "", "", "",
   };
-  EXPECT_EQ(PageText(con.screen()), expected);
+  EXPECT_EQ(PageText(con.display().screen()), expected);
   // All of it light grey on black.
-  EXPECT_EQ(PageColours(con.screen(), {{0x07, '.'}}, 0x07), Rows(25, ""));
+  EXPECT_EQ(PageColours(con.display().screen(), {{0x07, '.'}}, 0x07), Rows(25, ""));
 }
 
 TEST_F(ShellTest, MainMenuWhole) {
@@ -77,14 +77,14 @@ TEST_F(ShellTest, MainMenuWhole) {
       "",
       "",
   };
-  EXPECT_EQ(PageText(con.screen()), expected);
+  EXPECT_EQ(PageText(con.display().screen()), expected);
   // g: green frame, t: black on grey text, h: the light green bar on item 1.
   const std::string frame = "..............ggggggggggggggggggggggggggggggggggggggggggggggggggggg";
   const std::string text = "..............gtttttttttttttttttttttttttttttttttttttttttttttttttttg";
   const std::string bar = "..............gthhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhtg";
   const Rows colours = {"", "", frame, text, text, text, frame, "", frame, bar, text, text, text, text, text,
                         frame, "", frame, text, text, text, frame, "", "", ""};
-  EXPECT_EQ(PageColours(con.screen(), {{0x07, '.'}, {0x02, 'g'}, {0x70, 't'}, {0x0A, 'h'}}, 0x07), colours);
+  EXPECT_EQ(PageColours(con.display().screen(), {{0x07, '.'}, {0x02, 'g'}, {0x70, 't'}, {0x0A, 'h'}}, 0x07), colours);
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ using flow::Jump;
 using flow::Target;
 
 TEST_F(ShellTest, TitleScreenIsFramedAndForcesCapsLock) {
-  con.keyboard().SetFlags(0x33);
+  con.keys().keyboard().SetFlags(0x33);
   EXPECT_FALSE(RunUntilIdle());
-  EXPECT_EQ(con.keyboardFlags(), 0x40);
+  EXPECT_EQ(con.keys().keyboardFlags(), 0x40);
   // Corners and edges of the 77-column frame on rows 5 to 18.
   EXPECT_EQ(Ch(5, 1), 201);
   EXPECT_EQ(Ch(5, 2), 205);
@@ -61,7 +61,7 @@ TEST_F(ShellTest, TitleScreenIsFramedAndForcesCapsLock) {
 TEST_F(ShellTest, MainMenuWindowsStandWhereTheyShould) {
   host.Type(" ");
   EXPECT_FALSE(RunUntilIdle());
-  EXPECT_EQ(con.screen().visiblePage(), 3);
+  EXPECT_EQ(con.display().screen().visiblePage(), 3);
   // Menu window: rows 9 to 16, columns 15 to 67, double frame.
   EXPECT_EQ(Ch(9, 15), 201);
   EXPECT_EQ(Ch(9, 67), 187);
@@ -102,8 +102,8 @@ TEST_F(ShellTest, MainMenuWindowsStandWhereTheyShould) {
 TEST_F(ShellTest, QuitsAtOnceOnQAndClearsTheLocks) {
   host.Type(" q");
   EXPECT_TRUE(RunUntilIdle());
-  EXPECT_EQ(con.keyboardFlags(), 0x00);
-  EXPECT_EQ(con.screen().visiblePage(), 0);
+  EXPECT_EQ(con.keys().keyboardFlags(), 0x00);
+  EXPECT_EQ(con.display().screen().visiblePage(), 0);
   EXPECT_EQ(Row(1), std::string(80, ' '));
 }
 
@@ -145,7 +145,7 @@ TEST_F(ShellTest, QuitIsNotPreselectedWhenTheMenuComesBack) {
 TEST_F(ShellTest, KeysTypedAheadOnTheTitleScreenAreDiscarded) {
   for (char c : std::string("qqqqqqqqqqqq")) host.TypeAhead(console::KeyEvent::Char(static_cast<uint8_t>(c)));
   EXPECT_FALSE(RunUntilIdle());  // still in the main menu: none of the q's reached it
-  EXPECT_EQ(con.screen().visiblePage(), 3);
+  EXPECT_EQ(con.display().screen().visiblePage(), 3);
   EXPECT_EQ(HighlightedItem(), 1);
 }
 
@@ -251,8 +251,8 @@ TEST_P(QuitAnswerTest, OnlyAnAnswerStartingWithYSavesTheRoster) {
   EXPECT_GE(FirstFrameWith(host, "SAVE MALE FILE Y/N? "), 0);
   EXPECT_EQ(FirstFrameWith(host, "SAVE FEMALE"), -1);
   // The save goes through the male roster menu, which sets up its hot keys.
-  EXPECT_EQ(con.keyboard().TrapEnabled(flow::hotkey::kF10), GetParam().saves);
-  EXPECT_EQ(con.keyboardFlags(), 0x00);
+  EXPECT_EQ(con.keys().keyboard().TrapEnabled(flow::hotkey::kF10), GetParam().saves);
+  EXPECT_EQ(con.keys().keyboardFlags(), 0x00);
   // A save under the roster's own name, and Quit went on to the end.
   EXPECT_EQ(std::filesystem::exists(dir.path() / "PE4.MAL"), GetParam().saves);
   EXPECT_EQ(state.male.saved, GetParam().saves);
@@ -280,7 +280,7 @@ TEST_F(ShellTest, QuitAsksForTheMaleRosterFirstThenTheFemale) {
 }
 
 TEST_F(ShellTest, AQuitLeftByEscBringsTheMenuBackOnItsFirstItem) {
-  con.keyboard().SetFlags(0x40);
+  con.keys().keyboard().SetFlags(0x40);
   state.male.publishedCount = 3;
   host.Type("q");
   host.Esc();  // held while the answer is typed
@@ -288,8 +288,8 @@ TEST_F(ShellTest, AQuitLeftByEscBringsTheMenuBackOnItsFirstItem) {
   EXPECT_FALSE(RunMenusUntilIdle());
   EXPECT_EQ(mainMenuShown, 2);
   EXPECT_EQ(HighlightedItem(), 1);
-  EXPECT_EQ(con.screen().visiblePage(), 3);
-  EXPECT_EQ(con.keyboardFlags(), 0x40);  // the quit never got as far as the locks
+  EXPECT_EQ(con.display().screen().visiblePage(), 3);
+  EXPECT_EQ(con.keys().keyboardFlags(), 0x40);  // the quit never got as far as the locks
 }
 
 TEST_F(ShellTest, EscapeAndF1LeaveActivitiesForTheMainMenu) {
@@ -309,7 +309,7 @@ TEST_F(ShellTest, EscapeAndF1LeaveActivitiesForTheMainMenu) {
   EXPECT_FALSE(RunMenusUntilIdle());
   EXPECT_TRUE(host.scriptEmpty());
   EXPECT_EQ(utilityMenus, 2);
-  EXPECT_EQ(con.screen().visiblePage(), 3);
+  EXPECT_EQ(con.display().screen().visiblePage(), 3);
   EXPECT_EQ(mainMenuShown, 3);
   // F1 left the main menu while it was waiting, and a waiting menu holds no choice.
   EXPECT_EQ(HighlightedItem(), 1);
@@ -337,14 +337,15 @@ class TrapsOnEntryTest : public ShellTest, public ::testing::WithParamInterface<
 // The roster menus and the drive dialog trap Esc again on entry, whatever turned it off before.
 TEST_P(TrapsOnEntryTest, EscIsTrappedAgain) {
   namespace hotkey = flow::hotkey;
-  flow::ResetHotKeys(con);
-  for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) con.DisableTrap(n);
+  flow::ResetHotKeys(con.keys(), con.display());
+  for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) con.keys().DisableTrap(n);
   host.Type(GetParam().item);
   EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kEnterMainMenu}));
-  for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) EXPECT_TRUE(con.keyboard().TrapEnabled(n)) << n;
-  EXPECT_EQ(con.keyboard().TrapEnabled(hotkey::kF5), GetParam().rosterKeys);
-  EXPECT_EQ(con.keyboard().TrapEnabled(hotkey::kF10), GetParam().rosterKeys);
-  EXPECT_TRUE(con.keyboard().TrapEnabled(hotkey::kF1));
+  for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n)
+    EXPECT_TRUE(con.keys().keyboard().TrapEnabled(n)) << n;
+  EXPECT_EQ(con.keys().keyboard().TrapEnabled(hotkey::kF5), GetParam().rosterKeys);
+  EXPECT_EQ(con.keys().keyboard().TrapEnabled(hotkey::kF10), GetParam().rosterKeys);
+  EXPECT_TRUE(con.keys().keyboard().TrapEnabled(hotkey::kF1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, TrapsOnEntryTest,
@@ -411,7 +412,7 @@ void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
 class EscLockTest : public ShellTest, public ::testing::WithParamInterface<LockCase> {};
 
 TEST_P(EscLockTest, EscLeavesAnActivityWhateverTheLocks) {
-  con.keyboard().SetFlags(GetParam().flags);
+  con.keys().keyboard().SetFlags(GetParam().flags);
   host.Type("m");
   host.Esc();
   EXPECT_FALSE(RunMenusUntilIdle());

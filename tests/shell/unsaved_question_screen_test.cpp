@@ -134,8 +134,8 @@ TEST_P(QuestionScreen, StandsAloneOnAClearedScreen) {
   std::vector<std::string> want(25);
   want[0] = Question(sex, item);
   EXPECT_EQ(testing_support::PageText(screen()), want);
-  EXPECT_EQ(con.CursorRow(), 2);
-  EXPECT_EQ(con.CursorColumn(), 1);
+  EXPECT_EQ(con.display().CursorRow(), 2);
+  EXPECT_EQ(con.display().CursorColumn(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, QuestionScreen,

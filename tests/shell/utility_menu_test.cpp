@@ -81,9 +81,9 @@ TEST_F(UtilityMenuTest, TheMenuScreen) {
   EXPECT_EQ(Attr(7, 35), console::MakeAttr(2, 0));   // the title
   EXPECT_EQ(Attr(8, 17), console::MakeAttr(0, 7));   // the text
   EXPECT_EQ(Attr(13, 26), console::MakeAttr(2, 0));  // the prompt
-  EXPECT_EQ(con.CursorRow(), 15);
-  EXPECT_EQ(con.CursorColumn(), 15);
-  EXPECT_TRUE(con.keyboard().TrapEnabled(hotkey::kF1));
+  EXPECT_EQ(con.display().CursorRow(), 15);
+  EXPECT_EQ(con.display().CursorColumn(), 15);
+  EXPECT_TRUE(con.keys().keyboard().TrapEnabled(hotkey::kF1));
 }
 
 struct EraseAnswer {
@@ -173,7 +173,7 @@ TEST_F(UtilityMenuTest, EraseWithNoFileOfThatSexIsFileNotFoundThenTheMainMenu) {
   EXPECT_TRUE(host.Showed(13, "FILE NOT FOUND"));
   EXPECT_FALSE(ShowedOnAnyRow("Type in the file to erase"));
   EXPECT_EQ(mainMenuShown, 2);
-  EXPECT_EQ(con.screen().width(), 80);
+  EXPECT_EQ(con.display().screen().width(), 80);
 }
 
 TEST_F(UtilityMenuTest, EraseOfANameThatMatchesNothingIsFileNotFound) {
@@ -330,7 +330,7 @@ TEST_F(UtilityMenuTest, EscInTheMenuLeadsToTheMainMenuAndF1ThenToItToo) {
   EXPECT_FALSE(RunMenusUntilIdle());
   EXPECT_TRUE(host.scriptEmpty());
   EXPECT_EQ(mainMenuShown, 3);
-  EXPECT_EQ(con.screen().visiblePage(), 3);
+  EXPECT_EQ(con.display().screen().visiblePage(), 3);
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ class ViewerShellTest : public shell_test::ShellFixture {
     host.SetIdleLimitMs(10000);
     host.RecordFrames(true);
     disk.SetHelpDirectories({installed.path()});
-    flow::ResetHotKeys(con);
+    flow::ResetHotKeys(con.keys(), con.display());
   }
-  bool Trapped(int n) { return con.keyboard().TrapEnabled(n); }
+  bool Trapped(int n) { return con.keys().keyboard().TrapEnabled(n); }
   bool AllEscTrapped() {
     for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n)
       if (!Trapped(n)) return false;
@@ -50,8 +50,8 @@ class ViewerShellTest : public shell_test::ShellFixture {
   void UseRosterHelpAsDirections(Sex sex) {
     app.activities[Target::kDirections] = [this, sex](const Jump&) -> Jump {
       state.currentActivity = flow::RosterActivity(sex);
-      flow::BindRosterKeys(con, state, sex);
-      ui::ViewRosterHelp(con);
+      flow::BindRosterKeys(con.keys(), state, sex);
+      ui::ViewRosterHelp(con.display(), con.keys(), con.files());
       return Jump{Target::kRosterMenu, sex, flow::RosterMenuMode::kShow};
     };
   }
@@ -81,7 +81,7 @@ TEST_F(ViewerShellTest, TheDataDrivesTextIsLookedForInItsCurrentDirectory) {
   fs::create_directory(dir.path() / "CLASSES");
   WriteText(dir.path() / "tvhelp.txt", 30, "root");
   WriteText(dir.path() / "CLASSES" / "tvhelp.txt", 30, "classes");
-  ASSERT_EQ(con.ChangeDirectory("\\CLASSES"), 0);
+  ASSERT_EQ(con.files().ChangeDirectory("\\CLASSES"), 0);
   host.Type("d");
   EXPECT_FALSE(RunMenusUntilIdle());
   EXPECT_EQ(Trimmed(1), "classes line 1");
@@ -92,7 +92,7 @@ TEST_F(ViewerShellTest, DirectionsNowhereToBeFoundIsFileNotFoundThenTheMainMenu)
   EXPECT_FALSE(RunMenusUntilIdle());
   EXPECT_TRUE(ShowedFileNotFound());
   EXPECT_EQ(mainMenuShown, 2);
-  EXPECT_EQ(con.screen().width(), 80);
+  EXPECT_EQ(con.display().screen().width(), 80);
   EXPECT_TRUE(AllEscTrapped());
 }
 
@@ -109,15 +109,15 @@ class DirectionsEscTest : public ViewerShellTest, public ::testing::WithParamInt
 TEST_P(DirectionsEscTest, EscEndsTheDirectionsForTheMainMenu) {
   WriteText(installed.path() / "tvhelp.txt", 50, "text");
   // F5 still bound from an earlier roster menu: only the Esc hot key's handler turns it off.
-  flow::BindRosterKeys(con, state, Sex::male);
-  con.SetKeyboardFlags(GetParam().flags);
+  flow::BindRosterKeys(con.keys(), state, Sex::male);
+  con.keys().SetKeyboardFlags(GetParam().flags);
   host.Type("d");
   host.Extended(console::scan::kPgDn);
   host.Esc();
   EXPECT_FALSE(RunMenusUntilIdle(Jump{Target::kEnterMainMenu}));
   EXPECT_TRUE(host.scriptEmpty());
   EXPECT_EQ(mainMenuShown, 2);
-  EXPECT_EQ(con.screen().visiblePage(), 3);
+  EXPECT_EQ(con.display().screen().visiblePage(), 3);
   EXPECT_TRUE(AllEscTrapped());
   EXPECT_EQ(Trapped(hotkey::kF5), !GetParam().throughHandler);
 }
@@ -182,7 +182,7 @@ TEST_F(ViewerShellTest, RosterHelpEndsOnItsOwnEscBackInThatRosterMenu) {
 TEST_F(ViewerShellTest, RosterHelpEscWithNumLockGoesToTheMainMenu) {
   WriteText(installed.path() / "help.txt", 30, "roster help");
   UseRosterHelpAsDirections(Sex::male);
-  con.SetKeyboardFlags(0x20);
+  con.keys().SetKeyboardFlags(0x20);
   host.Esc();
   EXPECT_FALSE(RunTestActivity());
   EXPECT_TRUE(rosterMenus.empty());

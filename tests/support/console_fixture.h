@@ -25,9 +25,9 @@ struct BasicConsoleFixture : ::testing::Test {
   console::MemoryPrinterPort printer;
   console::Console con{host, disk, printer};
 
-  const console::Screen& screen() const { return con.screen(); }
+  const console::Screen& screen() const { return con.display().screen(); }
   std::string Row(int row, int page = -1) const {
-    return con.screen().RowText(page < 0 ? con.screen().visiblePage() : page, row);
+    return con.display().screen().RowText(page < 0 ? con.display().screen().visiblePage() : page, row);
   }
   // A row's text without trailing blanks.
   std::string Trimmed(int row, int page = -1) const {
@@ -35,8 +35,8 @@ struct BasicConsoleFixture : ::testing::Test {
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
   }
-  uint8_t Ch(int row, int col) const { return con.screen().At(con.screen().visiblePage(), row, col).ch; }
-  uint8_t Attr(int row, int col) const { return con.screen().At(con.screen().visiblePage(), row, col).attr; }
+  uint8_t Ch(int row, int col) const { return screen().At(screen().visiblePage(), row, col).ch; }
+  uint8_t Attr(int row, int col) const { return screen().At(screen().visiblePage(), row, col).attr; }
 };
 
 using ConsoleFixture = BasicConsoleFixture<console::HeadlessHost>;

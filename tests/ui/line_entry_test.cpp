@@ -26,17 +26,17 @@ class EntryTest : public UiTest, public ::testing::WithParamInterface<EntryCase>
 
 TEST_P(EntryTest, TypedTextPaddedToTheField) {
   const EntryCase& ec = GetParam();
-  con.Locate(10, 14);
-  con.Write("NAME: ");
+  con.display().Locate(10, 14);
+  con.display().Write("NAME: ");
   host.Type(ec.typed);
   host.Enter();
-  const std::string name = ui::BoundedLineEntry(con, 15);
+  const std::string name = ui::BoundedLineEntry(con.display(), con.keys(), 15);
   EXPECT_EQ(name, Padded(ec.result));
   EXPECT_EQ(host.bells(), ec.bells);
   // The echo shows what was taken, and nothing beyond the field.
   EXPECT_EQ(Text(0, 10, 14, 23), "NAME: " + Padded(ec.result) + "  ");
-  EXPECT_EQ(con.CursorRow(), 11);
-  EXPECT_EQ(con.CursorColumn(), 1);
+  EXPECT_EQ(con.display().CursorRow(), 11);
+  EXPECT_EQ(con.display().CursorColumn(), 1);
   EXPECT_FALSE(screen().cursorShown());
   EXPECT_TRUE(host.scriptEmpty());
 }
@@ -58,67 +58,67 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(UiTest, RefusedCharactersSoundTheBellAndAreNotTaken) {
-  con.Locate(4, 1);
+  con.display().Locate(4, 1);
   host.Type("O\"BR\"IEN,\"");
   host.Enter();
-  EXPECT_EQ(ui::BoundedLineEntry(con, 15, "\""), Padded("OBRIEN,"));
+  EXPECT_EQ(ui::BoundedLineEntry(con.display(), con.keys(), 15, "\""), Padded("OBRIEN,"));
   EXPECT_EQ(host.bells(), 3);
   EXPECT_EQ(Text(0, 4, 1, 8), "OBRIEN, ");
   // A refused character does not take room: the field still fills to its width.
   host.Type("ABC\"D");
   host.Enter();
-  EXPECT_EQ(ui::BoundedLineEntry(con, 4, "\""), "ABCD");
+  EXPECT_EQ(ui::BoundedLineEntry(con.display(), con.keys(), 4, "\""), "ABCD");
 }
 
 TEST_F(UiTest, ExtendedKeysAreIgnored) {
-  con.Locate(3, 1);
+  con.display().Locate(3, 1);
   host.Type("A");
   host.Extended(console::scan::kLeft);
   host.Extended(console::scan::kDelete);
   host.F(3);
   host.Type("B");
   host.Enter();
-  EXPECT_EQ(ui::BoundedLineEntry(con, 15), Padded("AB"));
+  EXPECT_EQ(ui::BoundedLineEntry(con.display(), con.keys(), 15), Padded("AB"));
   EXPECT_EQ(host.bells(), 0);
   EXPECT_EQ(Text(0, 3, 1, 3), "AB ");
 }
 
 TEST_F(UiTest, CursorShownOnlyDuringTheEntry) {
-  con.Locate(5, 5, false);
+  con.display().Locate(5, 5, false);
   host.Type("A");
   host.Enter();
   host.cursorAtPresent.clear();
-  ui::BoundedLineEntry(con, 15);
+  ui::BoundedLineEntry(con.display(), con.keys(), 15);
   ASSERT_FALSE(host.cursorAtPresent.empty());
   for (bool shown : host.cursorAtPresent) EXPECT_TRUE(shown);
   EXPECT_FALSE(screen().cursorShown());
 }
 
 TEST_F(UiTest, BackspaceAcrossTheRowEnd) {
-  con.Locate(10, 78);
+  con.display().Locate(10, 78);
   host.Type("ABCD\b\bE");
   host.Enter();
-  EXPECT_EQ(ui::BoundedLineEntry(con, 15), Padded("ABE"));
+  EXPECT_EQ(ui::BoundedLineEntry(con.display(), con.keys(), 15), Padded("ABE"));
   EXPECT_EQ(Text(0, 10, 78, 3), "ABE");
   EXPECT_EQ(Text(0, 11, 1, 2), "  ");
-  EXPECT_EQ(con.CursorRow(), 11);
-  EXPECT_EQ(con.CursorColumn(), 1);
+  EXPECT_EQ(con.display().CursorRow(), 11);
+  EXPECT_EQ(con.display().CursorColumn(), 1);
 }
 
 TEST_F(UiTest, WidthIsTheCallersField) {
-  con.Locate(1, 1);
+  con.display().Locate(1, 1);
   host.Type("ABCD");
   host.Enter();
-  EXPECT_EQ(ui::BoundedLineEntry(con, 3), "ABC");
+  EXPECT_EQ(ui::BoundedLineEntry(con.display(), con.keys(), 3), "ABC");
   EXPECT_EQ(host.bells(), 1);
   host.Enter();
-  EXPECT_EQ(ui::BoundedLineEntry(con, 1), " ");
+  EXPECT_EQ(ui::BoundedLineEntry(con.display(), con.keys(), 1), " ");
 }
 
 TEST_F(UiTest, WidthOutsideOneTo254IsRefused) {
   for (int width : {0, -1, 255}) {
     try {
-      ui::BoundedLineEntry(con, width);
+      ui::BoundedLineEntry(con.display(), con.keys(), width);
       FAIL() << width;
     } catch (const console::DeviceError& e) {
       EXPECT_EQ(e.number(), 5);
@@ -130,18 +130,18 @@ TEST_F(UiTest, HotKeyDuringTheEntryRunsAfterEnter) {
   int runs = 0;
   bool lineEnded = false;
   std::string echoSeen;
-  con.TrapKey(10, [&] {
+  con.keys().TrapKey(10, [&] {
     ++runs;
     lineEnded = host.scriptEmpty();
     echoSeen = Text(0, 7, 1, 3);
   });
-  con.EnableTrap(10);
-  con.Locate(7, 1);
+  con.keys().EnableTrap(10);
+  con.display().Locate(7, 1);
   host.Type("AB");
   host.F(10);
   host.Type("C");
   host.Enter();
-  EXPECT_EQ(ui::BoundedLineEntry(con, 15), Padded("ABC"));
+  EXPECT_EQ(ui::BoundedLineEntry(con.display(), con.keys(), 15), Padded("ABC"));
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(lineEnded);
   EXPECT_EQ(echoSeen, "ABC");
@@ -149,13 +149,13 @@ TEST_F(UiTest, HotKeyDuringTheEntryRunsAfterEnter) {
 
 TEST_F(UiTest, HotKeyThatLeavesAbandonsOnlyAfterTheLine) {
   struct Jump {};
-  con.TrapKey(1, [] { throw Jump{}; });
-  con.EnableTrap(1);
-  con.Locate(7, 1);
+  con.keys().TrapKey(1, [] { throw Jump{}; });
+  con.keys().EnableTrap(1);
+  con.display().Locate(7, 1);
   host.F(1);
   host.Type("XY");
   host.Enter();
-  EXPECT_THROW(ui::BoundedLineEntry(con, 15), Jump);
+  EXPECT_THROW(ui::BoundedLineEntry(con.display(), con.keys(), 15), Jump);
   EXPECT_TRUE(host.scriptEmpty());
   EXPECT_EQ(Text(0, 7, 1, 2), "XY");
   EXPECT_FALSE(screen().cursorShown());

@@ -38,7 +38,7 @@ class SpyHost : public console::HeadlessHost {
 class UiTest : public testing_support::BasicConsoleFixture<SpyHost> {
  protected:
   UiTest() {
-    host.watched = &con.screen();
+    host.watched = &con.display().screen();
     // A menu left polling with no key scripted gives up quickly.
     host.SetIdleLimitMs(2000);
   }
@@ -52,10 +52,10 @@ class UiTest : public testing_support::BasicConsoleFixture<SpyHost> {
   // Fills page 0 with a pattern so anything drawn outside its place shows.
   void FillPageZero(char ch = '.') {
     for (int r = 1; r <= console::kRows; ++r) {
-      con.Locate(r, 1);
-      con.Write(std::string(static_cast<size_t>(con.Width()), ch));
+      con.display().Locate(r, 1);
+      con.display().Write(std::string(static_cast<size_t>(con.display().Width()), ch));
     }
-    con.Locate(1, 1);
+    con.display().Locate(1, 1);
   }
 };
 

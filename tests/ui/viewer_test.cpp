@@ -42,7 +42,7 @@ class ViewerTest : public ui_test::UiTest {
   // Runs the viewer until the script ends (false) or its own Esc returns (true).
   bool View(const std::string& name = "tvhelp.txt") {
     try {
-      ViewTextFile(con, name);
+      ViewTextFile(con.display(), con.keys(), con.files(), name);
       return true;
     } catch (const console::ScriptEnded&) {
       return false;
@@ -257,18 +257,18 @@ class ViewerEscTest : public ViewerTest {
  protected:
   ViewerEscTest() {
     WriteLines(40);
-    flow::DefineEscapeKeys(con);
+    flow::DefineEscapeKeys(con.keys());
     for (int n = hotkey::kEscNoLock; n <= hotkey::kEscBothLocks; ++n) {
-      con.TrapKey(n, [] { throw NumLockEsc{}; });
-      con.EnableTrap(n);
+      con.keys().TrapKey(n, [] { throw NumLockEsc{}; });
+      con.keys().EnableTrap(n);
     }
   }
-  bool Enabled(int n) { return con.keyboard().TrapEnabled(n); }
+  bool Enabled(int n) { return con.keys().keyboard().TrapEnabled(n); }
 };
 
 TEST_F(ViewerEscTest, EscWithoutNumLockIsTheViewersOwnAndGivesBackItsTwoTraps) {
   for (uint8_t flags : {uint8_t{0x00}, uint8_t{0x40}}) {
-    con.SetKeyboardFlags(flags);
+    con.keys().SetKeyboardFlags(flags);
     host.Extended(kPgDn);
     host.Esc();
     EXPECT_TRUE(View()) << int(flags);
@@ -279,7 +279,7 @@ TEST_F(ViewerEscTest, EscWithoutNumLockIsTheViewersOwnAndGivesBackItsTwoTraps) {
 
 TEST_F(ViewerEscTest, EscWithNumLockIsTheHotKeyAndLeavesTheViewersTrapsOff) {
   for (uint8_t flags : {uint8_t{0x20}, uint8_t{0x60}}) {
-    con.SetKeyboardFlags(flags);
+    con.keys().SetKeyboardFlags(flags);
     host.Esc();
     EXPECT_THROW(View(), NumLockEsc) << int(flags);
     // Whoever takes over sets the traps again; the viewer itself does not.

@@ -45,7 +45,7 @@ TEST_F(UiTest, MainMenuWindowCoversItsDocumentedRowsAndColumns) {
   FillPageZero();
   WindowSpec window = MainMenuSpec();
   window.action = ui::WindowAction::kDrawOnly;
-  ui::Windows(con, window, kMainItems, kMainTitle, kMainPrompt);
+  ui::Windows(con.display(), con.keys(), window, kMainItems, kMainTitle, kMainPrompt);
 
   ASSERT_EQ(screen().visiblePage(), 1);
   // Top edge with the title from column 31, bottom edge with the prompt from column 20.
@@ -77,7 +77,7 @@ TEST_P(FrameTest, FrameCharactersAndEveryColourPair) {
   const FrameCase& fc = GetParam();
   // Distinct colours for every part; border blinks.
   WindowSpec window{.edgeType = fc.edgeType, .top = 5, .left = 10, .borderFg = 20, .borderBg = 1, .textFg = 14, .textBg = 2, .titleFg = 11, .titleBg = 3, .promptFg = 13, .promptBg = 5};
-  ui::Windows(con, window, {"ab", "abcdefgh"}, "T", "P");
+  ui::Windows(con.display(), con.keys(), window, {"ab", "abcdefgh"}, "T", "P");
   // w = 8: rows 5-8, columns 10-21.
   const uint8_t border = MakeAttr(20, 1);
   const uint8_t text = MakeAttr(14, 2);
@@ -119,7 +119,7 @@ TEST_F(UiTest, ComposedOffScreenThenShownWhole) {
   WindowSpec window = MainMenuSpec();
   window.action = 0;
   host.recording = true;
-  ui::Windows(con, window, kMainItems, kMainTitle, kMainPrompt);
+  ui::Windows(con.display(), con.keys(), window, kMainItems, kMainTitle, kMainPrompt);
   host.recording = false;
 
   // Every step up to showing the window saw page 0 displayed and untouched; after that the whole
@@ -144,13 +144,13 @@ TEST_F(UiTest, ComposedOffScreenThenShownWhole) {
 }
 
 TEST_F(UiTest, CursorComesBackHidden) {
-  con.Locate(12, 34, true);
+  con.display().Locate(12, 34, true);
   WindowSpec window = MainMenuSpec();
   host.Type("d");
-  ui::Windows(con, window, kMainItems, kMainTitle, kMainPrompt);
+  ui::Windows(con.display(), con.keys(), window, kMainItems, kMainTitle, kMainPrompt);
   EXPECT_EQ(window.selection, 3);
-  EXPECT_EQ(con.CursorRow(), 12);
-  EXPECT_EQ(con.CursorColumn(), 34);
+  EXPECT_EQ(con.display().CursorRow(), 12);
+  EXPECT_EQ(con.display().CursorColumn(), 34);
   EXPECT_FALSE(screen().cursorShown());
 }
 
@@ -162,7 +162,7 @@ TEST_F(UiTest, FourNestedWindowsAndThreePops) {
     const std::string label = "window " + std::to_string(k + 1);
     host.steps.clear();
     host.recording = k == 3;
-    ui::Windows(con, window, {label}, "", "");
+    ui::Windows(con.display(), con.keys(), window, {label}, "", "");
     host.recording = false;
     EXPECT_EQ(screen().visiblePage(), pages[static_cast<size_t>(k)]);
     EXPECT_EQ(screen().activePage(), pages[static_cast<size_t>(k)]);
@@ -176,16 +176,16 @@ TEST_F(UiTest, FourNestedWindowsAndThreePops) {
   }
   EXPECT_TRUE(sawPartial);
 
-  ui::PopWindowPage(con);
+  ui::PopWindowPage(con.display());
   EXPECT_EQ(screen().visiblePage(), 2);
   EXPECT_EQ(Text(2, 8, 7, 8), "window 2");
   EXPECT_EQ(Text(2, 13, 7, 8), "........");
-  ui::PopWindowPage(con);
-  ui::PopWindowPage(con);
+  ui::PopWindowPage(con.display());
+  ui::PopWindowPage(con.display());
   EXPECT_EQ(screen().visiblePage(), 0);
   EXPECT_EQ(screen().activePage(), 0);
   EXPECT_EQ(Text(0, 3, 7, 8), "........");
-  ui::PopWindowPage(con);
+  ui::PopWindowPage(con.display());
   EXPECT_EQ(screen().visiblePage(), 0);
   EXPECT_EQ(screen().activePage(), 0);
 }
@@ -193,7 +193,7 @@ TEST_F(UiTest, FourNestedWindowsAndThreePops) {
 TEST_F(UiTest, OneItemMenuKeepsItsBottomEdge) {
   WindowSpec window{.action = 2, .edgeType = 2, .top = 5, .left = 5};
   host.Enter();
-  ui::Windows(con, window, {"Only"}, "", "");
+  ui::Windows(con.display(), con.keys(), window, {"Only"}, "", "");
   EXPECT_EQ(window.selection, 1);
   EXPECT_EQ(Text(1, 7, 5, 8), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xBC");
   EXPECT_EQ(Attr(1, 6, 7), MakeAttr(0, 7));
@@ -215,13 +215,13 @@ class PlaceTest : public UiTest, public ::testing::WithParamInterface<PlaceCase>
 
 TEST_P(PlaceTest, FitsOrEndsTheProgram) {
   const PlaceCase& pc = GetParam();
-  if (pc.columns != 80) con.SetWidth(pc.columns);
+  if (pc.columns != 80) con.display().SetWidth(pc.columns);
   FillPageZero(' ');
-  con.Locate(4, 1);
+  con.display().Locate(4, 1);
   WindowSpec window{.edgeType = 2, .top = pc.top, .left = pc.left};
   const std::vector<std::string> lines(static_cast<size_t>(pc.lines), std::string(pc.width, 'x'));
   if (pc.fits) {
-    ui::Windows(con, window, lines, "", "");
+    ui::Windows(con.display(), con.keys(), window, lines, "", "");
     const int bottom = pc.top + pc.lines + 1;
     const int right = pc.left + static_cast<int>(pc.width) + 3;
     EXPECT_EQ(screen().visiblePage(), 1);
@@ -232,7 +232,7 @@ TEST_P(PlaceTest, FitsOrEndsTheProgram) {
   } else {
     const std::string message = "Error:  Windows - part of window is off screen";
     try {
-      ui::Windows(con, window, lines, "", "");
+      ui::Windows(con.display(), con.keys(), window, lines, "", "");
       FAIL() << "drawn";
     } catch (const ui::FatalWindowError& e) {
       EXPECT_EQ(e.what(), message);
@@ -275,11 +275,11 @@ TEST_P(FailTest, PrintsTheMessageOnPageZeroAndEnds) {
   // Start from a second window, with the cursor in mid-row. A menu fails after drawing, with the
   // cursor after its prompt.
   WindowSpec first{.edgeType = 2, .top = 2, .left = 2};
-  ui::Windows(con, first, {"first"}, "", "");
-  con.Locate(5, 10);
+  ui::Windows(con.display(), con.keys(), first, {"first"}, "", "");
+  con.display().Locate(5, 10);
   WindowSpec window{.action = fc.action, .edgeType = fc.edgeType, .top = 5, .left = 5};
   try {
-    ui::Windows(con, window, fc.lines, "title", "prompt");
+    ui::Windows(con.display(), con.keys(), window, fc.lines, "title", "prompt");
     FAIL() << "no failure";
   } catch (const ui::FatalWindowError& e) {
     EXPECT_EQ(e.what(), fc.message);
@@ -288,8 +288,8 @@ TEST_P(FailTest, PrintsTheMessageOnPageZeroAndEnds) {
   EXPECT_EQ(screen().activePage(), 0);
   // A line of its own: the row after the cursor's, from column 1.
   EXPECT_EQ(Text(0, fc.row, 1, static_cast<int>(fc.message.size()) + 1), fc.message + " ");
-  EXPECT_EQ(con.CursorRow(), fc.row + 1);
-  EXPECT_EQ(con.CursorColumn(), 1);
+  EXPECT_EQ(con.display().CursorRow(), fc.row + 1);
+  EXPECT_EQ(con.display().CursorColumn(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UiTest, ItemsWithoutHotCharactersAreFineWhenNotAMenu) {
   WindowSpec window{.edgeType = 2, .top = 5, .left = 5, .selection = 3};
-  ui::Windows(con, window, {"A", "A", ""}, "", "");
+  ui::Windows(con.display(), con.keys(), window, {"A", "A", ""}, "", "");
   EXPECT_EQ(screen().visiblePage(), 1);
   EXPECT_EQ(window.selection, 0);
 }
@@ -358,7 +358,7 @@ TEST_P(MenuTest, ChoosesAndLeavesTheBarOnTheChoice) {
   for (const KeyEvent& k : mc.keys) host.Key(k);
   WindowSpec window = MainMenuSpec();
   window.selection = mc.preselect;
-  ui::Windows(con, window, kMainItems, kMainTitle, kMainPrompt);
+  ui::Windows(con.display(), con.keys(), window, kMainItems, kMainTitle, kMainPrompt);
   EXPECT_EQ(window.selection, mc.chosen);
   EXPECT_TRUE(host.scriptEmpty());
   // The bar covers the text width only.
@@ -404,9 +404,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UiTest, HotCharacterChoosesWithoutReadingFurther) {
   host.Type("fm");
   WindowSpec window = MainMenuSpec();
-  ui::Windows(con, window, kMainItems, kMainTitle, kMainPrompt);
+  ui::Windows(con.display(), con.keys(), window, kMainItems, kMainTitle, kMainPrompt);
   EXPECT_EQ(window.selection, 2);
-  EXPECT_EQ(con.InKeyCode(), 'm');
+  EXPECT_EQ(con.keys().InKeyCode(), 'm');
 }
 
 struct UnlistedCase {
@@ -421,7 +421,7 @@ TEST_P(UnlistedKeyTest, RaisesIllegalFunctionCall) {
   host.Enter();
   WindowSpec window = MainMenuSpec();
   try {
-    ui::Windows(con, window, kMainItems, kMainTitle, kMainPrompt);
+    ui::Windows(con.display(), con.keys(), window, kMainItems, kMainTitle, kMainPrompt);
     FAIL() << "returned " << window.selection;
   } catch (const console::DeviceError& e) {
     EXPECT_EQ(e.number(), 5);
@@ -439,13 +439,13 @@ INSTANTIATE_TEST_SUITE_P(Keys, UnlistedKeyTest,
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(UiTest, TrappedHotKeyAbandonsTheMenu) {
-  con.TrapKey(10, [] { throw Jump{}; });
-  con.EnableTrap(10);
+  con.keys().TrapKey(10, [] { throw Jump{}; });
+  con.keys().EnableTrap(10);
   host.Extended(console::scan::kDown);
   host.F(10);
   host.Enter();
   WindowSpec window = MainMenuSpec();
-  EXPECT_THROW(ui::Windows(con, window, kMainItems, kMainTitle, kMainPrompt), Jump);
+  EXPECT_THROW(ui::Windows(con.display(), con.keys(), window, kMainItems, kMainTitle, kMainPrompt), Jump);
   EXPECT_EQ(window.selection, 0);
   // The window's page stays pushed for the handler to pop.
   EXPECT_EQ(screen().visiblePage(), 1);
@@ -465,7 +465,7 @@ class WaitKeyTest : public UiTest, public ::testing::WithParamInterface<KeyCase>
 TEST_P(WaitKeyTest, StoresTheKeyCode) {
   host.Key(GetParam().key, 3000);
   WindowSpec window{.action = 1, .edgeType = 2, .top = 5, .left = 5, .selection = 4};
-  ui::Windows(con, window, {"Press a key"}, "", "");
+  ui::Windows(con.display(), con.keys(), window, {"Press a key"}, "", "");
   EXPECT_EQ(window.selection, GetParam().code);
   EXPECT_EQ(screen().visiblePage(), 1);
 }
@@ -481,10 +481,10 @@ TEST_F(UiTest, DrawOnlyActionsClearTheSelectionWithoutReadingKeys) {
   for (int16_t action : {int16_t{0}, int16_t{3}, int16_t{-1}}) {
     host.Type("x");
     WindowSpec window{.action = action, .edgeType = 2, .top = 5, .left = 5, .selection = 4};
-    ui::Windows(con, window, {"Info"}, "", "");
+    ui::Windows(con.display(), con.keys(), window, {"Info"}, "", "");
     EXPECT_EQ(window.selection, 0) << action;
-    EXPECT_EQ(con.InKeyCode(), 'x') << action;
-    ui::PopWindowPage(con);
+    EXPECT_EQ(con.keys().InKeyCode(), 'x') << action;
+    ui::PopWindowPage(con.display());
   }
 }
 
