@@ -64,25 +64,32 @@ void StatusLine(console::Display& display, int last) {
   display.SetColor(7, 0, 0);
 }
 
-}  // namespace
-
-void ViewTextFile(console::Display& display, console::KeyInput& keys, console::Files& files, const std::string& name) {
-  Lines lines;
-  for (int trap : kOwnEscTraps) keys.DisableTrap(trap);
-  display.ClearScreen();
-  display.SetColor(7, 0);
-  ReadLines(files, name, lines);
-
+// The window's place in the text: lines `first` to `last` shown from row `row` on.
+struct Window {
+  console::Display& display;
+  Lines& lines;
   int first = 1;
   int last = kWindowLines;
   int row = 1;
-  const auto top = [&] {
+
+  void Top() {
     first = 1;
     last = kWindowLines;
     row = 1;
-  };
-  const auto show = [&] {
-    if (first <= 0) top();
+  }
+  void End() {
+    last = lines.n;
+    first = lines.n - (kWindowLines - 1);
+    row = 1;
+  }
+  void Move(int by) {
+    first += by;
+    last += by;
+    row = 1;
+  }
+  // Brought back inside the text, then drawn.
+  void Show() {
+    if (first <= 0) Top();
     if (lines.n < last) {
       last = lines.n;
       first = last - (kWindowLines - 1);
@@ -94,53 +101,58 @@ void ViewTextFile(console::Display& display, console::KeyInput& keys, console::F
       display.Print(i < 1 ? kBlankRow : Padded(lines.slot.at(static_cast<size_t>(i))));
       ++row;
     }
-  };
-  const auto move = [&](int by) {
-    first += by;
-    last += by;
-    row = 1;
-  };
+  }
+};
 
-  top();
-  show();
+// Moves the window for a scrolling key; false for any other key.
+bool Scroll(Window& w, uint8_t scanCode) {
+  switch (scanCode) {
+    case console::scan::kUp:
+      w.Move(-1);
+      break;
+    case console::scan::kDown:
+      w.Move(1);
+      break;
+    case console::scan::kPgUp:
+      w.Move(-kWindowLines);
+      break;
+    case console::scan::kPgDn:
+      w.Move(kWindowLines);
+      break;
+    case console::scan::kHome:
+      w.Top();
+      break;
+    case console::scan::kEnd:
+      w.End();
+      break;
+    default:
+      return false;
+  }
+  w.Show();
+  return true;
+}
+
+}  // namespace
+
+void ViewTextFile(console::Display& display, console::KeyInput& keys, console::Files& files, const std::string& name) {
+  Lines lines;
+  for (int trap : kOwnEscTraps) keys.DisableTrap(trap);
+  display.ClearScreen();
+  display.SetColor(7, 0);
+  ReadLines(files, name, lines);
+
+  Window w{display, lines};
+  w.Top();
+  w.Show();
   for (;;) {
     const std::string k = keys.PollKey();
     if (k.size() == 2 && k[0] == '\0') {
-      switch (static_cast<uint8_t>(k[1])) {
-        case console::scan::kUp:
-          move(-1);
-          show();
-          continue;
-        case console::scan::kDown:
-          move(1);
-          show();
-          continue;
-        case console::scan::kPgUp:
-          move(-kWindowLines);
-          show();
-          continue;
-        case console::scan::kPgDn:
-          move(kWindowLines);
-          show();
-          continue;
-        case console::scan::kHome:
-          top();
-          show();
-          continue;
-        case console::scan::kEnd:
-          last = lines.n;
-          first = lines.n - (kWindowLines - 1);
-          row = 1;
-          show();
-          continue;
-        default:
-          break;
-      }
+      if (Scroll(w, static_cast<uint8_t>(k[1]))) continue;
     } else if (k == "\x1b") {
       for (int trap : kOwnEscTraps) keys.EnableTrap(trap);
       return;
     }
-    StatusLine(display, last);
+    StatusLine(display, w.last);
   }
 }
 
