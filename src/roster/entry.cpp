@@ -11,7 +11,7 @@
 #include "roster/names.h"
 #include "roster/popup.h"
 #include "roster/screening.h"
-#include "roster/screens.h"
+#include "roster/screen_pieces.h"
 #include "ui/answers.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -22,8 +22,6 @@ using model::StudentEntry;
 
 namespace {
 
-constexpr const char* kTune = "T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A";
-
 model::StudentEntry& Slot(Context& ctx, int n) { return ctx.roster.entries.at(static_cast<size_t>(n)); }
 
 void LastEntryWarning(Context& ctx) {
@@ -32,7 +30,7 @@ void LastEntryWarning(Context& ctx) {
   console::SoundOut& sound = ctx.sound;
   console::Clock& clock = ctx.clock;
   PopUp up(display, keys);
-  sound.PlayNotes(kTune);
+  sound.PlayNotes(ui::kWarningTune);
   display.ClearScreen();
   display.Print("This is your last Entry for this file. Max 100 ");
   // The key that ends the wait stays: it is the first one of the name.
@@ -47,7 +45,7 @@ void RosterFullNotice(Context& ctx) {
   console::Clock& clock = ctx.clock;
   PopUp up(display, keys);
   display.ClearScreen();
-  sound.PlayNotes(kTune);
+  sound.PlayNotes(ui::kWarningTune);
   display.Print("No entries can be added to this file.");
   // The key that ends the wait stays for the save question.
   clock.Pause(5);

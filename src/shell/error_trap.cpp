@@ -8,6 +8,7 @@
 #include "flow/hotkeys.h"
 #include "flow/jump.h"
 #include "ui/answers.h"
+#include "ui/text.h"
 
 namespace shell {
 
@@ -19,16 +20,14 @@ namespace err = console::err;
 
 namespace {
 
-constexpr const char* kErrorTune = "T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A";
-
-enum class Then {
+enum class AfterDialog {
   kRetryOrAbort,  // the prompt: R runs the failed operation again, A goes to the main menu
   kMainMenu,      // after the pause
   kRosterMenu,    // the roster menu of the activity's sex, after the pause
   kSaveAgain,     // the activity's roster saved again (it asks for a name), after the pause
 };
 
-enum class Forget {
+enum class NamesForgotten {
   kNothing,
   kBothBeforePause,  // the male roster's activity forgets both names
   kFemaleBeforePause,
@@ -40,9 +39,9 @@ struct Row {
   std::optional<Activity> activity;  // none: any activity
   const char* first;
   const char* second;  // nullptr: one line only
-  Then then;
+  AfterDialog then;
   double pauseSeconds = 0;
-  Forget forget = Forget::kNothing;
+  NamesForgotten forget = NamesForgotten::kNothing;
 };
 
 constexpr const char* kRetryOrAbort = "(R)etry or (A)bort ";
@@ -51,24 +50,24 @@ constexpr const char* kPrinterNotReady = " PRINTER NOT READY ";
 
 // The first row that matches decides; an error no row names is shown by its number.
 const Row kRows[] = {
-    {err::kPrinterNotReady, {}, kPrinterNotReady, kRetryOrAbort, Then::kRetryOrAbort},
-    {err::kPrinterFault, {}, kPrinterNotReady, kRetryOrAbort, Then::kRetryOrAbort},
-    {err::kOutOfPaper, {}, kPrinterNotReady, kRetryOrAbort, Then::kRetryOrAbort},
-    {err::kFileNotFound, Activity::kMaleRoster, "FILE NOT FOUND", nullptr, Then::kRosterMenu, 2,
-     Forget::kBothBeforePause},
-    {err::kFileNotFound, Activity::kFemaleRoster, "FILE NOT FOUND", nullptr, Then::kRosterMenu, 2,
-     Forget::kFemaleBeforePause},
-    {err::kFileNotFound, Activity::kDirectionsOrUtilities, "FILE NOT FOUND", nullptr, Then::kMainMenu, 2},
-    {err::kDeviceIoError, {}, "DEVICE I/O ERROR", "MAYBE DISK ISN'T FORMATTED", Then::kMainMenu, 3},
-    {err::kDiskFull, {}, "DISK IS FULL", kRetryOtherDisk, Then::kRetryOrAbort},
-    {err::kDiskMediaError, {}, "BAD DISK ", " (R)etry with different disk or (A)bort ", Then::kRetryOrAbort},
-    {err::kBadFileName, Activity::kMaleRoster, "BAD FILE NAME", nullptr, Then::kSaveAgain, 2, Forget::kOwnAfterPause},
-    {err::kBadFileName, Activity::kFemaleRoster, "BAD FILE NAME", nullptr, Then::kSaveAgain, 2,
-     Forget::kOwnAfterPause},
-    {err::kBadFileName, Activity::kDirectionsOrUtilities, "BAD FILE NAME", nullptr, Then::kMainMenu, 2},
-    {err::kTooManyFiles, {}, "TOO MANY FILES ON THIS DISK", kRetryOtherDisk, Then::kRetryOrAbort},
-    {err::kPermissionDenied, {}, "DISK IS WRITE PROTECTED", kRetryOrAbort, Then::kRetryOrAbort},
-    {err::kDiskNotReady, {}, "DRIVE NOT READY", kRetryOrAbort, Then::kRetryOrAbort},
+    {err::kPrinterNotReady, {}, kPrinterNotReady, kRetryOrAbort, AfterDialog::kRetryOrAbort},
+    {err::kPrinterFault, {}, kPrinterNotReady, kRetryOrAbort, AfterDialog::kRetryOrAbort},
+    {err::kOutOfPaper, {}, kPrinterNotReady, kRetryOrAbort, AfterDialog::kRetryOrAbort},
+    {err::kFileNotFound, Activity::kMaleRoster, "FILE NOT FOUND", nullptr, AfterDialog::kRosterMenu, 2,
+     NamesForgotten::kBothBeforePause},
+    {err::kFileNotFound, Activity::kFemaleRoster, "FILE NOT FOUND", nullptr, AfterDialog::kRosterMenu, 2,
+     NamesForgotten::kFemaleBeforePause},
+    {err::kFileNotFound, Activity::kDirectionsOrUtilities, "FILE NOT FOUND", nullptr, AfterDialog::kMainMenu, 2},
+    {err::kDeviceIoError, {}, "DEVICE I/O ERROR", "MAYBE DISK ISN'T FORMATTED", AfterDialog::kMainMenu, 3},
+    {err::kDiskFull, {}, "DISK IS FULL", kRetryOtherDisk, AfterDialog::kRetryOrAbort},
+    {err::kDiskMediaError, {}, "BAD DISK ", " (R)etry with different disk or (A)bort ", AfterDialog::kRetryOrAbort},
+    {err::kBadFileName, Activity::kMaleRoster, "BAD FILE NAME", nullptr, AfterDialog::kSaveAgain, 2, NamesForgotten::kOwnAfterPause},
+    {err::kBadFileName, Activity::kFemaleRoster, "BAD FILE NAME", nullptr, AfterDialog::kSaveAgain, 2,
+     NamesForgotten::kOwnAfterPause},
+    {err::kBadFileName, Activity::kDirectionsOrUtilities, "BAD FILE NAME", nullptr, AfterDialog::kMainMenu, 2},
+    {err::kTooManyFiles, {}, "TOO MANY FILES ON THIS DISK", kRetryOtherDisk, AfterDialog::kRetryOrAbort},
+    {err::kPermissionDenied, {}, "DISK IS WRITE PROTECTED", kRetryOrAbort, AfterDialog::kRetryOrAbort},
+    {err::kDiskNotReady, {}, "DRIVE NOT READY", kRetryOrAbort, AfterDialog::kRetryOrAbort},
 };
 
 const Row* Find(int number, Activity activity) {
@@ -117,7 +116,7 @@ void ShowAndLead(const TrapParts& t, flow::State& state, int number) {
   t.display.SetColor(7, 0);
   t.display.LineEnd();
   t.display.LineEnd();
-  t.sound.PlayNotes(kErrorTune);
+  t.sound.PlayNotes(ui::kWarningTune);
   t.clock.Pause(1);
 
   // A bad file name belongs to the roster whose file it names. Saving: that roster's save starts
@@ -134,26 +133,26 @@ void ShowAndLead(const TrapParts& t, flow::State& state, int number) {
   }
   t.display.Print(handledAs == number ? row->first : "BAD FILE NAME");
   if (row->second) t.display.Print(row->second);
-  if (row->then == Then::kRetryOrAbort) return RetryOrAbort(t);
+  if (row->then == AfterDialog::kRetryOrAbort) return RetryOrAbort(t);
 
   const Sex sex = activity == Activity::kMaleRoster ? Sex::male : Sex::female;
   switch (row->forget) {
-    case Forget::kBothBeforePause:
+    case NamesForgotten::kBothBeforePause:
       state.male.fileName.clear();
       state.female.fileName.clear();
       break;
-    case Forget::kFemaleBeforePause:
+    case NamesForgotten::kFemaleBeforePause:
       state.female.fileName.clear();
       break;
     default:
       break;
   }
   t.clock.Pause(row->pauseSeconds);
-  if (row->forget == Forget::kOwnAfterPause) state.rosterOf(sex).fileName.clear();
+  if (row->forget == NamesForgotten::kOwnAfterPause) state.rosterOf(sex).fileName.clear();
   switch (row->then) {
-    case Then::kRosterMenu:
+    case AfterDialog::kRosterMenu:
       throw Jump{Target::kRosterMenu, sex, flow::RosterMenuMode::kShow};
-    case Then::kSaveAgain:
+    case AfterDialog::kSaveAgain:
       throw Jump{Target::kRosterMenu, sex, flow::RosterMenuMode::kSave};
     default:
       throw Jump{Target::kEnterMainMenu};

@@ -8,6 +8,9 @@
 
 namespace ui {
 
+// The short tune of the capacity notices and the error screen.
+inline constexpr std::string_view kWarningTune = "T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A";
+
 // s with blanks added up to n characters; a longer s is kept whole.
 std::string Pad(std::string_view s, size_t n);
 // a to z made capitals; every other byte stays. Typed names and the names of new files.
