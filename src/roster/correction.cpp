@@ -6,7 +6,7 @@
 #include "console/format/number_text.h"
 #include "console/format/print.h"
 #include "roster/names.h"
-#include "roster/screens.h"
+#include "roster/screen_pieces.h"
 #include "ui/text.h"
 
 namespace roster {

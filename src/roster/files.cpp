@@ -6,7 +6,7 @@
 
 #include "model/roster_file.h"
 #include "roster/screening.h"
-#include "roster/screens.h"
+#include "roster/screen_pieces.h"
 #include "ui/answers.h"
 #include "ui/text.h"
 
@@ -18,12 +18,12 @@ namespace {
 
 // Names the roster in a field of the state for as long as it lives, however the scope is left,
 // so the error trap knows whose file failed.
-class Marked {
+class RosterInProgress {
  public:
-  Marked(std::optional<model::Sex>& field, model::Sex sex) : field_(field) { field_ = sex; }
-  ~Marked() { field_.reset(); }
-  Marked(const Marked&) = delete;
-  Marked& operator=(const Marked&) = delete;
+  RosterInProgress(std::optional<model::Sex>& field, model::Sex sex) : field_(field) { field_ = sex; }
+  ~RosterInProgress() { field_.reset(); }
+  RosterInProgress(const RosterInProgress&) = delete;
+  RosterInProgress& operator=(const RosterInProgress&) = delete;
 
  private:
   std::optional<model::Sex>& field_;
@@ -88,7 +88,7 @@ void SaveRoster(Context& ctx) {
     r.count = 0;
     return;
   }
-  const Marked saving(ctx.state.savingRoster, ctx.sex);
+  const RosterInProgress saving(ctx.state.savingRoster, ctx.sex);
   if (r.fileName.empty()) {
     if (p.clearBeforeNaming) display.ClearScreen();
     NamingScreen(ctx);
@@ -147,7 +147,7 @@ void ReloadRoster(Context& ctx) {
   int leftOut = 0;   // records past the roster's capacity
   try {
     {
-      const Marked opening(ctx.state.openingRoster, ctx.sex);
+      const RosterInProgress opening(ctx.state.openingRoster, ctx.sex);
       files.OpenForInput(r.fileName + std::string(ctx.profile.model.extension));
     }
     opened = true;

@@ -9,7 +9,7 @@
 #include "roster/entry.h"
 #include "roster/files.h"
 #include "roster/screening.h"
-#include "roster/screens.h"
+#include "roster/screen_pieces.h"
 #include "ui/answers.h"
 
 namespace roster {
@@ -25,7 +25,7 @@ namespace {
 
 // The students back as they were before a deletion, under the name the reread left (the error
 // trap may have forgotten it): without a name, nothing says the roster is in a file.
-void PutBack(model::Roster& r, const model::Roster& before) {
+void RestoreStudents(model::Roster& r, const model::Roster& before) {
   r.entries = before.entries;
   r.count = before.count;
   r.publishedCount = before.publishedCount;
@@ -147,11 +147,11 @@ void DeleteStudent(Context& ctx) {
   try {
     ReloadRoster(ctx);
   } catch (...) {
-    PutBack(r, before);
+    RestoreStudents(r, before);
     throw;
   }
   if (before.fileName.empty()) {
-    PutBack(r, before);
+    RestoreStudents(r, before);
   } else {
     r.saved = before.saved;
   }

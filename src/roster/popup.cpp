@@ -1,6 +1,6 @@
 #include "roster/popup.h"
 
-#include "roster/screens.h"
+#include "roster/screen_pieces.h"
 
 namespace roster {
 

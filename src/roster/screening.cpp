@@ -5,7 +5,7 @@
 #include "console/format/print.h"
 #include "roster/entry.h"
 #include "roster/popup.h"
-#include "roster/screens.h"
+#include "roster/screen_pieces.h"
 
 namespace roster {
 

@@ -1,4 +1,4 @@
-#include "roster/screens.h"
+#include "roster/screen_pieces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 // The roster menus of both sexes and the roster files as a teacher meets them from the main
 // menu: the screens, the unsaved questions, the modes, saving and loading, and every file error
-// on the way. The entry and listing screens are not part of this program yet: entry leads
-// straight back to the roster menu.
+// on the way. Entry, the listing and the review run as the program runs them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
