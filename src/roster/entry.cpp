@@ -24,33 +24,24 @@ namespace {
 
 model::StudentEntry& Slot(Context& ctx, int n) { return ctx.roster.entries.at(static_cast<size_t>(n)); }
 
-void LastEntryWarning(Context& ctx) {
-  console::Display& display = ctx.display;
-  console::KeyInput& keys = ctx.keys;
-  console::SoundOut& sound = ctx.sound;
-  console::Clock& clock = ctx.clock;
-  PopUp up(display, keys);
-  sound.PlayNotes(ui::kWarningTune);
-  display.ClearScreen();
-  display.Print("This is your last Entry for this file. Max 100 ");
-  // The key that ends the wait stays: it is the first one of the name.
-  clock.Pause(5);
+// A capacity notice alone on the screen for 5 seconds; the last-entry and the full notice play the
+// tune on either side of clearing the screen. The key that ends the wait stays for what follows
+// (the first key of the name, or the save question).
+void CapacityNotice(Context& ctx, std::string_view text, bool tuneBeforeClearing) {
+  PopUp up(ctx.display, ctx.keys);
+  if (tuneBeforeClearing) ctx.sound.PlayNotes(ui::kWarningTune);
+  ctx.display.ClearScreen();
+  if (!tuneBeforeClearing) ctx.sound.PlayNotes(ui::kWarningTune);
+  ctx.display.Print(text);
+  ctx.clock.Pause(5);
   up.Close();
 }
 
-void RosterFullNotice(Context& ctx) {
-  console::Display& display = ctx.display;
-  console::KeyInput& keys = ctx.keys;
-  console::SoundOut& sound = ctx.sound;
-  console::Clock& clock = ctx.clock;
-  PopUp up(display, keys);
-  display.ClearScreen();
-  sound.PlayNotes(ui::kWarningTune);
-  display.Print("No entries can be added to this file.");
-  // The key that ends the wait stays for the save question.
-  clock.Pause(5);
-  up.Close();
+void LastEntryWarning(Context& ctx) {
+  CapacityNotice(ctx, "This is your last Entry for this file. Max 100 ", true);
 }
+
+void RosterFullNotice(Context& ctx) { CapacityNotice(ctx, "No entries can be added to this file.", false); }
 
 // The name had a second comma: the student is asked for again in the same slot.
 void CommaRejection(Context& ctx) {
