@@ -85,6 +85,37 @@ struct Columns {
   size_t headerWidth = 0;
 };
 
+// The column a header cell names for the sex, and what to call it; none for a cell the import
+// does not read (another column, a measurement of the other sex).
+std::optional<size_t>* SlotOf(const std::string& cell, std::span<const Field> fields, Columns& c, std::string& what) {
+  const std::string key = HeaderKey(SplitHeader(cell).name);
+  const auto word = std::find_if(kColumnWords.begin(), kColumnWords.end(),
+                                 [&key](const ColumnWord& w) { return w.key == key; });
+  if (word == kColumnWords.end()) return nullptr;
+  std::optional<size_t>* slot = nullptr;
+  switch (word->role) {
+    case Role::name: slot = &c.name, what = "name"; break;
+    case Role::last: slot = &c.last, what = "last name"; break;
+    case Role::first: slot = &c.first, what = "first name"; break;
+    case Role::measurement:
+      for (size_t f = 0; f < fields.size(); ++f) {
+        if (fields[f].name == word->measurement) slot = &c.measurements[f];
+      }
+      what = word->measurement;
+      break;
+  }
+  return slot;
+}
+
+// The name columns found make one way of giving the name, or the problem.
+std::optional<std::string> NameColumnsProblem(const Columns& c) {
+  if (c.name && (c.last || c.first)) return "a name column and last or first name columns: give one or the other";
+  if (c.name || (c.last && c.first)) return std::nullopt;
+  if (c.last) return "a last name column but no first name column";
+  if (c.first) return "a first name column but no last name column";
+  return "no name column (Name, or Last name and First name)";
+}
+
 std::optional<Columns> FindColumns(const CsvRecord& header, Sex sex, UnmarkedUnits unmarked,
                                    std::vector<ImportProblem>& problems) {
   const std::span<const Field> fields = model::ConstantsFor(sex).fields;
@@ -93,24 +124,9 @@ std::optional<Columns> FindColumns(const CsvRecord& header, Sex sex, UnmarkedUni
   c.headerWidth = header.fields.size();
   bool ok = true;
   for (size_t i = 0; i < header.fields.size(); ++i) {
-    const std::string key = HeaderKey(SplitHeader(header.fields[i]).name);
-    const auto word = std::find_if(kColumnWords.begin(), kColumnWords.end(),
-                                   [&key](const ColumnWord& w) { return w.key == key; });
-    if (word == kColumnWords.end()) continue;
-    std::optional<size_t>* slot = nullptr;
     std::string what;
-    switch (word->role) {
-      case Role::name: slot = &c.name, what = "name"; break;
-      case Role::last: slot = &c.last, what = "last name"; break;
-      case Role::first: slot = &c.first, what = "first name"; break;
-      case Role::measurement:
-        for (size_t f = 0; f < fields.size(); ++f) {
-          if (fields[f].name == word->measurement) slot = &c.measurements[f];
-        }
-        what = word->measurement;
-        break;
-    }
-    if (!slot) continue;  // a measurement of the other sex
+    std::optional<size_t>* slot = SlotOf(header.fields[i], fields, c, what);
+    if (!slot) continue;
     if (*slot) {
       problems.push_back({header.row, "the " + what + " column is given twice (columns " +
                                           std::to_string(**slot + 1) + " and " +
@@ -120,16 +136,8 @@ std::optional<Columns> FindColumns(const CsvRecord& header, Sex sex, UnmarkedUni
     }
     *slot = i;
   }
-  if (c.name && (c.last || c.first)) {
-    problems.push_back({header.row, "a name column and last or first name columns: give one or the other"});
-    ok = false;
-  } else if (!c.name && !(c.last && c.first)) {
-    if (c.last || c.first) {
-      problems.push_back({header.row, c.last ? "a last name column but no first name column"
-                                             : "a first name column but no last name column"});
-    } else {
-      problems.push_back({header.row, "no name column (Name, or Last name and First name)"});
-    }
+  if (const auto problem = NameColumnsProblem(c)) {
+    problems.push_back({header.row, *problem});
     ok = false;
   }
   for (size_t f = 0; f < fields.size(); ++f) {
