@@ -64,11 +64,12 @@ struct Bars {
   std::vector<int> heights;
 };
 
+inline bool BarGrey(const uint8_t* p) {
+  return std::abs(p[0] - 0x77) < 6 && std::abs(p[1] - 0x77) < 6 && std::abs(p[2] - 0x77) < 6;
+}
+
 inline Bars FindBars(const Image& image, int minRun = 10) {
-  auto grey = [&](int x, int y) {
-    const uint8_t* p = image.At(x, y);
-    return std::abs(p[0] - 0x77) < 6 && std::abs(p[1] - 0x77) < 6 && std::abs(p[2] - 0x77) < 6;
-  };
+  auto grey = [&](int x, int y) { return BarGrey(image.At(x, y)); };
   std::vector<uint8_t> mask(static_cast<size_t>(image.width) * image.height, 0);
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width;) {
