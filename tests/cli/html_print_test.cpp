@@ -60,8 +60,8 @@ class HtmlPrintTest : public ::testing::Test {
   testing_support::TempDir dir_;
 };
 
-// A boy a line: abdomen, neck 15, height 70 (compositions of about 5 to 28); an abdomen of 26
-// with a neck of 17.5 gives a composition below 0.
+// A boy a line: abdomen, neck, height 70. With a neck of 15 an abdomen of 28 to 41 gives 5 to
+// 28; an abdomen of 18 with a neck of 28 gives -131.39, too wide for the printer's field.
 std::string MaleFile(const std::vector<std::pair<int, float>>& abdomenAndNeck) {
   std::string text;
   for (size_t i = 0; i < abdomenAndNeck.size(); ++i) {
@@ -86,11 +86,11 @@ struct PaperCase {
 
 class HtmlPaperTest : public HtmlPrintTest, public ::testing::WithParamInterface<PaperCase> {};
 
-// 27 in range and one below 0 make a table that fills the first page: summary and chart go on
+// 27 in range and one far below 0 make a table that fills the first page: summary and chart go on
 // together to the next one, the second class starts a page of its own.
 TEST_P(HtmlPaperTest, SummaryAndChartStayTogether) {
   std::vector<std::pair<int, float>> big = Class(27);
-  big.push_back({26, 17.5f});
+  big.push_back({18, 28});
   const std::string p3 = Write("P3.MAL", MaleFile(big));
   const std::string p4 = Write("P4.MAL", MaleFile(Class(3)));
   std::string html = Page({p3, p4});
@@ -120,7 +120,7 @@ TEST_P(HtmlPaperTest, SummaryAndChartStayTogether) {
   EXPECT_TRUE(has(2, "Northside High, Period 3") && has(2, "P4.MAL") && has(2, "Summary") && has(2, "Students per"));
   EXPECT_FALSE(has(2, "STUDENT 28"));
   for (size_t k = 0; k < pages.size(); ++k) EXPECT_EQ(pages[k].find('%'), std::string::npos) << pages[k];
-  EXPECT_TRUE(has(0, "OUT OF RANGE") || has(1, "OUT OF RANGE"));
+  EXPECT_TRUE(has(0, "-131.39") && has(0, "OUT OF RANGE")) << pages[0];
 
   // The printed chart: bar heights in the counts' proportions.
   const fs::path picture = dir_.path() / "chart";
