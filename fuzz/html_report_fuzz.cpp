@@ -16,7 +16,7 @@ namespace {
 const std::set<std::string, std::less<>> kTags = {
     "html", "head",  "meta",  "title", "style", "body",  "section", "h1",   "h2",   "p",
     "table", "thead", "tbody", "tr",   "th",    "td",    "figure",  "svg",  "rect", "line",
-    "text", "figcaption"};
+    "text", "figcaption", "div"};
 
 bool IsNameChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
@@ -77,12 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::ReadClasses(data, size, classes)) return 0;
   std::vector<report::HtmlClass> list;
   for (size_t i = 0; i < classes.reads.size(); ++i) list.push_back({classes.files[i], &classes.reads[i]});
-  const std::string html = report::HtmlReport(list, "04-15-1990");
+  const std::string html = report::HtmlReport(list, "1990-04-15", "Period 3 <PE>");
   if (!fuzz::CleanText(html)) std::abort();
   CheckTags(html);
   CheckEntities(html);
   CheckText(html, "<td class=\"name\">", "</td>");
   CheckText(html, "<h1>", "</h1>");
+  CheckText(html, "<p class=\"title\">", "</p>");
   CheckText(html, "<title>", "</title>");
   return 0;
 }

@@ -1,23 +1,34 @@
 #include "cli/clock.h"
 
-#include <ctime>
+#include <sys/stat.h>
 
 namespace cli {
 
 namespace {
 
-std::string LocalClockText(const char* format) {
-  const std::time_t now = std::time(nullptr);
+std::string LocalClockText(std::time_t moment, const char* format) {
   std::tm t{};
-  localtime_r(&now, &t);
+  localtime_r(&moment, &t);
   char buf[32];
   std::strftime(buf, sizeof buf, format, &t);
   return buf;
 }
 
+std::string LocalClockText(const char* format) { return LocalClockText(std::time(nullptr), format); }
+
 }  // namespace
 
 std::string TodayText() { return LocalClockText("%m-%d-%Y"); }
+
+std::string IsoDateText(std::time_t moment) { return LocalClockText(moment, "%Y-%m-%d"); }
+
+std::string TodayIsoText() { return IsoDateText(std::time(nullptr)); }
+
+std::string FileChangeDateText(const std::string& path) {
+  struct stat info{};
+  if (stat(path.c_str(), &info) != 0) return {};
+  return IsoDateText(info.st_mtime);
+}
 
 report::PrintClock LocalPrintClock() { return {TodayText, [] { return LocalClockText("%H:%M:%S"); }}; }
 

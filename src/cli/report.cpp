@@ -47,6 +47,7 @@ constexpr std::string_view kHelp =
     "                  a new page after the 55th, form feeds; code page 437 text with\n"
     "                  lines ending CR LF, 80 columns (for instance: | lp)\n"
     "  --format html   one page to view or print: each class's table, a summary and a chart\n"
+    "  --title TEXT    a heading above each class of the html page: school, teacher, class\n"
     "  --help          this text\n"
     "  --              the next argument is the file, even if it starts with -\n"
     "\n"
@@ -83,6 +84,7 @@ struct Options {
   bool help = false;
   bool version = false;
   Layout layout = Layout::csv;
+  std::optional<std::string> title;  // taken with any layout; only the page shows it
   std::vector<std::string> files;
 };
 
@@ -106,6 +108,7 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
   line.Flag("-h,--help", options.help);
   line.Flag("--version", options.version);
   line.Value("--format", format, "csv, text, printout or html");
+  line.Value("--title", options.title, "the text above each class");
   line.Words(options.files);
   if (const std::string problem = line.Parse(argc, argv, 2); !problem.empty()) return line.Refuse(err, problem);
   if (format) {
@@ -200,8 +203,9 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     text = OneFileReport(options.layout, options.files[0], reads[0], clock);
   } else if (options.layout == Layout::html) {
     std::vector<report::HtmlClass> classes;
-    for (size_t f = 0; f < reads.size(); ++f) classes.push_back({options.files[f], &reads[f]});
-    text = report::HtmlReport(classes, TodayText());
+    for (size_t f = 0; f < reads.size(); ++f)
+      classes.push_back({options.files[f], &reads[f], FileChangeDateText(options.files[f])});
+    text = report::HtmlReport(classes, TodayIsoText(), options.title.value_or(""));
   } else if (reads.size() == 1) {
     text = OneFileReport(options.layout, options.files[0], reads[0], clock);
   } else if (options.layout == Layout::csv) {

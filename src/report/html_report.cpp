@@ -41,11 +41,19 @@ std::string NameHtml(std::string name) {
   return Escaped(ScreenText(name));
 }
 
-// As the printout shows a measurement: through "###.##", without the field's leading blanks.
-std::string Number(double value) {
-  std::string text = console::FormatNumber("###.##", value);
+// As the printout shows a measurement, rounded to `decimals` places, but with as many digits as
+// the value needs: the printer's "%" for a value too wide for its field means nothing on a page.
+std::string Number(double value, int decimals = 2) {
+  std::string picture(41, '#');  // wider than any single-precision value
+  if (decimals > 0) picture += "." + std::string(static_cast<size_t>(decimals), '#');
+  std::string text = console::FormatNumber(picture, value);
   text.erase(0, text.find_first_not_of(' '));
   return text;
+}
+
+// A weight in whole pounds, as typed entry keeps it; the other measurements to hundredths.
+std::string Measurement(const Field& field, float value) {
+  return Number(value, field.rounding == model::Rounding::wholePound ? 0 : 2);
 }
 
 std::string Integer(long value) { return std::to_string(value); }
@@ -55,6 +63,7 @@ constexpr std::string_view kStyle = R"(
 html { background: #fff; color: #000; }
 body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; font-size: 11pt;
        max-width: 180mm; margin: 12px auto; padding: 0 8px; }
+p.title { font-size: 13pt; font-weight: bold; margin: 0 0 2pt 0; }
 h1 { font-size: 16pt; margin: 0 0 2pt 0; }
 p.meta { margin: 0 0 10pt 0; }
 h2 { font-size: 12pt; margin: 14pt 0 4pt 0; }
@@ -68,13 +77,16 @@ tr.out td { font-weight: bold; }
 tr.out td.note { font-style: italic; }
 thead { display: table-header-group; }
 tr, figure, table.summary { break-inside: avoid; page-break-inside: avoid; }
-section.class + section.class { break-before: page; page-break-before: always; }
+div.results { break-inside: avoid; page-break-inside: avoid; }
+section.class + section.class { break-before: page; page-break-before: always; margin-top: 36pt;
+                                border-top: 2px solid #000; padding-top: 18pt; }
 figure { margin: 8pt 0 0 0; }
 figure svg { width: 100%; max-width: 170mm; height: auto; display: block; }
 figcaption { font-size: 9pt; margin-top: 2pt; }
 @media print {
   body { max-width: none; margin: 0; padding: 0; font-size: 10pt; }
   th { background: none; }
+  section.class + section.class { margin-top: 0; border-top: none; padding-top: 0; }
 }
 )";
 
@@ -94,7 +106,7 @@ void AppendTable(std::string& html, const RosterRead& read) {
     html += note.empty() ? "<tr>" : "<tr class=\"out\">";
     html += "<td class=\"num\">" + Integer(static_cast<long>(i + 1)) + "</td>";
     html += "<td class=\"name\">" + NameHtml(r.entry.name) + "</td>";
-    for (const Field& c : columns) html += "<td class=\"num\">" + Number(r.entry.*c.member) + "</td>";
+    for (const Field& c : columns) html += "<td class=\"num\">" + Measurement(c, r.entry.*c.member) + "</td>";
     html += "<td class=\"num\">" + (r.composition ? Number(*r.composition) : std::string("&#8212;")) + "</td>";
     html += "<td class=\"note\">" + note + "</td></tr>\n";
   }
@@ -184,16 +196,27 @@ void AppendChart(std::string& html, const Histogram& h) {
           "-point band of composition; a band includes its lower bound.</figcaption>\n</figure>\n";
 }
 
-void AppendClass(std::string& html, const HtmlClass& c, const std::string& date) {
+void AppendHeading(std::string& html, const HtmlClass& c, const std::string& printed,
+                   const std::string& title) {
+  if (!title.empty()) html += "<p class=\"title\">" + Escaped(title) + "</p>\n";
+  html += "<h1>" + Escaped(c.file) + "</h1>\n";
+  html += "<p class=\"meta\">" + std::string(c.read->sex == Sex::male ? "Male" : "Female") + " roster";
+  if (!c.measured.empty()) html += " &#183; Measured " + Escaped(c.measured);
+  html += " &#183; Printed " + Escaped(printed) + "</p>\n";
+}
+
+void AppendClass(std::string& html, const HtmlClass& c, const std::string& printed,
+                 const std::string& title) {
   const RosterRead& read = *c.read;
-  html += "<section class=\"class\">\n<h1>" + Escaped(c.file) + "</h1>\n";
-  html += "<p class=\"meta\">" + std::string(read.sex == Sex::male ? "Male" : "Female") +
-          " roster &#183; " + Escaped(date) + "</p>\n";
+  html += "<section class=\"class\">\n";
+  AppendHeading(html, c, printed, title);
   if (read.records.empty()) {
     html += "<p>No students.</p>\n</section>\n";
     return;
   }
   AppendTable(html, read);
+  // Summary and chart move to the next page together rather than leave the chart alone there.
+  html += "<div class=\"results\">\n";
   const ClassSummary summary = Summarise(read);
   AppendSummary(html, summary);
   if (summary.inRange.empty()) {
@@ -201,7 +224,7 @@ void AppendClass(std::string& html, const HtmlClass& c, const std::string& date)
   } else {
     AppendChart(html, BinCompositions(summary.inRange));
   }
-  html += "</section>\n";
+  html += "</div>\n</section>\n";
 }
 
 }  // namespace
@@ -258,13 +281,15 @@ Histogram BinCompositions(const std::vector<float>& sorted) {
   return h;
 }
 
-std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& date) {
-  std::string title = "Class report";
-  if (classes.size() == 1) title += ": " + classes.front().file;
+std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& printed,
+                       const std::string& title) {
+  std::string head = "Class report";
+  if (classes.size() == 1) head += ": " + classes.front().file;
+  if (!title.empty()) head = title + " \xC2\xB7 " + head;
   std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
-  html += "<title>" + Escaped(title) + "</title>\n<style>" + std::string(kStyle) + "</style>\n";
+  html += "<title>" + Escaped(head) + "</title>\n<style>" + std::string(kStyle) + "</style>\n";
   html += "</head>\n<body>\n";
-  for (const HtmlClass& c : classes) AppendClass(html, c, date);
+  for (const HtmlClass& c : classes) AppendClass(html, c, printed, title);
   html += "</body>\n</html>\n";
   return html;
 }

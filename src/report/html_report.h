@@ -11,6 +11,7 @@ namespace report {
 struct HtmlClass {
   std::string file;              // as the user named it
   const RosterRead* read = nullptr;
+  std::string measured = {};     // the file's last change, YYYY-MM-DD; empty when not known
 };
 
 // What the summary and the chart are made of: the compositions strictly between 0 and 100. The
@@ -35,7 +36,9 @@ struct Histogram {
 };
 Histogram BinCompositions(const std::vector<float>& sorted);
 
-// The whole page; several classes follow one another, each from a new printed page.
-std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& date);
+// The whole page; several classes follow one another, each from a new printed page. `printed`
+// is today's date, `title` (school, teacher, class; may be empty) stands above each class.
+std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& printed,
+                       const std::string& title = "");
 
 }  // namespace report

@@ -2,12 +2,14 @@
 // heights of its counts; and the page as headless Chromium draws it.
 #include "report/html_report.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -15,10 +17,12 @@
 #include <vector>
 
 #include "bodyfat/composition.h"
+#include "cli/browser.h"
 #include "cli/cli_run.h"
 #include "cli/clock.h"
 #include "cli/report.h"
 #include "support/files.h"
+#include "support/markup.h"
 #include "support/temp_dir.h"
 
 namespace cli {
@@ -31,124 +35,10 @@ using report::Histogram;
 using report::HtmlReport;
 using report::RosterRead;
 using report::RosterRecord;
-
-// --- a small checker for the page's markup ---
-
-struct Element {
-  std::string name;
-  std::map<std::string, std::string> attributes;
-  std::vector<std::string> path;  // the names of the open elements around it
-  std::string text;               // the text directly inside it, entities decoded
-};
-
-std::string DecodeEntities(const std::string& s, std::string& problem) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '&') {
-      out += s[i];
-      continue;
-    }
-    const size_t end = s.find(';', i);
-    const std::string name = end == std::string::npos ? "" : s.substr(i + 1, end - i - 1);
-    static const std::map<std::string, std::string> named = {
-        {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"#39", "'"}, {"#183", "\xC2\xB7"},
-        {"#8212", "\xE2\x80\x94"}};
-    const auto it = named.find(name);
-    if (it == named.end()) {
-      problem = "a bare & or an unknown entity at " + s.substr(i, 12);
-      return out;
-    }
-    out += it->second;
-    i = end;
-  }
-  return out;
-}
-
-// Every element opened is closed in order (or closes itself), attributes are quoted, and text
-// holds no bare < or &. Returns the elements in document order, or the first problem.
-std::vector<Element> ParseMarkup(const std::string& html, std::string& problem) {
-  std::vector<Element> elements;
-  std::vector<size_t> open;  // indexes into elements
-  std::vector<std::string> names;
-  size_t i = 0;
-  if (html.rfind("<!DOCTYPE html>", 0) == 0) i = html.find('\n') + 1;
-  while (i < html.size() && problem.empty()) {
-    if (html[i] != '<') {
-      const size_t next = html.find('<', i);
-      const std::string raw = html.substr(i, next - i);
-      if (raw.find('>') != std::string::npos && (names.empty() || names.back() != "style")) {
-        problem = "a bare > in text";
-      }
-      std::string text = names.empty() || names.back() == "style" ? raw : DecodeEntities(raw, problem);
-      if (!open.empty()) elements[open.back()].text += text;
-      i = next == std::string::npos ? html.size() : next;
-      continue;
-    }
-    const size_t close = html.find('>', i);
-    if (close == std::string::npos) {
-      problem = "a tag that never ends";
-      break;
-    }
-    std::string tag = html.substr(i + 1, close - i - 1);
-    i = close + 1;
-    if (tag.starts_with("/")) {
-      const std::string name = tag.substr(1);
-      if (names.empty() || names.back() != name) {
-        problem = "</" + name + "> closes " + (names.empty() ? "nothing" : "<" + names.back() + ">");
-        break;
-      }
-      names.pop_back();
-      open.pop_back();
-      continue;
-    }
-    const bool selfClosing = tag.ends_with("/");
-    if (selfClosing) tag.pop_back();
-    Element e;
-    size_t k = 0;
-    while (k < tag.size() && tag[k] != ' ' && tag[k] != '\n') e.name += tag[k++];
-    while (k < tag.size() && problem.empty()) {
-      while (k < tag.size() && (tag[k] == ' ' || tag[k] == '\n')) ++k;
-      if (k >= tag.size()) break;
-      std::string attribute;
-      while (k < tag.size() && tag[k] != '=' && tag[k] != ' ') attribute += tag[k++];
-      if (k + 1 >= tag.size() || tag[k] != '=' || tag[k + 1] != '"') {
-        problem = "attribute " + attribute + " of <" + e.name + "> without a quoted value";
-        break;
-      }
-      const size_t end = tag.find('"', k + 2);
-      if (end == std::string::npos) {
-        problem = "an attribute value that never ends";
-        break;
-      }
-      if (e.attributes.count(attribute)) problem = "attribute " + attribute + " given twice";
-      e.attributes[attribute] = DecodeEntities(tag.substr(k + 2, end - k - 2), problem);
-      k = end + 1;
-    }
-    e.path = names;
-    elements.push_back(e);
-    if (!selfClosing) {
-      names.push_back(e.name);
-      open.push_back(elements.size() - 1);
-    }
-  }
-  if (problem.empty() && !names.empty()) problem = "<" + names.back() + "> is never closed";
-  return elements;
-}
-
-bool Inside(const Element& e, const std::string& name) {
-  return std::find(e.path.begin(), e.path.end(), name) != e.path.end();
-}
-
-std::vector<const Element*> All(const std::vector<Element>& elements, const std::string& name,
-                                const std::string& cls = "") {
-  std::vector<const Element*> found;
-  for (const Element& e : elements) {
-    if (e.name != name) continue;
-    if (!cls.empty() && (!e.attributes.count("class") || e.attributes.at("class") != cls)) continue;
-    found.push_back(&e);
-  }
-  return found;
-}
+using testing_support::All;
+using testing_support::Element;
+using testing_support::Inside;
+using testing_support::ParseMarkup;
 
 // --- classes to report ---
 
@@ -337,6 +227,103 @@ TEST(HtmlReport, AClassWithNothingToChart) {
   EXPECT_NE(html.find("No composition in range to chart."), std::string::npos);
 }
 
+// What the table shows of each value: never the printer's "%" for a value too wide for its
+// field, and a female weight in whole pounds.
+TEST(HtmlReport, ValuesAsThePageShowsThem) {
+  RosterRead boys, girls;
+  boys.sex = Sex::male;
+  girls.sex = Sex::female;
+  auto add = [](RosterRead& read, float measurement, float composition) {
+    RosterRecord r;
+    r.entry.name = "X";
+    r.entry.abdomen = r.entry.weight = measurement;
+    r.entry.neck = r.entry.hips = 15;
+    r.entry.height = 70;
+    r.composition = composition;
+    read.records.push_back(r);
+  };
+  const struct {
+    float measurement, composition;
+    const char* shownBoy;   // abdomen
+    const char* shownGirl;  // weight
+    const char* composed;
+    const char* note;
+  } cases[] = {
+      {130, 21.5f, "130.00", "130", "21.50", ""},
+      {32.25f, -145.39f, "32.25", "32", "-145.39", "OUT OF RANGE"},
+      {1234.5f, 104.5f, "1234.50", "1235", "104.50", "OUT OF RANGE"},
+      {0.25f, -0.5f, "0.25", "0", "-0.50", "OUT OF RANGE"},
+      {-3, 99.99f, "-3.00", "-3", "99.99", ""},
+      {1e12f, 0.01f, "999999995904.00", "999999995904", "0.01", ""},
+  };
+  for (const auto& c : cases) {
+    add(boys, c.measurement, c.composition);
+    add(girls, c.measurement, c.composition);
+  }
+  const std::string html = HtmlReport({{"BOYS.MAL", &boys}, {"GIRLS.FML", &girls}}, "2026-12-25");
+  std::string problem;
+  const auto elements = ParseMarkup(html, problem);
+  ASSERT_EQ(problem, "");
+  // Each row's cells, in order: No., Name, the measurements, Composition, Note.
+  std::vector<std::vector<std::string>> rows;
+  for (const Element& e : elements) {
+    if (e.name == "tr" && Inside(e, "tbody")) rows.emplace_back();
+    if (e.name == "td" && Inside(e, "tbody")) rows.back().push_back(e.text);
+  }
+  ASSERT_EQ(rows.size(), 2 * std::size(cases));
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const auto& c = cases[k];
+    const auto& boy = rows[k];
+    const auto& girl = rows[std::size(cases) + k];
+    ASSERT_EQ(boy.size(), 7u);
+    ASSERT_EQ(girl.size(), 10u);
+    EXPECT_EQ(boy[2], c.shownBoy) << k;
+    EXPECT_EQ(girl[2], c.shownGirl) << k;
+    EXPECT_EQ(girl[3], "15.00") << k;  // hips keep their hundredths
+    EXPECT_EQ(boy[5], c.composed) << k;
+    EXPECT_EQ(girl[8], c.composed) << k;
+    EXPECT_EQ(boy[6], c.note) << k;
+    EXPECT_EQ(girl[9], c.note) << k;
+  }
+  for (const Element* td : All(elements, "td", "num")) EXPECT_EQ(td->text.find('%'), std::string::npos) << td->text;
+}
+
+// Above each class: the title given, the file, and the two dates, each labelled.
+TEST(HtmlReport, HeadingOfEachClass) {
+  RosterRead boys, girls;
+  girls.sex = Sex::female;
+  boys.records.push_back(Male("A", 32, 15, 70));
+  girls.records = boys.records;
+  const struct {
+    std::string title;
+    std::vector<std::string> titles;  // the title lines shown
+  } cases[] = {{"Northside High <PE> & Ms. Ortiz, Period 3", {"Northside High <PE> & Ms. Ortiz, Period 3", "Northside High <PE> & Ms. Ortiz, Period 3"}},
+               {"", {}}};
+  for (const auto& c : cases) {
+    const std::string html = HtmlReport({{"P3.MAL", &boys, "2026-03-14"}, {"P3.FML", &girls}}, "2026-12-25", c.title);
+    std::string problem;
+    const auto elements = ParseMarkup(html, problem);
+    ASSERT_EQ(problem, "");
+    std::vector<std::string> titles, meta;
+    for (const Element* p : All(elements, "p", "title")) titles.push_back(p->text);
+    for (const Element* p : All(elements, "p", "meta")) meta.push_back(p->text);
+    EXPECT_EQ(titles, c.titles);
+    // The title stands before the file's heading, inside the class.
+    const auto sections = All(elements, "section", "class");
+    ASSERT_EQ(sections.size(), 2u);
+    for (size_t i = 0; i < elements.size() && !c.title.empty(); ++i) {
+      if (elements[i].name != "h1") continue;
+      ASSERT_GT(i, 0u);
+      EXPECT_EQ(elements[i - 1].name, "p");
+      EXPECT_EQ(elements[i - 1].text, c.title);
+      EXPECT_TRUE(Inside(elements[i - 1], "section"));
+    }
+    // A file whose date is not known says nothing of it.
+    EXPECT_EQ(meta, (std::vector<std::string>{"Male roster \xC2\xB7 Measured 2026-03-14 \xC2\xB7 Printed 2026-12-25",
+                                              "Female roster \xC2\xB7 Printed 2026-12-25"}));
+  }
+}
+
 // --- the command, and the page in a browser ---
 
 class HtmlCommandTest : public ::testing::Test {
@@ -375,33 +362,70 @@ TEST_F(HtmlCommandTest, ReportCommandWritesThePage) {
   int rows = 0;
   for (const Element* tr : All(elements, "tr")) rows += Inside(*tr, "tbody");
   EXPECT_EQ(rows, 20);
-  EXPECT_NE(run.out.find(TodayText()), std::string::npos);
+  EXPECT_NE(run.out.find("Printed " + TodayIsoText()), std::string::npos);
 }
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
+// The page's title comes from --title, given at most once; the other layouts take it and leave
+// it out.
+TEST_F(HtmlCommandTest, TitleOption) {
+  const std::string file = Write("P3.MAL", MaleFile({30, 34}));
+  const std::string title = "Northside High \xC2\xB7 Ms. Ortiz \xC2\xB7 Period 3";
+  const auto run = cli_testing::Run(cli_testing::ReportCommand, {"report", file, "--format", "html", "--title", title});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string problem;
+  const auto elements = ParseMarkup(run.out, problem);
+  ASSERT_EQ(problem, "");
+  const auto titles = All(elements, "p", "title");
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_EQ(titles[0]->text, title);
 
-std::optional<Image> ReadPng(const fs::path& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
-  png.format = PNG_FORMAT_RGB;
-  Image image;
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  image.rgb.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) return std::nullopt;
-  return image;
+  const auto twice = cli_testing::Run(cli_testing::ReportCommand,
+                                      {"report", file, "--format", "html", "--title", "A", "--title=B"});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_EQ(twice.out, "");
+  EXPECT_NE(twice.err.find("--title"), std::string::npos) << twice.err;
+
+  for (const char* format : {"csv", "text", "printout"}) {
+    const auto plain = cli_testing::Run(cli_testing::ReportCommand, {"report", file, "--format", format});
+    const auto titled = cli_testing::Run(cli_testing::ReportCommand, {"report", file, "--format", format, "--title", title});
+    EXPECT_EQ(titled.status, 0) << format << titled.err;
+    // The printout's clock may tick between the two runs: compare what comes after its header.
+    EXPECT_EQ(titled.out.substr(titled.out.find('\n')), plain.out.substr(plain.out.find('\n'))) << format;
+  }
+  const auto help = cli_testing::Run(cli_testing::ReportCommand, {"report", "--help"});
+  EXPECT_NE(help.out.find("  --title TEXT "), std::string::npos);
+}
+
+// "Measured" is the roster file's last change on the local clock, in ISO order.
+TEST_F(HtmlCommandTest, MeasuredIsTheFilesLocalDate) {
+  const std::string file = Write("P3.MAL", MaleFile({30, 34}));
+  std::tm noon{};
+  noon.tm_year = 2026 - 1900, noon.tm_mon = 2, noon.tm_mday = 14, noon.tm_hour = 12;
+  const std::time_t changed = timegm(&noon);  // 2026-03-14 12:00 UTC
+  const timespec times[2] = {{changed, 0}, {changed, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  const char* zone = std::getenv("TZ");
+  const std::optional<std::string> saved = zone ? std::optional<std::string>(zone) : std::nullopt;
+  const struct {
+    const char* tz;
+    const char* date;
+  } cases[] = {{"UTC0", "2026-03-14"}, {"AAA-14", "2026-03-15"}, {"BBB+13", "2026-03-13"}};
+  for (const auto& c : cases) {
+    setenv("TZ", c.tz, 1);
+    tzset();
+    const auto run = cli_testing::Run(cli_testing::ReportCommand, {"report", file, "--format", "html"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(std::string("Measured ") + c.date + " &#183; Printed " + TodayIsoText()), std::string::npos) << c.tz;
+  }
+  if (saved) setenv("TZ", saved->c_str(), 1); else unsetenv("TZ");
+  tzset();
+  EXPECT_EQ(FileChangeDateText((dir_.path() / "NONE.MAL").string()), "");
 }
 
 // The chart is drawn: headless Chromium renders the page, and in the screenshot the bars' grey
 // stands in columns whose heights follow the counts.
 TEST_F(HtmlCommandTest, ChromiumDrawsTheChart) {
-  const char* chromium = "/usr/bin/chromium";
-  if (!fs::exists(chromium)) {
+  if (!fs::exists(cli_testing::kChromium)) {
     if (std::getenv("CI")) FAIL() << "chromium is not installed (setup.sh installs it)";
     GTEST_SKIP() << "chromium is not installed; ./setup.sh test installs it";
   }
@@ -412,60 +436,22 @@ TEST_F(HtmlCommandTest, ChromiumDrawsTheChart) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string page = Write("report.html", run.out);
   const fs::path shot = dir_.path() / "shot.png";
-  const fs::path profile = dir_.path() / "profile";
-  // Root in CI has no sandbox and no display; the timeout keeps a stuck browser from the budget.
-  const std::string command = "timeout 30 " + std::string(chromium) +
-                              " --headless --no-sandbox --disable-gpu --disable-dev-shm-usage"
-                              " --hide-scrollbars --no-first-run --user-data-dir=" + profile.string() +
-                              " --screenshot=" + shot.string() + " --window-size=1024,1400 file://" +
-                              page + " > " + (dir_.path() / "chromium.log").string() + " 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_EQ(status, 0) << console::ReadFile(dir_.path() / "chromium.log");
-  const std::optional<Image> image = ReadPng(shot);
+  ASSERT_EQ(cli_testing::RunChromium(dir_.path(), page, "--screenshot=" + shot.string() + " --window-size=1024,1400"), "");
+  const std::optional<cli_testing::Image> image = cli_testing::ReadPng(shot);
   ASSERT_TRUE(image);
   ASSERT_EQ(image->width, 1024);
   ASSERT_EQ(image->height, 1400);
   if (const char* keep = std::getenv("TALVENA_KEEP_SCREENSHOT")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
 
-  // The bars' grey (#777) in runs of at least 10 pixels across: the edges of letters are grey
-  // too, but never that wide.
-  auto grey = [&](int x, int y) {
-    const uint8_t* p = image->At(x, y);
-    return std::abs(p[0] - 0x77) < 6 && std::abs(p[1] - 0x77) < 6 && std::abs(p[2] - 0x77) < 6;
-  };
-  std::vector<uint8_t> mask(static_cast<size_t>(image->width) * image->height, 0);
-  for (int y = 0; y < image->height; ++y) {
-    for (int x = 0; x < image->width;) {
-      int end = x;
-      while (end < image->width && grey(end, y)) ++end;
-      if (end - x >= 10)
-        for (int k = x; k < end; ++k) mask[static_cast<size_t>(y) * image->width + k] = 1;
-      x = std::max(end, x + 1);
-    }
-  }
-  auto isBar = [&](int x, int y) { return mask[static_cast<size_t>(y) * image->width + x] != 0; };
-  int top = image->height, bottom = -1, left = image->width, right = -1;
-  for (int y = 0; y < image->height; ++y)
-    for (int x = 0; x < image->width; ++x)
-      if (isBar(x, y)) {
-        top = std::min(top, y), bottom = std::max(bottom, y);
-        left = std::min(left, x), right = std::max(right, x);
-      }
+  const cli_testing::Bars found = cli_testing::FindBars(*image);
+  const int top = found.top, bottom = found.bottom, left = found.left, right = found.right;
   ASSERT_GE(bottom, 0) << "no bar drawn";
   // Below the table of 18 rows and the summary, and wide across the page.
   EXPECT_GT(top, 400);
   EXPECT_GT(right - left, 400);
 
   // Each bar's height in pixels, left to right, against the counts in the page.
-  std::vector<int> heights;
-  bool inBar = false;
-  for (int x = left; x <= right; ++x) {
-    int h = 0;
-    for (int y = top; y <= bottom; ++y) h += isBar(x, y);
-    if (h > 0 && !inBar) heights.push_back(h);
-    if (h > 0) heights.back() = std::max(heights.back(), h);
-    inBar = h > 0;
-  }
+  const std::vector<int>& heights = found.heights;
   std::string problem;
   const auto elements = ParseMarkup(run.out, problem);
   std::vector<int> counts;
