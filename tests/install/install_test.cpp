@@ -99,8 +99,9 @@ TEST_F(InstallTest, TheManualPageNamesEveryOptionOfEveryHelp) {
   const fs::path page = Prefix() / "share" / "man" / "man1" / "talvena.1";
   const Result rendered = Shell("MANWIDTH=200 LC_ALL=C.UTF-8 man -l " + Quote(page.string()) + " 2>/dev/null | col -b");
   ASSERT_EQ(rendered.status, 0) << rendered.out;
-  // A name broken over two lines by the page's filling is still found.
-  std::string text = std::regex_replace(rendered.out, std::regex(R"(\s+)"), " ");
+  // A name broken over two lines by the page's filling, or hyphenated there, is still found.
+  std::string text = std::regex_replace(rendered.out, std::regex("\xe2\x80\x90\n\\s*"), "");
+  text = std::regex_replace(text, std::regex(R"(\s+)"), " ");
   const std::string bin = Quote((Prefix() / "bin" / "talvena").string());
   size_t checked = 0;
   for (const char* command : {"", " report", " import"}) {
