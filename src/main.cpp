@@ -1,5 +1,8 @@
 // talvena: body composition of a PE class from tape measurements.
+#include <sys/stat.h>
+
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <exception>
@@ -41,6 +44,7 @@ void Usage(std::ostream& out) {
          "                       without --printer, the CUPS default printer if there is one, else\n"
          "                       printing reports the printer as not ready\n"
          "  --drive LETTER=DIR   use DIR as drive LETTER (C: is the current directory unless given)\n"
+         "  --home-class-folder  use ~/Talvena as drive C: (made if missing; --drive C=DIR wins)\n"
          "  --help               this text\n"
          "  --version            the version\n";
 }
@@ -66,6 +70,7 @@ constexpr Subcommand kSubcommands[] = {
 struct Options {
   bool help = false;
   bool version = false;
+  bool homeClassFolder = false;
   std::optional<std::string> printer;
   std::vector<std::string> drives;
   std::array<bool, std::size(kSubcommands)> chosen{};
@@ -76,6 +81,7 @@ void DeclareOptions(cli::CommandLine& line, Options& o) {
   line.Final("--version", o.version);
   line.Value("--printer", o.printer, "cups, cups:QUEUE or a path");
   line.Values("--drive", o.drives, "LETTER=DIR");
+  line.Flag("--home-class-folder", o.homeClassFolder);
   for (size_t i = 0; i < std::size(kSubcommands); ++i) line.Subcommand(kSubcommands[i].word, o.chosen[i]);
 }
 
@@ -124,6 +130,23 @@ int TakeDrives(const cli::CommandLine& line, const Options& o, std::map<char, st
   return 0;
 }
 
+// ~/Talvena, made if missing, for a start from a desktop menu: there the program would start in
+// the home directory and an Exec line expands no "~". Empty with `problem` set when it cannot be had.
+std::filesystem::path HomeClassFolder(std::string& problem) {
+  namespace fs = std::filesystem;
+  const char* home = std::getenv("HOME");
+  if (!home || *home == '\0') {
+    problem = "--home-class-folder: HOME is not set";
+    return {};
+  }
+  const fs::path folder = fs::path(home) / "Talvena";
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return folder;
+  if (::mkdir(folder.c_str(), 0755) == 0) return folder;
+  problem = "--home-class-folder: cannot make " + folder.string() + ": " + std::error_code(errno, std::generic_category()).message();
+  return {};
+}
+
 std::unique_ptr<console::PrinterPort> PrinterPort(const std::optional<console::PrinterChoice>& choice) {
   // The default destination is asked for when a printout starts, not here: start-up asks CUPS
   // nothing (and loads no libcups). Without one, printing is "not ready".
@@ -151,6 +174,14 @@ int main(int argc, char** argv) {
     if (options.help) Usage(std::cout);
     else std::cout << cli::VersionLine();
     return Delivered();
+  }
+  if (options.homeClassFolder && !drives.contains('C')) {
+    std::string problem;
+    drives['C'] = HomeClassFolder(problem);
+    if (!problem.empty()) {
+      std::cerr << "talvena: " << problem << "\n";
+      return 1;
+    }
   }
   const std::unique_ptr<console::PrinterPort> port = PrinterPort(printerChoice);
 

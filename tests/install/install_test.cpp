@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -68,21 +70,74 @@ TEST_F(InstallTest, TheManualPageRenders) {
   // groff says nothing about the page.
   const Result warnings = Shell("MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l " + Quote(page.string()) + " 2>&1 >/dev/null");
   EXPECT_EQ(warnings.out, "");
-  for (const char* heading : {"NAME", "SYNOPSIS", "OPTIONS", "KEYS", "THE REPORT COMMAND", "FILES", "EXIT STATUS"})
+  for (const char* heading : {"NAME", "SYNOPSIS", "OPTIONS", "KEYS", "THE REPORT COMMAND", "FILES", "EXIT STATUS",
+                              "ENVIRONMENT", "EXAMPLES", "SEE ALSO"})
     EXPECT_NE(r.out.find(std::string("\n") + heading + "\n"), std::string::npos) << heading << "\n" << r.out;
-  for (const char* text : {"--printer PATH", "--drive LETTER=DIR", "Alt+1", "talvena report", "tvhelp.txt"})
+  for (const char* text : {"--printer PATH", "--drive LETTER=DIR", "Alt+1", "talvena report", "tvhelp.txt", "CUPS_SERVER",
+                           "XDG_STATE_HOME", "lp(1)", "lpstat(1)", "cupsd(8)"})
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
 }
 
-TEST_F(InstallTest, TheDesktopEntryStartsTheProgramInATerminal) {
-  const std::string entry = Slurp(Prefix() / "share" / "applications" / "talvena.desktop");
-  EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u) << entry;
-  for (const char* line : {"\nType=Application\n", "\nExec=talvena\n", "\nTerminal=true\n", "\nName=Talvena\n"})
-    EXPECT_NE(entry.find(line), std::string::npos) << line;
-  if (Shell("command -v desktop-file-validate").status == 0) {
-    const Result r = Shell("desktop-file-validate " + Quote((Prefix() / "share/applications/talvena.desktop").string()));
-    EXPECT_EQ(r.status, 0) << r.out;
+// The options a --help text names: every "--name", and "--name value" where an option line
+// gives a value in lower case ("--format html").
+std::set<std::string> OptionsOf(const std::string& help) {
+  std::set<std::string> found;
+  static const std::regex name(R"((?:^|[\s\[(|])(--[a-z][a-z0-9-]*))");
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), name); it != std::sregex_iterator(); ++it)
+    found.insert((*it)[1]);
+  static const std::regex valued(R"(^ {2,}(--[a-z][a-z0-9-]*) ([a-z]+)(?: |$))");
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    if (std::smatch m; std::regex_search(line, m, valued)) found.insert(m[1].str() + " " + m[2].str());
   }
+  return found;
+}
+
+// A new option that the manual page leaves out fails here.
+TEST_F(InstallTest, TheManualPageNamesEveryOptionOfEveryHelp) {
+  if (Shell("command -v man").status != 0) GTEST_SKIP() << "man is not installed";
+  const fs::path page = Prefix() / "share" / "man" / "man1" / "talvena.1";
+  const Result rendered = Shell("MANWIDTH=200 LC_ALL=C.UTF-8 man -l " + Quote(page.string()) + " 2>/dev/null | col -b");
+  ASSERT_EQ(rendered.status, 0) << rendered.out;
+  // A name broken over two lines by the page's filling, or hyphenated there, is still found.
+  std::string text = std::regex_replace(rendered.out, std::regex("\xe2\x80\x90\n\\s*"), "");
+  text = std::regex_replace(text, std::regex(R"(\s+)"), " ");
+  const std::string bin = Quote((Prefix() / "bin" / "talvena").string());
+  size_t checked = 0;
+  for (const char* command : {"", " report", " import"}) {
+    const Result help = Shell(bin + command + " --help 2>/dev/null");
+    ASSERT_EQ(help.status, 0) << command;
+    const std::set<std::string> options = OptionsOf(help.out);
+    EXPECT_TRUE(options.contains("--help")) << "no options read from the help of talvena" << command;
+    for (const std::string& option : options) {
+      EXPECT_NE(text.find(option), std::string::npos) << "talvena" << command << ": " << option;
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 20u) << "the help texts gave fewer options than they hold";
+}
+
+TEST_F(InstallTest, TheDesktopEntryStartsTheProgramInATerminal) {
+  const fs::path entryFile = Prefix() / "share" / "applications" / "talvena.desktop";
+  const std::string entry = Slurp(entryFile);
+  EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u) << entry;
+  // The class files go to a folder of their own, not the home directory a menu starts it in.
+  for (const char* line : {"\nType=Application\n", "\nExec=talvena --home-class-folder\n", "\nTerminal=true\n",
+                           "\nName=Talvena\n", "\nIcon=talvena\n"})
+    EXPECT_NE(entry.find(line), std::string::npos) << line;
+  const Result r = Shell("desktop-file-validate " + Quote(entryFile.string()));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(InstallTest, TheIconIsInstalledWhereTheEntryFindsIt) {
+  const fs::path icon = Prefix() / "share" / "icons" / "hicolor" / "scalable" / "apps" / "talvena.svg";
+  ASSERT_TRUE(fs::is_regular_file(icon));
+  EXPECT_EQ(Slurp(icon), Slurp(fs::path(TALVENA_SHARE_DIR) / "talvena.svg"));
+  // A well-formed SVG document, which is all a desktop needs of a scalable icon.
+  const Result root = Shell("xmllint --noout --xpath 'name(/*)' " + Quote(icon.string()));
+  EXPECT_EQ(root.status, 0) << root.out;
+  EXPECT_EQ(root.out, "svg\n");
 }
 
 TEST_F(InstallTest, DirectionsShowTheInstalledTextFromAnotherDirectory) {

@@ -1,6 +1,8 @@
 // The program's command line as a script meets it: exit statuses and messages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -152,3 +154,27 @@ TEST(CommandLine, APrinterPathMayFollowAnEqualsSign) {
 }
 
 }  // namespace
+
+// A home whose Talvena is a file, or no home at all, is said at once rather than making a drive
+// that is never ready; --help asks for no folder.
+TEST(CommandLine, AHomeClassFolderThatCannotBeHadIsRefused) {
+  testing_support::TempDir dir;
+  const std::string home = dir.path().string();
+  { std::ofstream(dir.path() / "Talvena") << "not a folder\n"; }
+  const struct {
+    std::string env;
+    std::string message;
+  } cases[] = {
+      {"HOME=" + Quote(home), "talvena: --home-class-folder: cannot make " + home + "/Talvena: File exists\n"},
+      {"-u HOME", "talvena: --home-class-folder: HOME is not set\n"},
+      {"HOME=", "talvena: --home-class-folder: HOME is not set\n"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Shell("(env " + c.env + " " + kBinary + " --home-class-folder </dev/null >/dev/null)");
+    EXPECT_EQ(r.status, 1) << c.env;
+    EXPECT_EQ(r.out, c.message) << c.env;
+  }
+  std::filesystem::remove(dir.path() / "Talvena");
+  EXPECT_EQ(Shell("HOME=" + Quote(home) + " " + kBinary + " --home-class-folder --help >/dev/null").status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "Talvena"));
+}

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -240,3 +242,55 @@ INSTANTIATE_TEST_SUITE_P(Window, ClosedWindowTest,
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace
+
+// Started from a desktop menu the program is in the home directory: the start option gives the
+// classes a folder of their own there as drive C:, unless a drive C: is given.
+TEST_F(ProgramTest, TheHomeClassFolderIsMadeAndIsDriveC) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    bool folderThere;     // ~/Talvena made before the start (mode 0700, holding a class)
+    const char* drive;    // an explicit --drive C=, below the test's directory, or none
+    const char* landsIn;  // where the recovery file must go, below the test's directory
+  };
+  const Case cases[] = {
+      {"missing", false, nullptr, "home/Talvena"},
+      {"there", true, nullptr, "home/Talvena"},
+      {"drive C given", false, "other", "other"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tmux tmux(80, 25);
+    ASSERT_TRUE(tmux.started());
+    const fs::path dir = tmux.dir();
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "start");
+    fs::create_directories(dir / "other");
+    if (c.folderThere) {
+      fs::create_directories(dir / "home/Talvena");
+      fs::permissions(dir / "home/Talvena", fs::perms::owner_all);
+      std::ofstream(dir / "home/Talvena/PE4.MAL") << "\"A\",30,14,70\r\n";
+    }
+    std::string args = " --home-class-folder";
+    if (c.drive) args += " --drive C=" + Quote((dir / c.drive).string());
+    const std::string script = "cd " + Quote((dir / "start").string()) + "; umask 022; sh -c 'echo $$ > ../pid; HOME=" +
+                               Quote((dir / "home").string()) + " TERM=tmux-256color exec " + Quote(TALVENA_BINARY) +
+                               args + " 2> ../err'; echo program-ended";
+    tmux.Type("clear; sh -c " + Quote(script));
+    ASSERT_TRUE(tmux.WaitForText("Press any key to continue...."));
+    ASSERT_TRUE(EnterOneStudent(tmux));
+    ASSERT_EQ(Shell("kill -HUP $(cat " + Quote((dir / "pid").string()) + ")").status, 0);
+    ASSERT_TRUE(tmux.WaitForText("program-ended"));
+
+    EXPECT_EQ(Shell("cat " + Quote((dir / c.landsIn / "RECOVER1.MAL").string())).out,
+              "\"SMITH JOHN     \",32.5,15.25,70\r\n");
+    EXPECT_FALSE(fs::exists(dir / "start/RECOVER1.MAL"));
+    EXPECT_EQ(fs::exists(dir / "home/Talvena"), c.drive == nullptr);
+    if (c.drive) continue;
+    const auto mode = fs::status(dir / "home/Talvena").permissions();
+    EXPECT_EQ(mode, c.folderThere ? fs::perms::owner_all : fs::perms(0755));
+    if (c.folderThere) {
+      EXPECT_EQ(Shell("cat " + Quote((dir / "home/Talvena/PE4.MAL").string())).out, "\"A\",30,14,70\r\n");
+    }
+  }
+}
