@@ -78,7 +78,9 @@ class XServer {
   XServer() : log_(fs::temp_directory_path() / ("talvena-xvfb-" + std::to_string(getpid()) + ".log")) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    server_ = Child({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
+    // -noreset: otherwise the server resets when its last client leaves, and a client that comes
+    // meanwhile cannot open the display.
+    server_ = Child({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-screen", "0", "1024x768x24", "-nolisten",
                      "tcp"},
                     {}, fds[1], log_);
     close(fds[1]);
