@@ -83,10 +83,15 @@ TEST(PrinterTest, PipeThatStopsTakingBytesTimesOutAsNotReady) {
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   PathPrinterPort port(fifo.string(), 50);
+  MemoryPrinterLog log;
+  port.SetLog(&log);
   EXPECT_EQ(ErrorOf(port, "SHORT\r\n"), 0);
   // Far more than a pipe holds, with nobody reading.
   EXPECT_EQ(ErrorOf(port, std::string(4 << 20, 'x')), err::kPrinterNotReady);
   ::close(reader);
+  // The log names the path and how long it waited.
+  ASSERT_EQ(log.entries().size(), 1u);
+  EXPECT_EQ(log.entries()[0].reason, fifo.string() + " took no byte for 50 ms");
 }
 
 TEST(PrinterTest, PipeWhoseReaderGoesAwayMidLineIsNotReadyAndDoesNotKillTheProgram) {
@@ -165,22 +170,6 @@ TEST(PrinterTest, EachFailureTellsTheLogWhy) {
   EXPECT_EQ(ErrorOf(none, "LINE\r\n"), err::kPrinterNotReady);
   ASSERT_EQ(log.entries().size(), 1u);
   EXPECT_EQ(log.entries()[0].reason, "no printer is attached");
-}
-
-// A reader that stops taking bytes: the log names the path and how long it waited.
-TEST(PrinterTest, TimeOutIsLoggedWithTheWait) {
-  TempDir dir;
-  const auto fifo = dir.path() / "fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  MemoryPrinterLog log;
-  PathPrinterPort port(fifo.string(), 50);
-  port.SetLog(&log);
-  EXPECT_EQ(ErrorOf(port, std::string(4 << 20, 'x')), err::kPrinterNotReady);
-  ::close(reader);
-  ASSERT_EQ(log.entries().size(), 1u);
-  EXPECT_EQ(log.entries()[0].reason, fifo.string() + " took no byte for 50 ms");
 }
 
 }  // namespace
