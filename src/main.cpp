@@ -1,5 +1,6 @@
 // talvena: body composition of a PE class from tape measurements.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -19,6 +20,8 @@
 #include "console/devices/cups_printer.h"
 #include "console/devices/disk.h"
 #include "console/devices/printer.h"
+#include "console/devices/printer_log.h"
+#include "console/devices/state_dir.h"
 #include "console/terminal/terminal.h"
 #include "cli/command_line.h"
 #include "cli/import.h"
@@ -155,6 +158,13 @@ std::unique_ptr<console::PrinterPort> PrinterPort(const std::optional<console::P
   return std::make_unique<console::CupsPrinterPort>(choice->name);
 }
 
+// Where printer failures are logged while stderr is the program's own terminal.
+std::optional<std::filesystem::path> PrinterLogDirectory() {
+  const auto dirs = console::StateDirectories([](const char* name) { return std::getenv(name); });
+  if (dirs.empty()) return std::nullopt;
+  return dirs.front();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,7 +193,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // Declared before the port, whose last printout may still fail as it goes.
+  console::HostPrinterLog printerLog(STDERR_FILENO, PrinterLogDirectory());
   const std::unique_ptr<console::PrinterPort> port = PrinterPort(printerChoice);
+  port->SetLog(&printerLog);
 
   std::string fatal;
   try {

@@ -1,12 +1,8 @@
 #include "shell/recovery.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 
+#include "console/devices/state_dir.h"
 #include "console/format/error.h"
 #include "model/roster_file.h"
 
@@ -54,20 +50,6 @@ Attempt WriteUnderFreeName(console::Disk& disk, Sex sex, const model::Roster& ro
   return a;
 }
 
-// Makes the directory and those above it that are missing, each for the user alone. 0 or errno.
-int MakePrivateDirectories(const fs::path& dir) {
-  fs::path at;
-  for (const fs::path& part : dir) {
-    at /= part;
-    if (::mkdir(at.c_str(), 0700) == 0) continue;
-    if (errno != EEXIST) return errno;
-    struct stat st {};
-    if (::stat(at.c_str(), &st) != 0) return errno;
-    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-  }
-  return 0;
-}
-
 // What the user is told of a place that could not take the file.
 std::string Failure(const std::string& where, const Attempt& a) {
   if (a.error == 0) return where + " (no free recovery file name)";
@@ -77,7 +59,7 @@ std::string Failure(const std::string& where, const Attempt& a) {
 // One fallback directory, made if missing; `where` is set to the full path the user is told of.
 Attempt WriteInFallback(const fs::path& dir, Sex sex, const model::Roster& roster, std::string& where) {
   where = dir.string();
-  if (const int e = MakePrivateDirectories(dir)) {
+  if (const int e = console::MakePrivateDirectories(dir)) {
     Attempt a;
     a.error = console::DiskErrorNumber(e, console::DiskOp::Write);
     return a;
@@ -103,31 +85,14 @@ std::string Kept(console::Disk& disk, Sex sex, const model::Roster& roster, cons
   return said;
 }
 
-// A variable worth using: set, not empty, an absolute path.
-std::optional<fs::path> AbsoluteFrom(const char* value) {
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  fs::path p(value);
-  if (!p.is_absolute()) return std::nullopt;
-  return p;
-}
-
 }  // namespace
 
 std::vector<fs::path> RecoveryFallbacks(const std::function<const char*(const char*)>& env) {
-  std::vector<fs::path> dirs;
-  auto add = [&dirs](const fs::path& p) {
-    const fs::path clean = p.lexically_normal();
-    for (const fs::path& d : dirs)
-      if (d == clean) return;
-    dirs.push_back(clean);
-  };
-  if (auto state = AbsoluteFrom(env("XDG_STATE_HOME"))) add(*state / "talvena");
-  std::optional<fs::path> home = AbsoluteFrom(env("HOME"));
-  if (!home) {
-    if (const passwd* pw = ::getpwuid(::getuid())) home = AbsoluteFrom(pw->pw_dir);
-  }
-  if (home) add(*home / ".local" / "state" / "talvena");
-  add(AbsoluteFrom(env("TMPDIR")).value_or(fs::path("/tmp")));
+  std::vector<fs::path> dirs = console::StateDirectories(env);
+  const fs::path temp = console::AbsolutePathFrom(env("TMPDIR")).value_or(fs::path("/tmp"));
+  for (const fs::path& d : dirs)
+    if (d == temp) return dirs;
+  dirs.push_back(temp);
   return dirs;
 }
 

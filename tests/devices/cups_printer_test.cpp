@@ -7,11 +7,13 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/format/error.h"
 #include "support/cups_server.h"
 #include "support/errors.h"
 #include "support/files.h"
+#include "support/memory_printer.h"
 
 namespace console {
 namespace {
@@ -19,6 +21,7 @@ namespace {
 using testing_support::CupsServer;
 
 using testing_support::ErrorOf;
+using Args = std::vector<std::string>;
 
 // Waits for the raw queue's file to hold `size` bytes.
 std::string RawOutput(const CupsServer& cups, size_t size) {
@@ -168,6 +171,68 @@ TEST(CupsPrinterTest, OnePrintoutIsOneJobOnTheDefaultDestinationInUtf8) {
   EXPECT_TRUE(cups.WaitIdle(10000));
   const std::string log = ReadFile(cups.root() / "log" / "page_log") + cups.Log();
   EXPECT_NE(log.find("PE10.FML"), std::string::npos) << "no job titled PE10.FML in the log";
+}
+
+// Every failure tells the log why, in CUPS's own words; a line that goes is not logged.
+TEST(CupsPrinterTest, EachFailureTellsTheLogWhy) {
+  CupsServer& cups = testing_support::TheCupsServer();
+  ASSERT_EQ(cups.failure(), "") << "the test's CUPS scheduler did not start";
+  MemoryPrinterLog log;
+  const auto failing = [&](const std::string& queue) {
+    CupsPrinterPort port(queue);
+    port.SetLog(&log);
+    port.BeginPrintout("PE4.MAL");
+    return ErrorOf(port, "LINE\r\n");
+  };
+
+  EXPECT_EQ(failing("no_such_queue"), err::kPrinterNotReady);
+  ASSERT_EQ(cups.Admin("cupsdisable", Args{"-r", "Paper jam in tray 2", "raw"}), 0);
+  EXPECT_EQ(failing("raw"), err::kPrinterNotReady);
+  ASSERT_EQ(cups.Admin("cupsenable", "raw"), 0);
+  EXPECT_EQ(failing("paper"), err::kOutOfPaper);
+  ASSERT_EQ(log.entries().size(), 3u);
+  EXPECT_EQ(failing("raw"), 0);
+  EXPECT_EQ(log.entries().size(), 3u) << "a line that went was logged";
+  EXPECT_TRUE(cups.WaitIdle(10000));
+
+  // No default destination: the one it was is deleted (a queue added for the purpose, so raw stays).
+  ASSERT_EQ(cups.Admin("lpadmin", Args{"-p", "spare", "-v", "file:///dev/null", "-E"}), 0);
+  ASSERT_EQ(cups.Admin("lpadmin", Args{"-d", "spare"}), 0);
+  ASSERT_EQ(cups.Admin("lpadmin", Args{"-x", "spare"}), 0);
+  EXPECT_EQ(failing(""), err::kPrinterNotReady);
+  EXPECT_FALSE(CupsPrinterPort::HasDefaultDestination()) << "the scheduler still names a default";
+  ASSERT_EQ(cups.Admin("lpadmin", Args{"-d", "raw"}), 0);
+
+  const struct {
+    int number;
+    std::vector<std::string> words;
+  } expected[] = {
+      {err::kPrinterNotReady, {"CUPS server " + cups.address(), "has no queue no_such_queue"}},
+      {err::kPrinterNotReady, {"queue raw is stopped", "printer-state-reasons: paused", "printer-state-message: Paper jam in tray 2"}},
+      {err::kOutOfPaper, {"queue paper is out of paper", "printer-state-reasons: media-empty-error"}},
+      {err::kPrinterNotReady, {"CUPS server " + cups.address(), "names no default destination", "--printer cups:QUEUE"}},
+  };
+  ASSERT_EQ(log.entries().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(log.entries()[i].number, expected[i].number) << i;
+    for (const std::string& w : expected[i].words)
+      EXPECT_NE(log.entries()[i].reason.find(w), std::string::npos) << "'" << w << "' not in: " << log.entries()[i].reason;
+  }
+}
+
+// Without libcups the log says the library is missing, not that a queue is.
+TEST(CupsLibraryTest, AMissingLibraryIsLoggedAsSuch) {
+  MemoryPrinterLog log;
+  CupsPrinterPort port("", "libtalvena-no-such-cups.so.2");
+  port.SetLog(&log);
+  EXPECT_EQ(ErrorOf(port, "LINE\r\n"), err::kPrinterNotReady);
+  CupsPrinterPort wrong("", "libm.so.6");
+  wrong.SetLog(&log);
+  EXPECT_EQ(ErrorOf(wrong, "LINE\r\n"), err::kPrinterNotReady);
+  ASSERT_EQ(log.entries().size(), 2u);
+  EXPECT_NE(log.entries()[0].reason.find("cannot load the CUPS library: libtalvena-no-such-cups.so.2"), std::string::npos)
+      << log.entries()[0].reason;
+  EXPECT_EQ(log.entries()[1].reason, "libm.so.6 is not the CUPS library (a function is missing)");
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -80,10 +83,15 @@ TEST(PrinterTest, PipeThatStopsTakingBytesTimesOutAsNotReady) {
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   PathPrinterPort port(fifo.string(), 50);
+  MemoryPrinterLog log;
+  port.SetLog(&log);
   EXPECT_EQ(ErrorOf(port, "SHORT\r\n"), 0);
   // Far more than a pipe holds, with nobody reading.
   EXPECT_EQ(ErrorOf(port, std::string(4 << 20, 'x')), err::kPrinterNotReady);
   ::close(reader);
+  // The log names the path and how long it waited.
+  ASSERT_EQ(log.entries().size(), 1u);
+  EXPECT_EQ(log.entries()[0].reason, fifo.string() + " took no byte for 50 ms");
 }
 
 TEST(PrinterTest, PipeWhoseReaderGoesAwayMidLineIsNotReadyAndDoesNotKillTheProgram) {
@@ -120,6 +128,48 @@ TEST(PrinterTest, FailedWriteToAFileLeavesNoPartOfTheLine) {
   EXPECT_EQ(ReadFile(path), "0123456789");
   EXPECT_EQ(ErrorOf(port, "RETRIED\r\n"), 0);
   EXPECT_EQ(ReadFile(path), "0123456789RETRIED\r\n");
+}
+
+// Each failure reaches the log with the path and the system's reason; a line that went is not
+// logged. The dialog shows only the number, so this is all anyone learns of the cause.
+TEST(PrinterTest, EachFailureTellsTheLogWhy) {
+  TempDir dir;
+  const auto gone = dir.path() / "class" / "lpt1";
+  std::filesystem::create_directories(gone.parent_path());
+  const auto fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::function<void()> before;  // what happens to the printer between a good line and the failing one
+    int number;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {gone.string(), [&] { std::filesystem::remove_all(gone.parent_path()); }, err::kPrinterNotReady,
+       "cannot open " + gone.string() + ": No such file or directory"},
+      {fifo.string(), nullptr, err::kPrinterNotReady, "cannot open " + fifo.string() + ": No such device or address"},
+      {"/dev/full", nullptr, err::kPrinterFault, "cannot write to /dev/full: No space left on device"},
+  };
+  for (const Case& c : cases) {
+    MemoryPrinterLog log;
+    PathPrinterPort port(c.path);
+    port.SetLog(&log);
+    if (c.before) {
+      ASSERT_EQ(ErrorOf(port, "FIRST\r\n"), 0) << c.path;
+      EXPECT_TRUE(log.entries().empty()) << c.path << ": a line that went was logged";
+      c.before();
+    }
+    EXPECT_EQ(ErrorOf(port, "LINE\r\n"), c.number) << c.path;
+    ASSERT_EQ(log.entries().size(), 1u) << c.path;
+    EXPECT_EQ(log.entries()[0].number, c.number) << c.path;
+    EXPECT_EQ(log.entries()[0].reason, c.reason) << c.path;
+  }
+  MemoryPrinterLog log;
+  NoPrinterPort none;
+  none.SetLog(&log);
+  EXPECT_EQ(ErrorOf(none, "LINE\r\n"), err::kPrinterNotReady);
+  ASSERT_EQ(log.entries().size(), 1u);
+  EXPECT_EQ(log.entries()[0].reason, "no printer is attached");
 }
 
 }  // namespace

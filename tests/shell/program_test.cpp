@@ -241,6 +241,63 @@ INSTANTIATE_TEST_SUITE_P(Window, ClosedWindowTest,
                                            Closing{"MessagesToAFile", "2> err"}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
+// A print that fails shows only the dialog; why it failed goes to stderr when that is redirected,
+// else (stderr is the screen) to talvena.log in the state directory.
+struct PrinterLogPlace {
+  const char* name;
+  const char* redirect;  // where the program's standard error goes
+  const char* logFile;   // where the line is looked for, below the test's directory
+};
+
+class PrinterLogTest : public ProgramTest, public ::testing::WithParamInterface<PrinterLogPlace> {};
+
+TEST_P(PrinterLogTest, ANotReadyPrinterLogsWhyAndTheScreenShowsOnlyTheDialog) {
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  const std::string dir = tmux.dir().string();
+  ASSERT_EQ(Shell("cd " + Quote(dir) + " && mkdir class && printf '\"SMITH JOHN     \",32.5,15.25,70\\r\\n' > PE4.MAL").status, 0);
+  const std::string printer = dir + "/class/lpt1";
+  // The dialog's tune leaves allocations of the sound library behind; its leak report on stderr is
+  // not the program's and would stand in the log file's place.
+  tmux.Type("clear; cd " + Quote(dir) + "; ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME=" + Quote(dir + "/state") +
+            " TERM=tmux-256color " +
+            Quote(TALVENA_BINARY) + " --printer " + Quote(printer) + " " + GetParam().redirect +
+            "; echo program-ended");
+  ASSERT_TRUE(tmux.WaitForText("Press any key to continue...."));
+  ASSERT_EQ(Shell("rm -r " + Quote(dir + "/class")).status, 0);  // the printer's directory goes
+  tmux.Literal("x");
+  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
+  tmux.Literal("m");
+  ASSERT_TRUE(tmux.WaitForText("M A L E   M E N U"));
+  tmux.Literal("4");
+  ASSERT_TRUE(tmux.WaitForText("Printer Menu"));
+  tmux.Literal("1");
+  ASSERT_TRUE(tmux.WaitForText("WHICH FILE TO LOAD"));
+  tmux.Literal("PE4");
+  tmux.Keys("Enter");
+  ASSERT_TRUE(tmux.WaitForText("(R)etry or (A)bort"));
+  const std::string shown = tmux.Capture();
+  EXPECT_NE(shown.find("PRINTER NOT READY"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("talvena:"), std::string::npos) << "the log line reached the screen:\n" << shown;
+  tmux.Literal("a");
+  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
+  tmux.Literal("q");
+  ASSERT_TRUE(tmux.WaitForText("program-ended"));
+
+  const std::string log = Shell("cat " + Quote(dir + "/" + GetParam().logFile)).out;
+  const std::string line = " talvena: printer not ready: cannot open " + printer + ": No such file or directory\n";
+  ASSERT_GT(log.size(), line.size()) << GetParam().logFile << " holds: " << log;
+  EXPECT_EQ(log.substr(log.size() - line.size()), line) << log;
+  EXPECT_EQ(log.find('\n'), log.size() - 1) << "more than one line for one failure: " << log;
+  const std::string other = std::string(GetParam().logFile) == "err" ? "state/talvena/talvena.log" : "err";
+  EXPECT_NE(Shell("test -e " + Quote(dir + "/" + other)).status, 0) << other << " was written too";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PrinterLogTest,
+                         ::testing::Values(PrinterLogPlace{"StderrToAFile", "2> err", "err"},
+                                           PrinterLogPlace{"StderrOnTheTerminal", "", "state/talvena/talvena.log"}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
 }  // namespace
 
 // Started from a desktop menu the program is in the home directory: the start option gives the

@@ -249,7 +249,13 @@ bool CupsServer::Start() {
 }
 
 int CupsServer::Admin(const std::string& command, const std::string& queue) const {
-  return Spawn({"/usr/sbin/" + command, "-h", address_, queue});
+  return Admin(command, std::vector<std::string>{queue});
+}
+
+int CupsServer::Admin(const std::string& command, const std::vector<std::string>& args) const {
+  std::vector<std::string> all{"/usr/sbin/" + command, "-h", address_};
+  all.insert(all.end(), args.begin(), args.end());
+  return Spawn(all);
 }
 
 bool CupsServer::WaitIdle(int timeoutMs) const {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -31,6 +32,8 @@ class CupsServer {
   // Runs one of the CUPS administration commands (cupsdisable, cupsenable, ...) against this
   // scheduler; returns its exit status.
   int Admin(const std::string& command, const std::string& queue) const;
+  // The same with any arguments after the server's address ("-r", "why", "raw").
+  int Admin(const std::string& command, const std::vector<std::string>& args) const;
   // Waits (up to timeoutMs) until every job has left the queues; false on time-out.
   bool WaitIdle(int timeoutMs) const;
   // The scheduler's error log, for messages.

@@ -39,4 +39,18 @@ class MemoryPrinterPort : public PrinterPort {
   int ends_ = 0;
 };
 
+// Keeps each failure a port told of: its number and reason.
+class MemoryPrinterLog : public PrinterLog {
+ public:
+  struct Entry {
+    int number;
+    std::string reason;
+  };
+  void Note(const PrinterFailure& f) override { entries_.push_back({f.number(), f.reason()}); }
+  const std::vector<Entry>& entries() const { return entries_; }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
 }  // namespace console

@@ -7,6 +7,7 @@
 // loading them.
 #include <cups/cups.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -37,6 +38,13 @@ struct CupsLibrary {
   decltype(&cupsStartDocument) startDocument = nullptr;
   decltype(&cupsWriteRequestData) writeRequestData = nullptr;
   decltype(&cupsFinishDocument) finishDocument = nullptr;
+  decltype(&cupsLastErrorString) lastErrorString = nullptr;
+  decltype(&ippNewRequest) newRequest = nullptr;
+  decltype(&ippAddString) addString = nullptr;
+  decltype(&cupsDoRequest) doRequest = nullptr;
+  decltype(&ippFindAttribute) findAttribute = nullptr;
+  decltype(&ippGetString) getString = nullptr;
+  decltype(&ippDelete) deleteIpp = nullptr;
 
   template <class F>
   static bool Find(void* library, F& f, const char* name) {
@@ -50,23 +58,31 @@ struct CupsLibrary {
            Find(l, close, "httpClose") && Find(l, createJob, "cupsCreateJob") &&
            Find(l, cancelJob, "cupsCancelJob2") && Find(l, lastError, "cupsLastError") &&
            Find(l, startDocument, "cupsStartDocument") && Find(l, writeRequestData, "cupsWriteRequestData") &&
-           Find(l, finishDocument, "cupsFinishDocument");
+           Find(l, finishDocument, "cupsFinishDocument") && Find(l, lastErrorString, "cupsLastErrorString") &&
+           Find(l, newRequest, "ippNewRequest") && Find(l, addString, "ippAddString") &&
+           Find(l, doRequest, "cupsDoRequest") && Find(l, findAttribute, "ippFindAttribute") &&
+           Find(l, getString, "ippGetString") && Find(l, deleteIpp, "ippDelete");
   }
 };
 
 // The library by file name, opened once and kept for the life of the process (libcups keeps
 // threads and per-thread state that must not outlive its code). Null when it cannot be opened or
-// lacks a function.
-const CupsLibrary* OpenCups(const std::string& name) {
+// lacks a function, with `problem` saying why.
+const CupsLibrary* OpenCups(const std::string& name, std::string& problem) {
   static std::mutex mutex;
   static std::map<std::string, CupsLibrary> opened;
   const std::lock_guard<std::mutex> lock(mutex);
   if (const auto found = opened.find(name); found != opened.end()) return &found->second;
   void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) return nullptr;
+  if (!library) {
+    const char* why = dlerror();
+    problem = "cannot load the CUPS library: " + std::string(why ? why : name);
+    return nullptr;
+  }
   CupsLibrary cups;
   if (!cups.Load(library)) {
     dlclose(library);
+    problem = name + " is not the CUPS library (a function is missing)";
     return nullptr;
   }
   return &opened.emplace(name, cups).first->second;
@@ -74,9 +90,22 @@ const CupsLibrary* OpenCups(const std::string& name) {
 
 // The library, or "not ready" when there is none to print through.
 const CupsLibrary& NeedCups(const std::string& name) {
-  const CupsLibrary* cups = OpenCups(name);
-  if (!cups) Raise(err::kPrinterNotReady);
+  std::string problem;
+  const CupsLibrary* cups = OpenCups(name, problem);
+  if (!cups) RaisePrinter(err::kPrinterNotReady, problem);
   return *cups;
+}
+
+// The scheduler talked to: a local socket, or host and port.
+std::string ServerName(const CupsLibrary& cups) {
+  const std::string server = cups.server();
+  return server.starts_with('/') ? server : server + ":" + std::to_string(cups.port());
+}
+
+// What CUPS said of its last request, for a reason that would otherwise only name the step.
+std::string LastError(const CupsLibrary& cups) {
+  const char* text = cups.lastErrorString();
+  return text && *text ? text : "no reason given";
 }
 
 struct DestDeleter {
@@ -99,17 +128,59 @@ bool Contains(const char* list, std::string_view word) {
   return false;
 }
 
+const char* Option(const CupsLibrary& cups, const cups_dest_t& dest, const char* name) {
+  return cups.getOption(name, dest.num_options, dest.options);
+}
+
+// The queue's own words for its state ("Paused by the janitor"): CUPS leaves printer-state-message
+// out of a destination's options, so it is asked for. Empty when there is none.
+std::string StateMessage(const CupsLibrary& cups, const cups_dest_t& dest) {
+  const char* uri = Option(cups, dest, "printer-uri-supported");
+  if (!uri) return {};
+  ipp_t* request = cups.newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state-message");
+  ipp_t* response = cups.doRequest(CUPS_HTTP_DEFAULT, request, "/");
+  if (!response) return {};
+  std::string message;
+  if (ipp_attribute_t* a = cups.findAttribute(response, "printer-state-message", IPP_TAG_TEXT)) {
+    if (const char* text = cups.getString(a, 0, nullptr)) message = text;
+  }
+  cups.deleteIpp(response);
+  return message;
+}
+
+// Why a queue cannot print: what is wrong, then CUPS's reasons and message.
+[[noreturn]] void RaiseQueue(const CupsLibrary& cups, const cups_dest_t& dest, int number, const char* what) {
+  std::string reason = "queue " + std::string(dest.name) + " " + what;
+  const char* reasons = Option(cups, dest, "printer-state-reasons");
+  reason += "; printer-state-reasons: " + std::string(reasons && *reasons ? reasons : "none");
+  if (const std::string message = StateMessage(cups, dest); !message.empty()) reason += "; printer-state-message: " + message;
+  RaisePrinter(number, reason);
+}
+
+// No destination at all: a queue CUPS does not know, or no default one.
+[[noreturn]] void RaiseNoDestination(const CupsLibrary& cups, const std::string& queue) {
+  const std::string where = "CUPS server " + ServerName(cups);
+  if (queue.empty())
+    RaisePrinter(err::kPrinterNotReady, where + " names no default destination (" + LastError(cups) +
+                                            "); choose one with lpoptions -d QUEUE, or start with --printer cups:QUEUE");
+  RaisePrinter(err::kPrinterNotReady, where + " has no queue " + queue + " (" + LastError(cups) + ")");
+}
+
 // The queue as CUPS reports it now, or the error its state stands for.
 DestPtr ReadyDestination(const CupsLibrary& cups, const std::string& queue) {
   DestPtr dest(cups.getNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(), nullptr),
                DestDeleter{&cups});
-  if (!dest) Raise(err::kPrinterNotReady);
-  const char* reasons = cups.getOption("printer-state-reasons", dest->num_options, dest->options);
-  if (Contains(reasons, "media-empty") || Contains(reasons, "media-needed")) Raise(err::kOutOfPaper);
-  const char* state = cups.getOption("printer-state", dest->num_options, dest->options);
-  if (state && std::strcmp(state, "5") == 0) Raise(err::kPrinterNotReady);  // stopped
-  const char* accepting = cups.getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-  if (accepting && std::strcmp(accepting, "false") == 0) Raise(err::kPrinterNotReady);
+  if (!dest) RaiseNoDestination(cups, queue);
+  const char* reasons = Option(cups, *dest, "printer-state-reasons");
+  if (Contains(reasons, "media-empty") || Contains(reasons, "media-needed"))
+    RaiseQueue(cups, *dest, err::kOutOfPaper, "is out of paper");
+  const char* state = Option(cups, *dest, "printer-state");
+  if (state && std::strcmp(state, "5") == 0) RaiseQueue(cups, *dest, err::kPrinterNotReady, "is stopped");
+  const char* accepting = Option(cups, *dest, "printer-is-accepting-jobs");
+  if (accepting && std::strcmp(accepting, "false") == 0)
+    RaiseQueue(cups, *dest, err::kPrinterNotReady, "is not accepting jobs");
   return dest;
 }
 
@@ -157,7 +228,8 @@ CupsPrinterPort::~CupsPrinterPort() {
 int CupsPrinterPort::jobId() const { return job_ ? job_->id : 0; }
 
 bool CupsPrinterPort::HasDefaultDestination(const std::string& library) {
-  const CupsLibrary* cups = OpenCups(library);
+  std::string problem;
+  const CupsLibrary* cups = OpenCups(library, problem);
   if (!cups) return false;
   DestPtr dest(cups->getNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr), DestDeleter{cups});
   return dest != nullptr;
@@ -166,6 +238,10 @@ bool CupsPrinterPort::HasDefaultDestination(const std::string& library) {
 void CupsPrinterPort::BeginPrintout(std::string_view title) { title_ = title; }
 
 void CupsPrinterPort::Send(std::string_view bytes) {
+  Logged([&] { SendLine(bytes); });
+}
+
+void CupsPrinterPort::SendLine(std::string_view bytes) {
   // The queue a job went to stays its queue, even when the default destination changes meanwhile.
   const CupsLibrary& cups = NeedCups(library_);
   const DestPtr dest = ReadyDestination(cups, job_ ? job_->queue : queue_);
@@ -176,14 +252,17 @@ void CupsPrinterPort::Send(std::string_view bytes) {
     job->queue = dest->name;
     job->http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
                              kConnectTimeoutMs, nullptr);
-    if (!job->http) Raise(err::kPrinterNotReady);
+    if (!job->http)
+      RaisePrinter(err::kPrinterNotReady, "cannot reach CUPS server " + ServerName(cups) + ": " +
+                                              std::strerror(errno));
     const std::string title = title_.empty() ? "talvena" : title_;
     job->id = cups.createJob(job->http, job->queue.c_str(), title.c_str(), 0, nullptr);
-    if (job->id <= 0) Raise(ErrorForRefusal(cups.lastError()));
+    if (job->id <= 0)
+      RaisePrinter(ErrorForRefusal(cups.lastError()), "queue " + job->queue + " refused the job: " + LastError(cups));
     if (cups.startDocument(job->http, job->queue.c_str(), job->id, title.c_str(), CUPS_FORMAT_TEXT, 1) !=
         HTTP_STATUS_CONTINUE) {
       job->Cancel();
-      Raise(err::kPrinterFault);
+      RaisePrinter(err::kPrinterFault, "queue " + job->queue + " did not take the document: " + LastError(cups));
     }
     job_ = std::move(job);
   }
@@ -194,9 +273,11 @@ void CupsPrinterPort::Send(std::string_view bytes) {
   text += PrintoutToUtf8(hold ? bytes.substr(0, bytes.size() - 2) : bytes);
   if (cups.writeRequestData(job_->http, text.data(), text.size()) != HTTP_STATUS_CONTINUE) {
     // The stream is broken: this job is lost, the line will go into a new one on Retry.
+    const std::string reason = "job " + std::to_string(job_->id) + " on queue " + job_->queue +
+                               " broke off: " + LastError(cups);
     job_->Cancel();
     job_.reset();
-    Raise(err::kPrinterFault);
+    RaisePrinter(err::kPrinterFault, reason);
   }
   job_->heldLineEnd = hold;
 }
@@ -204,8 +285,12 @@ void CupsPrinterPort::Send(std::string_view bytes) {
 void CupsPrinterPort::EndPrintout() {
   if (!job_) return;
   std::unique_ptr<Job> job = std::move(job_);
-  const ipp_status_t finished = job->cups->finishDocument(job->http, job->queue.c_str());
-  if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) Raise(err::kPrinterFault);
+  Logged([&] {
+    const ipp_status_t finished = job->cups->finishDocument(job->http, job->queue.c_str());
+    if (finished > IPP_STATUS_OK_EVENTS_COMPLETE)
+      RaisePrinter(err::kPrinterFault, "queue " + job->queue + " did not finish job " + std::to_string(job->id) +
+                                           ": " + LastError(*job->cups));
+  });
 }
 
 std::optional<PrinterChoice> ParsePrinterOption(std::string_view text, std::string& problem) {

@@ -6,7 +6,8 @@
 // printout's last form feed is left out of the job: the job ends on a fresh page anyway, and on a
 // page printer that line end would cost an empty sheet.
 // libcups is opened when the first line is sent, not before: starting the program costs nothing
-// for printing. Without the library every line is "not ready" (24).
+// for printing. Without the library every line is "not ready" (24). Every failure carries its
+// reason (no default destination, the queue's state with CUPS's reasons and message) for the log.
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,7 @@ class CupsPrinterPort : public PrinterPort {
   static bool HasDefaultDestination(const std::string& library = kLibrary);
 
  private:
+  void SendLine(std::string_view bytes);
   struct Job;
   std::string queue_;
   std::string library_;

@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
+#include <cstring>
+#include <string>
 
+#include "console/devices/sigpipe_hold.h"
 #include "console/format/error.h"
 
 namespace console {
@@ -26,35 +27,13 @@ class FdCloser {
   int fd_;
 };
 
-// A printer pipe whose reader has gone must give an error number, not end the program.
-class SigpipeHold {
- public:
-  SigpipeHold() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigemptyset(&pending);
-    wasPending_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-  }
-  ~SigpipeHold() {
-    if (!wasPending_) {
-      const timespec zero{0, 0};
-      sigtimedwait(&pipe_, nullptr, &zero);
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  SigpipeHold(const SigpipeHold&) = delete;
-  SigpipeHold& operator=(const SigpipeHold&) = delete;
-
- private:
-  sigset_t pipe_;
-  sigset_t old_;
-  bool wasPending_ = false;
+// Why a write stopped short: nothing (every byte went), or the error with its reason.
+struct WriteOutcome {
+  int error = 0;
+  std::string reason;
 };
 
-// 0 when every byte went, else the error number.
-int WriteAll(int fd, std::string_view bytes, int timeoutMs) {
+WriteOutcome WriteAll(int fd, const std::string& path, std::string_view bytes, int timeoutMs) {
   SigpipeHold hold;
   size_t done = 0;
   while (done < bytes.size()) {
@@ -69,41 +48,48 @@ int WriteAll(int fd, std::string_view bytes, int timeoutMs) {
       pollfd p{fd, POLLOUT, 0};
       const int r = ::poll(&p, 1, timeoutMs);
       if (r > 0 || (r < 0 && errno == EINTR)) continue;
-      return err::kPrinterNotReady;
+      return {err::kPrinterNotReady, path + " took no byte for " + std::to_string(timeoutMs) + " ms"};
     }
+    const std::string why = n < 0 ? std::strerror(errno) : "nothing written";
     // A reader that went away is a printer switched off; anything else is a fault.
-    if (n < 0 && errno == EPIPE) return err::kPrinterNotReady;
-    return err::kPrinterFault;
+    if (n < 0 && errno == EPIPE) return {err::kPrinterNotReady, path + ": nothing reads it any more (" + why + ")"};
+    return {err::kPrinterFault, "cannot write to " + path + ": " + why};
   }
-  return 0;
+  return {};
 }
 
 }  // namespace
 
-void NoPrinterPort::Send(std::string_view) { Raise(err::kPrinterNotReady); }
+void NoPrinterPort::Send(std::string_view) {
+  Logged([] { RaisePrinter(err::kPrinterNotReady, "no printer is attached"); });
+}
 
 PathPrinterPort::PathPrinterPort(std::string path, int timeoutMs)
     : path_(std::move(path)), timeoutMs_(timeoutMs) {}
 
 void PathPrinterPort::Send(std::string_view bytes) {
+  Logged([&] { SendLine(bytes); });
+}
+
+void PathPrinterPort::SendLine(std::string_view bytes) {
   struct stat st {};
   const bool device = ::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
   // A device must not hold the program up at open (a pipe with no reader, a port off line).
   const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | (device ? O_NONBLOCK : O_CREAT);
   const int fd = ::open(path_.c_str(), flags, 0666);
-  if (fd < 0) Raise(err::kPrinterNotReady);
+  if (fd < 0) RaisePrinter(err::kPrinterNotReady, "cannot open " + path_ + ": " + std::strerror(errno));
   FdCloser closer(fd);
 
   off_t start = -1;
   if (!device && ::fstat(fd, &st) == 0) start = st.st_size;
-  const int failure = WriteAll(fd, bytes, timeoutMs_);
-  if (failure == 0) return;
+  WriteOutcome failure = WriteAll(fd, path_, bytes, timeoutMs_);
+  if (failure.error == 0) return;
   // A file keeps no part of a failed line, so Retry does not print its start twice.
   if (start >= 0) {
     while (::ftruncate(fd, start) < 0 && errno == EINTR) {
     }
   }
-  Raise(failure);
+  RaisePrinter(failure.error, std::move(failure.reason));
 }
 
 }  // namespace console

@@ -5,11 +5,37 @@
 #include <string_view>
 #include <vector>
 
+#include "console/format/error.h"
+
 namespace console {
+
+// A printer error with what lay behind it. The screen shows only the number; the reason is for
+// whoever has to get the printer going.
+class PrinterFailure : public DeviceError {
+ public:
+  PrinterFailure(int number, std::string reason) : DeviceError(number), reason_(std::move(reason)) {}
+  const std::string& reason() const noexcept { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
+[[noreturn]] inline void RaisePrinter(int number, std::string reason) {
+  throw PrinterFailure(number, std::move(reason));
+}
+
+// Where a port tells of each failure.
+class PrinterLog {
+ public:
+  virtual ~PrinterLog() = default;
+  virtual void Note(const PrinterFailure& failure) = 0;
+};
 
 class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
+  // Each later failure is told to `log` (null: to nobody), which must outlive the port.
+  void SetLog(PrinterLog* log) { log_ = log; }
   // Bytes of one whole printed line, CR LF included. Either all of it goes or it raises.
   virtual void Send(std::string_view bytes) = 0;
   // A printout (one report) is about to start; a port that groups lines into jobs may name the
@@ -18,6 +44,21 @@ class PrinterPort {
   // The printout is complete or was abandoned: whatever was sent of it goes out now and nothing is
   // held for the next one. A port that has nothing to finish does nothing.
   virtual void EndPrintout() {}
+
+ protected:
+  // Runs `step`; a failure it raises is told to the log on its way to the error trap.
+  template <class Step>
+  void Logged(Step&& step) {
+    try {
+      step();
+    } catch (const PrinterFailure& f) {
+      if (log_) log_->Note(f);
+      throw;
+    }
+  }
+
+ private:
+  PrinterLog* log_ = nullptr;
 };
 
 // No printer attached: every write is "not ready".
@@ -38,6 +79,7 @@ class PathPrinterPort : public PrinterPort {
   const std::string& path() const { return path_; }
 
  private:
+  void SendLine(std::string_view bytes);
   std::string path_;
   int timeoutMs_;
 };
