@@ -167,6 +167,43 @@ std::optional<std::filesystem::path> PrinterLogDirectory() {
 
 }  // namespace
 
+namespace {
+
+// The program on the terminal until Quit: its message when it could not go on, else empty.
+std::string RunOnTerminal(const char* argv0, const std::map<char, std::filesystem::path>& drives,
+                          console::PrinterPort& port) {
+  std::string fatal;
+  try {
+    console::Disk disk(drives);
+    disk.SetHelpDirectories(HelpDirectories(argv0));
+    console::TerminalHost host;
+    console::Console con(host, disk, port);
+    shell::App app(con);
+    // Ending on Ctrl+C, a closed terminal or a shutdown keeps unsaved rosters in recovery files.
+    console::SetEndingHook([&disk, &app](int) {
+      const auto fallbacks = shell::RecoveryFallbacks([](const char* name) { return std::getenv(name); });
+      for (const std::string& line : shell::WriteRecoveryFiles(disk, app.state(), fallbacks))
+        console::TellOnStandardError("talvena: " + line + "\n");
+    });
+    struct HookOff {
+      ~HookOff() { console::SetEndingHook(nullptr); }
+    } hookOff;
+    try {
+      app.Run();
+    } catch (const ui::FatalWindowError& e) {
+      // The message is on the screen; give the user a moment to read it before the terminal goes.
+      fatal = e.what();
+      console::DispatchHold hold(con.keys());
+      con.clock().Pause(3);
+    }
+  } catch (const std::exception& e) {
+    if (fatal.empty()) fatal = e.what();
+  }
+  return fatal;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   cli::CommandLine commandLine("talvena");
   Options options;
@@ -198,34 +235,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<console::PrinterPort> port = PrinterPort(printerChoice);
   port->SetLog(&printerLog);
 
-  std::string fatal;
-  try {
-    console::Disk disk(drives);
-    disk.SetHelpDirectories(HelpDirectories(argv[0]));
-    console::TerminalHost host;
-    console::Console con(host, disk, *port);
-    shell::App app(con);
-    // Ending on Ctrl+C, a closed terminal or a shutdown keeps unsaved rosters in recovery files.
-    console::SetEndingHook([&disk, &app](int) {
-      const auto fallbacks = shell::RecoveryFallbacks([](const char* name) { return std::getenv(name); });
-      for (const std::string& line : shell::WriteRecoveryFiles(disk, app.state(), fallbacks))
-        console::TellOnStandardError("talvena: " + line + "\n");
-    });
-    struct HookOff {
-      ~HookOff() { console::SetEndingHook(nullptr); }
-    } hookOff;
-    try {
-      app.Run();
-    } catch (const ui::FatalWindowError& e) {
-      // The message is on the screen; give the user a moment to read it before the terminal goes.
-      fatal = e.what();
-      console::DispatchHold hold(con.keys());
-      con.clock().Pause(3);
-    }
-  } catch (const std::exception& e) {
-    if (fatal.empty()) fatal = e.what();
-  }
-  if (!fatal.empty()) {
+  if (const std::string fatal = RunOnTerminal(argv[0], drives, *port); !fatal.empty()) {
     std::cerr << "talvena: " << fatal << "\n";
     return 1;
   }
