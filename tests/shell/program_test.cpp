@@ -123,6 +123,32 @@ TEST_F(ProgramTest, StartingLoadsNoPrintingLibrary) {
   tmux.Literal("q");
 }
 
+// The error screen's tune opens the sound library (which fails where there is no sound card);
+// what the library kept must be given back, or a sanitized build ends with a leak report.
+TEST_F(ProgramTest, AnErrorScreensTuneLeavesNothingBehindAtQuit) {
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  const std::string script = "cd " + Quote(tmux.dir().string()) + "; TERM=tmux-256color " + Quote(TALVENA_BINARY) +
+                             " 2> err; echo \"program status=$?\"; cat err";
+  tmux.Type("clear; sh -c " + Quote(script));
+  ASSERT_TRUE(tmux.WaitForText("Press any key to continue...."));
+  tmux.Literal("x");
+  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
+  tmux.Literal("m");
+  ASSERT_TRUE(tmux.WaitForText("M A L E   M E N U"));
+  // Loading with no class file in the directory: FILE NOT FOUND, with its tune.
+  tmux.Literal("2");
+  ASSERT_TRUE(tmux.WaitForText("FILE NOT FOUND"));
+  ASSERT_TRUE(tmux.WaitForText("M A L E   M E N U"));
+  tmux.Keys("Escape");
+  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
+  tmux.Literal("q");
+  ASSERT_TRUE(tmux.WaitForText("program status="));
+  const std::string shown = tmux.Capture();
+  EXPECT_NE(shown.find("program status=0"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("LeakSanitizer"), std::string::npos) << shown;
+}
+
 // From the title screen: the male roster, one student typed in and confirmed, the entry screen
 // waiting for the next. False (the failure already reported) when a screen did not come.
 bool EnterOneStudent(const Tmux& tmux) {

@@ -49,10 +49,13 @@ struct Speaker::Device {
   decltype(&snd_pcm_drain) drain = nullptr;
   decltype(&snd_pcm_prepare) prepare = nullptr;
   decltype(&snd_pcm_close) close = nullptr;
+  // The library keeps its parsed configuration until told to let it go.
+  decltype(&snd_config_update_free_global) freeConfig = nullptr;
   snd_pcm_t* pcm = nullptr;
 
   ~Device() {
     if (pcm) close(pcm);
+    if (freeConfig) freeConfig();
     if (library) dlclose(library);
   }
   template <class F>
@@ -62,6 +65,7 @@ struct Speaker::Device {
   }
   bool Load(const char* name) {
     library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    if (library) Find(freeConfig, "snd_config_update_free_global");
     return library && Find(setErrorHandler, "snd_lib_error_set_handler") && Find(open, "snd_pcm_open") &&
            Find(nonblock, "snd_pcm_nonblock") && Find(setParams, "snd_pcm_set_params") &&
            Find(writei, "snd_pcm_writei") && Find(recover, "snd_pcm_recover") && Find(drain, "snd_pcm_drain") &&
