@@ -283,9 +283,7 @@ TEST_P(PrinterLogTest, ANotReadyPrinterLogsWhyAndTheScreenShowsOnlyTheDialog) {
   const std::string dir = tmux.dir().string();
   ASSERT_EQ(Shell("cd " + Quote(dir) + " && mkdir class && printf '\"SMITH JOHN     \",32.5,15.25,70\\r\\n' > PE4.MAL").status, 0);
   const std::string printer = dir + "/class/lpt1";
-  // The dialog's tune leaves allocations of the sound library behind; its leak report on stderr is
-  // not the program's and would stand in the log file's place.
-  tmux.Type("clear; cd " + Quote(dir) + "; ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME=" + Quote(dir + "/state") +
+  tmux.Type("clear; cd " + Quote(dir) + "; XDG_STATE_HOME=" + Quote(dir + "/state") +
             " TERM=tmux-256color " +
             Quote(TALVENA_BINARY) + " --printer " + Quote(printer) + " " + GetParam().redirect +
             "; echo program-ended");
