@@ -84,6 +84,42 @@ TEST(ImportRows, LastAndFirstNamesJoinedUpperCasedInCodePage437) {
   EXPECT_EQ(students[3].entry.name, "\x90LAN           ");
 }
 
+// A name column in the usual "Last, First" layout: the first comma is the dash of LAST - FIRST.
+TEST(ImportRows, LastCommaFirstInANameColumnBecomesLastDashFirst) {
+  const struct {
+    std::string cell;
+    std::string name;  // empty: refused with `message`
+    std::string message;
+  } cases[] = {
+      {"\"Smith, John\"", "SMITH - JOHN   ", ""},
+      {"\"  smith ,john  \"", "SMITH - JOHN   ", ""},
+      {"\"M\u00FCller, J\u00F6rg\"", "M\x9ALLER - J\x99RG  ", ""},
+      {"\"Smith,\"", "SMITH          ", ""},
+      {"\"Ng, Mary Ann\"", "NG - MARY ANN  ", ""},
+      // The joined name is the one that must fit.
+      {"\"Vanderbilt, Jonathan\"", "", "row 2: name 'VANDERBILT - JONATHAN' has 21 characters; a roster name has at most 15"},
+      {"\"Smith, John, Jr\"", "", "row 2: name 'SMITH, JOHN, JR' holds more than one comma; give Last, First or Last - First"},
+      {"\"Smith,, John\"", "", "row 2: name 'SMITH,, JOHN' holds more than one comma; give Last, First or Last - First"},
+  };
+  for (const auto& c : cases) {
+    std::vector<ImportProblem> problems;
+    const auto students = Students("Name,Abdomen,Neck,Height\n" + c.cell + ",34,15,70\n", Sex::male, problems);
+    if (c.name.empty()) {
+      EXPECT_TRUE(students.empty()) << c.cell;
+      EXPECT_EQ(Messages(problems), std::vector<std::string>{c.message}) << c.cell;
+      continue;
+    }
+    EXPECT_EQ(Messages(problems), std::vector<std::string>{}) << c.cell;
+    ASSERT_EQ(students.size(), 1u) << c.cell;
+    EXPECT_EQ(students[0].entry.name, c.name) << c.cell;
+  }
+  // In a last name or first name column a comma is no separator: it is refused as before.
+  std::vector<ImportProblem> problems;
+  EXPECT_TRUE(Students("Last,First,Abdomen,Neck,Height\n\"Ng, Jr\",Al,34,15,70\n", Sex::male, problems).empty());
+  EXPECT_EQ(Messages(problems),
+            std::vector<std::string>{"row 2: name 'NG, JR - AL' holds a comma; use a dash or a blank"});
+}
+
 TEST(ImportRows, FemaleWeightIsNotRoundedToTheQuarterAndEndsInWholePounds) {
   std::vector<ImportProblem> problems;
   const auto students = Students(
