@@ -30,6 +30,13 @@ std::vector<std::string> Messages(const std::string& csv, Sex sex) {
   return lines;
 }
 
+// A sheet and what the import says of it on standard error.
+struct SheetCase {
+  const char* what;
+  std::string csv;
+  std::string err;
+};
+
 struct Imported {
   Outcome run;
   std::string file;  // the roster file's bytes, empty when none was written
@@ -205,11 +212,7 @@ TEST(ImportUnits, AValueThatRoundsToNothingIsRefused) {
 // What a spreadsheet exports under a class: its =AVERAGE() or =SUM() rows as plain figures.
 TEST_F(ImportSheetTest, TotalsRowsUnderTheClassAreLeftOutInEveryExportVariant) {
   const std::string roster = "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15,70\r\n";
-  const struct {
-    const char* what;
-    std::string csv;
-    std::string err;
-  } cases[] = {
+  const SheetCase cases[] = {
       {"comma, LF", "Name,Abdomen,Neck,Height\nSmith John,32.5,15.25,70\nJones Bob,34,15,70\nAverage,33.25,15.13,70\n",
        "row 4: left out: 'Average' is a totals row, not a student\n"},
       {"semicolon, CR LF, quoted, a colon",
@@ -291,11 +294,7 @@ TEST_F(ImportSheetTest, ASheetWithoutAStudentWritesNothingEvenWithForce) {
 // A title row or two above the header, as teachers head a sheet ("Period 3 PE" in merged cells).
 TEST_F(ImportSheetTest, TitleRowsAboveTheHeaderAreLeftOutAndTheHeaderRowNamed) {
   const std::string smith = "\"SMITH JOHN     \",32.5,15.25,70\r\n";
-  const struct {
-    const char* what;
-    std::string csv;
-    std::string err;
-  } cases[] = {
+  const SheetCase cases[] = {
       {"a merged title row", "Period 3 PE,,,\nName,Abdomen,Neck,Height\nSmith John,32.5,15.25,70\n",
        "row 2: taken as the header row; the row above it left out\n"},
       {"two title rows and an empty one, semicolons",
