@@ -26,8 +26,8 @@ struct CsvError {
 };
 
 // The separator is the one of ',', ';' and tab found most often outside quotes in the first
-// record (a comma, then a semicolon, on a tie). A quote that is never closed is an error; so is text after a closing quote
-// other than blanks before the next separator or line end.
+// record (a comma, then a semicolon, on a tie). A quote that is never closed is an error; so is
+// text after a closing quote other than blanks before the next separator or line end.
 std::optional<CsvTable> ParseCsv(std::string_view bytes, CsvError& error);
 
 // A record whose every field is blank: what an empty spreadsheet row exports as.

@@ -37,7 +37,7 @@ constexpr std::string_view kHelp =
     "usage: talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]\n"
     "       talvena import --template male|female [--units in|cm]\n"
     "\n"
-    "Makes a roster file from a spreadsheet's CSV export. The first row names the columns, in\n"
+    "Makes a roster file from a spreadsheet's CSV export. The header row names the columns, in\n"
     "any order and case: Name (or Last name and First name, joined as LAST - FIRST), and the\n"
     "measurements of the sex:\n"
     "  male    Abdomen, Neck, Height\n"
@@ -152,8 +152,9 @@ std::string OutProblem(const std::string& out, Sex sex) {
 // What the command cannot go without, or what is wrong with the roster file's name.
 std::string MissingOrWrong(const Options& o) {
   if (o.templateSex) {
-    return o.csv || o.sex || o.out || o.force ? "--template prints a header row: give it no CSV, --sex, --out or --force"
-                                              : "";
+    if (o.csv || o.sex || o.out || o.force)
+      return "--template prints a header row: give it no CSV, --sex, --out or --force";
+    return "";
   }
   if (!o.csv) return "no CSV file named";
   if (!o.sex) return "--sex male or --sex female is needed";

@@ -124,11 +124,18 @@ size_t HeaderIndex(const CsvTable& table) {
     const auto& cells = table.records[r].fields;
     const auto named = std::count_if(cells.begin(), cells.end(), [](const std::string& cell) {
       const std::string key = HeaderKey(SplitHeader(cell).name);
-      return std::any_of(kColumnWords.begin(), kColumnWords.end(), [&key](const ColumnWord& w) { return w.key == key; });
+      return std::any_of(kColumnWords.begin(), kColumnWords.end(),
+                         [&key](const ColumnWord& w) { return w.key == key; });
     });
     if (named >= 2) return r;
   }
   return 0;
+}
+
+// Which row was taken, so that a teacher sees the title rows were meant to be left out.
+ImportProblem HeaderRowNote(const CsvRecord& header, size_t above) {
+  const std::string rows = above == 1 ? "row" : std::to_string(above) + " rows";
+  return {header.row, "taken as the header row; the " + rows + " above it left out"};
 }
 
 std::optional<Columns> FindColumns(const CsvRecord& header, Sex sex, UnmarkedUnits unmarked,
@@ -237,8 +244,9 @@ std::optional<std::string> RosterName(const std::string& text, int row,
     ok = false;
   }
   if (const auto commas = std::count(upper.begin(), upper.end(), ','); commas > 0) {
-    problems.push_back({row, "name '" + ShownCell(upper) + (commas == 1 ? "' holds a comma; use a dash or a blank"
-                                                                        : "' holds more than one comma; give Last, First or Last - First")});
+    const char* why = commas == 1 ? "' holds a comma; use a dash or a blank"
+                                  : "' holds more than one comma; give Last, First or Last - First";
+    problems.push_back({row, "name '" + ShownCell(upper) + why});
     ok = false;
   }
   if (upper.find('"') != std::string::npos) {
@@ -363,11 +371,7 @@ SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
   }
   const size_t headerIndex = HeaderIndex(table);
   const CsvRecord& header = table.records[headerIndex];
-  if (headerIndex > 0) {
-    sheet.notes.push_back({header.row, "taken as the header row; the " +
-                                           (headerIndex == 1 ? std::string("row") : std::to_string(headerIndex) + " rows") +
-                                           " above it left out"});
-  }
+  if (headerIndex > 0) sheet.notes.push_back(HeaderRowNote(header, headerIndex));
   const std::optional<Columns> columns = FindColumns(header, sex, unmarked, problems);
   if (!columns) return sheet;
 
