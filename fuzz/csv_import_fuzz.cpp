@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "bodyfat/composition.h"
 #include "cli/import_sheet.h"
+#include "cli/sheet_text.h"
 
 namespace {
 
@@ -38,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const cli::UnmarkedUnits units = data[0] & 2 ? cli::UnmarkedUnits::metric : cli::UnmarkedUnits::inches;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   cli::CsvError error;
-  const std::optional<cli::CsvTable> table = cli::ParseCsv(bytes, error);
+  std::string note;
+  const std::optional<cli::CsvTable> table = cli::ParseSheet(bytes, error, note);
   if (!table) {
     if (error.row < 1 || error.message.empty()) std::abort();
     return 0;

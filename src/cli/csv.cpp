@@ -12,9 +12,13 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Counts the separators of the first record, quotes taken into account.
+// Blanks around a field; a tab is one only when it does not separate the fields.
+bool IsBlankBeside(char c, char sep) { return c == ' ' || (c == '\t' && sep != '\t'); }
+
+// The separator most frequent outside quotes in the first record; a comma, then a semicolon, on
+// a tie. A spreadsheet writes every column's separator on every row, a title row's too.
 char GuessSeparator(std::string_view text) {
-  int commas = 0, semicolons = 0;
+  int commas = 0, semicolons = 0, tabs = 0;
   bool quoted = false;
   for (const char c : text) {
     if (c == '"') {
@@ -23,8 +27,10 @@ char GuessSeparator(std::string_view text) {
       if (c == '\n' || c == '\r') break;
       if (c == ',') ++commas;
       if (c == ';') ++semicolons;
+      if (c == '\t') ++tabs;
     }
   }
+  if (tabs > commas && tabs > semicolons) return '\t';
   return semicolons > commas ? ';' : ',';
 }
 
@@ -47,7 +53,7 @@ std::optional<CsvTable> ParseCsv(std::string_view text, CsvError& error) {
       // One field, from i.
       field.clear();
       size_t start = i;
-      while (start < text.size() && IsBlank(text[start])) ++start;
+      while (start < text.size() && IsBlankBeside(text[start], sep)) ++start;
       if (start < text.size() && text[start] == '"') {
         i = start + 1;
         for (;;) {
@@ -66,7 +72,7 @@ std::optional<CsvTable> ParseCsv(std::string_view text, CsvError& error) {
           }
           field += text[i++];
         }
-        while (i < text.size() && IsBlank(text[i])) ++i;
+        while (i < text.size() && IsBlankBeside(text[i], sep)) ++i;
         if (i < text.size() && text[i] != sep && text[i] != '\r' && text[i] != '\n') {
           error = {record.row, "text after the closing quote of a field"};
           return std::nullopt;

@@ -1,7 +1,8 @@
 #pragma once
 // Comma-separated tables as spreadsheets export them: quoted fields with doubled quotes, CR LF or
-// LF line ends, an optional UTF-8 byte-order mark, and a comma or a semicolon between fields (a
-// spreadsheet set to a decimal comma writes semicolons). The report's CSV is written elsewhere.
+// LF line ends, an optional UTF-8 byte-order mark, and a comma, a semicolon or a tab between
+// fields (a spreadsheet set to a decimal comma writes semicolons, its "Unicode text" tabs). The
+// report's CSV is written elsewhere.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +25,9 @@ struct CsvError {
   std::string message;
 };
 
-// The separator is the one of ',' and ';' found more often outside quotes in the first record
-// (a comma on a tie). A quote that is never closed is an error; so is text after a closing quote
-// other than blanks before the next separator or line end.
+// The separator is the one of ',', ';' and tab found most often outside quotes in the first
+// record (a comma, then a semicolon, on a tie). A quote that is never closed is an error; so is
+// text after a closing quote other than blanks before the next separator or line end.
 std::optional<CsvTable> ParseCsv(std::string_view bytes, CsvError& error);
 
 // A record whose every field is blank: what an empty spreadsheet row exports as.

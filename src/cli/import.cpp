@@ -9,6 +9,7 @@
 #include "bodyfat/composition.h"
 #include "cli/command_line.h"
 #include "cli/host_file.h"
+#include "cli/sheet_text.h"
 #include "console/devices/disk.h"
 #include "console/format/error.h"
 #include "console/format/number_text.h"
@@ -34,8 +35,9 @@ constexpr std::string_view kPrefix = "talvena import: ";
 
 constexpr std::string_view kHelp =
     "usage: talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]\n"
+    "       talvena import --template male|female [--units in|cm]\n"
     "\n"
-    "Makes a roster file from a spreadsheet's CSV export. The first row names the columns, in\n"
+    "Makes a roster file from a spreadsheet's CSV export. The header row names the columns, in\n"
     "any order and case: Name (or Last name and First name, joined as LAST - FIRST), and the\n"
     "measurements of the sex:\n"
     "  male    Abdomen, Neck, Height\n"
@@ -47,12 +49,17 @@ constexpr std::string_view kHelp =
     "without a unit hold what --units says; in inches, a value no student can have (a height\n"
     "over 96, a neck over 30, an abdomen over 70, hips over 80, a forearm over 20, a wrist over\n"
     "12) is refused as a sign of a metric sheet.\n"
-    "Fields may be separated by commas or semicolons; numbers may have a decimal point or a\n"
-    "decimal comma. Every student goes through the rules of typed entry: names upper case, at\n"
-    "most 15 characters, no commas or double quotes, letters of code page 437 only; circumferences\n"
-    "and heights to the quarter inch, the weight to whole pounds; the composition computed and\n"
-    "strictly between 0 and 100. A roster holds at most 100 students. Rows under the last\n"
-    "student whose name is Average, Total, Mean, Median, Sum, Min or Max are the sheet's totals:\n"
+    "Title rows above the header are left out: the header is the first of the top 10 rows that\n"
+    "names two columns or more. Fields may be separated by commas, semicolons or tabs; numbers\n"
+    "may have a decimal point or a decimal comma. The file may be UTF-8, UTF-16 with a byte-order\n"
+    "mark (\"Unicode text\"), or Windows-1252 when it is not UTF-8 (a line on standard error says\n"
+    "so); other text is refused. Every student goes through the rules of typed entry: names upper\n"
+    "case (accented letters too where code page 437 has the capital), at most 15 characters, no\n"
+    "double quotes, letters of code page 437 only, a name \"Last, First\" taken as LAST - FIRST and\n"
+    "one with a second comma refused; circumferences and heights to the quarter inch, the weight\n"
+    "to whole pounds; the composition computed and strictly between 0 and 100. A roster holds at\n"
+    "most 100 students. Rows under the last student whose name is Average, Total, Mean, Median,\n"
+    "Sum, Min or Max are the sheet's totals:\n"
     "they are left out, each with a line on standard error.\n"
     "\n"
     "  --sex male|female   which measurements to read and which computation to use\n"
@@ -60,6 +67,9 @@ constexpr std::string_view kHelp =
     "  --units in|cm       what columns without a unit hold: inches and pounds (the default),\n"
     "                      or centimetres and kilograms\n"
     "  --force             replace FILE when it exists\n"
+    "  --template male|female\n"
+    "                      print the header row of a class sheet on standard output, with the\n"
+    "                      units of --units; fill it in in a spreadsheet and import it back\n"
     "  --help              this text\n"
     "\n"
     "Nothing is written unless every row is good and there is at least one student: otherwise\n"
@@ -78,12 +88,13 @@ struct Options {
   std::optional<Sex> sex;
   std::optional<std::string> out;
   std::optional<UnmarkedUnits> units;
+  std::optional<Sex> templateSex;
 };
 
 // The option texts as given on the command line, before they are checked.
 struct Given {
   std::vector<std::string> words;
-  std::optional<std::string> sex, out, units;
+  std::optional<std::string> sex, out, units, templateSex;
 };
 
 void DeclareOptions(CommandLine& line, Options& o, Given& given) {
@@ -93,6 +104,7 @@ void DeclareOptions(CommandLine& line, Options& o, Given& given) {
   line.Value("--sex", given.sex, "male or female");
   line.Value("--out", given.out, "a file name");
   line.Value("--units", given.units, "in or cm");
+  line.Value("--template", given.templateSex, "male or female");
   line.Words(given.words);
 }
 
@@ -112,6 +124,11 @@ std::string TakeValues(const Given& given, Options& o) {
   if (given.units) {
     o.units = UnmarkedUnitsNamed(*given.units);
     if (!o.units) return "--units must be in or cm, not '" + ShownHostText(*given.units) + "'";
+  }
+  if (given.templateSex) {
+    if (*given.templateSex != "male" && *given.templateSex != "female")
+      return "--template must be male or female, not '" + ShownHostText(*given.templateSex) + "'";
+    o.templateSex = *given.templateSex == "male" ? Sex::male : Sex::female;
   }
   return {};
 }
@@ -134,6 +151,11 @@ std::string OutProblem(const std::string& out, Sex sex) {
 
 // What the command cannot go without, or what is wrong with the roster file's name.
 std::string MissingOrWrong(const Options& o) {
+  if (o.templateSex) {
+    if (o.csv || o.sex || o.out || o.force)
+      return "--template prints a header row: give it no CSV, --sex, --out or --force";
+    return "";
+  }
   if (!o.csv) return "no CSV file named";
   if (!o.sex) return "--sex male or --sex female is needed";
   if (!o.out) return "--out names the roster file to write";
@@ -226,12 +248,14 @@ std::optional<std::string> CsvBytes(const std::string& csv, std::ostream& err) {
 SheetRead ReadCsv(const std::string& bytes, Sex sex, UnmarkedUnits units) {
   SheetRead sheet;
   CsvError csvError;
-  const std::optional<CsvTable> table = ParseCsv(bytes, csvError);
+  std::string note;
+  const std::optional<CsvTable> table = ParseSheet(bytes, csvError, note);
   if (!table) {
     sheet.problems.push_back({csvError.row, csvError.message});
     return sheet;
   }
   sheet = ReadSheet(*table, sex, units);
+  if (!note.empty()) sheet.notes.insert(sheet.notes.begin(), {0, note});
   console::StringOutput file;
   for (const ImportedStudent& s : sheet.students) model::WriteRosterRecord(file, sex, s.entry);
   // A value the record form cannot carry exactly (more than 7 digits) is refused, not changed.
@@ -269,6 +293,7 @@ std::optional<std::vector<StudentEntry>> StudentsOfSheet(const std::string& csv,
   const std::optional<std::string> bytes = CsvBytes(csv, err);
   if (!bytes) return std::nullopt;
   const SheetRead sheet = ReadCsv(*bytes, sex, units);
+  ReportRows(sheet.notes, err);
   ReportRows(sheet.leftOut, err);
   if (!sheet.problems.empty()) {
     ReportRows(sheet.problems, err);
@@ -312,6 +337,8 @@ int RunImportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   if (const int status = ParseArguments(argc, argv, o, err); status != 0) return status;
   if (o.help) return ShowText(kHelp, "help", out, err);
   if (o.version) return ShowText(VersionLine(), "version", out, err);
+  if (o.templateSex)
+    return ShowText(TemplateHeader(*o.templateSex, o.units.value_or(UnmarkedUnits::inches)), "template", out, err);
 
   // The output's directory becomes drive C:, so the program's own save writes the file.
   const fs::path outPath(*o.out);

@@ -116,6 +116,28 @@ std::optional<std::string> NameColumnsProblem(const Columns& c) {
   return "no name column (Name, or Last name and First name)";
 }
 
+// The first of the top rows that names two columns or more: titles above the header are not
+// a header. The first row when none does, so that its problems are the ones reported.
+size_t HeaderIndex(const CsvTable& table) {
+  const size_t rows = std::min(table.records.size(), kHeaderSearchRows);
+  for (size_t r = 0; r < rows; ++r) {
+    const auto& cells = table.records[r].fields;
+    const auto named = std::count_if(cells.begin(), cells.end(), [](const std::string& cell) {
+      const std::string key = HeaderKey(SplitHeader(cell).name);
+      return std::any_of(kColumnWords.begin(), kColumnWords.end(),
+                         [&key](const ColumnWord& w) { return w.key == key; });
+    });
+    if (named >= 2) return r;
+  }
+  return 0;
+}
+
+// Which row was taken, so that a teacher sees the title rows were meant to be left out.
+ImportProblem HeaderRowNote(const CsvRecord& header, size_t above) {
+  const std::string rows = above == 1 ? "row" : std::to_string(above) + " rows";
+  return {header.row, "taken as the header row; the " + rows + " above it left out"};
+}
+
 std::optional<Columns> FindColumns(const CsvRecord& header, Sex sex, UnmarkedUnits unmarked,
                                    std::vector<ImportProblem>& problems) {
   const std::span<const Field> fields = model::ConstantsFor(sex).fields;
@@ -189,13 +211,13 @@ std::optional<std::string> RosterName(const std::string& text, int row,
   if (text.empty()) return problem("the name is empty");
   const auto points = DecodeUtf8(text);
   if (!points) return problem("name '" + ShownCell(text) + "' is not UTF-8 text");
-  std::string upper;  // UTF-8, a-z upper-cased, for the messages
+  std::string upper;  // UTF-8, upper-cased, for the messages
   std::string bytes;  // code page 437
   std::u32string missing;   // each letter code page 437 lacks, once
   std::u32string pictures;  // each picture of a control byte, once
   bool control = false;
   for (char32_t c : *points) {
-    if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
+    c = console::UpperCaseInCp437(c);
     console::AppendUtf8(upper, c);
     if (c < 0x20 || c == 0x7F) {
       control = true;
@@ -221,8 +243,10 @@ std::optional<std::string> RosterName(const std::string& text, int row,
     problems.push_back({row, "name '" + ShownCell(upper) + "' holds " + Listed(*letters) + why});
     ok = false;
   }
-  if (upper.find(',') != std::string::npos) {
-    problems.push_back({row, "name '" + ShownCell(upper) + "' holds a comma; use a dash or a blank"});
+  if (const auto commas = std::count(upper.begin(), upper.end(), ','); commas > 0) {
+    const char* why = commas == 1 ? "' holds a comma; use a dash or a blank"
+                                  : "' holds more than one comma; give Last, First or Last - First";
+    problems.push_back({row, "name '" + ShownCell(upper) + why});
     ok = false;
   }
   if (upper.find('"') != std::string::npos) {
@@ -239,12 +263,20 @@ std::optional<std::string> RosterName(const std::string& text, int row,
   return bytes;
 }
 
-// The name typed entry would be given: the name cell, or LAST - FIRST.
+// LAST - FIRST, or the one that is given.
+std::string Joined(std::string_view last, std::string_view first) {
+  const std::string a = Trimmed(last), b = Trimmed(first);
+  return a.empty() || b.empty() ? a + b : a + " - " + b;
+}
+
+// The name typed entry would be given: the name cell, its "Last, First" as LAST - FIRST (a
+// second comma left for the check to refuse), or the last and first name cells joined.
 std::string RowName(const CsvRecord& record, const Columns& columns) {
-  if (columns.name) return Trimmed(FieldAt(record, columns.name));
-  const std::string last = Trimmed(FieldAt(record, columns.last));
-  const std::string first = Trimmed(FieldAt(record, columns.first));
-  return last.empty() || first.empty() ? last + first : last + " - " + first;
+  if (!columns.name) return Joined(FieldAt(record, columns.last), FieldAt(record, columns.first));
+  const std::string name = Trimmed(FieldAt(record, columns.name));
+  const size_t comma = name.find(',');
+  if (comma == std::string::npos || name.find(',', comma + 1) != std::string::npos) return name;
+  return Joined(std::string_view(name).substr(0, comma), std::string_view(name).substr(comma + 1));
 }
 
 // A field past the header's last column that holds something.
@@ -337,15 +369,18 @@ SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
     problems.push_back({0, "the file is empty: the first row must name the columns"});
     return sheet;
   }
-  const CsvRecord& header = table.records.front();
+  const size_t headerIndex = HeaderIndex(table);
+  const CsvRecord& header = table.records[headerIndex];
+  if (headerIndex > 0) sheet.notes.push_back(HeaderRowNote(header, headerIndex));
   const std::optional<Columns> columns = FindColumns(header, sex, unmarked, problems);
   if (!columns) return sheet;
 
-  const size_t end = StudentRecordsEnd(table, [&](const CsvRecord& r) { return RowName(r, *columns); });
+  const size_t end =
+      StudentRecordsEnd(table, [&](const CsvRecord& r) { return RowName(r, *columns); }, headerIndex);
   std::vector<ImportedStudent> students;
   int count = 0;
   bool looksMetric = false;
-  for (size_t r = 1; r < end; ++r) {
+  for (size_t r = headerIndex + 1; r < end; ++r) {
     const CsvRecord& record = table.records[r];
     if (IsBlankRecord(record)) continue;
     if (++count == kRosterCapacity + 1) {
@@ -367,6 +402,16 @@ SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
   }
   if (problems.empty()) sheet.students = std::move(students);
   return sheet;
+}
+
+std::string TemplateHeader(Sex sex, UnmarkedUnits units) {
+  std::string row = "Last Name,First Name";
+  const bool metric = units == UnmarkedUnits::metric;
+  for (const Field& field : model::ConstantsFor(sex).fields) {
+    const bool weight = field.rounding == model::Rounding::wholePound;
+    row += "," + std::string(field.label) + (weight ? (metric ? " (kg)" : " (lb)") : (metric ? " (cm)" : " (in)"));
+  }
+  return row + "\n";
 }
 
 std::vector<ImportedStudent> StudentsFromTable(const CsvTable& table, Sex sex,

@@ -1,5 +1,6 @@
 #pragma once
 // The students of a spreadsheet's table, each row through the rules of typed entry.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,24 @@ struct SheetRead {
   std::vector<ImportedStudent> students;  // only when there is no problem
   std::vector<ImportProblem> problems;
   std::vector<ImportProblem> leftOut;  // totals rows under the class, not students
+  std::vector<ImportProblem> notes;    // how the sheet was read: the header row taken
 };
 
-// The students of a parsed CSV table as typed entry would store them: names upper case, padded
+// How many rows at the top may hold titles above the header.
+inline constexpr size_t kHeaderSearchRows = 10;
+
+// The students of a parsed CSV table as typed entry would store them: the header the first of
+// the top rows that names at least two columns (else the first row); names upper case, padded
 // to 15 characters, in code page 437; measurements converted to inches and pounds, then on the
 // quarter inch (the weight as typed, then whole pounds from the computation); compositions
 // computed and in range. Every problem is reported, none stops the others. A sheet without a
 // student is a problem too.
 SheetRead ReadSheet(const CsvTable& table, model::Sex sex,
                     UnmarkedUnits unmarked = UnmarkedUnits::inches);
+
+// A header row the import reads for the sex: last and first name, then each measurement with
+// its unit, comma-separated and ended by a line end.
+std::string TemplateHeader(model::Sex sex, UnmarkedUnits units);
 
 // ReadSheet's students, its problems added to `problems`.
 std::vector<ImportedStudent> StudentsFromTable(const CsvTable& table, model::Sex sex,

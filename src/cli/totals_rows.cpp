@@ -21,9 +21,9 @@ bool IsTotalsWord(std::string_view cell) {
 }
 
 size_t StudentRecordsEnd(const CsvTable& table,
-                         const std::function<std::string(const CsvRecord&)>& nameOf) {
+                         const std::function<std::string(const CsvRecord&)>& nameOf, size_t header) {
   size_t end = table.records.size();
-  while (end > 1) {
+  while (end > header + 1) {
     const CsvRecord& r = table.records[end - 1];
     if (!IsBlankRecord(r) && !IsTotalsWord(nameOf(r))) break;
     --end;

@@ -14,8 +14,9 @@ namespace cli {
 bool IsTotalsWord(std::string_view nameCell);
 
 // One past the last student's record: counting back from the end over blank records and
-// records whose name is a totals word. Such a word earlier on is a student's name.
+// records whose name is a totals word, down to the record after the header at `header`. Such a
+// word earlier on is a student's name.
 size_t StudentRecordsEnd(const CsvTable& table,
-                         const std::function<std::string(const CsvRecord&)>& nameOf);
+                         const std::function<std::string(const CsvRecord&)>& nameOf, size_t header = 0);
 
 }  // namespace cli

@@ -37,6 +37,12 @@ TEST(CsvTest, ParsesWhatSpreadsheetsWrite) {
       {"a semicolon inside quotes does not count", "\"a;b;c\",d\n", ',', {{"a;b;c", "d"}}, {1}},
       {"semicolons win only when more", "a;b,c\n", ',', {{"a;b", "c"}}, {1}},
       {"commas inside a semicolon file are text", "a;b\n1,5;2,5\n", ';', {{"a", "b"}, {"1,5", "2,5"}}, {1, 2}},
+      // "Unicode text" and tab-separated CSV: a tab next to a quote separates, it is no blank.
+      {"tabs between quoted fields", "\"Name\"\t\"Neck\"\r\n\"X\"\t15,25\r\n", '\t',
+       {{"Name", "Neck"}, {"X", "15,25"}}, {1, 2}},
+      {"an empty field between tabs, blanks kept", "a\t\tb \n", '\t', {{"a", "", "b "}}, {1}},
+      {"tabs win only when more", "a\tb,c\n", ',', {{"a\tb", "c"}}, {1}},
+      {"in a comma file a tab beside quotes is a blank", "a,\t\"b\"\t,c\n", ',', {{"a", "b", "c"}}, {1}},
       {"empty rows kept, numbered", "a\n\n;\nb\n", ',', {{"a"}, {""}, {";"}, {"b"}}, {1, 2, 3, 4}},
       {"nothing at all", "", ',', {}, {}},
   };

@@ -30,6 +30,13 @@ std::vector<std::string> Messages(const std::string& csv, Sex sex) {
   return lines;
 }
 
+// A sheet and what the import says of it on standard error.
+struct SheetCase {
+  const char* what;
+  std::string csv;
+  std::string err;
+};
+
 struct Imported {
   Outcome run;
   std::string file;  // the roster file's bytes, empty when none was written
@@ -205,11 +212,7 @@ TEST(ImportUnits, AValueThatRoundsToNothingIsRefused) {
 // What a spreadsheet exports under a class: its =AVERAGE() or =SUM() rows as plain figures.
 TEST_F(ImportSheetTest, TotalsRowsUnderTheClassAreLeftOutInEveryExportVariant) {
   const std::string roster = "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15,70\r\n";
-  const struct {
-    const char* what;
-    std::string csv;
-    std::string err;
-  } cases[] = {
+  const SheetCase cases[] = {
       {"comma, LF", "Name,Abdomen,Neck,Height\nSmith John,32.5,15.25,70\nJones Bob,34,15,70\nAverage,33.25,15.13,70\n",
        "row 4: left out: 'Average' is a totals row, not a student\n"},
       {"semicolon, CR LF, quoted, a colon",
@@ -285,6 +288,142 @@ TEST_F(ImportSheetTest, ASheetWithoutAStudentWritesNothingEvenWithForce) {
               std::string::npos)
         << c.what << ": " << run.err;
     EXPECT_EQ(console::ReadFile(Out(Sex::male)), old) << c.what;
+  }
+}
+
+// A title row or two above the header, as teachers head a sheet ("Period 3 PE" in merged cells).
+TEST_F(ImportSheetTest, TitleRowsAboveTheHeaderAreLeftOutAndTheHeaderRowNamed) {
+  const std::string smith = "\"SMITH JOHN     \",32.5,15.25,70\r\n";
+  const SheetCase cases[] = {
+      {"a merged title row", "Period 3 PE,,,\nName,Abdomen,Neck,Height\nSmith John,32.5,15.25,70\n",
+       "row 2: taken as the header row; the row above it left out\n"},
+      {"two title rows and an empty one, semicolons",
+       "Lincoln High;;;\r\nPeriod 3 PE;;;\r\n;;;\r\nName;Abdomen;Neck;Height\r\nSmith John;32,5;15,25;70\r\n",
+       "row 4: taken as the header row; the 3 rows above it left out\n"},
+      // One word a header knows does not make a header.
+      {"a title naming one column", "Student heights,,,\nName,Abdomen,Neck,Height\nSmith John,32.5,15.25,70\n",
+       "row 2: taken as the header row; the row above it left out\n"},
+      {"totals under a titled sheet",
+       "Period 3 PE,,,\nName,Abdomen,Neck,Height\nSmith John,32.5,15.25,70\nAverage,32.5,15.25,70\n",
+       "row 2: taken as the header row; the row above it left out\n"
+       "row 4: left out: 'Average' is a totals row, not a student\n"},
+      {"no title: nothing said", "Name,Abdomen,Neck,Height\nSmith John,32.5,15.25,70\n", ""},
+  };
+  for (const auto& c : cases) {
+    const Imported run = Import(c.csv, Sex::male);
+    EXPECT_EQ(run.run.status, 0) << c.what << ": " << run.run.err;
+    EXPECT_EQ(run.run.err, c.err) << c.what;
+    EXPECT_EQ(run.file, smith) << c.what;
+  }
+  // Problems keep the sheet's own row numbers.
+  const Imported bad = Import("Period 3 PE,,,\nName,Abdomen,Neck,Height\nSmith John,32.5,abc,70\n", Sex::male);
+  EXPECT_EQ(bad.run.status, 1);
+  EXPECT_EQ(bad.run.err.substr(0, bad.run.err.rfind("talvena import:")),
+            "row 2: taken as the header row; the row above it left out\nrow 3: neck 'abc' is not a number\n");
+}
+
+TEST(ImportHeaderRow, SoughtInTheFirstTenRowsOnly) {
+  auto sheet = [](int titles) {
+    std::string csv;
+    for (int i = 0; i < titles; ++i) csv += "Title " + std::to_string(i) + ",,,\n";
+    return csv + "Name,Abdomen,Neck,Height\nSmith John,32.5,15.25,70\n";
+  };
+  EXPECT_EQ(Messages(sheet(9), Sex::male), std::vector<std::string>{});
+  // Past the tenth row the first row is taken, and said to be no header.
+  EXPECT_EQ(Messages(sheet(10), Sex::male),
+            (std::vector<std::string>{"row 1: no name column (Name, or Last name and First name)",
+                                      "row 1: no abdomen column", "row 1: no neck column", "row 1: no height column"}));
+}
+
+// The header row a teacher starts a class sheet from, filled in and imported back.
+TEST_F(ImportSheetTest, TheTemplateFilledInImportsBack) {
+  const struct {
+    Sex sex;
+    std::vector<std::string> units;
+    std::string header;
+    std::string row;
+    std::string file;
+  } cases[] = {
+      {Sex::male, {}, "Last Name,First Name,Abdomen (in),Neck (in),Height (in)\n", "Smith,John,32.5,15.25,70\n",
+       "\"SMITH - JOHN   \",32.5,15.25,70\r\n"},
+      {Sex::female, {}, "Last Name,First Name,Weight (lb),Hips (in),Height (in),Forearm (in),Neck (in),Wrist (in)\n",
+       "Doe,Jane,121,36,64,9,12.5,5.75\n", "\"DOE - JANE     \",121,36,64,9,12.5,5.75\r\n"},
+      {Sex::male, {"--units", "cm"}, "Last Name,First Name,Abdomen (cm),Neck (cm),Height (cm)\n",
+       "Smith,John,82.5,38.7,177.8\n", "\"SMITH - JOHN   \",32.5,15.25,70\r\n"},
+      {Sex::female, {"--units=cm"},
+       "Last Name,First Name,Weight (kg),Hips (cm),Height (cm),Forearm (cm),Neck (cm),Wrist (cm)\n",
+       "Doe,Jane,54.9,91.4,162.6,22.9,31.8,14.6\n", "\"DOE - JANE     \",121,36,64,9,12.5,5.75\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"import", "--template", c.sex == Sex::male ? "male" : "female"};
+    args.insert(args.end(), c.units.begin(), c.units.end());
+    const Outcome header = cli_testing::Run(RunImportCommand, args);
+    EXPECT_EQ(header.status, 0) << c.header << header.err;
+    EXPECT_EQ(header.err, "");
+    EXPECT_EQ(header.out, c.header);
+    // Imported without --units: the brackets say what the columns hold.
+    const Imported back = Import(header.out + c.row, c.sex);
+    EXPECT_EQ(back.run.status, 0) << c.header << back.run.err;
+    EXPECT_EQ(back.file, c.file) << c.header;
+  }
+}
+
+TEST(ImportTemplate, TakesNoSheetOptions) {
+  for (const std::vector<std::string>& extra : std::vector<std::vector<std::string>>{
+           {"--template", "boy"},
+           {"--template"},
+           {"--template", "male", "class.csv"},
+           {"--template", "male", "--sex", "male"},
+           {"--template", "female", "--out", "PE4.FML"},
+           {"--template", "male", "--force"},
+           {"--template", "male", "--template", "female"},
+       }) {
+    std::vector<std::string> args = {"import"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Outcome run = cli_testing::Run(RunImportCommand, args);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(cli_testing::Lines(run.err), 1) << run.err;
+  }
+  const Outcome help = cli_testing::Run(RunImportCommand, {"import", "--help"});
+  EXPECT_NE(help.out.find("\n       talvena import --template male|female [--units in|cm]\n"), std::string::npos);
+  EXPECT_NE(help.out.find("\n  --template male|female\n"), std::string::npos);
+}
+
+// CSV written by LibreOffice's own filter with the choices a teacher makes when saving: each
+// separator, character set and number format gives the same class.
+TEST_F(ImportSheetTest, RealSpreadsheetExportsReadAlike) {
+  const std::string male =
+      "\"SMITH - JOHN   \",32.5,15.25,70\r\n"
+      "\"M\x9ALLER - J\x99RG  \",34,15,70.5\r\n"
+      "\"IB\xA0\xA5" "EZ - ANA   \",33.75,14.5,68.25\r\n"
+      "\"GAR\x80ON - \x90LIE  \",31,14.25,66\r\n";
+  const std::string female =
+      "\"\x8F" "BERG - M\x8ERTA  \",121,36.5,64.25,9,12.5,5.75\r\n"
+      "\"N\xA3\xA5" "EZ - ZO\x89    \",130,38,65.25,9.5,13,6\r\n"
+      "\"O'NEIL - KATE  \",118,35,62,8.5,12.25,5.5\r\n";
+  const std::string title = "row 2: taken as the header row; the row above it left out\n";
+  const std::string ansi = "the sheet is not UTF-8 text: read as Windows-1252\n";
+  const struct {
+    const char* file;
+    Sex sex;
+    std::string err;
+  } cases[] = {
+      {"male-en-comma-utf8.csv", Sex::male, title},
+      {"male-de-semicolon-utf8.csv", Sex::male, title},
+      {"male-de-comma-utf8.csv", Sex::male, title},
+      {"male-en-tab-utf8.csv", Sex::male, title},
+      {"male-en-tab-utf16.csv", Sex::male, title},
+      {"male-en-comma-utf16.csv", Sex::male, title},
+      {"male-de-semicolon-cp1252.csv", Sex::male, ansi + title},
+      {"female-de-tab-utf16.csv", Sex::female, ""},
+      {"female-en-comma-cp1252.csv", Sex::female, ansi},
+  };
+  for (const auto& c : cases) {
+    const Imported run = Import(console::ReadFile(fs::path(TALVENA_SHEETS_DIR) / c.file), c.sex);
+    EXPECT_EQ(run.run.status, 0) << c.file << ": " << run.run.err;
+    EXPECT_EQ(run.run.err, c.err) << c.file;
+    EXPECT_EQ(run.file, c.sex == Sex::male ? male : female) << c.file;
   }
 }
 

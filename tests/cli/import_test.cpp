@@ -77,11 +77,47 @@ TEST(ImportRows, LastAndFirstNamesJoinedUpperCasedInCodePage437) {
   EXPECT_EQ(Messages(problems), std::vector<std::string>{});
   ASSERT_EQ(students.size(), 4u);
   EXPECT_EQ(students[0].entry.name, "SMITH - JOHN   ");
-  // Only a to z change case, as on the entry screen; the other letters stay as typed.
-  EXPECT_EQ(students[1].entry.name, "M\x81LLER - J\x94RG  ");
+  // Accented letters take the capital code page 437 has; those without one stay as typed.
+  EXPECT_EQ(students[1].entry.name, "M\x9ALLER - J\x99RG  ");
   EXPECT_EQ(students[2].entry.name, "NG - ZO\x89       ");
   // A student with one name keeps it alone.
   EXPECT_EQ(students[3].entry.name, "\x90LAN           ");
+}
+
+// A name column in the usual "Last, First" layout: the first comma is the dash of LAST - FIRST.
+TEST(ImportRows, LastCommaFirstInANameColumnBecomesLastDashFirst) {
+  const struct {
+    std::string cell;
+    std::string name;  // empty: refused with `message`
+    std::string message;
+  } cases[] = {
+      {"\"Smith, John\"", "SMITH - JOHN   ", ""},
+      {"\"  smith ,john  \"", "SMITH - JOHN   ", ""},
+      {"\"M\u00FCller, J\u00F6rg\"", "M\x9ALLER - J\x99RG  ", ""},
+      {"\"Smith,\"", "SMITH          ", ""},
+      {"\"Ng, Mary Ann\"", "NG - MARY ANN  ", ""},
+      // The joined name is the one that must fit.
+      {"\"Vanderbilt, Jonathan\"", "", "row 2: name 'VANDERBILT - JONATHAN' has 21 characters; a roster name has at most 15"},
+      {"\"Smith, John, Jr\"", "", "row 2: name 'SMITH, JOHN, JR' holds more than one comma; give Last, First or Last - First"},
+      {"\"Smith,, John\"", "", "row 2: name 'SMITH,, JOHN' holds more than one comma; give Last, First or Last - First"},
+  };
+  for (const auto& c : cases) {
+    std::vector<ImportProblem> problems;
+    const auto students = Students("Name,Abdomen,Neck,Height\n" + c.cell + ",34,15,70\n", Sex::male, problems);
+    if (c.name.empty()) {
+      EXPECT_TRUE(students.empty()) << c.cell;
+      EXPECT_EQ(Messages(problems), std::vector<std::string>{c.message}) << c.cell;
+      continue;
+    }
+    EXPECT_EQ(Messages(problems), std::vector<std::string>{}) << c.cell;
+    ASSERT_EQ(students.size(), 1u) << c.cell;
+    EXPECT_EQ(students[0].entry.name, c.name) << c.cell;
+  }
+  // In a last name or first name column a comma is no separator: it is refused as before.
+  std::vector<ImportProblem> problems;
+  EXPECT_TRUE(Students("Last,First,Abdomen,Neck,Height\n\"Ng, Jr\",Al,34,15,70\n", Sex::male, problems).empty());
+  EXPECT_EQ(Messages(problems),
+            std::vector<std::string>{"row 2: name 'NG, JR - AL' holds a comma; use a dash or a blank"});
 }
 
 TEST(ImportRows, FemaleWeightIsNotRoundedToTheQuarterAndEndsInWholePounds) {
@@ -144,8 +180,8 @@ TEST(ImportRows, EveryRowProblemReportedWithItsRow) {
       {"zero", "X,0,15,70", {"row 2: abdomen '0' must be more than 0"}},
       {"negative", "X,34,15,-70", {"row 2: height '-70' must be more than 0"}},
       {"no name", " ,34,15,70", {"row 2: the name is empty"}},
-      {"comma", "\"Smith, John\",34,15,70",
-       {"row 2: name 'SMITH, JOHN' holds a comma; use a dash or a blank"}},
+      {"a second comma", "\"Smith, John, A\",34,15,70",
+       {"row 2: name 'SMITH, JOHN, A' holds more than one comma; give Last, First or Last - First"}},
       {"double quote", "\"O\"\"Brien\",34,15,70",
        {"row 2: name 'O\"BRIEN' holds a double quote, which a roster file cannot carry"}},
       // A long name is reported, never cut to fit.
@@ -171,8 +207,9 @@ TEST(ImportRows, EveryRowProblemReportedWithItsRow) {
        {"row 2: neck '" + std::string(40, '9') + "...' is not a number"}},
       {"a field past the header", "X,34,15,70,extra",
        {"row 2: field 5 'extra' has no column in the header"}},
-      {"several at once", "\"a,b\",x,15,y",
-       {"row 2: name 'A,B' holds a comma; use a dash or a blank", "row 2: abdomen 'x' is not a number",
+      {"several at once", "\"a,b,c\",x,15,y",
+       {"row 2: name 'A,B,C' holds more than one comma; give Last, First or Last - First",
+        "row 2: abdomen 'x' is not a number",
         "row 2: height 'y' is not a number"}},
   };
   for (const auto& c : cases) {
@@ -253,13 +290,13 @@ TEST_F(ImportCommandTest, ProblemsGoToStandardErrorAndNothingIsWritten) {
       "Name,Abdomen,Neck,Height\n"
       "A,34,15,70\n"
       "B,34,abc,70\n"
-      "\"C, D\",34,15,70\n");
+      "\"C, D, E\",34,15,70\n");
   const Outcome run = Import({csv, "--sex", "male", "--out", Path("PE4.MAL")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "row 3: neck 'abc' is not a number\n"
-            "row 4: name 'C, D' holds a comma; use a dash or a blank\n"
+            "row 4: name 'C, D, E' holds more than one comma; give Last, First or Last - First\n"
             "talvena import: " + csv + ": 2 problems; nothing written\n");
   EXPECT_FALSE(fs::exists(Path("PE4.MAL")));
 
@@ -407,7 +444,7 @@ const std::string kFemaleCsv =
     "PE10;Doe Jane;120,5;36;64;9;12,5;5,75\n"
     "PE10;Roe Ann;130;38,1;65,2;9,4;13;6\n"
     "PE10;Brontë Émilie;121,4;37,37;63;8,9;12,2;5,6\n"
-    "PE10;\"O'Neil, Kate\";118;35;62;8,5;12;5,5\n";
+    "PE10;\"O'Neil, Kate, A\";118;35;62;8,5;12;5,5\n";
 
 TEST_F(ImportRoundTrip, TheWrittenFileLoadsWithThePrintedCompositions) {
   struct Case {
@@ -415,9 +452,9 @@ TEST_F(ImportRoundTrip, TheWrittenFileLoadsWithThePrintedCompositions) {
     std::string csv;
     std::string out;
   };
-  // The comma in the last female row is refused first; the same row without it goes in.
+  // The second comma in the last female row is refused first; the same row without it goes in.
   std::string femaleCsv = kFemaleCsv;
-  femaleCsv.replace(femaleCsv.find("\"O'Neil, Kate\""), 14, "O'Neil Kate");
+  femaleCsv.replace(femaleCsv.find("\"O'Neil, Kate, A\""), 17, "\"O'Neil, Kate\"");
   const Case cases[] = {{Sex::male, kMaleCsv, "PE4.MAL"}, {Sex::female, femaleCsv, "PE10.FML"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.out);
@@ -477,14 +514,14 @@ TEST_F(ImportRoundTrip, TheWrittenFileLoadsWithThePrintedCompositions) {
   }
 }
 
-TEST_F(ImportRoundTrip, ANameWithACommaIsRefusedInTheFemaleFileToo) {
+TEST_F(ImportRoundTrip, ANameWithASecondCommaIsRefusedInTheFemaleFileToo) {
   const fs::path csvPath = dir.path() / "class.csv";
   console::WriteFile(csvPath, kFemaleCsv);
   const Outcome run = cli_testing::Run(
       RunImportCommand, {"import", csvPath.string(), "--sex", "female", "--out", (dir.path() / "PE10.FML").string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
-            "row 5: name 'O'NEIL, KATE' holds a comma; use a dash or a blank");
+            "row 5: name 'O'NEIL, KATE, A' holds more than one comma; give Last, First or Last - First");
   EXPECT_FALSE(fs::exists(dir.path() / "PE10.FML"));
 }
 

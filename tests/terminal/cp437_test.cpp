@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cwchar>
+#include <cwctype>
 #include <set>
 
 namespace console {
@@ -88,6 +89,34 @@ TEST(Cp437, EveryGlyphTakesOneTerminalColumn) {
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no UTF-8 locale here";
   for (int b = 0; b < 256; ++b)
     EXPECT_EQ(wcwidth(static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(b)))), 1) << "byte " << b;
+  std::setlocale(LC_CTYPE, before.c_str());
+}
+
+TEST(Cp437, UpperCaseWhereThePageHasTheCapital) {
+  const struct {
+    char32_t lower, upper;
+  } cases[] = {
+      {U'a', U'A'}, {U'z', U'Z'}, {U'ü', U'Ü'}, {U'é', U'É'}, {U'ä', U'Ä'}, {U'å', U'Å'}, {U'æ', U'Æ'},
+      {U'ö', U'Ö'}, {U'ñ', U'Ñ'}, {U'ç', U'Ç'},
+      // No capital in the page: kept as typed.
+      {U'à', U'à'}, {U'ê', U'ê'}, {U'ÿ', U'ÿ'}, {U'ß', U'ß'}, {U'á', U'á'}, {U'ø', U'ø'},
+      // Already capitals, and not letters.
+      {U'Ü', U'Ü'}, {U'M', U'M'}, {U'-', U'-'}, {U'1', U'1'}, {U'\u2302', U'\u2302'}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(UpperCaseInCp437(c.lower), c.upper) << "U+" << std::hex << static_cast<uint32_t>(c.lower);
+  }
+}
+
+// Checked against the C library's case mapping: no glyph of the page is missed.
+TEST(Cp437, UpperCaseAgreesWithTheLibraryOnEveryGlyph) {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no UTF-8 locale here";
+  for (int b = 0; b < 256; ++b) {
+    const char32_t glyph = Cp437ToUnicode(static_cast<uint8_t>(b));
+    const auto upper = static_cast<char32_t>(std::towupper(static_cast<wint_t>(glyph)));
+    const char32_t want = UnicodeToCp437(upper) ? upper : glyph;
+    EXPECT_EQ(UpperCaseInCp437(glyph), want) << "byte " << b;
+  }
   std::setlocale(LC_CTYPE, before.c_str());
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <unordered_map>
+#include <utility>
 
 namespace console {
 
@@ -67,6 +68,19 @@ std::optional<uint8_t> UnicodeToCp437(char32_t codePoint) {
   const auto& t = Reverse();
   if (auto it = t.find(codePoint); it != t.end()) return it->second;
   return std::nullopt;
+}
+
+char32_t UpperCaseInCp437(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - U'a' + U'A';
+  // The lower-case letters whose capitals the code page also holds.
+  constexpr std::pair<char32_t, char32_t> kPairs[] = {
+      {U'\u00FC', U'\u00DC'}, {U'\u00E9', U'\u00C9'}, {U'\u00E4', U'\u00C4'}, {U'\u00E5', U'\u00C5'},
+      {U'\u00E6', U'\u00C6'}, {U'\u00F6', U'\u00D6'}, {U'\u00F1', U'\u00D1'}, {U'\u00E7', U'\u00C7'},
+      {U'\u03C3', U'\u03A3'}, {U'\u03C6', U'\u03A6'}};
+  for (const auto& [lower, upper] : kPairs) {
+    if (c == lower) return upper;
+  }
+  return c;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
