@@ -1,6 +1,7 @@
 #include "report/html_report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
@@ -48,6 +49,27 @@ std::string Number(double value) {
   return text;
 }
 
+// The same, appended: the table's hot path.
+void AppendNumber(std::string& html, float value) {
+  const size_t at = html.size();
+  console::AppendFormatted(html, "###.##", value);
+  const size_t digits = html.find_first_not_of(' ', at);
+  html.erase(at, (digits == std::string::npos ? html.size() : digits) - at);
+}
+
+// A name of plain letters needs no escaping: appended as it is.
+void AppendNameHtml(std::string& html, std::string_view name) {
+  const size_t end = name.find_last_not_of(' ') + 1;
+  const std::string_view kept = name.substr(0, end);
+  for (const char c : kept) {
+    if (c < 0x20 || c >= 0x7F || std::string_view("&<>\"'").find(c) != std::string_view::npos) {
+      html += NameHtml(std::string(name));
+      return;
+    }
+  }
+  html += kept;
+}
+
 std::string Integer(long value) { return std::to_string(value); }
 
 constexpr std::string_view kStyle = R"(
@@ -92,11 +114,25 @@ void AppendTable(std::string& html, const RosterRead& read) {
       note = "OUT OF RANGE";
     }
     html += note.empty() ? "<tr>" : "<tr class=\"out\">";
-    html += "<td class=\"num\">" + Integer(static_cast<long>(i + 1)) + "</td>";
-    html += "<td class=\"name\">" + NameHtml(r.entry.name) + "</td>";
-    for (const Field& c : columns) html += "<td class=\"num\">" + Number(r.entry.*c.member) + "</td>";
-    html += "<td class=\"num\">" + (r.composition ? Number(*r.composition) : std::string("&#8212;")) + "</td>";
-    html += "<td class=\"note\">" + note + "</td></tr>\n";
+    html += "<td class=\"num\">";
+    html += Integer(static_cast<long>(i + 1));
+    html += "</td><td class=\"name\">";
+    AppendNameHtml(html, r.entry.name);
+    html += "</td>";
+    for (const Field& c : columns) {
+      html += "<td class=\"num\">";
+      AppendNumber(html, r.entry.*c.member);
+      html += "</td>";
+    }
+    html += "<td class=\"num\">";
+    if (r.composition) {
+      AppendNumber(html, *r.composition);
+    } else {
+      html += "&#8212;";
+    }
+    html += "</td><td class=\"note\">";
+    html += note;
+    html += "</td></tr>\n";
   }
   html += "</tbody>\n</table>\n";
   html += "<p class=\"units\">Circumferences and heights in inches, weight in pounds, composition in "
@@ -131,9 +167,9 @@ void AppendChart(std::string& html, const Histogram& h) {
   const double unit = plotH / maxCount;  // height of one student
   const double base = kTop + plotH;
   auto n = [](double v) {
+    // As printf's "%.2f" gives it, without the locale and at a fraction of the cost.
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    std::string s = buf;
+    std::string s(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2).ptr - buf));
     s.erase(s.find_last_not_of('0') + 1);
     if (s.back() == '.') s.pop_back();
     return s;
@@ -184,7 +220,9 @@ void AppendChart(std::string& html, const Histogram& h) {
           "-point band of composition; a band includes its lower bound.</figcaption>\n</figure>\n";
 }
 
-void AppendClass(std::string& html, const HtmlClass& c, const std::string& date) {
+}  // namespace
+
+void AppendHtmlClass(std::string& html, const HtmlClass& c, const std::string& date) {
   const RosterRead& read = *c.read;
   html += "<section class=\"class\">\n<h1>" + Escaped(c.file) + "</h1>\n";
   html += "<p class=\"meta\">" + std::string(read.sex == Sex::male ? "Male" : "Female") +
@@ -203,8 +241,6 @@ void AppendClass(std::string& html, const HtmlClass& c, const std::string& date)
   }
   html += "</section>\n";
 }
-
-}  // namespace
 
 ClassSummary Summarise(const RosterRead& read) {
   ClassSummary s;
@@ -258,14 +294,27 @@ Histogram BinCompositions(const std::vector<float>& sorted) {
   return h;
 }
 
-std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& date) {
+std::string HtmlTitle(const std::vector<std::string>& files) {
   std::string title = "Class report";
-  if (classes.size() == 1) title += ": " + classes.front().file;
-  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
+  if (files.size() == 1) title += ": " + files.front();
+  return title;
+}
+
+void AppendHtmlStart(std::string& html, const std::string& title) {
+  html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
   html += "<title>" + Escaped(title) + "</title>\n<style>" + std::string(kStyle) + "</style>\n";
   html += "</head>\n<body>\n";
-  for (const HtmlClass& c : classes) AppendClass(html, c, date);
-  html += "</body>\n</html>\n";
+}
+
+void AppendHtmlEnd(std::string& html) { html += "</body>\n</html>\n"; }
+
+std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& date) {
+  std::vector<std::string> files;
+  for (const HtmlClass& c : classes) files.push_back(c.file);
+  std::string html;
+  AppendHtmlStart(html, HtmlTitle(files));
+  for (const HtmlClass& c : classes) AppendHtmlClass(html, c, date);
+  AppendHtmlEnd(html);
   return html;
 }
 

@@ -38,4 +38,11 @@ Histogram BinCompositions(const std::vector<float>& sorted);
 // The whole page; several classes follow one another, each from a new printed page.
 std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& date);
 
+// The same page in pieces, so that a long report is written one class at a time: the head with
+// the title the files give, each class's section, the end.
+std::string HtmlTitle(const std::vector<std::string>& files);
+void AppendHtmlStart(std::string& html, const std::string& title);
+void AppendHtmlClass(std::string& html, const HtmlClass& c, const std::string& date);
+void AppendHtmlEnd(std::string& html);
+
 }  // namespace report
