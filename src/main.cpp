@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -135,6 +136,11 @@ std::unique_ptr<console::PrinterPort> PrinterPort(const std::optional<console::P
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A subcommand stands first and reads the words after it itself: a report of thousands of
+  // files is not parsed twice.
+  for (const Subcommand& sub : kSubcommands) {
+    if (argc > 1 && std::string_view(argv[1]) == sub.word) return sub.run(argc, argv, std::cout, std::cerr);
+  }
   cli::CommandLine commandLine("talvena");
   Options options;
   DeclareOptions(commandLine, options);

@@ -102,6 +102,31 @@ std::string TakeFormat(const std::string& format, Layout& layout) {
   return "--format must be csv, text, printout or html, not '" + ShownHostText(format) + "'";
 }
 
+// A school district's files on one line: when every other word is a plain option, the names
+// are taken out before the parser sees the line, so that it does not hold them all again. False,
+// with nothing taken, for any other line.
+bool TakePlainFiles(int argc, char** argv, std::vector<std::string>& files, std::vector<char*>& rest) {
+  rest.assign(argv, argv + std::min(argc, 2));
+  std::vector<int> named;
+  named.reserve(static_cast<size_t>(argc));
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--format" && i + 1 < argc) {
+      rest.insert(rest.end(), {argv[i], argv[i + 1]});
+      ++i;
+    } else if (word.starts_with("--format=") || word == "-h" || word == "--help" || word == "--version") {
+      rest.push_back(argv[i]);
+    } else if (word.empty() || word.front() != '-') {
+      named.push_back(i);
+    } else {
+      return false;
+    }
+  }
+  files.reserve(named.size());
+  for (const int i : named) files.emplace_back(argv[i]);
+  return true;
+}
+
 // Returns the status: 0 to go on, 2 for a usage error (already reported).
 int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
   CommandLine line{std::string(kCommand)};
@@ -109,8 +134,15 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
   line.Flag("-h,--help", options.help);
   line.Flag("--version", options.version);
   line.Value("--format", format, "csv, text, printout or html");
+  std::vector<std::string> plain;
+  std::vector<char*> rest;
+  if (TakePlainFiles(argc, argv, plain, rest)) {
+    argc = static_cast<int>(rest.size());
+    argv = rest.data();
+  }
   line.Words(options.files);
   if (const std::string problem = line.Parse(argc, argv, 2); !problem.empty()) return line.Refuse(err, problem);
+  if (!plain.empty()) options.files = std::move(plain);
   if (format) {
     if (const std::string problem = TakeFormat(*format, options.layout); !problem.empty())
       return line.Refuse(err, problem);

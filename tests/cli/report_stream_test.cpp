@@ -134,6 +134,37 @@ TEST_F(ReportStreamTest, EveryFormatIsTheReportBuiltInMemory) {
   }
 }
 
+// However the options and the names are placed on the line, the files are the same in order.
+TEST_F(ReportStreamTest, OptionsAnywhereAmongTheFiles) {
+  const std::vector<std::string> files = MakeClasses(dir_.path(), 3);
+  const std::string& a = files[0];
+  const std::string& b = files[1];
+  const std::string& c = files[2];
+  const std::string text = InMemory("text", files).out;
+  const std::string csv = InMemory("csv", files).out;
+  const struct {
+    std::vector<std::string> line;
+    const std::string& out;
+  } cases[] = {
+      {{a, b, c, "--format", "text"}, text},
+      {{"--format", "text", a, b, c}, text},
+      {{a, "--format=text", b, c}, text},
+      {{a, b, "--format", "text", c}, text},
+      {{"--", a, b, c}, csv},
+      {{a, "--", b, c}, csv},
+      {{a, b, c, "--format", "csv"}, csv},
+  };
+  for (const auto& [line, out] : cases) {
+    const auto run = Binary(line);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out == out) << line.front() << " " << line.back();
+  }
+  // An option with its value missing, or an unknown one, is still refused whole.
+  EXPECT_EQ(Binary({a, b, "--format"}).status, 2);
+  EXPECT_EQ(Binary({a, "--colour", b}).status, 2);
+  EXPECT_EQ(Binary({a, "--format", "csv", "--format", "text"}).status, 2);
+}
+
 // Without a temporary directory to write in, the report is held in memory, as it was made.
 TEST_F(ReportStreamTest, NoTemporaryDirectoryStillGivesTheReport) {
   const std::vector<std::string> files = MakeClasses(dir_.path(), 20);
