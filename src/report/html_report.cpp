@@ -39,35 +39,24 @@ std::string Escaped(std::string_view text) {
 // A roster name is code page 437: every byte as the letter the PC shows, then escaped.
 std::string NameHtml(std::string name) {
   name.erase(name.find_last_not_of(' ') + 1);
+  // Printable ASCII without markup characters stands for itself.
+  if (std::all_of(name.begin(), name.end(),
+                  [](char c) { return c >= 0x20 && c < 0x7F && std::string_view("&<>\"'").find(c) == std::string_view::npos; }))
+    return name;
   return Escaped(ScreenText(name));
 }
 
 // As the printout shows a measurement: through "###.##", without the field's leading blanks.
 std::string Number(double value) {
-  std::string text = console::FormatNumber("###.##", value);
+  std::string text;
+  // A single's value (every measurement) the short way; a mean or median as it is.
+  if (std::fabs(value) < 1e30 && static_cast<double>(static_cast<float>(value)) == value) {
+    console::AppendFormatted(text, "###.##", static_cast<float>(value));
+  } else {
+    text = console::FormatNumber("###.##", value);
+  }
   text.erase(0, text.find_first_not_of(' '));
   return text;
-}
-
-// The same, appended: the table's hot path.
-void AppendNumber(std::string& html, float value) {
-  const size_t at = html.size();
-  console::AppendFormatted(html, "###.##", value);
-  const size_t digits = html.find_first_not_of(' ', at);
-  html.erase(at, (digits == std::string::npos ? html.size() : digits) - at);
-}
-
-// A name of plain letters needs no escaping: appended as it is.
-void AppendNameHtml(std::string& html, std::string_view name) {
-  const size_t end = name.find_last_not_of(' ') + 1;
-  const std::string_view kept = name.substr(0, end);
-  for (const char c : kept) {
-    if (c < 0x20 || c >= 0x7F || std::string_view("&<>\"'").find(c) != std::string_view::npos) {
-      html += NameHtml(std::string(name));
-      return;
-    }
-  }
-  html += kept;
 }
 
 std::string Integer(long value) { return std::to_string(value); }
@@ -114,25 +103,11 @@ void AppendTable(std::string& html, const RosterRead& read) {
       note = "OUT OF RANGE";
     }
     html += note.empty() ? "<tr>" : "<tr class=\"out\">";
-    html += "<td class=\"num\">";
-    html += Integer(static_cast<long>(i + 1));
-    html += "</td><td class=\"name\">";
-    AppendNameHtml(html, r.entry.name);
-    html += "</td>";
-    for (const Field& c : columns) {
-      html += "<td class=\"num\">";
-      AppendNumber(html, r.entry.*c.member);
-      html += "</td>";
-    }
-    html += "<td class=\"num\">";
-    if (r.composition) {
-      AppendNumber(html, *r.composition);
-    } else {
-      html += "&#8212;";
-    }
-    html += "</td><td class=\"note\">";
-    html += note;
-    html += "</td></tr>\n";
+    html += "<td class=\"num\">" + Integer(static_cast<long>(i + 1)) + "</td>";
+    html += "<td class=\"name\">" + NameHtml(r.entry.name) + "</td>";
+    for (const Field& c : columns) html += "<td class=\"num\">" + Number(r.entry.*c.member) + "</td>";
+    html += "<td class=\"num\">" + (r.composition ? Number(*r.composition) : std::string("&#8212;")) + "</td>";
+    html += "<td class=\"note\">" + note + "</td></tr>\n";
   }
   html += "</tbody>\n</table>\n";
   html += "<p class=\"units\">Circumferences and heights in inches, weight in pounds, composition in "
@@ -220,9 +195,7 @@ void AppendChart(std::string& html, const Histogram& h) {
           "-point band of composition; a band includes its lower bound.</figcaption>\n</figure>\n";
 }
 
-}  // namespace
-
-void AppendHtmlClass(std::string& html, const HtmlClass& c, const std::string& date) {
+void AppendClass(std::string& html, const HtmlClass& c, const std::string& date) {
   const RosterRead& read = *c.read;
   html += "<section class=\"class\">\n<h1>" + Escaped(c.file) + "</h1>\n";
   html += "<p class=\"meta\">" + std::string(read.sex == Sex::male ? "Male" : "Female") +
@@ -241,6 +214,8 @@ void AppendHtmlClass(std::string& html, const HtmlClass& c, const std::string& d
   }
   html += "</section>\n";
 }
+
+}  // namespace
 
 ClassSummary Summarise(const RosterRead& read) {
   ClassSummary s;
@@ -305,6 +280,8 @@ void AppendHtmlStart(std::string& html, const std::string& title) {
   html += "<title>" + Escaped(title) + "</title>\n<style>" + std::string(kStyle) + "</style>\n";
   html += "</head>\n<body>\n";
 }
+
+void AppendHtmlClass(std::string& html, const HtmlClass& c, const std::string& date) { AppendClass(html, c, date); }
 
 void AppendHtmlEnd(std::string& html) { html += "</body>\n</html>\n"; }
 
