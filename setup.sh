@@ -96,6 +96,8 @@ case "${1:-run}" in
       --gtest_brief=1
     # The real binary in an 80x25 pseudo-terminal, beside dialog.
     build-bench/bench/talvena_pty_table
+    # The batch report over 1 to 100,000 roster files, beside cat of the same files.
+    build-bench/bench/talvena_batch_table
     ;;
   *)
     echo "usage: $0 run [ARGS] | test | bench | fuzz [SECONDS]" >&2

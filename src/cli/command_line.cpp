@@ -48,6 +48,10 @@ struct CommandLine::Parser {
   CLI::Option* words = nullptr;
   std::vector<std::string>* wordsOut = nullptr;
   std::vector<Sub> subs;
+  bool anyFinal = false;
+  // Plain words kept out of CLI11, which would copy a district's thousands of file names again
+  // and again; they come before the words it collects.
+  std::vector<std::string> plain;
 };
 
 namespace {
@@ -63,12 +67,21 @@ struct Prepared {
   size_t afterEnd = 0;
 };
 
-// CLI11 takes the word after "--name=" as the value; GNU reads an empty one.
-Prepared Prepare(int argc, char** argv, int first) {
+// CLI11 takes the word after "--name=" as the value; GNU reads an empty one. With `plain`, a word
+// before "--" that is neither an option nor the value of one goes there instead of to CLI11.
+Prepared Prepare(int argc, char** argv, int first, const std::vector<std::string>& valueNames,
+                 std::vector<std::string>* plain) {
   Prepared prepared;
   bool optionsEnded = false;
+  bool valueNext = false;
   for (int i = first; i < argc; ++i) {
-    std::string word = argv[i];
+    const std::string_view given = argv[i];
+    if (plain && !optionsEnded && !valueNext && (given.empty() || given.front() != '-' || given == "-")) {
+      plain->emplace_back(given);
+      continue;
+    }
+    valueNext = !optionsEnded && std::find(valueNames.begin(), valueNames.end(), given) != valueNames.end();
+    std::string word(given);
     if (optionsEnded) ++prepared.afterEnd;
     optionsEnded = optionsEnded || word == "--";
     if (!optionsEnded && word.size() > 3 && word.starts_with("--") && word.find('=') == word.size() - 1) {
@@ -137,7 +150,11 @@ std::string CommandLine::Parser::Collect() const {
     if (v.many) *v.many = given;
   }
   for (const Flagged& f : flags) *f.on = f.option->count() > 0;
-  if (words) *wordsOut = words->results();
+  if (words) {
+    *wordsOut = plain;
+    const std::vector<std::string>& collected = words->results();
+    wordsOut->insert(wordsOut->end(), collected.begin(), collected.end());
+  }
   return {};
 }
 
@@ -157,6 +174,7 @@ void CommandLine::Final(const std::string& names, bool& on) {
   option->disable_flag_override();
   option->trigger_on_parse();
   parser_->flags.push_back({option, &on});
+  parser_->anyFinal = true;
 }
 
 void CommandLine::Value(const std::string& name, std::optional<std::string>& value, std::string wants) {
@@ -183,7 +201,19 @@ void CommandLine::Subcommand(const std::string& word, bool& chosen) {
 }
 
 std::string CommandLine::Parse(int argc, char** argv, int first) {
-  Prepared prepared = Prepare(argc, argv, first);
+  // A subcommand first reads the rest itself: nothing to parse here.
+  for (const Parser::Sub& sub : parser_->subs) {
+    if (first < argc && argv[first] == sub.word) {
+      *sub.chosen = true;
+      return {};
+    }
+  }
+  std::vector<std::string> valueNames;
+  for (const Parser::Valued& v : parser_->valued) valueNames.push_back(v.option->get_name());
+  parser_->plain.clear();
+  // After a final flag no word may be read, so every word goes through CLI11 then.
+  const bool keepPlain = parser_->words && !parser_->anyFinal;
+  Prepared prepared = Prepare(argc, argv, first, valueNames, keepPlain ? &parser_->plain : nullptr);
   try {
     parser_->app.parse(std::move(prepared.reversed));
   } catch (const EndOfLine&) {

@@ -9,6 +9,7 @@
 #include "bodyfat/composition.h"
 #include "cli/command_line.h"
 #include "cli/host_file.h"
+#include "cli/progress.h"
 #include "cli/sheet_text.h"
 #include "console/devices/disk.h"
 #include "console/format/error.h"
@@ -347,7 +348,12 @@ int RunImportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   console::Disk disk({{'C', directory}});
   if (const int status = CheckOut(disk, leaf, o, err); status != 0) return status;
 
-  const auto entries = StudentsOfSheet(*o.csv, *o.sex, o.units.value_or(UnmarkedUnits::inches), err);
+  std::optional<std::vector<StudentEntry>> entries;
+  {
+    Progress progress(kCommand, 1);
+    entries = StudentsOfSheet(*o.csv, *o.sex, o.units.value_or(UnmarkedUnits::inches), err);
+    progress.FileDone(entries ? static_cast<long>(entries->size()) : 0);
+  }  // the line goes before the list is printed
   if (!entries) return 1;
   if (const int status = WriteRoster(disk, leaf, o, *entries, err); status != 0) return status;
   return ListWritten(o, *entries, out, err);

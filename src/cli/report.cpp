@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "cli/clock.h"
 #include "cli/command_line.h"
 #include "cli/host_file.h"
+#include "cli/progress.h"
+#include "cli/spool.h"
 #include "model/roster.h"
 #include "report/csv_report.h"
 #include "report/html_report.h"
@@ -144,25 +147,110 @@ int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream&
 
 namespace {
 
-std::string OneFileReport(Layout layout, const std::string& file, const RosterRead& read,
-                          const report::PrintClock& clock) {
+// Every composition must be there.
+std::string PrintoutBytes(const std::string& file, const RosterRead& read, const report::PrintClock& clock) {
   const std::vector<RosterRecord>& records = read.records;
-  std::string text;
-  if (layout == Layout::printout) {
-    model::Roster roster;
-    roster.fileName = std::filesystem::path(file).stem().string();
-    roster.count = static_cast<int16_t>(records.size());
-    for (size_t i = 0; i < records.size(); ++i) {
-      roster.entries[i + 1] = records[i].entry;
-      roster.entries[i + 1].composition = *records[i].composition;
-    }
-    text = report::PrintAllBytes(read.sex, roster, clock);
-  } else if (layout == Layout::csv) {
-    text = report::CsvReport({file}, {read});
-  } else {
-    text = report::ListingText(read.sex, records);
+  model::Roster roster;
+  roster.fileName = std::filesystem::path(file).stem().string();
+  roster.count = static_cast<int16_t>(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    roster.entries[i + 1] = records[i].entry;
+    roster.entries[i + 1].composition = *records[i].composition;
   }
-  return text;
+  return report::PrintAllBytes(read.sex, roster, clock);
+}
+
+// The printout takes one file, read whole, as the program prints it.
+int PrintoutReport(const std::string& file, const report::PrintClock& clock, std::ostream& out,
+                   std::ostream& err) {
+  RosterRead read;
+  if (const int status = ReadRosterForReport(file, read, err); status != 0) return status;
+  // The program cannot load such a file (error 6), so it has no printout to give.
+  for (size_t i = 0; i < read.records.size(); ++i) {
+    if (!read.records[i].composition) {
+      err << read.warnings << kPrefix << ShownHostText(file) << ": record " << i + 1
+          << ": the composition overflows (error 6): the program cannot print this roster\n";
+      return 1;
+    }
+  }
+  err << read.warnings;
+  out << PrintoutBytes(file, read, clock);
+  return Delivered(out, err);
+}
+
+// How each file's part of a streamed report is written, one file after another.
+class StreamedReport {
+ public:
+  StreamedReport(Layout layout, const std::vector<std::string>& files, std::string title)
+      : layout_(layout), files_(files), title_(std::move(title)) {}
+
+  void Start(std::string& out) {
+    if (layout_ == Layout::csv) {
+      std::vector<Sex> sexes;
+      for (const std::string& file : files_) sexes.push_back(SexOfFileName(file).value_or(Sex::male));
+      csv_ = report::CsvColumnsFor(sexes);
+      report::AppendCsvHeader(out, csv_);
+    } else if (layout_ == Layout::html) {
+      date_ = TodayIsoText();
+      report::AppendHtmlStart(out, report::HtmlTitle(files_, title_));
+    }
+  }
+
+  void File(std::string& out, size_t f, const RosterRead& read) {
+    const std::string& file = files_[f];
+    if (layout_ == Layout::csv) {
+      report::AppendCsvRows(out, csv_, file, read);
+    } else if (layout_ == Layout::html) {
+      report::AppendHtmlClass(out, {file, &read, FileChangeDateText(file)}, date_, title_);
+    } else if (files_.size() == 1) {
+      report::AppendListing(out, read.sex, read.records);
+    } else {
+      if (f > 0) out += '\n';
+      out += ShownHostText(file);
+      out += '\n';
+      report::AppendListing(out, read.sex, read.records);
+    }
+  }
+
+  void End(std::string& out) const {
+    if (layout_ == Layout::html) report::AppendHtmlEnd(out);
+  }
+
+ private:
+  Layout layout_;
+  const std::vector<std::string>& files_;
+  report::CsvColumns csv_;
+  std::string date_;
+  std::string title_;
+};
+
+// Reads each file once, its part of the report spooled as soon as it has read well; a file that
+// fails stops the spooling but not the reading, so that every bad file is named.
+int SpoolReport(const Options& options, Spool& report, Spool& warnings, std::ostream& err) {
+  Progress progress(kCommand, static_cast<long>(options.files.size()));
+  StreamedReport writer(options.layout, options.files, options.title.value_or(""));
+  writer.Start(report.Buffer());
+  int failed = 0;
+  RosterRead read;
+  for (size_t f = 0; f < options.files.size(); ++f) {
+    std::ostringstream messages;
+    read = RosterRead{};
+    failed = std::max(failed, ReadRosterForReport(options.files[f], read, messages));
+    if (const std::string text = messages.str(); !text.empty()) {
+      progress.Clear();
+      err << text;
+    }
+    if (failed == 0) {
+      writer.File(report.Buffer(), f, read);
+      report.Written();
+      warnings.Append(read.warnings);
+    }
+    progress.FileDone(static_cast<long>(read.records.size()));
+  }
+  progress.Clear();
+  if (failed != 0) return failed;
+  writer.End(report.Buffer());
+  return 0;
 }
 
 }  // namespace
@@ -179,45 +267,21 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     out << (options.help ? std::string(kHelp) : VersionLine());
     return Delivered(out, err);
   }
+  if (options.layout == Layout::printout) return PrintoutReport(options.files[0], clock, out, err);
 
-  // Every file is read before anything is printed: one that fails prints nothing but messages.
-  std::vector<RosterRead> reads(options.files.size());
-  int failed = 0;
-  for (size_t f = 0; f < options.files.size(); ++f) {
-    const int status = ReadRosterForReport(options.files[f], reads[f], err);
-    failed = std::max(failed, status);
+  // Nothing reaches `out` until every file has read well.
+  Spool report, warnings;
+  if (const int status = SpoolReport(options, report, warnings, err); status != 0) return status;
+  if (report.Failed() || warnings.Failed()) {
+    err << kPrefix << "the report could not be written to a temporary file in "
+        << ShownHostText(SpoolDirectory()) << '\n';
+    return 1;
   }
-  if (failed != 0) return failed;
-
-  std::string text;
-  if (options.layout == Layout::printout) {
-    // The program cannot load such a file (error 6), so it has no printout to give.
-    const std::vector<RosterRecord>& records = reads[0].records;
-    for (size_t i = 0; i < records.size(); ++i) {
-      if (!records[i].composition) {
-        err << reads[0].warnings << kPrefix << ShownHostText(options.files[0]) << ": record " << i + 1
-            << ": the composition overflows (error 6): the program cannot print this roster\n";
-        return 1;
-      }
-    }
-    text = OneFileReport(options.layout, options.files[0], reads[0], clock);
-  } else if (options.layout == Layout::html) {
-    std::vector<report::HtmlClass> classes;
-    for (size_t f = 0; f < reads.size(); ++f)
-      classes.push_back({options.files[f], &reads[f], FileChangeDateText(options.files[f])});
-    text = report::HtmlReport(classes, TodayIsoText(), options.title.value_or(""));
-  } else if (reads.size() == 1) {
-    text = OneFileReport(options.layout, options.files[0], reads[0], clock);
-  } else if (options.layout == Layout::csv) {
-    text = report::CsvReport(options.files, reads);
-  } else {
-    for (size_t f = 0; f < reads.size(); ++f) {
-      if (f > 0) text += '\n';
-      text += ShownHostText(options.files[f]) + '\n' + OneFileReport(options.layout, options.files[f], reads[f], clock);
-    }
+  warnings.CopyTo(err);
+  if (!report.CopyTo(out)) {
+    err << kPrefix << "the report could not be written to standard output\n";
+    return 1;
   }
-  for (const RosterRead& read : reads) err << read.warnings;
-  out << text;
   return Delivered(out, err);
 }
 

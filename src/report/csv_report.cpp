@@ -1,5 +1,6 @@
 #include "report/csv_report.h"
 
+#include <charconv>
 #include <span>
 #include <string_view>
 
@@ -24,68 +25,97 @@ enum class TextOrigin { roster, host };
 void AppendCsvText(std::string& out, std::string_view raw, TextOrigin origin) {
   out += '"';
   if (!raw.empty() && std::string_view("=+-@\t\r").find(raw.front()) != std::string_view::npos) out += '\'';
-  const std::string shown = origin == TextOrigin::roster ? ScreenText(raw) : ShownHostText(raw);
-  for (const char c : shown) {
-    if (c == '"') out += '"';
-    out += c;
+  if (origin == TextOrigin::roster) {
+    // A quote stands for itself in code page 437; the PC's other letters are never a quote.
+    for (const char c : raw) {
+      if (c == '"') out += '"';
+      AppendScreenText(out, std::string_view(&c, 1));
+    }
+  } else {
+    for (const char c : ShownHostText(raw)) {
+      if (c == '"') out += '"';
+      out += c;
+    }
   }
   out += '"';
 }
 
-std::string RecordNumber(float value) { return console::RecordNumberText(console::Value(value)); }
-
-// The measurement columns of every sex present, each once (height and neck are shared).
-std::vector<Field> Columns(const std::vector<RosterRead>& reads) {
-  std::vector<Field> columns;
-  for (const RosterRead& read : reads) {
-    for (const Field& field : model::ConstantsFor(read.sex).fields) {
-      bool present = false;
-      for (const Field& c : columns) present = present || c.member == field.member;
-      if (!present) columns.push_back(field);
+// The fields of the columns that `sex` measures, where each stands; nullptr for the others.
+std::vector<const Field*> OwnFields(const CsvColumns& columns, model::Sex sex) {
+  std::vector<const Field*> own;
+  const std::span<const Field> fields = model::ConstantsFor(sex).fields;
+  for (const Field& column : columns.fields) {
+    const Field* found = nullptr;
+    for (const Field& o : fields) {
+      if (o.member == column.member) found = &o;
     }
+    own.push_back(found);
   }
-  return columns;
+  return own;
 }
 
 // One student: a cell left empty where the sex has no such measurement or the composition
 // could not be computed.
-void AppendStudent(std::string& text, const std::vector<Field>& columns, model::Sex sex, size_t number,
+void AppendStudent(std::string& text, const std::vector<const Field*>& own, size_t number,
                    const RosterRecord& record) {
-  text += std::to_string(number);
+  char digits[24];
+  text.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
   text += ',';
   AppendCsvText(text, record.entry.name, TextOrigin::roster);
-  const std::span<const Field> own = model::ConstantsFor(sex).fields;
-  for (const Field& field : columns) {
+  for (const Field* field : own) {
     text += ',';
-    for (const Field& o : own) {
-      if (o.member == field.member) text += RecordNumber(record.entry.*field.member);
-    }
+    if (field != nullptr) console::AppendRecordSingle(text, record.entry.*field->member);
   }
   text += ',';
-  if (record.composition) text += RecordNumber(*record.composition);
+  if (record.composition) console::AppendRecordSingle(text, *record.composition);
   text += '\n';
 }
 
 }  // namespace
 
-std::string CsvReport(const std::vector<std::string>& files, const std::vector<RosterRead>& reads) {
-  const bool many = reads.size() > 1;
-  const std::vector<Field> columns = Columns(reads);
-  std::string text = many ? "file,number,name" : "number,name";
-  for (const Field& field : columns) {
-    text += ',';
-    text += field.name;
-  }
-  text += ",composition\n";
-  for (size_t f = 0; f < reads.size(); ++f) {
-    for (size_t i = 0; i < reads[f].records.size(); ++i) {
-      if (many) {
-        AppendCsvText(text, files[f], TextOrigin::host);
-        text += ',';
-      }
-      AppendStudent(text, columns, reads[f].sex, i + 1, reads[f].records[i]);
+CsvColumns CsvColumnsFor(const std::vector<model::Sex>& sexes) {
+  CsvColumns columns;
+  columns.many = sexes.size() > 1;
+  for (const model::Sex sex : sexes) {
+    for (const Field& field : model::ConstantsFor(sex).fields) {
+      bool present = false;
+      for (const Field& c : columns.fields) present = present || c.member == field.member;
+      if (!present) columns.fields.push_back(field);
     }
   }
+  return columns;
+}
+
+void AppendCsvHeader(std::string& out, const CsvColumns& columns) {
+  out += columns.many ? "file,number,name" : "number,name";
+  for (const Field& field : columns.fields) {
+    out += ',';
+    out += field.name;
+  }
+  out += ",composition\n";
+}
+
+void AppendCsvRows(std::string& out, const CsvColumns& columns, std::string_view file, const RosterRead& read) {
+  // The file's cell is the same on every row: made once.
+  std::string fileCell;
+  if (columns.many) {
+    AppendCsvText(fileCell, file, TextOrigin::host);
+    fileCell += ',';
+  }
+  const std::vector<const Field*> own = OwnFields(columns, read.sex);
+  for (size_t i = 0; i < read.records.size(); ++i) {
+    out += fileCell;
+    AppendStudent(out, own, i + 1, read.records[i]);
+  }
+}
+
+std::string CsvReport(const std::vector<std::string>& files, const std::vector<RosterRead>& reads) {
+  std::vector<model::Sex> sexes;
+  for (const RosterRead& read : reads) sexes.push_back(read.sex);
+  const CsvColumns columns = CsvColumnsFor(sexes);
+  std::string text;
+  AppendCsvHeader(text, columns);
+  for (size_t f = 0; f < reads.size(); ++f) AppendCsvRows(text, columns, files[f], reads[f]);
   return text;
 }
 

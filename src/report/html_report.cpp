@@ -1,6 +1,7 @@
 #include "report/html_report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
@@ -38,15 +39,26 @@ std::string Escaped(std::string_view text) {
 // A roster name is code page 437: every byte as the letter the PC shows, then escaped.
 std::string NameHtml(std::string name) {
   name.erase(name.find_last_not_of(' ') + 1);
+  // Printable ASCII without markup characters stands for itself.
+  if (std::all_of(name.begin(), name.end(),
+                  [](char c) { return c >= 0x20 && c < 0x7F && std::string_view("&<>\"'").find(c) == std::string_view::npos; }))
+    return name;
   return Escaped(ScreenText(name));
 }
 
 // As the printout shows a measurement, rounded to `decimals` places, but with as many digits as
 // the value needs: the printer's "%" for a value too wide for its field means nothing on a page.
 std::string Number(double value, int decimals = 2) {
-  std::string picture(41, '#');  // wider than any single-precision value
-  if (decimals > 0) picture += "." + std::string(static_cast<size_t>(decimals), '#');
-  std::string text = console::FormatNumber(picture, value);
+  std::string text;
+  // A single that "###.##" holds (every usual measurement) the short way; anything else through
+  // a picture wider than any single-precision value.
+  if (decimals == 2 && value > -99.99 && value < 999.99 && static_cast<double>(static_cast<float>(value)) == value) {
+    console::AppendFormatted(text, "###.##", static_cast<float>(value));
+  } else {
+    std::string picture(41, '#');
+    if (decimals > 0) picture += "." + std::string(static_cast<size_t>(decimals), '#');
+    text = console::FormatNumber(picture, value);
+  }
   text.erase(0, text.find_first_not_of(' '));
   return text;
 }
@@ -143,9 +155,9 @@ void AppendChart(std::string& html, const Histogram& h) {
   const double unit = plotH / maxCount;  // height of one student
   const double base = kTop + plotH;
   auto n = [](double v) {
+    // As printf's "%.2f" gives it, without the locale and at a fraction of the cost.
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    std::string s = buf;
+    std::string s(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2).ptr - buf));
     s.erase(s.find_last_not_of('0') + 1);
     if (s.back() == '.') s.pop_back();
     return s;
@@ -281,16 +293,33 @@ Histogram BinCompositions(const std::vector<float>& sorted) {
   return h;
 }
 
-std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& printed,
-                       const std::string& title) {
+std::string HtmlTitle(const std::vector<std::string>& files, const std::string& title) {
   std::string head = "Class report";
-  if (classes.size() == 1) head += ": " + classes.front().file;
+  if (files.size() == 1) head += ": " + files.front();
   if (!title.empty()) head = title + " \xC2\xB7 " + head;
-  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
+  return head;
+}
+
+void AppendHtmlStart(std::string& html, const std::string& head) {
+  html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
   html += "<title>" + Escaped(head) + "</title>\n<style>" + std::string(kStyle) + "</style>\n";
   html += "</head>\n<body>\n";
-  for (const HtmlClass& c : classes) AppendClass(html, c, printed, title);
-  html += "</body>\n</html>\n";
+}
+
+void AppendHtmlClass(std::string& html, const HtmlClass& c, const std::string& printed, const std::string& title) {
+  AppendClass(html, c, printed, title);
+}
+
+void AppendHtmlEnd(std::string& html) { html += "</body>\n</html>\n"; }
+
+std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& printed,
+                       const std::string& title) {
+  std::vector<std::string> files;
+  for (const HtmlClass& c : classes) files.push_back(c.file);
+  std::string html;
+  AppendHtmlStart(html, HtmlTitle(files, title));
+  for (const HtmlClass& c : classes) AppendHtmlClass(html, c, printed, title);
+  AppendHtmlEnd(html);
   return html;
 }
 

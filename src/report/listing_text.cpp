@@ -1,6 +1,9 @@
 #include "report/listing_text.h"
 
+#include <charconv>
+
 #include "console/format/cp437.h"
+#include "console/format/number_text.h"
 #include "console/format/output.h"
 #include "console/format/print.h"
 
@@ -10,6 +13,18 @@ std::string ScreenText(std::string_view bytes) {
   std::string text;
   for (const char c : bytes) console::AppendUtf8(text, console::Cp437ToUnicode(static_cast<uint8_t>(c)));
   return text;
+}
+
+void AppendScreenText(std::string& out, std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    // The printable ASCII letters are the PC's own.
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      console::AppendUtf8(out, console::Cp437ToUnicode(byte));
+    }
+  }
 }
 
 std::string ListingLineText(model::Sex sex, int number, const model::StudentEntry& e,
@@ -29,13 +44,50 @@ std::string ListingLineText(model::Sex sex, int number, const model::StudentEntr
   return ScreenText(row.bytes());
 }
 
-std::string ListingText(model::Sex sex, const std::vector<RosterRecord>& records) {
-  std::string text(model::ConstantsFor(sex).listingHeader);
-  text += '\n';
-  for (size_t i = 0; i < records.size(); ++i) {
-    text += ListingLineText(sex, static_cast<int>(i + 1), records[i].entry, records[i].composition);
-    text += '\n';
+namespace {
+
+// A listing line's measurements start after column 19.
+constexpr size_t kMeasuresAfter = 19;
+
+}  // namespace
+
+void AppendListingLine(std::string& out, model::Sex sex, int number, const model::StudentEntry& e,
+                       std::optional<float> composition) {
+  // The number and name as plain print writes them: sign character, digits, a blank.
+  char lead[16] = {' '};
+  char* const digits = std::to_chars(lead + 1, lead + sizeof lead - 1, number).ptr;
+  *digits = ' ';
+  const auto leadSize = static_cast<size_t>(digits + 1 - lead);
+  const size_t before = leadSize + e.name.size();
+  if (number < 0 || before > kMeasuresAfter) {
+    // The measurements overwrite the end of a long number and name, as on the screen.
+    out += ListingLineText(sex, number, e, composition);
+    out += '\n';
+    return;
   }
+  out.append(lead, leadSize);
+  AppendScreenText(out, e.name);
+  out.append(kMeasuresAfter - before, ' ');
+  for (const model::Field& f : model::ConstantsFor(sex).fields)
+    console::AppendFormatted(out, f.screenPicture, e.*f.member);
+  if (composition) {
+    console::AppendFormatted(out, model::kCompositionScreenPicture, *composition);
+  } else {
+    out += "       ";
+  }
+  out += '\n';
+}
+
+void AppendListing(std::string& out, model::Sex sex, const std::vector<RosterRecord>& records) {
+  out += model::ConstantsFor(sex).listingHeader;
+  out += '\n';
+  for (size_t i = 0; i < records.size(); ++i)
+    AppendListingLine(out, sex, static_cast<int>(i + 1), records[i].entry, records[i].composition);
+}
+
+std::string ListingText(model::Sex sex, const std::vector<RosterRecord>& records) {
+  std::string text;
+  AppendListing(text, sex, records);
   return text;
 }
 

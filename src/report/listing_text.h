@@ -16,8 +16,16 @@ namespace report {
 std::string ListingLineText(model::Sex sex, int number, const model::StudentEntry& entry,
                             std::optional<float> composition);
 
+// The same line ended by '\n', appended to `out` straight from the digits: what listings use.
+void AppendListingLine(std::string& out, model::Sex sex, int number, const model::StudentEntry& entry,
+                       std::optional<float> composition);
+
 // The sex's listing header, then one line per record, each line ended by '\n'.
 std::string ListingText(model::Sex sex, const std::vector<RosterRecord>& records);
+void AppendListing(std::string& out, model::Sex sex, const std::vector<RosterRecord>& records);
+
+// Code-page-437 bytes as ScreenText shows them, appended.
+void AppendScreenText(std::string& out, std::string_view bytes);
 
 // Code-page-437 bytes as the screen shows them: the PC's letters and, for control bytes, their
 // pictures, never as raw bytes a terminal would obey.

@@ -65,6 +65,11 @@ TEST(CommandLineParse, TakesValuesTheGnuWays) {
       {{"--format=", "A.MAL"}, "", {"A.MAL"}},
       {{"--", "-A.MAL", "--format", "--"}, std::nullopt, {"-A.MAL", "--format", "--"}},
       {{"-", "--format=csv", "--", "--format=x"}, "csv", {"-", "--format=x"}},
+      // Words keep their order around options, a lone "-" and "--" among them.
+      {{"A.MAL", "-", "B.MAL", "--format", "csv", "C.MAL", "--", "-D.MAL", "E.MAL"},
+       "csv",
+       {"A.MAL", "-", "B.MAL", "C.MAL", "-D.MAL", "E.MAL"}},
+      {{"--format", "A.MAL", "B.MAL"}, "A.MAL", {"B.MAL"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

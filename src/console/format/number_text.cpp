@@ -260,7 +260,114 @@ Decimal QuickSeven(double magnitude) { return SignificantDigits(magnitude, 7); }
 
 constexpr DigitRounding kQuick{QuickSingleSeven, QuickSeven, ScaledDigits};
 
+// The digits of a whole number, at least `width` of them (leading zeros), at `end` going back.
+char* DigitsBefore(char* end, uint64_t value, int width) {
+  for (int written = 0; value != 0 || written < width; ++written) {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return end;
+}
+
+// Below this magnitude a single times 100 and rounded stays exact in a double (31 bits at most).
+constexpr double kShortWayLimit = 1e7;
+
+// The hundredths of a single, rounded half away from zero from its exact value: times 100 is
+// exact in a double, and adding one half is too at this size.
+uint64_t RoundedHundredths(double magnitude) { return static_cast<uint64_t>(magnitude * 100 + 0.5); }
+
+// A picture of the shapes the listings use: "#" digits, then ".#" or ".##" or nothing, then text.
+struct ShortPicture {
+  int wholeDigits = 0;
+  int decimals = 0;
+  bool point = false;
+  std::string_view after;
+};
+
+std::optional<ShortPicture> ShortShape(std::string_view picture) {
+  ShortPicture p;
+  size_t i = 0;
+  while (i < picture.size() && picture[i] == '#') ++i;
+  p.wholeDigits = static_cast<int>(i);
+  if (i < picture.size() && picture[i] == '.') {
+    p.point = true;
+    for (++i; i < picture.size() && picture[i] == '#'; ++i) ++p.decimals;
+  }
+  p.after = picture.substr(i);
+  if (p.wholeDigits == 0 || p.decimals > 2) return std::nullopt;
+  return p;
+}
+
 }  // namespace
+
+void AppendFormatted(std::string& out, std::string_view picture, float value) {
+  const double magnitude = std::fabs(static_cast<double>(value));
+  const std::optional<ShortPicture> shape = ShortShape(picture);
+  if (!shape || !(magnitude < kShortWayLimit)) {
+    out += FormatNumber(picture, value);
+    return;
+  }
+  const ShortPicture& p = *shape;
+  const uint64_t unit = p.decimals == 0 ? 1 : p.decimals == 1 ? 10 : 100;
+  const auto scaled = static_cast<uint64_t>(magnitude * static_cast<double>(unit) + 0.5);
+  const bool negative = value < 0;
+  const uint64_t whole = scaled / unit;
+  char buf[32];
+  char* const end = buf + sizeof buf;
+  char* p0 = end;
+  if (p.point) {
+    if (p.decimals > 0) p0 = DigitsBefore(p0, scaled % unit, p.decimals);
+    *--p0 = '.';
+  }
+  char* const point = p0;
+  // A field without a point still shows the zero.
+  if (whole > 0 || !p.point) p0 = DigitsBefore(p0, whole, 1);
+  const int wholeShown = static_cast<int>(point - p0);
+  const int needed = wholeShown + (negative ? 1 : 0);
+  if (needed <= p.wholeDigits) {
+    if (wholeShown == 0 && needed < p.wholeDigits) *--p0 = '0';  // a free position before the point
+    if (negative) *--p0 = '-';
+    while (point - p0 < p.wholeDigits) *--p0 = ' ';
+  } else if (needed - p.wholeDigits > 4) {
+    out += FormatNumber(picture, value);  // the exponent form after the "%"
+    return;
+  } else {
+    if (negative) *--p0 = '-';
+    *--p0 = '%';
+  }
+  out.append(p0, static_cast<size_t>(end - p0));
+  out += p.after;
+}
+
+void AppendRecordSingle(std::string& out, float value) {
+  const double magnitude = std::fabs(static_cast<double>(value));
+  // Quarter inches below 100000 and stored hundredths below 400: exact in hundredths, seven digits
+  // at most, so the fixed form without trailing zeros is the whole text.
+  uint64_t h = 0;
+  const double quarters = magnitude * 4;
+  if (magnitude < 100000 && static_cast<double>(static_cast<uint64_t>(quarters)) == quarters) {
+    h = static_cast<uint64_t>(quarters) * 25;
+  } else if (magnitude < 400 && static_cast<float>(RoundedHundredths(magnitude)) / 100.0f == std::fabs(value)) {
+    h = RoundedHundredths(magnitude);
+  } else {
+    out += SingleText(value, false, kQuick);
+    return;
+  }
+  if (h == 0) {  // zero, of either sign
+    out += '0';
+    return;
+  }
+  if (value < 0) out += '-';
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  if (const uint64_t cents = h % 100; cents != 0) {
+    p = DigitsBefore(p, cents % 10 == 0 ? cents / 10 : cents, cents % 10 == 0 ? 1 : 2);
+    *--p = '.';
+  }
+  if (h >= 100) p = DigitsBefore(p, h / 100, 1);
+  out.append(p, static_cast<size_t>(end - p));
+}
 
 std::string IntegerText(long value) {
   // Through unsigned so the most negative value keeps its digits.

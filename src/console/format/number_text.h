@@ -17,6 +17,12 @@ std::string RecordNumberText(const Value& number);
 // (the "%" overflow too). A picture without a "#" raises 5.
 std::string FormatNumber(std::string_view picture, double value);
 
+// The same as FormatNumber(picture, value) and as RecordNumberText of a single, appended to `out`
+// straight from the digits: the reports' hot path. Values and pictures the short way does not
+// cover go through the general formatting.
+void AppendFormatted(std::string& out, std::string_view picture, float value);
+void AppendRecordSingle(std::string& out, float value);
+
 // Text to number: blanks inside are ignored, E or D exponents, &H hex and &O octal.
 double TextToNumber(std::string_view text);
 // The same, brought to the nearest single-precision value from the decimal text itself.

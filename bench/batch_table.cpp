@@ -1,0 +1,267 @@
+// The batch report at school-district scale, whole process, as a user runs it: roster files made
+// in a temporary directory (on tmpfs when /dev/shm is there), the real binary run over them with
+// its output to /dev/null, beside `cat` of the same files in the same run. Prints one table:
+// time (best of three), students a second, the ratio to cat, and peak RSS from wait4.
+//
+//   talvena_batch_table [--binary PATH] [--quick]   (--quick: no 100,000-file set)
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+  double seconds = 0;
+  double peakMb = 0;
+  int status = 0;
+};
+
+// Runs are started by a small launcher forked before the sets are made: a child's peak RSS
+// counts the pages of the process it was forked from, so the launcher keeps nothing but the
+// argument list of the run at hand.
+class Launcher {
+ public:
+  Launcher() {
+    int requests[2], replies[2];
+    if (::pipe(requests) != 0 || ::pipe(replies) != 0) std::exit(1);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(requests[1]);
+      ::close(replies[0]);
+      Serve(requests[0], replies[1]);
+      ::_exit(0);
+    }
+    ::close(requests[0]);
+    ::close(replies[1]);
+    to_ = requests[1];
+    from_ = replies[0];
+  }
+  ~Launcher() {
+    ::close(to_);
+    ::close(from_);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+  Figures Run(const fs::path& dir, const std::vector<std::string>& argv) {
+    std::string request = dir.string();
+    request += '\0';
+    for (const std::string& a : argv) {
+      request += a;
+      request += '\0';
+    }
+    const uint64_t size = request.size();
+    WriteAll(to_, &size, sizeof size);
+    WriteAll(to_, request.data(), request.size());
+    Figures f;
+    ReadAll(from_, &f, sizeof f);
+    return f;
+  }
+
+ private:
+  static void WriteAll(int fd, const void* data, size_t size) {
+    for (auto p = static_cast<const char*>(data); size > 0;) {
+      const ssize_t n = ::write(fd, p, size);
+      if (n <= 0) std::exit(1);
+      p += n;
+      size -= static_cast<size_t>(n);
+    }
+  }
+  static bool ReadAll(int fd, void* data, size_t size) {
+    for (auto p = static_cast<char*>(data); size > 0;) {
+      const ssize_t n = ::read(fd, p, size);
+      if (n <= 0) return false;
+      p += n;
+      size -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  static void Serve(int in, int out) {
+    for (uint64_t size = 0; ReadAll(in, &size, sizeof size);) {
+      std::vector<char> request(size);
+      if (!ReadAll(in, request.data(), size)) return;
+      std::vector<char*> args;
+      for (size_t at = 0; at < size; at += std::strlen(request.data() + at) + 1) args.push_back(request.data() + at);
+      const char* dir = args.front();
+      args.erase(args.begin());
+      args.push_back(nullptr);
+      const Figures f = RunOnce(dir, args.data());
+      WriteAll(out, &f, sizeof f);
+    }
+  }
+
+  // One run in `dir`, standard output and error to /dev/null.
+  static Figures RunOnce(const char* dir, char* const* args) {
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int null = ::open("/dev/null", O_RDWR);
+      if (null < 0 || ::chdir(dir) != 0) ::_exit(126);
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execvp(args[0], args);
+      ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    Figures f;
+    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    f.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return f;
+  }
+
+  pid_t pid_ = -1;
+  int to_ = -1, from_ = -1;
+};
+
+// Best time of three (the page cache warm after the first); the peak RSS of that run.
+Figures Best(Launcher& launcher, const fs::path& dir, const std::vector<std::string>& argv) {
+  Figures best;
+  for (int i = 0; i < 3; ++i) {
+    const Figures f = launcher.Run(dir, argv);
+    if (i == 0 || f.seconds < best.seconds) best = f;
+    if (f.status != 0) best.status = f.status;
+  }
+  return best;
+}
+
+// Quarter-inch measurements spread over the tables, in range, as teachers' files hold them.
+std::string RosterBytes(bool male, int students, unsigned seed) {
+  std::string bytes;
+  char line[160];
+  for (int i = 0; i < students; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const auto q = [&](int span) { return static_cast<double>((seed >> (8 + span % 7)) % static_cast<unsigned>(span)) / 4; };
+    if (male) {
+      std::snprintf(line, sizeof line, "\"STUDENT %-7d\",%g,%g,%g\r\n", i, 32 + q(50), 13 + q(12), 60 + q(60));
+    } else {
+      std::snprintf(line, sizeof line, "\"STUDENT %-7d\",%g,%g,%g,%g,%g,%g\r\n", i, 100.0 + i % 60, 34 + q(40),
+                    58 + q(40), 9 + q(8), 12 + q(8), 5.5 + q(6));
+    }
+    bytes += line;
+  }
+  return bytes;
+}
+
+std::vector<std::string> MakeSet(const fs::path& dir, bool male, int files, int students) {
+  fs::create_directories(dir);
+  std::vector<std::string> names;
+  for (int f = 0; f < files; ++f) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%c%06d.%s", male ? 'M' : 'F', f, male ? "MAL" : "FML");
+    const std::string bytes = RosterBytes(male, students, static_cast<unsigned>(f) + 1);
+    const int fd = ::open((dir / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      std::perror(name);
+      std::exit(1);
+    }
+    ::close(fd);
+    names.emplace_back(name);
+  }
+  return names;
+}
+
+fs::path Scratch() {
+  std::error_code ec;
+  const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
+                                                                                               : fs::temp_directory_path();
+  std::string tmpl = (base / "talvena-batch-XXXXXX").string();
+  if (::mkdtemp(tmpl.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::exit(1);
+  }
+  return tmpl;
+}
+
+struct Set {
+  int files;
+  int students;
+  bool male;
+  std::vector<const char*> formats;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string binary = TALVENA_BINARY;
+  bool quick = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--binary") == 0 && i + 1 < argc) binary = fs::absolute(argv[++i]).string();
+    if (std::strcmp(argv[i], "--quick") == 0) quick = true;
+  }
+  // 100,000 names on one command line need more than the usual 2 MB of argument space.
+  rlimit stack{};
+  ::getrlimit(RLIMIT_STACK, &stack);
+  stack.rlim_cur = stack.rlim_max == RLIM_INFINITY ? 256ul << 20 : std::min<rlim_t>(stack.rlim_max, 256ul << 20);
+  ::setrlimit(RLIMIT_STACK, &stack);
+  Launcher launcher;
+
+  const fs::path scratch = Scratch();
+  std::vector<Set> sets = {{1, 100, true, {"csv", "text", "html"}},
+                           {100, 100, true, {"csv", "text", "html"}},
+                           {10000, 100, true, {"csv", "text", "html"}},
+                           {10000, 100, false, {"csv"}},
+                           {100000, 10, true, {"csv", "text", "html"}}};
+  if (quick) sets.pop_back();
+  std::printf("Batch report, whole process, output to /dev/null; files in %s; best of 3 runs\n",
+              scratch.parent_path().c_str());
+  std::printf("%-24s %-6s %9s %12s %8s %9s  %s\n", "files x students", "format", "time s", "students/s",
+              "x cat", "peak MB", "targets");
+  bool failed = false;
+  for (const Set& s : sets) {
+    const fs::path dir = scratch / (std::to_string(s.files) + "x" + std::to_string(s.students) + (s.male ? "m" : "f"));
+    std::vector<std::string> names = MakeSet(dir, s.male, s.files, s.students);
+    std::vector<std::string> cat = {"cat"};
+    cat.insert(cat.end(), names.begin(), names.end());
+    const Figures catRun = Best(launcher, dir, cat);
+    const double students = static_cast<double>(s.files) * s.students;
+    char label[64];
+    std::snprintf(label, sizeof label, "%d x %d %s", s.files, s.students, s.male ? "male" : "female");
+    std::printf("%-24s %-6s %9.3f %12s %8s %9.1f\n", label, "cat", catRun.seconds, "", "1.00", catRun.peakMb);
+    for (const char* format : s.formats) {
+      std::vector<std::string> run = {binary, "report"};
+      run.insert(run.end(), names.begin(), names.end());
+      run.insert(run.end(), {"--format", format});
+      const Figures f = Best(launcher, dir, run);
+      const double ratio = f.seconds / catRun.seconds;
+      const double rate = students / f.seconds;
+      // The targets hold for the district-sized sets.
+      std::string targets;
+      if (students >= 1e6) {
+        targets = f.peakMb <= 16 ? "RSS met" : "RSS MISSED";
+        if (s.files == 10000) {
+          const bool csv = std::strcmp(format, "csv") == 0;
+          const bool met = csv ? ratio <= 1.5 : rate >= 2e6;
+          targets += csv ? (met ? ", <=1.5x cat met" : ", <=1.5x cat MISSED") : (met ? ", 2 M/s met" : ", 2 M/s MISSED");
+        }
+      }
+      if (f.status != 0) {
+        targets = "FAILED (exit " + std::to_string(f.status) + ")";
+        failed = true;
+      }
+      std::printf("%-24s %-6s %9.3f %12.0f %8.2f %9.1f  %s\n", "", format, f.seconds, rate, ratio, f.peakMb,
+                  targets.c_str());
+      std::fflush(stdout);
+    }
+    fs::remove_all(dir);
+  }
+  fs::remove_all(scratch);
+  return failed ? 1 : 0;
+}
