@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdint>
 
+#include "console/format/cp437.h"
+#include "report/shown_text.h"
+
 namespace history {
 
 namespace {
@@ -31,6 +34,18 @@ std::string MatchKey(std::string_view name) {
   std::string key(name.substr(0, end));
   for (char& c : key) c = static_cast<char>(kUpper[static_cast<uint8_t>(c)]);
   return key;
+}
+
+std::optional<std::string> RosterName(std::string_view utf8) {
+  const std::optional<std::u32string> points = report::DecodeUtf8(utf8);
+  if (!points) return std::nullopt;
+  std::string bytes;
+  for (const char32_t point : *points) {
+    const std::optional<uint8_t> byte = point < 0x80 ? std::optional(static_cast<uint8_t>(point)) : console::UnicodeToCp437(point);
+    if (!byte) return std::nullopt;
+    bytes += static_cast<char>(*byte);
+  }
+  return bytes;
 }
 
 }  // namespace history

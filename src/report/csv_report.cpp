@@ -12,15 +12,6 @@ namespace report {
 
 using model::Field;
 
-namespace {
-
-// Where a text field's bytes come from: a roster (code page 437) or the host (a path, kept in
-// the file system's own UTF-8).
-enum class TextOrigin { roster, host };
-
-// A text field as a spreadsheet should read it: UTF-8 between double quotes, a quote doubled,
-// control bytes as the pictures the PC shows for them. A field that a spreadsheet would take
-// for a formula (its first character = + - @, a tab or a CR) gets a leading apostrophe.
 void AppendCsvText(std::string& out, std::string_view raw, TextOrigin origin) {
   out += '"';
   if (!raw.empty() && std::string_view("=+-@\t\r").find(raw.front()) != std::string_view::npos) out += '\'';
@@ -32,19 +23,26 @@ void AppendCsvText(std::string& out, std::string_view raw, TextOrigin origin) {
   out += '"';
 }
 
-std::string RecordNumber(float value) { return console::RecordNumberText(console::Value(value)); }
-
-// The measurement columns of every sex present, each once (height and neck are shared).
-std::vector<Field> Columns(const std::vector<RosterRead>& reads) {
+std::vector<Field> MeasurementColumns(const std::vector<model::Sex>& sexes) {
   std::vector<Field> columns;
-  for (const RosterRead& read : reads) {
-    for (const Field& field : model::ConstantsFor(read.sex).fields) {
+  for (const model::Sex sex : sexes) {
+    for (const Field& field : model::ConstantsFor(sex).fields) {
       bool present = false;
       for (const Field& c : columns) present = present || c.member == field.member;
       if (!present) columns.push_back(field);
     }
   }
   return columns;
+}
+
+namespace {
+
+std::string RecordNumber(float value) { return console::RecordNumberText(console::Value(value)); }
+
+std::vector<Field> Columns(const std::vector<RosterRead>& reads) {
+  std::vector<model::Sex> sexes;
+  for (const RosterRead& read : reads) sexes.push_back(read.sex);
+  return MeasurementColumns(sexes);
 }
 
 // One student: a cell left empty where the sex has no such measurement or the composition
