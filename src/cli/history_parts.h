@@ -49,5 +49,6 @@ std::string ClassName(std::string_view given);
 int RunHistoryAdd(const HistoryCall& call);
 int RunHistoryList(const HistoryCall& call);
 int RunHistoryReport(const HistoryCall& call);
+int RunHistoryExport(const HistoryCall& call);
 
 }  // namespace cli
