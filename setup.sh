@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev libasound2-dev tmux clang libclang-rt-dev libpng-dev chromium libcli11-dev
           cups cups-client cups-daemon cups-filters printer-driver-cups-pdf libcups2-dev poppler-utils
-          libsqlite3-dev libssl-dev man-db groff-base desktop-file-utils xvfb xterm xdotool xfonts-base)
+          libsqlite3-dev libssl-dev postgresql man-db groff-base desktop-file-utils xvfb xterm xdotool xfonts-base)
 # Only for the comparison in ./setup.sh bench: the program does not use it.
 bench_packages=(dialog)
 
