@@ -39,7 +39,7 @@ struct Sub {
   std::string_view word;
   int (*run)(const HistoryCall& call);
 };
-constexpr Sub kSubs[] = {{"add", RunHistoryAdd}, {"list", RunHistoryList}, {"report", RunHistoryReport}, {"export", RunHistoryExport}};
+constexpr Sub kSubs[] = {{"add", RunHistoryAdd}, {"list", RunHistoryList}, {"report", RunHistoryReport}, {"export", RunHistoryExport}, {"students", RunHistoryStudents}};
 
 // Where the subcommand's word stands: the first word that is no option nor --db's value.
 int SubcommandIndex(int argc, char** argv) {

@@ -50,5 +50,9 @@ int RunHistoryAdd(const HistoryCall& call);
 int RunHistoryList(const HistoryCall& call);
 int RunHistoryReport(const HistoryCall& call);
 int RunHistoryExport(const HistoryCall& call);
+int RunHistoryStudents(const HistoryCall& call);
+
+// Today in local time, YYYY-MM-DD.
+std::string IsoToday();
 
 }  // namespace cli

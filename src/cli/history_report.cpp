@@ -6,6 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/history_parts.h"
 #include "history/names.h"
+#include "history/progress_html.h"
 #include "history/progress_report.h"
 #include "report/shown_text.h"
 
@@ -16,7 +17,7 @@ namespace {
 constexpr std::string_view kCommand = "talvena history report";
 
 constexpr std::string_view kHelp =
-    "usage: talvena history report [--class NAME]... [--student NAME] [--format text|csv] [--db PATH]\n"
+    "usage: talvena history report [--class NAME]... [--student NAME] [--format text|csv|html] [--db PATH]\n"
     "\n"
     "Per class and student, every session held in date order: the measurements, the\n"
     "composition, the change since the student's previous session and since the first. A\n"
@@ -28,10 +29,12 @@ constexpr std::string_view kHelp =
     "  --format text   a block per class and student (the default)\n"
     "  --format csv    one row per student and date: class,sex,student,date, the measurements\n"
     "                  of every sex present, composition,change,change_since_first,in_range\n"
+    "  --format html   one page to view or print: per class a table of students by date and a\n"
+    "                  line chart per student (values out of range marked, not drawn)\n"
     "  --db PATH       the database\n"
     "  --help          this text\n";
 
-enum class Format { text, csv };
+enum class Format { text, csv, html };
 
 struct Options {
   bool help = false;
@@ -47,7 +50,7 @@ int Parse(const HistoryCall& call, Options& o) {
   line.Flag("-h,--help", o.help);
   line.Values("--class", o.classes, "a class name");
   line.Value("--student", o.student, "a student's name");
-  line.Value("--format", format, "text or csv");
+  line.Value("--format", format, "text, csv or html");
   line.Value("--db", o.db, "a database file");
   if (const std::string problem = line.Parse(call.argc, call.argv, call.first); !problem.empty())
     return line.Refuse(call.err, problem);
@@ -57,12 +60,12 @@ int Parse(const HistoryCall& call, Options& o) {
     constexpr struct {
       std::string_view word;
       Format format;
-    } kFormats[] = {{"text", Format::text}, {"csv", Format::csv}};
+    } kFormats[] = {{"text", Format::text}, {"csv", Format::csv}, {"html", Format::html}};
     bool known = false;
     for (const auto& f : kFormats) {
       if (f.word == *format) o.format = f.format, known = true;
     }
-    if (!known) return line.Refuse(call.err, "--format must be text or csv, not '" + report::ShownHostText(*format) + "'");
+    if (!known) return line.Refuse(call.err, "--format must be text, csv or html, not '" + report::ShownHostText(*format) + "'");
   }
   for (std::string& name : o.classes) name = ClassName(name);
   return 0;
@@ -86,7 +89,8 @@ int RunHistoryReport(const HistoryCall& call) {
   if (!db) return 1;
   try {
     if (o.format == Format::csv) history::WriteProgressCsv(*db, query, call.out);
-    else history::WriteProgressText(*db, query, call.out);
+    else if (o.format == Format::text) history::WriteProgressText(*db, query, call.out);
+    else call.out << history::ProgressHtml(*db, query, IsoToday());
   } catch (const history::HistoryError& e) {
     return HistoryFailed(call.err, kCommand, o.db, e);
   }

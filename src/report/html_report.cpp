@@ -261,12 +261,26 @@ Histogram BinCompositions(const std::vector<float>& sorted) {
 std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& date) {
   std::string title = "Class report";
   if (classes.size() == 1) title += ": " + classes.front().file;
-  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
-  html += "<title>" + Escaped(title) + "</title>\n<style>" + std::string(kStyle) + "</style>\n";
-  html += "</head>\n<body>\n";
+  std::string html = HtmlPageStart(title, "");
   for (const HtmlClass& c : classes) AppendClass(html, c, date);
-  html += "</body>\n</html>\n";
+  html += HtmlPageEnd();
   return html;
 }
+
+std::string HtmlPageStart(const std::string& title, std::string_view moreStyle) {
+  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
+  html += "<title>" + Escaped(title) + "</title>\n<style>" + std::string(kStyle) + std::string(moreStyle) +
+          "</style>\n";
+  html += "</head>\n<body>\n";
+  return html;
+}
+
+std::string HtmlPageEnd() { return "</body>\n</html>\n"; }
+
+std::string HtmlText(std::string_view hostText) { return Escaped(hostText); }
+
+std::string HtmlName(std::string_view rosterName) { return NameHtml(std::string(rosterName)); }
+
+std::string HtmlNumber(double value) { return Number(value); }
 
 }  // namespace report

@@ -2,6 +2,7 @@
 // A class report as one HTML page to look at or print: no script, no outside files, the chart
 // drawn as inline SVG in black and grey so that it survives a black-and-white printer.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/roster_read.h"
@@ -37,5 +38,15 @@ Histogram BinCompositions(const std::vector<float>& sorted);
 
 // The whole page; several classes follow one another, each from a new printed page.
 std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& date);
+
+// The pieces of this page's look for other pages made in its style: the head with its style
+// sheet (and `moreStyle` after it) up to the opened body, and the end.
+std::string HtmlPageStart(const std::string& title, std::string_view moreStyle);
+std::string HtmlPageEnd();
+// Text for such a page: host text (UTF-8) or a roster name (code page 437, trailing blanks
+// dropped), escaped; a number as the page's tables show it.
+std::string HtmlText(std::string_view hostText);
+std::string HtmlName(std::string_view rosterName);
+std::string HtmlNumber(double value);
 
 }  // namespace report
