@@ -96,6 +96,8 @@ case "${1:-run}" in
       --gtest_brief=1
     # The real binary in an 80x25 pseudo-terminal, beside dialog.
     build-bench/bench/talvena_pty_table
+    # The history's add and progress report at a school's scale, beside the report.
+    build-bench/bench/talvena_history_table
     ;;
   *)
     echo "usage: $0 run [ARGS] | test | bench | fuzz [SECONDS]" >&2

@@ -33,8 +33,8 @@ CREATE TABLE measurements(
   abdomen REAL NOT NULL, neck REAL NOT NULL, height REAL NOT NULL, weight REAL NOT NULL,
   hips REAL NOT NULL, forearm REAL NOT NULL, wrist REAL NOT NULL,
   composition REAL,
-  PRIMARY KEY (session_id, student_id)) WITHOUT ROWID;
-CREATE INDEX measurements_by_student ON measurements(student_id);
+  PRIMARY KEY (student_id, session_id)) WITHOUT ROWID;
+CREATE INDEX measurements_by_session ON measurements(session_id);
 INSERT INTO meta VALUES ('pseudonym key', randomblob(32));
 )";
 
@@ -74,7 +74,7 @@ bool ForeignFile(const std::string& path) {
 
 Database::Database(const std::string& path) {
   if (ForeignFile(path)) throw HistoryError("is not a talvena history database");
-  const int code = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int code = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (code != SQLITE_OK) {
     const std::string reason = Reason(code, nullptr);
     sqlite3_close(db_);

@@ -8,7 +8,6 @@
 #include <tuple>
 #include <string>
 
-#include "console/format/number_text.h"
 #include "history/names.h"
 #include "history/progress.h"
 #include "history/progress_report.h"
@@ -16,12 +15,6 @@
 #include "report/csv_report.h"
 
 namespace history {
-
-namespace {
-
-std::string Number(float value) { return console::RecordNumberText(console::Value(value)); }
-
-}  // namespace
 
 std::string PseudonymKey(Database& db) {
   Statement s(db, "SELECT value FROM meta WHERE key = 'pseudonym key'");
@@ -80,7 +73,7 @@ void WriteExport(Database& db, const ExportOptions& options, std::ostream& out) 
       *rows += ',';
       *rows += field.name;
       *rows += ',';
-      *rows += Number(row.entry.*field.member);
+      AppendRecordNumber(*rows, row.entry.*field.member);
       *rows += field.rounding == model::Rounding::wholePound ? ",lb" : ",in";
       *rows += tail;
     }

@@ -37,6 +37,11 @@ void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::fun
 // The sexes that have rows chosen, male first.
 std::vector<model::Sex> SexesPresent(Database& db, const ProgressQuery& query);
 
+// A number as a roster record writes it (console::RecordNumberText), appended; hundredths such as
+// every measurement and composition are written without the general conversion, which would
+// take most of a large report's time.
+void AppendRecordNumber(std::string& out, float value);
+
 // A change as the reports print it: "+1.25", "-0.5" gives "-0.50", no change "0.00".
 std::string ChangeText(int hundredths);
 

@@ -62,18 +62,26 @@ void WriteProgressCsv(Database& db, const ProgressQuery& query, std::ostream& ou
   text += "class,sex,student,date";
   for (const Field& field : columns) text += "," + std::string(field.name);
   text += ",composition,change,change_since_first,in_range\n";
+  // The first cells are the same for all of a student's rows: made once.
+  std::string who;
+  int64_t student = 0;
   ForEachProgressRow(db, query, [&](const ProgressRow& row) {
-    report::AppendCsvText(text, row.className, report::TextOrigin::host);
-    text += row.sex == model::Sex::male ? ",male," : ",female,";
-    report::AppendCsvText(text, row.name, report::TextOrigin::roster);
-    text += ',';
+    if (row.student != student) {
+      student = row.student;
+      who.clear();
+      report::AppendCsvText(who, row.className, report::TextOrigin::host);
+      who += row.sex == model::Sex::male ? ",male," : ",female,";
+      report::AppendCsvText(who, row.name, report::TextOrigin::roster);
+      who += ',';
+    }
+    text += who;
     text += row.date;
     for (const Field& field : columns) {
       text += ',';
-      if (Measures(row.sex, field)) text += Number(row.entry.*field.member);
+      if (Measures(row.sex, field)) AppendRecordNumber(text, row.entry.*field.member);
     }
     text += ',';
-    text += CompositionText(row);
+    if (row.composition) AppendRecordNumber(text, *row.composition);
     text += ',';
     if (row.change) text += ChangeText(*row.change);
     text += ',';
