@@ -92,11 +92,19 @@ int HistoryFailed(std::ostream& err, std::string_view command, const std::option
   return 1;
 }
 
-int TakeDb(std::optional<std::string>& sub, const std::optional<std::string>& before, std::string_view command,
-           std::ostream& err) {
-  if (sub && before) return UsageError(err, command, "--db is given twice");
-  if (!sub) sub = before;
-  return 0;
+int ParseSubcommand(CommandLine& line, const HistoryCall& call, std::string_view help, std::optional<std::string>& db) {
+  bool helpAsked = false;
+  line.Flag("-h,--help", helpAsked);
+  line.Value("--db", db, "a database file");
+  if (const std::string problem = line.Parse(call.argc, call.argv, call.first); !problem.empty())
+    return line.Refuse(call.err, problem);
+  if (helpAsked) {
+    call.out << help;
+    return HistoryDelivered(call.out, call.err, "talvena history");
+  }
+  if (db && call.db) return line.Refuse(call.err, "--db is given twice");
+  if (!db) db = call.db;
+  return kGoOn;
 }
 
 int HistoryDelivered(std::ostream& out, std::ostream& err, std::string_view command) {
@@ -137,20 +145,13 @@ int RunHistoryCommand(int argc, char** argv, std::ostream& out, std::ostream& er
 int RunHistoryList(const HistoryCall& call) {
   constexpr std::string_view command = "talvena history list";
   CommandLine line{std::string(command)};
-  bool help = false;
   std::optional<std::string> db;
-  line.Flag("-h,--help", help);
-  line.Value("--db", db, "a database file");
-  if (const std::string problem = line.Parse(call.argc, call.argv, call.first); !problem.empty())
-    return line.Refuse(call.err, problem);
-  if (help) {
-    call.out << "usage: talvena history list [--db PATH]\n"
-                "\n"
-                "One line per session held: class, sex, date and the number of students, by class,\n"
-                "sex and date, separated by tabs.\n";
-    return HistoryDelivered(call.out, call.err, command);
-  }
-  if (const int status = TakeDb(db, call.db, command, call.err); status != 0) return status;
+  constexpr std::string_view kHelp =
+      "usage: talvena history list [--db PATH]\n"
+      "\n"
+      "One line per session held: class, sex, date and the number of students, by class,\n"
+      "sex and date, separated by tabs.\n";
+  if (const int status = ParseSubcommand(line, call, kHelp, db); status != kGoOn) return status;
   const std::unique_ptr<history::Database> database = OpenHistory(db, command, call.err);
   if (!database) return 1;
   try {

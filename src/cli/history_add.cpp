@@ -45,7 +45,6 @@ constexpr std::string_view kHelp =
     "could not be used or a file was refused (nothing is added then); 2 for a usage error.\n";
 
 struct Options {
-  bool help = false;
   bool replace = false;
   std::optional<std::string> className;
   std::optional<std::string> date;
@@ -82,21 +81,16 @@ std::string ChangeDate(const std::string& file) {
 
 int Parse(const HistoryCall& call, Options& o) {
   CommandLine line{std::string(kCommand)};
-  line.Flag("-h,--help", o.help);
   line.Flag("--replace", o.replace);
   line.Value("--class", o.className, "a class name");
   line.Value("--date", o.date, "a date, YYYY-MM-DD");
-  line.Value("--db", o.db, "a database file");
   line.Words(o.files);
-  if (const std::string problem = line.Parse(call.argc, call.argv, call.first); !problem.empty())
-    return line.Refuse(call.err, problem);
-  if (o.help) return 0;
-  if (const int status = TakeDb(o.db, call.db, kCommand, call.err); status != 0) return status;
+  if (const int status = ParseSubcommand(line, call, kHelp, o.db); status != kGoOn) return status;
   if (o.files.empty()) return line.Refuse(call.err, "no roster file named");
   if (o.className && o.className->empty()) return line.Refuse(call.err, "--class needs a class name");
   if (o.date && !IsDate(*o.date))
     return line.Refuse(call.err, "--date must be a day as YYYY-MM-DD, not '" + report::ShownHostText(*o.date) + "'");
-  return 0;
+  return kGoOn;
 }
 
 struct Roster {
@@ -166,11 +160,7 @@ int AddAll(history::Database& db, const std::vector<Roster>& rosters, bool repla
 
 int RunHistoryAdd(const HistoryCall& call) {
   Options o;
-  if (const int status = Parse(call, o); status != 0) return status;
-  if (o.help) {
-    call.out << kHelp;
-    return HistoryDelivered(call.out, call.err, kCommand);
-  }
+  if (const int status = Parse(call, o); status != kGoOn) return status;
   std::vector<Roster> rosters;
   if (const int status = ReadAll(o, rosters, call.err); status != 0) return status;
   const std::unique_ptr<history::Database> db = OpenHistory(o.db, kCommand, call.err);

@@ -31,21 +31,12 @@ constexpr std::string_view kHelp =
 
 int RunHistoryExport(const HistoryCall& call) {
   CommandLine line{std::string(kCommand)};
-  bool help = false;
   history::ExportOptions options;
   std::optional<std::string> school;
   std::optional<std::string> db;
-  line.Flag("-h,--help", help);
   line.Flag("--anonymise", options.anonymise);
   line.Value("--school", school, "a school name");
-  line.Value("--db", db, "a database file");
-  if (const std::string problem = line.Parse(call.argc, call.argv, call.first); !problem.empty())
-    return line.Refuse(call.err, problem);
-  if (help) {
-    call.out << kHelp;
-    return HistoryDelivered(call.out, call.err, kCommand);
-  }
-  if (const int status = TakeDb(db, call.db, kCommand, call.err); status != 0) return status;
+  if (const int status = ParseSubcommand(line, call, kHelp, db); status != kGoOn) return status;
   options.school = school.value_or("");
   const std::unique_ptr<history::Database> database = OpenHistory(db, kCommand, call.err);
   if (!database) return 1;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "history/database.h"
 
 namespace cli {
@@ -35,10 +36,11 @@ std::unique_ptr<history::Database> OpenHistory(const std::optional<std::string>&
 int HistoryFailed(std::ostream& err, std::string_view command, const std::optional<std::string>& db,
                   const history::HistoryError& e);
 
-// The --db of the subcommand, or the one before it; given in both places it is a usage error.
-// Returns 0 or the status 2 (after the message).
-int TakeDb(std::optional<std::string>& sub, const std::optional<std::string>& before, std::string_view command,
-           std::ostream& err);
+// Adds --help and --db to the subcommand's own options on `line`, reads its words and prints
+// `help` when asked. kGoOn when the command is to run; else its exit status (0 after the help,
+// 2 after a usage error). `db` ends up as the --db given before or after the subcommand.
+inline constexpr int kGoOn = -1;
+int ParseSubcommand(CommandLine& line, const HistoryCall& call, std::string_view help, std::optional<std::string>& db);
 
 // Output that did not arrive (a full disk, a closed pipe) is a failure; returns the status.
 int HistoryDelivered(std::ostream& out, std::ostream& err, std::string_view command);

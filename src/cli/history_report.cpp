@@ -37,7 +37,6 @@ constexpr std::string_view kHelp =
 enum class Format { text, csv, html };
 
 struct Options {
-  bool help = false;
   Format format = Format::text;
   std::vector<std::string> classes;
   std::optional<std::string> student;
@@ -47,15 +46,10 @@ struct Options {
 int Parse(const HistoryCall& call, Options& o) {
   CommandLine line{std::string(kCommand)};
   std::optional<std::string> format;
-  line.Flag("-h,--help", o.help);
   line.Values("--class", o.classes, "a class name");
   line.Value("--student", o.student, "a student's name");
   line.Value("--format", format, "text, csv or html");
-  line.Value("--db", o.db, "a database file");
-  if (const std::string problem = line.Parse(call.argc, call.argv, call.first); !problem.empty())
-    return line.Refuse(call.err, problem);
-  if (o.help) return 0;
-  if (const int status = TakeDb(o.db, call.db, kCommand, call.err); status != 0) return status;
+  if (const int status = ParseSubcommand(line, call, kHelp, o.db); status != kGoOn) return status;
   if (format) {
     constexpr struct {
       std::string_view word;
@@ -68,18 +62,14 @@ int Parse(const HistoryCall& call, Options& o) {
     if (!known) return line.Refuse(call.err, "--format must be text, csv or html, not '" + report::ShownHostText(*format) + "'");
   }
   for (std::string& name : o.classes) name = ClassName(name);
-  return 0;
+  return kGoOn;
 }
 
 }  // namespace
 
 int RunHistoryReport(const HistoryCall& call) {
   Options o;
-  if (const int status = Parse(call, o); status != 0) return status;
-  if (o.help) {
-    call.out << kHelp;
-    return HistoryDelivered(call.out, call.err, kCommand);
-  }
+  if (const int status = Parse(call, o); status != kGoOn) return status;
   history::ProgressQuery query{o.classes, std::nullopt};
   if (o.student) {
     // A name no roster can hold matches nobody.

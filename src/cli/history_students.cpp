@@ -53,21 +53,12 @@ std::string IsoToday() {
 
 int RunHistoryStudents(const HistoryCall& call) {
   CommandLine line{std::string(kCommand)};
-  bool help = false;
   std::optional<std::string> out;
   std::optional<std::string> db;
   std::vector<std::string> classes;
-  line.Flag("-h,--help", help);
   line.Value("--out", out, "a directory");
   line.Values("--class", classes, "a class name");
-  line.Value("--db", db, "a database file");
-  if (const std::string problem = line.Parse(call.argc, call.argv, call.first); !problem.empty())
-    return line.Refuse(call.err, problem);
-  if (help) {
-    call.out << kHelp;
-    return HistoryDelivered(call.out, call.err, kCommand);
-  }
-  if (const int status = TakeDb(db, call.db, kCommand, call.err); status != 0) return status;
+  if (const int status = ParseSubcommand(line, call, kHelp, db); status != kGoOn) return status;
   if (!out || out->empty()) return line.Refuse(call.err, "--out DIR is needed");
   for (std::string& name : classes) name = ClassName(name);
   const std::unique_ptr<history::Database> database = OpenHistory(db, kCommand, call.err);

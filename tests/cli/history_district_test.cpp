@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cli/history.h"
-#include "cli_run.h"
+#include "history_run.h"
 #include "support/postgres_server.h"
 #include "support/temp_dir.h"
 
@@ -88,20 +88,7 @@ std::map<std::string, std::string> Means(const std::string& school, const std::s
   return means;
 }
 
-class DistrictLoad : public ::testing::Test {
- protected:
-  void Add(const std::string& db, const std::string& name, const std::string& date, const std::string& bytes) {
-    const std::string path = (dir_.path() / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    const Outcome run = cli_testing::Run(RunHistoryCommand, {"history", "--db", db, "add", path, "--date", date});
-    ASSERT_EQ(run.status, 0) << run.err;
-  }
-  Outcome History(const std::string& db, std::vector<std::string> args) {
-    args.insert(args.begin(), {"history", "--db", db});
-    return cli_testing::Run(RunHistoryCommand, args);
-  }
-  testing_support::TempDir dir_;
-};
+using DistrictLoad = cli_testing::HistoryTest;
 
 TEST_F(DistrictLoad, TheGuidesQueryAgreesWithEachSchoolsReport) {
   testing_support::PostgresServer server;
@@ -109,20 +96,20 @@ TEST_F(DistrictLoad, TheGuidesQueryAgreesWithEachSchoolsReport) {
   const std::string north = (dir_.path() / "north.db").string();
   const std::string south = (dir_.path() / "south.db").string();
   // Both schools have a PE4 and a SMITH JOHN; one value out of range; a class of both sexes.
-  Add(north, "PE4.MAL", "2026-03-01",
-      "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15,70\r\n\"OFF GRID\",25.1,15,70\r\n");
-  Add(north, "PE4.FML", "2026-03-01", "\"DOE JANE\",120.5,36,64,9,12.5,5.75\r\n\"ROE ANN\",130,38,65,9.5,13,6\r\n");
-  Add(north, "PE4.MAL", "2026-06-01", "\"SMITH JOHN     \",32,15.25,70\r\n\"JONES BOB      \",33.25,15,70\r\n");
-  Add(south, "PE4.MAL", "2026-03-02", "\"SMITH JOHN     \",30,14,68\r\n\"BROWN TOM\",36,16,71.5\r\n");
-  Add(south, "PE7.MAL", "2026-03-02", "\"GREEN AL\",29.75,13.5,66\r\n");
+  Add("PE4.MAL", "2026-03-01",
+      "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15,70\r\n\"OFF GRID\",25.1,15,70\r\n", north);
+  Add("PE4.FML", "2026-03-01", "\"DOE JANE\",120.5,36,64,9,12.5,5.75\r\n\"ROE ANN\",130,38,65,9.5,13,6\r\n", north);
+  Add("PE4.MAL", "2026-06-01", "\"SMITH JOHN     \",32,15.25,70\r\n\"JONES BOB      \",33.25,15,70\r\n", north);
+  Add("PE4.MAL", "2026-03-02", "\"SMITH JOHN     \",30,14,68\r\n\"BROWN TOM\",36,16,71.5\r\n", south);
+  Add("PE7.MAL", "2026-03-02", "\"GREEN AL\",29.75,13.5,66\r\n", south);
 
   std::map<std::string, std::string> expected;
   for (const auto& [school, db, file] : {std::tuple<std::string, std::string, std::string>{"North High", north, "north.csv"},
                                         {"South High", south, "south.csv"}}) {
-    const Outcome exported = History(db, {"export", "--anonymise", "--school", school});
+    const Outcome exported = History({"export", "--anonymise", "--school", school}, db);
     ASSERT_EQ(exported.status, 0) << exported.err;
     std::ofstream(server.work() / file) << exported.out;
-    const Outcome report = History(db, {"report", "--format", "csv"});
+    const Outcome report = History({"report", "--format", "csv"}, db);
     ASSERT_EQ(report.status, 0) << report.err;
     expected.merge(Means(school, report.out));
   }

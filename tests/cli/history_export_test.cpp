@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/history.h"
-#include "cli_run.h"
+#include "history_run.h"
 #include "history/export.h"
 #include "support/temp_dir.h"
 
@@ -41,27 +41,18 @@ std::string Lower(std::string s) {
   return s;
 }
 
-class HistoryExportTest : public ::testing::Test {
+class HistoryExportTest : public cli_testing::HistoryTest {
  protected:
-  void Add(const std::string& db, const std::string& name, const std::string& date, const std::string& bytes) {
-    const std::string path = (dir_.path() / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    const Outcome run = cli_testing::Run(RunHistoryCommand, {"history", "--db", db, "add", path, "--date", date});
-    ASSERT_EQ(run.status, 0) << run.err;
-  }
   Outcome Export(const std::string& db, std::vector<std::string> args) {
-    args.insert(args.begin(), {"history", "--db", db, "export"});
-    return cli_testing::Run(RunHistoryCommand, args);
+    args.insert(args.begin(), "export");
+    return History(args, db);
   }
   void Fill(const std::string& db) {
-    Add(db, "PE4.MAL", "2026-03-01", "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15,70\r\n");
-    Add(db, "PE4.MAL", "2026-06-01", "\"Smith John\",32,15.25,70\r\n\"JONES BOB      \",33,15,70\r\n");
-    Add(db, "PE5.MAL", "2026-03-01", "\"SMITH JOHN     \",30,14,68\r\n");
-    Add(db, "PE4.FML", "2026-03-01", "\"M\x81LLER ANN\",120.5,36,64,9,12.5,5.75\r\n");
+    Add("PE4.MAL", "2026-03-01", "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15,70\r\n", db);
+    Add("PE4.MAL", "2026-06-01", "\"Smith John\",32,15.25,70\r\n\"JONES BOB      \",33,15,70\r\n", db);
+    Add("PE5.MAL", "2026-03-01", "\"SMITH JOHN     \",30,14,68\r\n", db);
+    Add("PE4.FML", "2026-03-01", "\"M\x81LLER ANN\",120.5,36,64,9,12.5,5.75\r\n", db);
   }
-
-  testing_support::TempDir dir_;
-  std::string db_ = (dir_.path() / "history.db").string();
 };
 
 TEST_F(HistoryExportTest, OneRowPerSiteWithItsUnitAndTheSchool) {
@@ -109,7 +100,7 @@ TEST_F(HistoryExportTest, AnonymisedNoNameAnywhereAndOnePseudonymPerStudent) {
   EXPECT_EQ(pseudonymsOf["\"PE5\"male"].count(*pseudonymsOf["\"PE4\"male"].rbegin()), 0u);
 
   // A later session and a later export: the same pseudonyms.
-  Add(db_, "PE5.MAL", "2026-09-01", "\"smith john\",29,14,68\r\n");
+  Add("PE5.MAL", "2026-09-01", "\"smith john\",29,14,68\r\n");
   const Outcome later = Export(db_, {"--anonymise"});
   const std::string pe5 = *pseudonymsOf["\"PE5\"male"].begin();
   EXPECT_NE(later.out.find("," + pe5 + ",\"PE5\",male,2026-09-01,abdomen,29,"), std::string::npos) << later.out;

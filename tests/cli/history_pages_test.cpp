@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/history.h"
-#include "cli_run.h"
+#include "history_run.h"
 #include "support/temp_dir.h"
 
 namespace cli {
@@ -40,7 +40,7 @@ std::vector<std::string> PointValues(const std::string& html) {
   return values;
 }
 
-class HistoryPagesTest : public ::testing::Test {
+class HistoryPagesTest : public cli_testing::HistoryTest {
  protected:
   void SetUp() override {
     Add("PE4.MAL", "2026-03-01",
@@ -50,19 +50,6 @@ class HistoryPagesTest : public ::testing::Test {
     Add("PE4.FML", "2026-03-01", "\"M\x81LLER ANN\",120.5,36,64,9,12.5,5.75\r\n\"DOE JANE\",130,38,65,9.5,13,6\r\n");
     Add("PE5.MAL", "2026-03-01", "\"WEST TOM\",30,14,68\r\n");
   }
-  void Add(const std::string& name, const std::string& date, const std::string& bytes) {
-    const std::string path = (dir_.path() / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    const Outcome run = History({"add", path, "--date", date});
-    ASSERT_EQ(run.status, 0) << run.err;
-  }
-  Outcome History(std::vector<std::string> args) {
-    args.insert(args.begin(), {"history", "--db", db_});
-    return cli_testing::Run(RunHistoryCommand, args);
-  }
-
-  testing_support::TempDir dir_;
-  std::string db_ = (dir_.path() / "history.db").string();
 };
 
 const std::vector<std::string> kStudents = {"SMITH JOHN", "JONES BOB", "KING LEO", "M\u00FCLLER ANN", "DOE JANE",

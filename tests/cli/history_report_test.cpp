@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/history.h"
-#include "cli_run.h"
+#include "history_run.h"
 #include "support/temp_dir.h"
 
 namespace cli {
@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using cli_testing::Outcome;
 
-class HistoryReportTest : public ::testing::Test {
+class HistoryReportTest : public cli_testing::HistoryTest {
  protected:
   void SetUp() override {
     // June first, then March, then September: the report goes by date.
@@ -26,19 +26,6 @@ class HistoryReportTest : public ::testing::Test {
     Add("PE4.FML", "2026-03-01", "\"M\x81LLER ANN\",120.5,36,64,9,12.5,5.75\r\n");
     Add("PE5.MAL", "2026-03-01", "\"SMITH JOHN     \",30,14,68\r\n");
   }
-  void Add(const std::string& name, const std::string& date, const std::string& bytes) {
-    const std::string path = (dir_.path() / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    const Outcome run = History({"add", path, "--date", date});
-    ASSERT_EQ(run.status, 0) << run.err;
-  }
-  Outcome History(std::vector<std::string> args) {
-    args.insert(args.begin(), {"history", "--db", db_});
-    return cli_testing::Run(RunHistoryCommand, args);
-  }
-
-  testing_support::TempDir dir_;
-  std::string db_ = (dir_.path() / "history.db").string();
 };
 
 const std::string kHeader =
