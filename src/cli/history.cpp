@@ -146,12 +146,12 @@ int RunHistoryList(const HistoryCall& call) {
   constexpr std::string_view command = "talvena history list";
   CommandLine line{std::string(command)};
   std::optional<std::string> db;
-  constexpr std::string_view kHelp =
+  constexpr std::string_view kListHelp =
       "usage: talvena history list [--db PATH]\n"
       "\n"
       "One line per session held: class, sex, date and the number of students, by class,\n"
       "sex and date, separated by tabs.\n";
-  if (const int status = ParseSubcommand(line, call, kHelp, db); status != kGoOn) return status;
+  if (const int status = ParseSubcommand(line, call, kListHelp, db); status != kGoOn) return status;
   const std::unique_ptr<history::Database> database = OpenHistory(db, command, call.err);
   if (!database) return 1;
   try {
