@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev libasound2-dev tmux clang libclang-rt-dev libpng-dev chromium libcli11-dev
           cups cups-client cups-daemon cups-filters printer-driver-cups-pdf libcups2-dev poppler-utils
-          man-db groff-base desktop-file-utils libxml2-utils xvfb xterm xdotool xfonts-base)
+          libsqlite3-dev libssl-dev postgresql man-db groff-base desktop-file-utils xvfb xterm xdotool xfonts-base)
 # Only for the comparison in ./setup.sh bench: the program does not use it.
 bench_packages=(dialog)
 
@@ -98,6 +98,8 @@ case "${1:-run}" in
     build-bench/bench/talvena_pty_table
     # The batch report over 1 to 100,000 roster files, beside cat of the same files.
     build-bench/bench/talvena_batch_table
+    # The history's add and progress report at a school's scale, beside the report.
+    build-bench/bench/talvena_history_table
     ;;
   *)
     echo "usage: $0 run [ARGS] | test | bench | fuzz [SECONDS]" >&2

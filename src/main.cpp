@@ -24,6 +24,7 @@
 #include "console/devices/state_dir.h"
 #include "console/terminal/terminal.h"
 #include "cli/command_line.h"
+#include "cli/history.h"
 #include "cli/import.h"
 #include "cli/report.h"
 #include "shell/app.h"
@@ -38,6 +39,7 @@ void Usage(std::ostream& out) {
   out << "usage: talvena [--printer cups|cups:QUEUE|PATH] [--drive LETTER=DIR]...\n"
          "       talvena report FILE... [--format csv|text|printout|html]   (see talvena report --help)\n"
          "       talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]\n"
+         "       talvena history add|list|report|students|export ...   (see talvena history --help)\n"
          "\n"
          "Runs the body-composition program on this terminal (80x25 or larger).\n"
          "  --printer cups       print reports on the CUPS default printer, one job per report\n"
@@ -68,6 +70,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"report", cli::RunReportCommand},
     {"import", cli::RunImportCommand},
+    {"history", cli::RunHistoryCommand},
 };
 
 struct Options {

@@ -134,12 +134,12 @@ int Delivered(std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream& err) {
+int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream& err, std::string_view command) {
   const std::optional<Sex> sex = SexOfFileName(file);
   if (!sex) {
-    return UsageError(err, kCommand, ShownHostText(file) + ": not a roster file: the extension must be .MAL or .FML");
+    return UsageError(err, command, ShownHostText(file) + ": not a roster file: the extension must be .MAL or .FML");
   }
-  const std::string named = std::string(kPrefix) + ShownHostText(file) + ": ";
+  const std::string named = std::string(command) + ": " + ShownHostText(file) + ": ";
   std::optional<std::string> bytes = ReadHostFile(file, named, kRosterFileTexts, err);
   if (!bytes) return 1;
   return report::ReadRosterBytes(std::move(*bytes), *sex, named, read, err);

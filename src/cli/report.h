@@ -3,6 +3,7 @@
 // computed again, printed without the screens.
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "report/printout.h"
 #include "report/roster_read.h"
@@ -19,7 +20,9 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
 
 // The reader behind `talvena report`. Status 0 with `read` filled; 1 when the file cannot be
 // read or is not a roster (more than 100 records, a record cut short); 2 when the name is not a
-// roster file's (.MAL or .FML). Messages go to `err`.
-int ReadRosterForReport(const std::string& file, report::RosterRead& read, std::ostream& err);
+// roster file's (.MAL or .FML). Messages go to `err`, each after `command` ("talvena report")
+// and a colon.
+int ReadRosterForReport(const std::string& file, report::RosterRead& read, std::ostream& err,
+                        std::string_view command = "talvena report");
 
 }  // namespace cli

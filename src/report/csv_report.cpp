@@ -13,15 +13,6 @@ namespace report {
 
 using model::Field;
 
-namespace {
-
-// Where a text field's bytes come from: a roster (code page 437) or the host (a path, kept in
-// the file system's own UTF-8).
-enum class TextOrigin { roster, host };
-
-// A text field as a spreadsheet should read it: UTF-8 between double quotes, a quote doubled,
-// control bytes as the pictures the PC shows for them. A field that a spreadsheet would take
-// for a formula (its first character = + - @, a tab or a CR) gets a leading apostrophe.
 void AppendCsvText(std::string& out, std::string_view raw, TextOrigin origin) {
   out += '"';
   if (!raw.empty() && std::string_view("=+-@\t\r").find(raw.front()) != std::string_view::npos) out += '\'';
@@ -39,6 +30,20 @@ void AppendCsvText(std::string& out, std::string_view raw, TextOrigin origin) {
   }
   out += '"';
 }
+
+std::vector<Field> MeasurementColumns(const std::vector<model::Sex>& sexes) {
+  std::vector<Field> columns;
+  for (const model::Sex sex : sexes) {
+    for (const Field& field : model::ConstantsFor(sex).fields) {
+      bool present = false;
+      for (const Field& c : columns) present = present || c.member == field.member;
+      if (!present) columns.push_back(field);
+    }
+  }
+  return columns;
+}
+
+namespace {
 
 // The fields of the columns that `sex` measures, where each stands; nullptr for the others.
 std::vector<const Field*> OwnFields(const CsvColumns& columns, model::Sex sex) {
@@ -76,13 +81,7 @@ void AppendStudent(std::string& text, const std::vector<const Field*>& own, size
 CsvColumns CsvColumnsFor(const std::vector<model::Sex>& sexes) {
   CsvColumns columns;
   columns.many = sexes.size() > 1;
-  for (const model::Sex sex : sexes) {
-    for (const Field& field : model::ConstantsFor(sex).fields) {
-      bool present = false;
-      for (const Field& c : columns.fields) present = present || c.member == field.member;
-      if (!present) columns.fields.push_back(field);
-    }
-  }
+  columns.fields = MeasurementColumns(sexes);
   return columns;
 }
 

@@ -300,17 +300,13 @@ std::string HtmlTitle(const std::vector<std::string>& files, const std::string& 
   return head;
 }
 
-void AppendHtmlStart(std::string& html, const std::string& head) {
-  html += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
-  html += "<title>" + Escaped(head) + "</title>\n<style>" + std::string(kStyle) + "</style>\n";
-  html += "</head>\n<body>\n";
-}
+void AppendHtmlStart(std::string& html, const std::string& head) { html += HtmlPageStart(head, ""); }
 
 void AppendHtmlClass(std::string& html, const HtmlClass& c, const std::string& printed, const std::string& title) {
   AppendClass(html, c, printed, title);
 }
 
-void AppendHtmlEnd(std::string& html) { html += "</body>\n</html>\n"; }
+void AppendHtmlEnd(std::string& html) { html += HtmlPageEnd(); }
 
 std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& printed,
                        const std::string& title) {
@@ -322,5 +318,23 @@ std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string&
   AppendHtmlEnd(html);
   return html;
 }
+
+std::string HtmlPageStart(const std::string& title, std::string_view moreStyle) {
+  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
+  html += "<title>" + Escaped(title) + "</title>\n<style>" + std::string(kStyle) + std::string(moreStyle) +
+          "</style>\n";
+  html += "</head>\n<body>\n";
+  return html;
+}
+
+std::string HtmlPageEnd() { return "</body>\n</html>\n"; }
+
+std::string HtmlText(std::string_view hostText) { return Escaped(hostText); }
+
+std::string HtmlName(std::string_view rosterName) { return NameHtml(std::string(rosterName)); }
+
+std::string HtmlNumber(double value) { return Number(value); }
+
+std::string HtmlMeasurement(const model::Field& field, float value) { return Measurement(field, value); }
 
 }  // namespace report

@@ -2,6 +2,7 @@
 // A class report as one HTML page to look at or print: no script, no outside files, the chart
 // drawn as inline SVG in black and grey so that it survives a black-and-white printer.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/roster_read.h"
@@ -47,5 +48,17 @@ std::string HtmlTitle(const std::vector<std::string>& files, const std::string& 
 void AppendHtmlStart(std::string& html, const std::string& head);
 void AppendHtmlClass(std::string& html, const HtmlClass& c, const std::string& printed, const std::string& title);
 void AppendHtmlEnd(std::string& html);
+
+// The pieces of this page's look for other pages made in its style: the head with its style
+// sheet (and `moreStyle` after it) up to the opened body, and the end.
+std::string HtmlPageStart(const std::string& title, std::string_view moreStyle);
+std::string HtmlPageEnd();
+// Text for such a page: host text (UTF-8) or a roster name (code page 437, trailing blanks
+// dropped), escaped; a number as the page's tables show it.
+std::string HtmlText(std::string_view hostText);
+std::string HtmlName(std::string_view rosterName);
+std::string HtmlNumber(double value);
+// A measurement as the class page shows it: a weight in whole pounds.
+std::string HtmlMeasurement(const model::Field& field, float value);
 
 }  // namespace report

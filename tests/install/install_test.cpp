@@ -104,7 +104,8 @@ TEST_F(InstallTest, TheManualPageNamesEveryOptionOfEveryHelp) {
   text = std::regex_replace(text, std::regex(R"(\s+)"), " ");
   const std::string bin = Quote((Prefix() / "bin" / "talvena").string());
   size_t checked = 0;
-  for (const char* command : {"", " report", " import"}) {
+  for (const char* command : {"", " report", " import", " history", " history add", " history list", " history report",
+                              " history students", " history export"}) {
     const Result help = Shell(bin + command + " --help 2>/dev/null");
     ASSERT_EQ(help.status, 0) << command;
     const std::set<std::string> options = OptionsOf(help.out);

@@ -1,0 +1,172 @@
+#include "cli/history.h"
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "cli/command_line.h"
+#include "cli/history_parts.h"
+#include "history/store.h"
+#include "report/shown_text.h"
+
+namespace cli {
+
+namespace {
+
+constexpr std::string_view kCommand = "talvena history";
+
+constexpr std::string_view kHelp =
+    "usage: talvena history [--db PATH] add FILE... [--class NAME] [--date YYYY-MM-DD] [--replace]\n"
+    "       talvena history [--db PATH] list\n"
+    "       talvena history [--db PATH] report [--class NAME]... [--student NAME] [--format text|csv|html]\n"
+    "       talvena history [--db PATH] students --out DIR [--class NAME]...\n"
+    "       talvena history [--db PATH] export [--anonymise] [--school NAME]\n"
+    "\n"
+    "Keeps each class's measurement sessions (one class, sex and date each) in a database, to\n"
+    "follow every student's body-fat composition over the year. See talvena history SUBCOMMAND\n"
+    "--help for each.\n"
+    "\n"
+    "  --db PATH   the database (also after the subcommand); else $TALVENA_HISTORY, else\n"
+    "              $XDG_DATA_HOME/talvena/history.db (~/.local/share/talvena/history.db),\n"
+    "              made on first use\n"
+    "  --help      this text\n"
+    "\n"
+    "Exit status: 0 on success; 1 when a file or the database could not be used (nothing is\n"
+    "changed then); 2 for a usage error.\n";
+
+struct Sub {
+  std::string_view word;
+  int (*run)(const HistoryCall& call);
+};
+constexpr Sub kSubs[] = {{"add", RunHistoryAdd}, {"list", RunHistoryList}, {"report", RunHistoryReport}, {"export", RunHistoryExport}, {"students", RunHistoryStudents}};
+
+// Where the subcommand's word stands: the first word that is no option nor --db's value.
+int SubcommandIndex(int argc, char** argv) {
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--db") {
+      ++i;
+    } else if (word == "--" || word.empty() || word[0] != '-') {
+      return word == "--" ? i + 1 : i;
+    }
+  }
+  return argc;
+}
+
+}  // namespace
+
+std::string HistoryPath(const std::optional<std::string>& db) {
+  if (db) return *db;
+  if (const char* named = std::getenv("TALVENA_HISTORY"); named && *named) return named;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data && data[0] == '/')
+    return std::string(data) + "/talvena/history.db";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/talvena/history.db";
+  return {};
+}
+
+std::unique_ptr<history::Database> OpenHistory(const std::optional<std::string>& db, std::string_view command,
+                                               std::ostream& err) {
+  const std::string path = HistoryPath(db);
+  if (path.empty()) {
+    err << command << ": no database: give --db PATH, or set TALVENA_HISTORY or HOME\n";
+    return nullptr;
+  }
+  const bool named = db || (std::getenv("TALVENA_HISTORY") && *std::getenv("TALVENA_HISTORY"));
+  if (!named) {
+    // The default place is ours to make; a named one's directory must be there.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  }
+  try {
+    return std::make_unique<history::Database>(path);
+  } catch (const history::HistoryError& e) {
+    HistoryFailed(err, command, db, e);
+    return nullptr;
+  }
+}
+
+int HistoryFailed(std::ostream& err, std::string_view command, const std::optional<std::string>& db,
+                  const history::HistoryError& e) {
+  err << command << ": " << report::ShownHostText(HistoryPath(db)) << ": " << e.what() << '\n';
+  return 1;
+}
+
+int ParseSubcommand(CommandLine& line, const HistoryCall& call, std::string_view help, std::optional<std::string>& db) {
+  bool helpAsked = false;
+  line.Flag("-h,--help", helpAsked);
+  line.Value("--db", db, "a database file");
+  if (const std::string problem = line.Parse(call.argc, call.argv, call.first); !problem.empty())
+    return line.Refuse(call.err, problem);
+  if (helpAsked) {
+    call.out << help;
+    return HistoryDelivered(call.out, call.err, "talvena history");
+  }
+  if (db && call.db) return line.Refuse(call.err, "--db is given twice");
+  if (!db) db = call.db;
+  return kGoOn;
+}
+
+int HistoryDelivered(std::ostream& out, std::ostream& err, std::string_view command) {
+  if (out.flush()) return 0;
+  err << command << ": the output could not be written\n";
+  return 1;
+}
+
+std::string ClassName(std::string_view given) {
+  std::string name(given);
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
+}
+
+int RunHistoryCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  const int at = SubcommandIndex(argc, argv);
+  CommandLine line{std::string(kCommand)};
+  bool help = false;
+  bool version = false;
+  std::optional<std::string> db;
+  line.Flag("-h,--help", help);
+  line.Flag("--version", version);
+  line.Value("--db", db, "a database file");
+  if (const std::string problem = line.Parse(at, argv, 2); !problem.empty()) return line.Refuse(err, problem);
+  if (help || version) {
+    out << (help ? std::string(kHelp) : VersionLine());
+    return HistoryDelivered(out, err, kCommand);
+  }
+  if (at >= argc) return line.Refuse(err, "no subcommand: add, list, report, students or export");
+  for (const Sub& sub : kSubs) {
+    if (sub.word == argv[at]) return sub.run({argc, argv, at + 1, db, out, err});
+  }
+  return line.Refuse(err, "unknown subcommand '" + report::ShownHostText(argv[at]) + "'");
+}
+
+int RunHistoryList(const HistoryCall& call) {
+  constexpr std::string_view command = "talvena history list";
+  CommandLine line{std::string(command)};
+  std::optional<std::string> db;
+  constexpr std::string_view kListHelp =
+      "usage: talvena history list [--db PATH]\n"
+      "\n"
+      "One line per session held: class, sex, date and the number of students, by class,\n"
+      "sex and date, separated by tabs.\n"
+      "\n"
+      "  --db PATH   the database\n"
+      "  --help      this text\n";
+  if (const int status = ParseSubcommand(line, call, kListHelp, db); status != kGoOn) return status;
+  const std::unique_ptr<history::Database> database = OpenHistory(db, command, call.err);
+  if (!database) return 1;
+  try {
+    call.out << "class\tsex\tdate\tstudents\n";
+    for (const history::HeldSession& held : history::HeldSessions(*database)) {
+      call.out << report::ShownHostText(held.session.className) << '\t' << history::SexWord(held.session.sex) << '\t'
+               << held.session.date << '\t' << held.students << '\n';
+    }
+  } catch (const history::HistoryError& e) {
+    return HistoryFailed(call.err, command, db, e);
+  }
+  return HistoryDelivered(call.out, call.err, command);
+}
+
+}  // namespace cli

@@ -1,0 +1,182 @@
+// `talvena history add`: roster files recorded as sessions, all of one call or none.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/history_parts.h"
+#include "cli/report.h"
+#include "history/names.h"
+#include "history/store.h"
+#include "report/listing_text.h"
+#include "report/shown_text.h"
+
+namespace cli {
+
+namespace {
+
+constexpr std::string_view kCommand = "talvena history add";
+
+constexpr std::string_view kHelp =
+    "usage: talvena history add FILE... [--class NAME] [--date YYYY-MM-DD] [--replace] [--db PATH]\n"
+    "\n"
+    "Records each roster file (FILE.MAL or FILE.FML) as one measurement session: its class, sex\n"
+    "and date, and every student's measurements and composition as talvena report computes them.\n"
+    "Students are matched within a class and sex by name, without regard to case or blanks at\n"
+    "the end; a roster that holds two students of one name is refused.\n"
+    "\n"
+    "  --class NAME       the class (else the file name without its extension), in upper case\n"
+    "  --date YYYY-MM-DD  the date of the session (else the file's date of last change, local time)\n"
+    "  --replace          a held session with other students or measurements is replaced\n"
+    "                     (without it, such a file is refused, naming what differs)\n"
+    "  --db PATH          the database\n"
+    "  --help             this text\n"
+    "\n"
+    "A session held with the same students and measurements is left as it is. All files of one\n"
+    "call are added together or not at all: one that cannot be read or is refused adds nothing.\n"
+    "\n"
+    "Exit status: 0 when every file was added or already held; 1 when a file or the database\n"
+    "could not be used or a file was refused (nothing is added then); 2 for a usage error.\n";
+
+struct Options {
+  bool replace = false;
+  std::optional<std::string> className;
+  std::optional<std::string> date;
+  std::optional<std::string> db;
+  std::vector<std::string> files;
+};
+
+bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// YYYY-MM-DD of a day that exists.
+bool IsDate(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  const int y = std::stoi(text.substr(0, 4));
+  const int m = std::stoi(text.substr(5, 2));
+  const int d = std::stoi(text.substr(8, 2));
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+  return d <= kDays[m - 1] + (m == 2 && LeapYear(y) ? 1 : 0);
+}
+
+// The file's date of last change in local time; empty when it cannot be had.
+std::string ChangeDate(const std::string& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return {};
+  std::tm local{};
+  if (!::localtime_r(&info.st_mtime, &local)) return {};
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+int Parse(const HistoryCall& call, Options& o) {
+  CommandLine line{std::string(kCommand)};
+  line.Flag("--replace", o.replace);
+  line.Value("--class", o.className, "a class name");
+  line.Value("--date", o.date, "a date, YYYY-MM-DD");
+  line.Words(o.files);
+  if (const int status = ParseSubcommand(line, call, kHelp, o.db); status != kGoOn) return status;
+  if (o.files.empty()) return line.Refuse(call.err, "no roster file named");
+  if (o.className && o.className->empty()) return line.Refuse(call.err, "--class needs a class name");
+  if (o.date && !IsDate(*o.date))
+    return line.Refuse(call.err, "--date must be a day as YYYY-MM-DD, not '" + report::ShownHostText(*o.date) + "'");
+  return kGoOn;
+}
+
+struct Roster {
+  std::string file;
+  report::RosterRead read;
+  history::Session session;
+};
+
+std::string SessionText(const history::Session& s) {
+  return report::ShownHostText(s.className) + " " + history::SexWord(s.sex) + " " + s.date;
+}
+
+std::string Named(const std::string& file) { return std::string(kCommand) + ": " + report::ShownHostText(file) + ": "; }
+
+// Reads every file before the database is touched; the status of the worst.
+int ReadAll(const Options& o, std::vector<Roster>& rosters, std::ostream& err) {
+  int status = 0;
+  for (const std::string& file : o.files) {
+    Roster roster{file, {}, {}};
+    if (const int read = ReadRosterForReport(file, roster.read, err, kCommand); read != 0) {
+      status = std::max(status, read);
+      continue;
+    }
+    for (const auto& [a, b] : history::SameStudentRecords(roster.read)) {
+      err << Named(file) << "records " << a << " and " << b << " are both \""
+          << report::ScreenText(history::MatchKey(roster.read.records[b - 1].entry.name))
+          << "\": the history could not tell them apart\n";
+      status = std::max(status, 1);
+    }
+    const std::string stem = std::filesystem::path(file).stem().string();
+    roster.session = {ClassName(o.className ? *o.className : stem), roster.read.sex, o.date ? *o.date : ChangeDate(file)};
+    if (roster.session.date.empty()) {
+      err << Named(file) << "its date of last change cannot be read; give --date\n";
+      status = std::max(status, 1);
+    }
+    rosters.push_back(std::move(roster));
+  }
+  return status;
+}
+
+// Adds within one transaction; the lines to print once it is committed, or the status 1.
+int AddAll(history::Database& db, const std::vector<Roster>& rosters, bool replace, std::vector<std::string>& done,
+           std::ostream& err) {
+  history::Transaction transaction(db);
+  history::Store store(db);
+  int status = 0;
+  for (const Roster& roster : rosters) {
+    const history::AddResult result = store.Add(roster.session, roster.read, replace);
+    const std::string what = report::ShownHostText(roster.file) + ": " + SessionText(roster.session) + ": ";
+    if (!result.differences.empty()) {
+      err << Named(roster.file) << "the session " << SessionText(roster.session)
+          << " is held with other measurements (--replace replaces it):\n";
+      for (const std::string& line : result.differences) err << "  " << line << '\n';
+      status = 1;
+    } else if (result.outcome == history::Added::unchanged) {
+      done.push_back(what + "already held, unchanged");
+    } else {
+      done.push_back(what + std::to_string(roster.read.records.size()) + " students " +
+                     (result.outcome == history::Added::added ? "added" : "replaced"));
+    }
+  }
+  if (status == 0) transaction.Commit();
+  return status;
+}
+
+}  // namespace
+
+int RunHistoryAdd(const HistoryCall& call) {
+  Options o;
+  if (const int status = Parse(call, o); status != kGoOn) return status;
+  std::vector<Roster> rosters;
+  if (const int status = ReadAll(o, rosters, call.err); status != 0) return status;
+  const std::unique_ptr<history::Database> db = OpenHistory(o.db, kCommand, call.err);
+  if (!db) return 1;
+  std::vector<std::string> done;
+  try {
+    if (AddAll(*db, rosters, o.replace, done, call.err) != 0) {
+      call.err << kCommand << ": nothing was added\n";
+      return 1;
+    }
+  } catch (const history::HistoryError& e) {
+    return HistoryFailed(call.err, kCommand, o.db, e);
+  }
+  for (const Roster& roster : rosters) call.err << roster.read.warnings;
+  for (const std::string& line : done) call.out << line << '\n';
+  return HistoryDelivered(call.out, call.err, kCommand);
+}
+
+}  // namespace cli

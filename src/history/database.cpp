@@ -1,0 +1,203 @@
+#include "history/database.h"
+
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace history {
+
+namespace {
+
+// Long enough for another run's whole `add` to finish; a lock held longer is a stuck run.
+constexpr int kBusyMilliseconds = 60'000;
+
+constexpr const char* kSchema = R"(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value BLOB NOT NULL) WITHOUT ROWID;
+CREATE TABLE students(
+  id INTEGER PRIMARY KEY,
+  class TEXT NOT NULL,
+  sex INTEGER NOT NULL CHECK (sex IN (0, 1)),
+  match_key BLOB NOT NULL,
+  name BLOB NOT NULL,
+  UNIQUE (class, sex, match_key));
+CREATE TABLE sessions(
+  id INTEGER PRIMARY KEY,
+  class TEXT NOT NULL,
+  sex INTEGER NOT NULL CHECK (sex IN (0, 1)),
+  date TEXT NOT NULL,
+  UNIQUE (class, sex, date));
+CREATE TABLE measurements(
+  session_id INTEGER NOT NULL REFERENCES sessions(id) ON DELETE CASCADE,
+  student_id INTEGER NOT NULL REFERENCES students(id),
+  position INTEGER NOT NULL,
+  abdomen REAL NOT NULL, neck REAL NOT NULL, height REAL NOT NULL, weight REAL NOT NULL,
+  hips REAL NOT NULL, forearm REAL NOT NULL, wrist REAL NOT NULL,
+  composition REAL,
+  PRIMARY KEY (student_id, session_id)) WITHOUT ROWID;
+CREATE INDEX measurements_by_session ON measurements(session_id);
+INSERT INTO meta VALUES ('pseudonym key', randomblob(32));
+)";
+
+std::string Reason(int code, sqlite3* db) {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB:
+      return "is not a talvena history database";
+    case SQLITE_FULL:
+      return "the disk is full; nothing was changed";
+    case SQLITE_READONLY:
+      return "is read-only (or its directory is); nothing was changed";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "is in use by another run that does not finish; nothing was changed";
+    case SQLITE_CANTOPEN:
+      return "cannot be opened";
+    case SQLITE_CORRUPT:
+      return "is damaged";
+    default:
+      return std::string("cannot be used: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+  }
+}
+
+// SQLite takes a file too short for its header for an empty database and would write over
+// it: anything but nothing or SQLite's own header is someone else's file.
+bool ForeignFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  constexpr std::string_view kMagic("SQLite format 3\0", 16);
+  char head[16] = {};
+  in.read(head, sizeof head);
+  const std::streamsize got = in.gcount();
+  return got > 0 && std::string_view(head, static_cast<size_t>(got)) != kMagic;
+}
+
+}  // namespace
+
+Database::Database(const std::string& path) {
+  if (ForeignFile(path)) throw HistoryError("is not a talvena history database");
+  const int code = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (code != SQLITE_OK) {
+    const std::string reason = Reason(code, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw HistoryError(reason);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyMilliseconds);
+  try {
+    Prepare();
+  } catch (...) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+Database::~Database() { sqlite3_close(db_); }
+
+void Database::Exec(const char* sql) {
+  if (const int code = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); code != SQLITE_OK) Fail(code);
+}
+
+void Database::Fail(int code) const { throw HistoryError(Reason(code, db_)); }
+
+// Whether the header is this program's (false: an empty file, to be given the schema).
+bool Database::HeaderIsOurs() {
+  const auto number = [this](const char* sql) {
+    Statement s(*this, sql);
+    return s.Step() ? s.Int(0) : 0;
+  };
+  const int64_t id = number("PRAGMA application_id");
+  const int64_t version = number("PRAGMA user_version");
+  if (id == kApplicationId) {
+    if (version > kSchemaVersion)
+      throw HistoryError("was made by a newer version of talvena (schema " + std::to_string(version) +
+                         "; this one reads " + std::to_string(kSchemaVersion) + ")");
+    if (version < 1) throw HistoryError("is damaged (no schema version)");
+    return true;
+  }
+  if (id != 0 || version != 0 || number("SELECT count(*) FROM sqlite_schema") != 0)
+    throw HistoryError("is not a talvena history database");
+  return false;
+}
+
+// The check is repeated under the write lock, so two first runs at once make the schema once.
+void Database::Prepare() {
+  Exec("PRAGMA foreign_keys = ON");
+  if (HeaderIsOurs()) return;
+  Transaction made(*this);
+  if (!HeaderIsOurs()) {
+    Exec(kSchema);
+    Exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
+    Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+  }
+  made.Commit();
+}
+
+Statement::Statement(Database& db, const char* sql) : db_(db) {
+  if (const int code = sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr); code != SQLITE_OK) db.Fail(code);
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Statement& Statement::Bind(int index, int64_t value) {
+  sqlite3_bind_int64(stmt_, index, value);
+  return *this;
+}
+Statement& Statement::Bind(int index, double value) {
+  sqlite3_bind_double(stmt_, index, value);
+  return *this;
+}
+Statement& Statement::Bind(int index, std::string_view text) {
+  sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+Statement& Statement::BindBytes(int index, std::string_view bytes) {
+  sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+Statement& Statement::BindNull(int index) {
+  sqlite3_bind_null(stmt_, index);
+  return *this;
+}
+
+bool Statement::Step() {
+  const int code = sqlite3_step(stmt_);
+  if (code == SQLITE_ROW) return true;
+  if (code == SQLITE_DONE) return false;
+  sqlite3_reset(stmt_);
+  db_.Fail(code);
+}
+
+void Statement::Run() {
+  while (Step()) {
+  }
+  Reset();
+}
+
+void Statement::Reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+double Statement::Real(int column) const { return sqlite3_column_double(stmt_, column); }
+bool Statement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+std::string Statement::Text(int column) const { return std::string(View(column)); }
+std::string_view Statement::View(int column) const {
+  const void* bytes = sqlite3_column_blob(stmt_, column);
+  const int size = sqlite3_column_bytes(stmt_, column);
+  return bytes ? std::string_view(static_cast<const char*>(bytes), static_cast<size_t>(size)) : std::string_view();
+}
+
+Transaction::Transaction(Database& db) : db_(db) { db_.Exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+  if (open_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::Commit() {
+  db_.Exec("COMMIT");
+  open_ = false;
+}
+
+}  // namespace history

@@ -1,0 +1,90 @@
+#pragma once
+// The history file: an SQLite database with this program's schema. Every failure becomes a
+// HistoryError whose text can stand after the database's name in a message.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace history {
+
+class HistoryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Marks the file as ours in its header, so another program's database is never taken for one.
+inline constexpr int32_t kApplicationId = 0x54414c56;  // "TALV"
+inline constexpr int kSchemaVersion = 1;
+
+class Statement;
+
+class Database {
+ public:
+  // Opens the database at `path`, making it (and its schema) when the file is missing or empty.
+  // Refuses a file that is no history database or comes from a newer version of the program.
+  explicit Database(const std::string& path);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  void Exec(const char* sql);
+  sqlite3* handle() const { return db_; }
+  // The text for the last failure of `code`.
+  [[noreturn]] void Fail(int code) const;
+
+ private:
+  void Prepare();
+  bool HeaderIsOurs();
+  sqlite3* db_ = nullptr;
+};
+
+// A prepared statement; binds count from 1, columns from 0.
+class Statement {
+ public:
+  Statement(Database& db, const char* sql);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(int index, int64_t value);
+  Statement& Bind(int index, double value);
+  Statement& Bind(int index, std::string_view text);  // as text
+  Statement& BindBytes(int index, std::string_view bytes);  // as a blob: names are code page 437
+  Statement& BindNull(int index);
+  // True while there is a row to read; false once done. Failures raise.
+  bool Step();
+  // Runs a statement that returns no rows, then makes it ready for the next binding.
+  void Run();
+  void Reset();
+
+  int64_t Int(int column) const;
+  double Real(int column) const;
+  bool IsNull(int column) const;
+  std::string Text(int column) const;  // text or blob bytes alike
+  std::string_view View(int column) const;  // valid until the next Step
+
+ private:
+  Database& db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// BEGIN IMMEDIATE takes the write lock at once, so a second writer waits in the busy timeout
+// instead of failing half-way. Rolled back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit();
+
+ private:
+  Database& db_;
+  bool open_ = true;
+};
+
+}  // namespace history

@@ -1,0 +1,89 @@
+#include "history/export.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <map>
+#include <ostream>
+#include <tuple>
+#include <string>
+
+#include "history/names.h"
+#include "history/progress.h"
+#include "history/progress_report.h"
+#include "history/store.h"
+#include "report/csv_report.h"
+
+namespace history {
+
+std::string PseudonymKey(Database& db) {
+  Statement s(db, "SELECT value FROM meta WHERE key = 'pseudonym key'");
+  if (!s.Step()) throw HistoryError("is damaged (no pseudonym key)");
+  return s.Text(0);
+}
+
+std::string Pseudonym(const std::string& key, const std::string& className, int sex, const std::string& matchKey) {
+  // The parts with their lengths, so that no two different students give the same message.
+  std::string message;
+  for (const std::string* part : {&className, &matchKey}) message += std::to_string(part->size()) + ":" + *part;
+  message += std::to_string(sex);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(message.data()),
+       message.size(), digest, &size);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text = "S";
+  for (unsigned int i = 0; i < 8 && i < size; ++i) {
+    text += kHex[digest[i] >> 4];
+    text += kHex[digest[i] & 15];
+  }
+  return text;
+}
+
+void WriteExport(Database& db, const ExportOptions& options, std::ostream& out) {
+  const std::string key = options.anonymise ? PseudonymKey(db) : std::string();
+  std::string school;
+  if (!options.school.empty()) report::AppendCsvText(school, options.school, report::TextOrigin::host);
+  std::string text = "school,student,class,sex,date,site,value,unit,composition,method,in_range\n";
+  // Rows by name would give the names' order away: anonymised, they go by pseudonym.
+  std::map<std::tuple<std::string, int, std::string>, std::string> hidden;
+  std::string* rows = &text;
+  int64_t student = 0;
+  std::string who;
+  ForEachProgressRow(db, {}, [&](const ProgressRow& row) {
+    if (row.student != student) {
+      student = row.student;
+      who.clear();
+      if (options.anonymise) {
+        who = Pseudonym(key, row.className, SexNumber(row.sex), MatchKey(row.name));
+        rows = &hidden[{row.className, SexNumber(row.sex), who}];
+      } else {
+        report::AppendCsvText(who, row.name, report::TextOrigin::roster);
+      }
+    }
+    std::string tail = ",";
+    tail += CompositionText(row);
+    tail += row.inRange ? ",table,yes\n" : ",table,no\n";
+    std::string head = school + "," + who + ",";
+    report::AppendCsvText(head, row.className, report::TextOrigin::host);
+    head += row.sex == model::Sex::male ? ",male," : ",female,";
+    head += row.date;
+    for (const model::Field& field : model::ConstantsFor(row.sex).fields) {
+      *rows += head;
+      *rows += ',';
+      *rows += field.name;
+      *rows += ',';
+      AppendRecordNumber(*rows, row.entry.*field.member);
+      *rows += field.rounding == model::Rounding::wholePound ? ",lb" : ",in";
+      *rows += tail;
+    }
+    if (text.size() > (1 << 20)) {
+      out << text;
+      text.clear();
+    }
+  });
+  for (const auto& [order, block] : hidden) text += block;
+  out << text;
+}
+
+}  // namespace history

@@ -1,0 +1,48 @@
+#pragma once
+// Each student's sessions in date order with the change in composition since the one before
+// and since the first: what the progress report, the family pages and the export are made of.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "history/database.h"
+#include "model/roster.h"
+
+namespace history {
+
+struct ProgressRow {
+  std::string className;
+  model::Sex sex = model::Sex::male;
+  int64_t student = 0;  // the student's id: one per class, sex and name
+  std::string name;     // code page 437, without the blanks at the end
+  std::string date;
+  model::StudentEntry entry;
+  std::optional<float> composition;  // empty when it was too large to compute
+  bool inRange = false;
+  // In hundredths of a per cent; empty for a first session and to or from a value out of range.
+  std::optional<int> change;
+  std::optional<int> sinceFirst;
+};
+
+struct ProgressQuery {
+  std::vector<std::string> classes;    // all when empty
+  std::optional<std::string> student;  // a name as the roster holds it, matched as adding does
+};
+
+// Every row chosen, by class, sex (male first), student name and date.
+void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::function<void(const ProgressRow&)>& row);
+
+// The sexes that have rows chosen, male first.
+std::vector<model::Sex> SexesPresent(Database& db, const ProgressQuery& query);
+
+// A number as a roster record writes it (console::RecordNumberText), appended; hundredths such as
+// every measurement and composition are written without the general conversion, which would
+// take most of a large report's time.
+void AppendRecordNumber(std::string& out, float value);
+
+// A change as the reports print it: "+1.25", "-0.5" gives "-0.50", no change "0.00".
+std::string ChangeText(int hundredths);
+
+}  // namespace history

@@ -1,0 +1,224 @@
+#include "history/progress_html.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <span>
+
+#include "history/progress_report.h"
+#include "history/store.h"
+#include "report/html_report.h"
+#include "report/listing_text.h"
+
+namespace history {
+
+using model::Field;
+
+namespace {
+
+constexpr std::string_view kMoreStyle = R"(
+figure.progress { display: inline-block; width: 84mm; margin: 6pt 6pt 0 0; vertical-align: top; }
+figure.progress svg { max-width: 84mm; }
+body.family figure.progress { display: block; width: 150mm; }
+body.family figure.progress svg { max-width: 150mm; }
+p.private { font-size: 9pt; }
+td.date { white-space: nowrap; }
+)";
+
+std::string N(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+
+// Days since 1970-01-01 of a YYYY-MM-DD date, for spacing the chart by time.
+long DayNumber(const std::string& date) {
+  int y = std::stoi(date.substr(0, 4));
+  const int m = std::stoi(date.substr(5, 2));
+  const int d = std::stoi(date.substr(8, 2));
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+std::string SexTitle(model::Sex sex) { return sex == model::Sex::male ? "Male" : "Female"; }
+
+// One row of a table: the date, the measurements, the composition, the changes and a note.
+void AppendRow(std::string& html, const ProgressRow& row, bool withName) {
+  html += row.inRange ? "<tr>" : "<tr class=\"out\">";
+  if (withName) html += "<td class=\"name\">" + report::HtmlName(row.name) + "</td>";
+  html += "<td class=\"date\">" + row.date + "</td>";
+  for (const Field& f : model::ConstantsFor(row.sex).fields) html += "<td class=\"num\">" + report::HtmlMeasurement(f, row.entry.*f.member) + "</td>";
+  html += "<td class=\"num\">" + (row.composition ? report::HtmlNumber(*row.composition) : std::string("&#8212;")) + "</td>";
+  html += "<td class=\"num\">" + (row.change ? ChangeText(*row.change) : std::string()) + "</td>";
+  html += "<td class=\"num\">" + (row.sinceFirst ? ChangeText(*row.sinceFirst) : std::string()) + "</td>";
+  html += "<td class=\"note\">" + std::string(row.inRange ? "" : row.composition ? "OUT OF RANGE" : "cannot be computed") +
+          "</td></tr>\n";
+}
+
+void AppendTableHead(std::string& html, model::Sex sex, bool withName) {
+  html += "<table class=\"students\">\n<thead><tr>";
+  if (withName) html += "<th>Name</th>";
+  html += "<th>Date</th>";
+  for (const Field& f : model::ConstantsFor(sex).fields) html += "<th>" + std::string(f.label) + "</th>";
+  html += "<th>Composition</th><th>Change</th><th>Since first</th><th>Note</th></tr></thead>\n<tbody>\n";
+}
+
+constexpr std::string_view kUnits =
+    "<p class=\"units\">Circumferences and heights in inches, weight in pounds, composition in per cent body fat; "
+    "a change is in points since the session before and since the first.</p>\n";
+
+// The rows of one student at a time, in the report's order.
+void ForEachStudent(Database& db, const ProgressQuery& query,
+                    const std::function<void(const std::vector<ProgressRow>&)>& student) {
+  std::vector<ProgressRow> rows;
+  ForEachProgressRow(db, query, [&](const ProgressRow& row) {
+    if (!rows.empty() && rows.back().student != row.student) {
+      student(rows);
+      rows.clear();
+    }
+    rows.push_back(row);
+  });
+  if (!rows.empty()) student(rows);
+}
+
+// A file name from text: letters and digits of any script, blanks and anything else as "_".
+std::string FilePart(std::string_view utf8) {
+  std::string part;
+  for (const char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    part += (b >= 0x80 || std::isalnum(b) || c == '-') ? c : '_';
+  }
+  return part;
+}
+
+}  // namespace
+
+std::string ProgressChart(const std::vector<ProgressRow>& sessions) {
+  constexpr double kW = 320, kH = 150, kLeft = 40, kRight = 28, kTop = 14, kBottom = 30;
+  const double plotW = kW - kLeft - kRight, plotH = kH - kTop - kBottom;
+  float low = 100, high = 0;
+  for (const ProgressRow& r : sessions) {
+    if (r.inRange) low = std::min(low, *r.composition), high = std::max(high, *r.composition);
+  }
+  if (low > high) low = 0, high = 100;
+  // At least four points of height, on whole points.
+  double lo = std::floor(low) - 1, hi = std::ceil(high) + 1;
+  if (hi - lo < 4) lo -= (4 - (hi - lo)) / 2, hi = lo + 4;
+  const long first = DayNumber(sessions.front().date), last = DayNumber(sessions.back().date);
+  const auto x = [&](const ProgressRow& r) {
+    return last == first ? kLeft + plotW / 2 : kLeft + plotW * static_cast<double>(DayNumber(r.date) - first) / static_cast<double>(last - first);
+  };
+  const auto y = [&](double v) { return kTop + plotH * (hi - v) / (hi - lo); };
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"progress\" viewBox=\"0 0 " + N(kW) + " " + N(kH) +
+                    "\" role=\"img\" aria-label=\"Composition by date\">\n<rect x=\"0\" y=\"0\" width=\"" + N(kW) +
+                    "\" height=\"" + N(kH) + "\" fill=\"#fff\"/>\n";
+  for (const double v : {lo, (lo + hi) / 2, hi}) {
+    svg += "<line x1=\"" + N(kLeft) + "\" y1=\"" + N(y(v)) + "\" x2=\"" + N(kLeft + plotW) + "\" y2=\"" + N(y(v)) +
+           "\" stroke=\"#bbb\" stroke-width=\"0.5\"/>\n<text x=\"" + N(kLeft - 4) + "\" y=\"" + N(y(v) + 3) +
+           "\" font-size=\"9\" text-anchor=\"end\">" + report::HtmlNumber(v) + "</text>\n";
+  }
+  std::string line;
+  const auto endLine = [&] {
+    if (line.find(' ') != std::string::npos)
+      svg += "<polyline class=\"trend\" points=\"" + line + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
+    line.clear();
+  };
+  for (const ProgressRow& r : sessions) {
+    const std::string at = N(x(r));
+    if (!r.inRange) {
+      endLine();
+      svg += "<line class=\"out\" x1=\"" + at + "\" y1=\"" + N(kTop) + "\" x2=\"" + at + "\" y2=\"" + N(kTop + plotH) +
+             "\" stroke=\"#000\" stroke-width=\"1\" stroke-dasharray=\"3 3\"/>\n<text x=\"" + N(x(r) + 3) + "\" y=\"" +
+             N(kTop + plotH / 2) + "\" font-size=\"8\">out of range</text>\n";
+      continue;
+    }
+    const std::string point = at + "," + N(y(*r.composition));
+    line += (line.empty() ? "" : " ") + point;
+    svg += "<circle class=\"point\" data-date=\"" + r.date + "\" data-value=\"" + report::HtmlNumber(*r.composition) +
+           "\" cx=\"" + at + "\" cy=\"" + N(y(*r.composition)) + "\" r=\"2.5\" fill=\"#000\"/>\n";
+  }
+  endLine();
+  // Dates left to right, each clear of the one before (a label is about 45 units wide).
+  double lastLabel = -1e9;
+  for (const ProgressRow& r : sessions) {
+    if (x(r) - lastLabel < 48) continue;
+    lastLabel = x(r);
+    svg += "<text x=\"" + N(x(r)) + "\" y=\"" + N(kH - 16) + "\" font-size=\"8\" text-anchor=\"middle\">" + r.date +
+           "</text>\n";
+  }
+  svg += "<line x1=\"" + N(kLeft) + "\" y1=\"" + N(kTop + plotH) + "\" x2=\"" + N(kLeft + plotW) + "\" y2=\"" +
+         N(kTop + plotH) + "\" stroke=\"#000\"/>\n<text x=\"" + N(kLeft + plotW / 2) + "\" y=\"" + N(kH - 3) +
+         "\" font-size=\"9\" text-anchor=\"middle\">Composition (per cent body fat) by date</text>\n</svg>\n";
+  return svg;
+}
+
+std::string ProgressHtml(Database& db, const ProgressQuery& query, const std::string& today) {
+  std::string html = report::HtmlPageStart("Progress report", kMoreStyle);
+  std::string group, tables, charts;
+  const auto close = [&] {
+    if (group.empty()) return;
+    html += tables + "</tbody>\n</table>\n" + std::string(kUnits) + charts + "</section>\n";
+    tables.clear();
+    charts.clear();
+  };
+  ForEachStudent(db, query, [&](const std::vector<ProgressRow>& rows) {
+    const ProgressRow& r = rows.front();
+    const std::string now = r.className + '\n' + SexWord(r.sex);
+    if (now != group) {
+      close();
+      group = now;
+      tables = "<section class=\"class\">\n<h1>" + report::HtmlText(r.className) + "</h1>\n<p class=\"meta\">" +
+               SexTitle(r.sex) + " students &#183; progress to " + report::HtmlText(today) + "</p>\n";
+      AppendTableHead(tables, r.sex, true);
+    }
+    for (const ProgressRow& row : rows) AppendRow(tables, row, true);
+    charts += "<figure class=\"progress\">\n" + ProgressChart(rows) + "<figcaption>" + report::HtmlName(r.name) +
+              "</figcaption>\n</figure>\n";
+  });
+  close();
+  if (group.empty()) html += "<p>No sessions held.</p>\n";
+  return html + report::HtmlPageEnd();
+}
+
+void ForEachStudentPage(Database& db, const ProgressQuery& query, const std::string& today,
+                        const std::function<void(const StudentPage&)>& page) {
+  std::set<std::string> used;
+  ForEachStudent(db, query, [&](const std::vector<ProgressRow>& rows) {
+    const ProgressRow& r = rows.front();
+    StudentPage p{{}, r.className, r.sex, r.name, {}};
+    const std::string stem = FilePart(r.className) + "-" + SexWord(r.sex) + "-" + FilePart(report::ScreenText(r.name));
+    p.file = stem + ".html";
+    for (int n = 2; !used.insert(p.file).second; ++n) p.file = stem + "-" + std::to_string(n) + ".html";
+    std::string html = report::HtmlPageStart(report::ScreenText(r.name), kMoreStyle);
+    html.replace(html.rfind("<body>"), 6, "<body class=\"family\">");
+    html += "<h1>" + report::HtmlName(r.name) + "</h1>\n<p class=\"meta\">" + report::HtmlText(r.className) + " &#183; " +
+            SexTitle(r.sex) + " &#183; body composition to " + report::HtmlText(today) + "</p>\n";
+    AppendTableHead(html, r.sex, false);
+    for (const ProgressRow& row : rows) AppendRow(html, row, false);
+    html += "</tbody>\n</table>\n" + std::string(kUnits) + "<figure class=\"progress\">\n" + ProgressChart(rows) +
+            "</figure>\n<p class=\"private\">This page is about one student only, for the student's family.</p>\n";
+    p.html = html + report::HtmlPageEnd();
+    page(p);
+  });
+}
+
+std::string StudentIndexHtml(const std::vector<StudentPage>& pages, const std::string& today) {
+  std::string html = report::HtmlPageStart("Family pages", kMoreStyle);
+  html += "<h1>Family pages</h1>\n<p class=\"meta\">" + std::to_string(pages.size()) + " pages &#183; " +
+          report::HtmlText(today) + "</p>\n<table class=\"students\">\n<thead><tr><th>Class</th><th>Sex</th>"
+          "<th>Student</th><th>File</th></tr></thead>\n<tbody>\n";
+  for (const StudentPage& p : pages) {
+    html += "<tr><td>" + report::HtmlText(p.className) + "</td><td>" + SexTitle(p.sex) + "</td><td class=\"name\">" +
+            report::HtmlName(p.name) + "</td><td><a href=\"" + report::HtmlText(p.file) + "\">" +
+            report::HtmlText(p.file) + "</a></td></tr>\n";
+  }
+  return html + "</tbody>\n</table>\n" + report::HtmlPageEnd();
+}
+
+}  // namespace history

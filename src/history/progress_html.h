@@ -1,0 +1,34 @@
+#pragma once
+// The progress report as a page in the class report's style, and one page per student for the
+// family: tables by date and a small line chart per student (inline SVG, no script).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "history/progress.h"
+
+namespace history {
+
+// Per class and sex a table of students by date, then a chart per student.
+std::string ProgressHtml(Database& db, const ProgressQuery& query, const std::string& today);
+
+struct StudentPage {
+  std::string file;  // a name of its own: class, sex and the student's name only
+  std::string className;
+  model::Sex sex = model::Sex::male;
+  std::string name;  // code page 437
+  std::string html;  // about this student only
+};
+
+// Every student chosen, in the report's order.
+void ForEachStudentPage(Database& db, const ProgressQuery& query, const std::string& today,
+                        const std::function<void(const StudentPage&)>& page);
+
+// The teacher's list of the pages written.
+std::string StudentIndexHtml(const std::vector<StudentPage>& pages, const std::string& today);
+
+// The line chart of one student's sessions: in-range compositions as points joined in date
+// order; a session out of range is marked at its date and breaks the line.
+std::string ProgressChart(const std::vector<ProgressRow>& sessions);
+
+}  // namespace history

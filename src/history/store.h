@@ -1,0 +1,71 @@
+#pragma once
+// Measurement sessions kept in the history: one class, sex and date each, with every student's
+// measurements and composition as the report computes them.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "history/database.h"
+#include "model/roster.h"
+#include "report/roster_read.h"
+
+namespace history {
+
+struct Session {
+  std::string className;
+  model::Sex sex = model::Sex::male;
+  std::string date;  // YYYY-MM-DD
+};
+
+enum class Added { added, unchanged, replaced };
+
+struct AddResult {
+  Added outcome = Added::added;
+  // When the session is held with another roster and no replacing was asked for: what differs,
+  // one line each. Nothing was changed then.
+  std::vector<std::string> differences;
+};
+
+// Adds within the caller's transaction; the statements are prepared once for many sessions.
+class Store {
+ public:
+  explicit Store(Database& db);
+  AddResult Add(const Session& session, const report::RosterRead& read, bool replace);
+
+ private:
+  int64_t StudentId(const Session& session, const model::StudentEntry& entry, const std::string& key);
+  std::vector<std::string> Differences(int64_t sessionId, const report::RosterRead& read);
+  void Insert(const Session& session, const report::RosterRead& read);
+
+  Database& db_;
+  Statement findSession_;
+  Statement insertSession_;
+  Statement deleteSession_;
+  Statement insertStudent_;
+  Statement insertMeasurement_;
+  Statement heldRows_;
+  Statement classStudents_;
+  Statement dropUnmeasured_;
+  // Per class and sex, each student's id by name key: loaded once, kept up to date.
+  std::map<std::pair<std::string, int>, std::unordered_map<std::string, int64_t>> ids_;
+};
+
+// The record numbers (from 1) of two records of one roster that name one student.
+std::vector<std::pair<size_t, size_t>> SameStudentRecords(const report::RosterRead& read);
+
+struct HeldSession {
+  Session session;
+  int64_t students = 0;
+};
+// By class, sex (male first) and date.
+std::vector<HeldSession> HeldSessions(Database& db);
+
+// The sex as the history's rows and texts write it.
+int SexNumber(model::Sex sex);
+model::Sex SexOfNumber(int64_t number);
+const char* SexWord(model::Sex sex);  // "male", "female"
+
+}  // namespace history

@@ -1,0 +1,221 @@
+// `talvena history add` on roster files in a fresh directory: what a call adds, and that a bad
+// file or a refused one adds nothing at all.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/history.h"
+#include "cli_run.h"
+#include "support/history_db.h"
+#include "support/temp_dir.h"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+using cli_testing::Outcome;
+
+const std::string kMale =
+    "\"SMITH JOHN     \",32.5,15.25,70\r\n"
+    "\"JONES BOB      \",34,15,70\r\n";
+
+class HistoryAddTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_.path() / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  Outcome History(std::vector<std::string> args) {
+    args.insert(args.begin(), {"history", "--db", db_});
+    return cli_testing::Run(RunHistoryCommand, args);
+  }
+  long long N(const std::string& sql) const { return history_testing::Count(db_, sql); }
+
+  testing_support::TempDir dir_;
+  std::string db_ = (dir_.path() / "history.db").string();
+};
+
+TEST_F(HistoryAddTest, AddsEachFileAsASessionOfItsClassSexAndDate) {
+  const std::string male = Write("pe4.mal", kMale);
+  const std::string female = Write("PE4.FML", "\"DOE JANE       \",120.5,36,64,9,12.5,5.75\r\n");
+  fs::last_write_time(male, fs::file_time_type::clock::now());
+  const Outcome run = History({"add", male, female, "--date", "2026-03-01"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, male + ": PE4 male 2026-03-01: 2 students added\n" + female +
+                         ": PE4 female 2026-03-01: 1 students added\n");
+  EXPECT_EQ(N("SELECT count(*) FROM sessions WHERE class = 'PE4'"), 2);
+  // The weight in whole pounds, as the report shows it.
+  EXPECT_EQ(N("SELECT weight FROM measurements JOIN sessions ON id = session_id WHERE sex = 1"), 120);
+
+  const Outcome renamed = History({"add", male, "--class", "pe4-b", "--date", "2026-03-01"});
+  EXPECT_EQ(renamed.out, male + ": PE4-B male 2026-03-01: 2 students added\n");
+}
+
+TEST_F(HistoryAddTest, TheDefaultDateIsTheFilesLastChangeInLocalTime) {
+  const std::string file = Write("PE4.MAL", kMale);
+  setenv("TZ", "UTC", 1);
+  tzset();
+  // 2026-05-04 23:30 UTC.
+  const std::time_t when = 1777937400;
+  fs::last_write_time(file, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)));
+  EXPECT_EQ(History({"add", file}).out, file + ": PE4 male 2026-05-04: 2 students added\n");
+  setenv("TZ", "Asia/Tokyo", 1);
+  tzset();
+  EXPECT_EQ(History({"add", file}).out, file + ": PE4 male 2026-05-05: 2 students added\n");
+  unsetenv("TZ");
+  tzset();
+}
+
+TEST_F(HistoryAddTest, AddingAgainIsNoChangeAndAnotherRosterIsRefusedUnlessReplacing) {
+  const std::string file = Write("PE4.MAL", kMale);
+  ASSERT_EQ(History({"add", file, "--date", "2026-03-01"}).status, 0);
+  const Outcome again = History({"add", file, "--date", "2026-03-01"});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.out, file + ": PE4 male 2026-03-01: already held, unchanged\n");
+
+  Write("PE4.MAL", "\"SMITH JOHN     \",33,15.25,70\r\n");
+  const Outcome refused = History({"add", file, "--date", "2026-03-01"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "talvena history add: " + file +
+                             ": the session PE4 male 2026-03-01 is held with other measurements (--replace "
+                             "replaces it):\n"
+                             "  \"SMITH JOHN\": abdomen 32.5 held, 33 in the file\n"
+                             "  \"JONES BOB\" is held but not in the file\n"
+                             "talvena history add: nothing was added\n");
+  EXPECT_EQ(N("SELECT count(*) FROM measurements"), 2);
+
+  const Outcome replaced = History({"add", file, "--date", "2026-03-01", "--replace"});
+  EXPECT_EQ(replaced.status, 0);
+  EXPECT_EQ(replaced.out, file + ": PE4 male 2026-03-01: 1 students replaced\n");
+  EXPECT_EQ(N("SELECT count(*) FROM measurements WHERE abdomen = 33"), 1);
+  EXPECT_EQ(N("SELECT count(*) FROM students"), 1);
+}
+
+TEST_F(HistoryAddTest, TwoStudentsOfOneNameAreRefusedWithBothRecords) {
+  const std::string file = Write("PE4.MAL", "\"M\x81LLER ANN    \",30,14,68\r\n" + kMale + "\"m\x9Aller ann\",31,14,68\r\n");
+  const Outcome run = History({"add", file, "--date", "2026-03-01"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "talvena history add: " + file +
+                         ": records 1 and 4 are both \"M\u00DCLLER ANN\": the history could not tell them apart\n");
+  EXPECT_FALSE(fs::exists(db_));
+}
+
+// Whatever is wrong with one file, the others of the call are not added either.
+TEST_F(HistoryAddTest, ABadFileAddsNothingWithTheMessageAndStatusOfReport) {
+  std::string tooMany;
+  for (int i = 0; i < 101; ++i) tooMany += "\"S" + std::to_string(i) + "\",30,14,68\r\n";
+  const struct {
+    std::string name, bytes;
+  } bad[] = {
+      {"CUT.MAL", "\"SMITH JOHN     \",32.5\r\n"},
+      {"MANY.MAL", tooMany},
+      {"PE4.TXT", kMale},
+      {"sub/ROSTER.MAL/", ""},
+      {"NUMBER.FML", "\"DOE\",1e39,36,64,9,12.5,5.75\r\n"},
+  };
+  const std::string good = Write("GOOD.MAL", kMale);
+  for (const auto& b : bad) {
+    std::string file;
+    if (b.name.back() == '/') {
+      file = (dir_.path() / b.name.substr(0, b.name.size() - 1)).string();
+      fs::create_directories(file);
+    } else {
+      file = Write(b.name, b.bytes);
+    }
+    const Outcome reported = cli_testing::Run(cli_testing::ReportCommand, {"report", file});
+    const Outcome added = History({"add", good, file, "--date", "2026-03-01"});
+    EXPECT_EQ(added.status, reported.status) << b.name;
+    // The same words, with the command's own name wherever report names itself.
+    std::string expected = reported.err;
+    for (size_t at; (at = expected.find("talvena report")) != std::string::npos;)
+      expected.replace(at, std::string("talvena report").size(), "talvena history add");
+    ASSERT_FALSE(reported.err.empty()) << b.name;
+    EXPECT_EQ(added.err, expected) << b.name;
+    EXPECT_EQ(added.out, "") << b.name;
+    EXPECT_FALSE(fs::exists(db_)) << b.name;
+  }
+  // A missing file too.
+  const Outcome missing = History({"add", good, (dir_.path() / "GONE.MAL").string()});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_FALSE(fs::exists(db_));
+}
+
+TEST_F(HistoryAddTest, ARefusedFileAddsNothingOfTheCall) {
+  const std::string held = Write("PE4.MAL", kMale);
+  ASSERT_EQ(History({"add", held, "--date", "2026-03-01"}).status, 0);
+  const std::string other = Write("PE5.MAL", kMale);
+  Write("PE4.MAL", "\"SMITH JOHN     \",32.5,15.25,71\r\n");
+  const Outcome run = History({"add", other, held, "--date", "2026-03-01"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(N("SELECT count(*) FROM sessions"), 1);
+  EXPECT_EQ(N("SELECT count(*) FROM students"), 2);
+}
+
+TEST_F(HistoryAddTest, UsageErrors) {
+  const std::string file = Write("PE4.MAL", kMale);
+  const struct {
+    std::vector<std::string> args;
+    std::string problem;
+  } cases[] = {
+      {{"add"}, "no roster file named"},
+      {{"add", file, "--date", "2026-02-30"}, "--date must be a day as YYYY-MM-DD, not '2026-02-30'"},
+      {{"add", file, "--date", "1.3.2026"}, "--date must be a day as YYYY-MM-DD, not '1.3.2026'"},
+      {{"add", file, "--db", "x.db"}, "--db is given twice"},
+      {{"add", file, "--class="}, "--class needs a class name"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = History(c.args);
+    EXPECT_EQ(run.status, 2) << c.problem;
+    EXPECT_EQ(run.err, "talvena history add: " + c.problem + ". Try 'talvena history add --help'.\n");
+    EXPECT_FALSE(fs::exists(db_)) << c.problem;
+  }
+  const Outcome leap = History({"add", file, "--date", "2028-02-29"});
+  EXPECT_EQ(leap.status, 0) << leap.err;
+  EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history", "frobnicate"}).status, 2);
+  EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history"}).status, 2);
+}
+
+TEST_F(HistoryAddTest, TheDatabaseIsNamedByOptionEnvironmentOrTheDataDirectory) {
+  const std::string file = Write("PE4.MAL", kMale);
+  const std::string after = (dir_.path() / "after.db").string();
+  EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history", "add", "--db", after, file}).status, 0);
+  EXPECT_TRUE(fs::exists(after));
+
+  const std::string named = (dir_.path() / "env.db").string();
+  setenv("TALVENA_HISTORY", named.c_str(), 1);
+  EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history", "add", file}).status, 0);
+  EXPECT_TRUE(fs::exists(named));
+  unsetenv("TALVENA_HISTORY");
+
+  const fs::path data = dir_.path() / "data";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history", "add", file}).status, 0);
+  EXPECT_TRUE(fs::exists(data / "talvena" / "history.db"));
+  unsetenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string kept = home ? home : "";
+  setenv("HOME", dir_.path().c_str(), 1);
+  EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history", "list"}).status, 0);
+  EXPECT_TRUE(fs::exists(dir_.path() / ".local/share/talvena/history.db"));
+  if (home) setenv("HOME", kept.c_str(), 1);
+}
+
+TEST_F(HistoryAddTest, ListShowsTheSessionsHeld) {
+  Write("PE4.MAL", kMale);
+  ASSERT_EQ(History({"add", (dir_.path() / "PE4.MAL").string(), "--date", "2026-06-01"}).status, 0);
+  ASSERT_EQ(History({"add", (dir_.path() / "PE4.MAL").string(), "--date", "2026-03-01"}).status, 0);
+  const Outcome run = History({"list"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "class\tsex\tdate\tstudents\nPE4\tmale\t2026-03-01\t2\nPE4\tmale\t2026-06-01\t2\n");
+}
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,176 @@
+// The history's pages: the progress report as HTML, and the family pages, each about one
+// student only; looked at in headless Chromium as a screenshot and as a PDF.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cli/history.h"
+#include "history_run.h"
+#include "support/temp_dir.h"
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+using cli_testing::Outcome;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Values of one attribute on the chart's points, in order.
+std::vector<std::string> PointValues(const std::string& html) {
+  std::vector<std::string> values;
+  const std::regex point("<circle class=\"point\" data-date=\"[^\"]*\" data-value=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), point); it != std::sregex_iterator(); ++it)
+    values.push_back((*it)[1]);
+  return values;
+}
+
+class HistoryPagesTest : public cli_testing::HistoryTest {
+ protected:
+  void SetUp() override {
+    Add("PE4.MAL", "2026-03-01",
+        "\"SMITH JOHN     \",33,15.25,70\r\n\"JONES BOB      \",25.1,15,70\r\n\"KING LEO\",30,14,68\r\n");
+    Add("PE4.MAL", "2026-06-01", "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15,70\r\n");
+    Add("PE4.MAL", "2026-09-01", "\"SMITH JOHN     \",31,15.25,70\r\n\"JONES BOB      \",33,15,70\r\n");
+    Add("PE4.FML", "2026-03-01", "\"M\x81LLER ANN\",120.5,36,64,9,12.5,5.75\r\n\"DOE JANE\",130,38,65,9.5,13,6\r\n");
+    Add("PE5.MAL", "2026-03-01", "\"WEST TOM\",30,14,68\r\n");
+  }
+};
+
+const std::vector<std::string> kStudents = {"SMITH JOHN", "JONES BOB", "KING LEO", "M\u00FCLLER ANN", "DOE JANE",
+                                            "WEST TOM"};
+
+TEST_F(HistoryPagesTest, EachFamilyPageIsAboutItsOwnStudentOnly) {
+  const fs::path out = dir_.path() / "pages" / "new";
+  const Outcome run = History({"students", "--out", out.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "6 pages and index.html written to " + out.string() + "\n");
+  const struct {
+    std::string file, student;
+    size_t sessions, points;
+  } pages[] = {
+      {"PE4-male-SMITH_JOHN.html", "SMITH JOHN", 3, 3}, {"PE4-male-JONES_BOB.html", "JONES BOB", 3, 2},
+      {"PE4-male-KING_LEO.html", "KING LEO", 1, 1},     {"PE4-female-M\u00FCLLER_ANN.html", "M\u00FCLLER ANN", 1, 1},
+      {"PE4-female-DOE_JANE.html", "DOE JANE", 1, 1},   {"PE5-male-WEST_TOM.html", "WEST TOM", 1, 1},
+  };
+  for (const auto& p : pages) {
+    ASSERT_TRUE(fs::exists(out / p.file)) << p.file;
+    const std::string html = ReadAll(out / p.file);
+    EXPECT_NE(html.find("<h1>" + p.student + "</h1>"), std::string::npos) << p.file;
+    for (const std::string& other : kStudents) {
+      if (other == p.student) continue;
+      EXPECT_EQ(html.find(other), std::string::npos) << other << " in " << p.file;
+      EXPECT_EQ(p.file.find(other.substr(0, other.find(' '))), std::string::npos) << other << " in the name " << p.file;
+    }
+    EXPECT_EQ(Count(html, "<td class=\"date\">"), p.sessions) << p.file;
+    EXPECT_EQ(PointValues(html).size(), p.points) << p.file;
+    EXPECT_EQ(Count(html, "<script"), 0u);
+    EXPECT_EQ(Count(html, "src="), 0u);
+    EXPECT_EQ(Count(html, "<svg"), 1u);
+    EXPECT_EQ(Count(html, "</svg>"), 1u);
+  }
+  // The teacher's index names every page, and only those files are there.
+  const std::string index = ReadAll(out / "index.html");
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(out)) {
+    ++files;
+    if (entry.path().filename() != "index.html") {
+      EXPECT_NE(index.find("href=\"" + entry.path().filename().string() + "\""), std::string::npos) << entry.path();
+    }
+  }
+  EXPECT_EQ(files, std::size(pages) + 1);
+}
+
+TEST_F(HistoryPagesTest, PagesOfTheSameNamesAreReplacedAndNothingElseIsTouched) {
+  const fs::path out = dir_.path() / "pages";
+  fs::create_directories(out);
+  std::ofstream(out / "PE5-male-WEST_TOM.html") << "OLD PAGE";
+  std::ofstream(out / "notes.txt") << "the teacher's notes";
+  std::ofstream(out / "PE9-male-GONE.html") << "a page of another year";
+  ASSERT_EQ(History({"students", "--out", out.string(), "--class", "pe5"}).status, 0);
+  EXPECT_NE(ReadAll(out / "PE5-male-WEST_TOM.html").find("<h1>WEST TOM</h1>"), std::string::npos);
+  EXPECT_EQ(ReadAll(out / "notes.txt"), "the teacher's notes");
+  EXPECT_EQ(ReadAll(out / "PE9-male-GONE.html"), "a page of another year");
+  EXPECT_FALSE(fs::exists(out / "PE4-male-SMITH_JOHN.html"));
+  const Outcome missing = History({"students"});
+  EXPECT_EQ(missing.status, 2);
+}
+
+// JONES BOB's March value is out of range: marked in his table and chart, never a point.
+TEST_F(HistoryPagesTest, TheReportPageHasATableAndAChartPerClassAndStudent) {
+  const Outcome run = History({"report", "--format", "html", "--class", "PE4"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string& html = run.out;
+  EXPECT_EQ(Count(html, "<section class=\"class\">"), 2u);
+  EXPECT_EQ(Count(html, "<figure class=\"progress\">"), 5u);
+  EXPECT_EQ(Count(html, "<td class=\"date\">"), 3u + 3 + 1 + 1 + 1);
+  EXPECT_EQ(Count(html, "<tr class=\"out\">"), 1u);
+  EXPECT_EQ(Count(html, "out of range</text>"), 1u);
+  EXPECT_EQ(html.find("WEST TOM"), std::string::npos);
+  const std::vector<std::string> points = PointValues(html);
+  EXPECT_EQ(points.size(), 8u);
+  for (const std::string& v : points) EXPECT_NE(v, "-79.83");
+  // The class page's own style sheet.
+  EXPECT_NE(html.find("section.class + section.class { break-before: page;"), std::string::npos);
+}
+
+// Headless Chromium: the family page draws its line, and prints on one sheet even with a
+// year of monthly sessions.
+TEST_F(HistoryPagesTest, ChromiumDrawsTheFamilyPageOnOneSheet) {
+  const char* chromium = "/usr/bin/chromium";
+  if (!fs::exists(chromium)) {
+    if (std::getenv("CI")) FAIL() << "chromium is not installed (setup.sh installs it)";
+    GTEST_SKIP() << "chromium is not installed; ./setup.sh test installs it";
+  }
+  for (int month = 1; month <= 12; ++month) {
+    char date[16];
+    std::snprintf(date, sizeof date, "2025-%02d-15", month);
+    Add("PE6.MAL", date, "\"LONG YEAR\"," + std::to_string(30 + month % 4) + ",14,68\r\n");
+  }
+  const fs::path out = dir_.path() / "pages";
+  ASSERT_EQ(History({"students", "--out", out.string(), "--class", "PE6"}).status, 0);
+  const fs::path page = out / "PE6-male-LONG_YEAR.html";
+  ASSERT_TRUE(fs::exists(page));
+  const fs::path shot = dir_.path() / "shot.png", pdf = dir_.path() / "page.pdf", log = dir_.path() / "chromium.log";
+  const std::string browser = "timeout 60 " + std::string(chromium) +
+                              " --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --hide-scrollbars"
+                              " --no-first-run --user-data-dir=" + (dir_.path() / "profile").string();
+  ASSERT_EQ(std::system((browser + " --screenshot=" + shot.string() + " --window-size=900,1200 file://" +
+                         page.string() + " > " + log.string() + " 2>&1").c_str()),
+            0)
+      << ReadAll(log);
+  ASSERT_EQ(std::system((browser + " --no-pdf-header-footer --print-to-pdf=" + pdf.string() + " file://" +
+                         page.string() + " >> " + log.string() + " 2>&1").c_str()),
+            0)
+      << ReadAll(log);
+  if (const char* keep = std::getenv("TALVENA_KEEP_SCREENSHOT")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+  EXPECT_GT(fs::file_size(shot), 10'000u);
+  const fs::path info = dir_.path() / "pdfinfo.txt";
+  ASSERT_EQ(std::system(("pdfinfo " + pdf.string() + " > " + info.string()).c_str()), 0);
+  const std::string text = ReadAll(info);
+  EXPECT_TRUE(std::regex_search(text, std::regex("Pages: +1\n"))) << text;
+  // The PDF holds the student's name and the chart's axis text as text.
+  const fs::path words = dir_.path() / "page.txt";
+  ASSERT_EQ(std::system(("pdftotext " + pdf.string() + " " + words.string()).c_str()), 0);
+  const std::string pageText = ReadAll(words);
+  EXPECT_NE(pageText.find("LONG YEAR"), std::string::npos);
+  EXPECT_NE(pageText.find("2025-12-15"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace cli

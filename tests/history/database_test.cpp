@@ -1,0 +1,126 @@
+// Opening the history file: made on first use, refused when it is someone else's or newer.
+#include "history/database.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <chrono>
+#include <iterator>
+#include <memory>
+#include <thread>
+#include <string>
+
+#include "history/store.h"
+#include "history_fixture.h"
+
+namespace history {
+namespace {
+
+namespace fs = std::filesystem;
+using history_testing::Count;
+using history_testing::Exec;
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return (dir_.path() / name).string(); }
+  testing_support::TempDir dir_;
+};
+
+TEST_F(DatabaseTest, FirstUseMakesTheSchemaWithItsVersionAndKey) {
+  const std::string path = Path("h.db");
+  { Database db(path); }
+  EXPECT_EQ(Count(path, "PRAGMA user_version"), kSchemaVersion);
+  EXPECT_EQ(Count(path, "PRAGMA application_id"), kApplicationId);
+  EXPECT_EQ(Count(path, "SELECT length(value) FROM meta WHERE key = 'pseudonym key'"), 32);
+  // Opening again keeps the key: pseudonyms stay stable.
+  const std::string key = history_testing::Text(path, "SELECT hex(value) FROM meta");
+  { Database db(path); }
+  EXPECT_EQ(history_testing::Text(path, "SELECT hex(value) FROM meta"), key);
+  // Another database gets a key of its own.
+  { Database db(Path("other.db")); }
+  EXPECT_NE(history_testing::Text(Path("other.db"), "SELECT hex(value) FROM meta"), key);
+}
+
+TEST_F(DatabaseTest, ForeignKeysAreEnforced) {
+  Database db(Path("h.db"));
+  Statement orphan(db, "INSERT INTO measurements VALUES (999, 999, 1, 0, 0, 0, 0, 0, 0, 0, NULL)");
+  EXPECT_THROW(orphan.Run(), HistoryError);
+}
+
+// Each foreign file stays byte for byte as it was.
+TEST_F(DatabaseTest, AFileThatIsNoHistoryDatabaseIsRefusedAndLeftAlone) {
+  const std::string otherDb = Path("other.db");
+  Exec(otherDb, "CREATE TABLE t(x); INSERT INTO t VALUES (1)");
+  const struct {
+    std::string name, bytes;
+  } files[] = {
+      {"one.db", "x"},
+      {"text.db", "a list of names, not a database\n"},
+      {"binary.db", std::string(4096, '\x7f')},
+      {"other.db", Bytes(otherDb)},
+  };
+  for (const auto& f : files) {
+    const std::string path = Path(f.name);
+    if (f.name != "other.db") std::ofstream(path, std::ios::binary) << f.bytes;
+    try {
+      Database db(path);
+      ADD_FAILURE() << f.name << " was opened";
+    } catch (const HistoryError& e) {
+      EXPECT_STREQ(e.what(), "is not a talvena history database") << f.name;
+    }
+    EXPECT_EQ(Bytes(path), f.bytes) << f.name;
+  }
+}
+
+TEST_F(DatabaseTest, ADatabaseOfANewerVersionIsRefused) {
+  const std::string path = Path("h.db");
+  { Database db(path); }
+  Exec(path, "PRAGMA user_version = " + std::to_string(kSchemaVersion + 1));
+  try {
+    Database db(path);
+    ADD_FAILURE() << "opened";
+  } catch (const HistoryError& e) {
+    EXPECT_EQ(std::string(e.what()), "was made by a newer version of talvena (schema " +
+                                         std::to_string(kSchemaVersion + 1) + "; this one reads " +
+                                         std::to_string(kSchemaVersion) + ")");
+  }
+}
+
+TEST_F(DatabaseTest, AnUncommittedTransactionLeavesNothing) {
+  const std::string path = Path("h.db");
+  {
+    Database db(path);
+    Transaction t(db);
+    Statement(db, "INSERT INTO sessions(class, sex, date) VALUES ('PE4', 0, '2026-03-01')").Run();
+  }
+  EXPECT_EQ(Count(path, "SELECT count(*) FROM sessions"), 0);
+}
+
+// A second writer waits for the first instead of failing.
+TEST_F(DatabaseTest, ASecondWriterWaitsForTheFirst) {
+  const std::string path = Path("h.db");
+  Database first(path);
+  Database second(path);
+  auto t = std::make_unique<Transaction>(first);
+  Statement(first, "INSERT INTO sessions(class, sex, date) VALUES ('PE4', 0, '2026-03-01')").Run();
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t->Commit();
+  });
+  {
+    Transaction waits(second);
+    Statement(second, "INSERT INTO sessions(class, sex, date) VALUES ('PE4', 0, '2026-03-02')").Run();
+    waits.Commit();
+  }
+  release.join();
+  EXPECT_EQ(Count(path, "SELECT count(*) FROM sessions"), 2);
+}
+
+}  // namespace
+}  // namespace history
