@@ -48,6 +48,8 @@ struct CommandLine::Parser {
   CLI::Option* words = nullptr;
   std::vector<std::string>* wordsOut = nullptr;
   std::vector<Sub> subs;
+  bool optionsBeforeSub = false;
+  int subAt = -1;
   bool anyFinal = false;
   // Plain words kept out of CLI11, which would copy a district's thousands of file names again
   // and again; they come before the words it collects.
@@ -64,6 +66,7 @@ struct EndOfLine {};
 // The words for CLI11, which reads from the back, and how many stand after "--".
 struct Prepared {
   std::vector<std::string> reversed;
+  std::vector<int> from;  // the argv index of each word, in the order given
   size_t afterEnd = 0;
 };
 
@@ -88,8 +91,10 @@ Prepared Prepare(int argc, char** argv, int first, const std::vector<std::string
       word.pop_back();
       prepared.reversed.push_back(std::move(word));
       prepared.reversed.emplace_back();
+      prepared.from.insert(prepared.from.end(), {i, i});
     } else {
       prepared.reversed.push_back(std::move(word));
+      prepared.from.push_back(i);
     }
   }
   std::reverse(prepared.reversed.begin(), prepared.reversed.end());
@@ -200,11 +205,17 @@ void CommandLine::Subcommand(const std::string& word, bool& chosen) {
   parser_->subs.push_back({word, &chosen});
 }
 
+void CommandLine::OptionsBeforeSubcommand() { parser_->optionsBeforeSub = true; }
+
+int CommandLine::SubcommandAt() const { return parser_->subAt; }
+
 std::string CommandLine::Parse(int argc, char** argv, int first) {
   // A subcommand first reads the rest itself: nothing to parse here.
+  parser_->subAt = -1;
   for (const Parser::Sub& sub : parser_->subs) {
     if (first < argc && argv[first] == sub.word) {
       *sub.chosen = true;
+      parser_->subAt = first;
       return {};
     }
   }
@@ -214,6 +225,7 @@ std::string CommandLine::Parse(int argc, char** argv, int first) {
   // After a final flag no word may be read, so every word goes through CLI11 then.
   const bool keepPlain = parser_->words && !parser_->anyFinal;
   Prepared prepared = Prepare(argc, argv, first, valueNames, keepPlain ? &parser_->plain : nullptr);
+  const std::vector<int> from = prepared.from;
   try {
     parser_->app.parse(std::move(prepared.reversed));
   } catch (const EndOfLine&) {
@@ -226,10 +238,12 @@ std::string CommandLine::Parse(int argc, char** argv, int first) {
   const std::vector<std::string> left = parser_->app.remaining();
   for (const Parser::Sub& sub : parser_->subs) {
     if (left.empty() || left.front() != sub.word) continue;
-    // The subcommand's own parser reads the words after it, so it must stand first.
-    if (parser_->AnyOptionGiven()) return "the subcommand " + sub.word + " must come first";
+    // The subcommand's own parser reads the words after it, so it must stand first, unless this
+    // command's options may come before it.
+    if (!parser_->optionsBeforeSub && parser_->AnyOptionGiven()) return "the subcommand " + sub.word + " must come first";
     *sub.chosen = true;
-    return {};
+    parser_->subAt = from[from.size() - left.size()];
+    return parser_->Collect();
   }
   if (std::string stray = parser_->StrayProblem(); !stray.empty()) return stray;
   if (std::string dashed = parser_->DashedWordProblem(prepared.afterEnd); !dashed.empty()) return dashed;

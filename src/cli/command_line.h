@@ -33,6 +33,10 @@ class CommandLine {
   void Words(std::vector<std::string>& words);
   // A subcommand word that may stand first; the words after it are left to its own command.
   void Subcommand(const std::string& word, bool& chosen);
+  // This command's options may also stand before its subcommand word ("history --db F add").
+  void OptionsBeforeSubcommand();
+  // Where the chosen subcommand's word stands in argv after Parse; -1 when none was chosen.
+  int SubcommandAt() const;
 
   // Reads argv[first] to argv[argc - 1] (a subcommand's parser starts after its word). Empty when
   // the command line is good, else the problem: an unknown option, a missing value, an option

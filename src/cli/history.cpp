@@ -1,5 +1,6 @@
 #include "cli/history.h"
 
+#include <array>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -40,19 +41,6 @@ struct Sub {
   int (*run)(const HistoryCall& call);
 };
 constexpr Sub kSubs[] = {{"add", RunHistoryAdd}, {"list", RunHistoryList}, {"report", RunHistoryReport}, {"export", RunHistoryExport}, {"students", RunHistoryStudents}};
-
-// Where the subcommand's word stands: the first word that is no option nor --db's value.
-int SubcommandIndex(int argc, char** argv) {
-  for (int i = 2; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    if (word == "--db") {
-      ++i;
-    } else if (word == "--" || word.empty() || word[0] != '-') {
-      return word == "--" ? i + 1 : i;
-    }
-  }
-  return argc;
-}
 
 }  // namespace
 
@@ -122,7 +110,6 @@ std::string ClassName(std::string_view given) {
 }
 
 int RunHistoryCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  const int at = SubcommandIndex(argc, argv);
   CommandLine line{std::string(kCommand)};
   bool help = false;
   bool version = false;
@@ -130,16 +117,18 @@ int RunHistoryCommand(int argc, char** argv, std::ostream& out, std::ostream& er
   line.Flag("-h,--help", help);
   line.Flag("--version", version);
   line.Value("--db", db, "a database file");
-  if (const std::string problem = line.Parse(at, argv, 2); !problem.empty()) return line.Refuse(err, problem);
+  std::array<bool, std::size(kSubs)> chosen{};
+  for (size_t i = 0; i < std::size(kSubs); ++i) line.Subcommand(std::string(kSubs[i].word), chosen[i]);
+  line.OptionsBeforeSubcommand();
+  if (const std::string problem = line.Parse(argc, argv, 2); !problem.empty()) return line.Refuse(err, problem);
   if (help || version) {
     out << (help ? std::string(kHelp) : VersionLine());
     return HistoryDelivered(out, err, kCommand);
   }
-  if (at >= argc) return line.Refuse(err, "no subcommand: add, list, report, students or export");
-  for (const Sub& sub : kSubs) {
-    if (sub.word == argv[at]) return sub.run({argc, argv, at + 1, db, out, err});
+  for (size_t i = 0; i < std::size(kSubs); ++i) {
+    if (chosen[i]) return kSubs[i].run({argc, argv, line.SubcommandAt() + 1, db, out, err});
   }
-  return line.Refuse(err, "unknown subcommand '" + report::ShownHostText(argv[at]) + "'");
+  return line.Refuse(err, "no subcommand: add, list, report, students or export");
 }
 
 int RunHistoryList(const HistoryCall& call) {

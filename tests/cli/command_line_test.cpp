@@ -167,5 +167,42 @@ TEST(CommandLineParse, ASubcommandStandsFirst) {
   }
 }
 
+// A command whose options may come before its subcommand: where the subcommand's own words start,
+// whatever form the options before it took.
+TEST(CommandLineParse, OptionsMayStandBeforeASubcommandThatSaysWhereItIs) {
+  const struct {
+    Words args;
+    std::string problem;
+    std::optional<std::string> db;
+    int at;  // argv index of the subcommand word; -1 for none
+  } cases[] = {
+      {{"add", "--db", "x", "A.MAL"}, "", std::nullopt, 1},
+      {{"--db", "h.db", "add", "--class=", "A.MAL"}, "", "h.db", 3},
+      {{"--db=h.db", "add", "--db=", "A.MAL"}, "", "h.db", 2},
+      {{"--db=", "add"}, "", "", 2},
+      {{"--db", "add"}, "", "add", -1},  // the value, as the next word always is
+      {{"--db", "a", "--db", "b", "add"}, "--db is given twice", std::nullopt, -1},
+      {{"--bogus", "add"}, "unknown option '--bogus'", std::nullopt, -1},
+      {{"adds"}, "unexpected argument 'adds'", std::nullopt, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Argv argv(c.args);
+    std::optional<std::string> db;
+    bool add = false, list = false;
+    CommandLine line("talvena history");
+    line.Value("--db", db, "a database file");
+    line.Subcommand("add", add);
+    line.Subcommand("list", list);
+    line.OptionsBeforeSubcommand();
+    EXPECT_EQ(line.Parse(argv.argc(), argv.argv(), 1), c.problem);
+    if (!c.problem.empty()) continue;
+    EXPECT_EQ(db, c.db);
+    EXPECT_EQ(line.SubcommandAt(), c.at);
+    EXPECT_EQ(add, c.at >= 0);
+    EXPECT_FALSE(list);
+  }
+}
+
 }  // namespace
 }  // namespace cli
