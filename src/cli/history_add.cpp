@@ -6,11 +6,13 @@
 #include <ctime>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/history_parts.h"
+#include "cli/progress.h"
 #include "cli/report.h"
 #include "history/names.h"
 #include "history/store.h"
@@ -106,15 +108,23 @@ std::string SessionText(const history::Session& s) {
 std::string Named(const std::string& file) { return std::string(kCommand) + ": " + report::ShownHostText(file) + ": "; }
 
 // Reads every file before the database is touched; the status of the worst.
-int ReadAll(const Options& o, std::vector<Roster>& rosters, std::ostream& err) {
+int ReadAll(const Options& o, std::vector<Roster>& rosters, Progress& progress, std::ostream& err) {
   int status = 0;
   for (const std::string& file : o.files) {
     Roster roster{file, {}, {}};
-    if (const int read = ReadRosterForReport(file, roster.read, err, kCommand); read != 0) {
+    std::ostringstream messages;
+    const int read = ReadRosterForReport(file, roster.read, messages, kCommand);
+    progress.FileDone(static_cast<long>(roster.read.records.size()));
+    if (const std::string text = messages.str(); !text.empty()) {
+      progress.Clear();
+      err << text;
+    }
+    if (read != 0) {
       status = std::max(status, read);
       continue;
     }
     for (const auto& [a, b] : history::SameStudentRecords(roster.read)) {
+      progress.Clear();
       err << Named(file) << "records " << a << " and " << b << " are both \""
           << report::ScreenText(history::MatchKey(roster.read.records[b - 1].entry.name))
           << "\": the history could not tell them apart\n";
@@ -123,6 +133,7 @@ int ReadAll(const Options& o, std::vector<Roster>& rosters, std::ostream& err) {
     const std::string stem = std::filesystem::path(file).stem().string();
     roster.session = {ClassName(o.className ? *o.className : stem), roster.read.sex, o.date ? *o.date : ChangeDate(file)};
     if (roster.session.date.empty()) {
+      progress.Clear();
       err << Named(file) << "its date of last change cannot be read; give --date\n";
       status = std::max(status, 1);
     }
@@ -133,14 +144,16 @@ int ReadAll(const Options& o, std::vector<Roster>& rosters, std::ostream& err) {
 
 // Adds within one transaction; the lines to print once it is committed, or the status 1.
 int AddAll(history::Database& db, const std::vector<Roster>& rosters, bool replace, std::vector<std::string>& done,
-           std::ostream& err) {
+           Progress& progress, std::ostream& err) {
   history::Transaction transaction(db);
   history::Store store(db);
   int status = 0;
   for (const Roster& roster : rosters) {
     const history::AddResult result = store.Add(roster.session, roster.read, replace);
+    progress.FileDone(static_cast<long>(roster.read.records.size()));
     const std::string what = report::ShownHostText(roster.file) + ": " + SessionText(roster.session) + ": ";
     if (!result.differences.empty()) {
+      progress.Clear();
       err << Named(roster.file) << "the session " << SessionText(roster.session)
           << " is held with other measurements (--replace replaces it):\n";
       for (const std::string& line : result.differences) err << "  " << line << '\n';
@@ -162,18 +175,25 @@ int RunHistoryAdd(const HistoryCall& call) {
   Options o;
   if (const int status = Parse(call, o); status != kGoOn) return status;
   std::vector<Roster> rosters;
-  if (const int status = ReadAll(o, rosters, call.err); status != 0) return status;
+  // A long call shows how far it has come: first reading every file, then recording them.
+  Progress progress(std::string(kCommand) + " (reading)", static_cast<long>(o.files.size()));
+  if (const int status = ReadAll(o, rosters, progress, call.err); status != 0) return status;
+  progress.Clear();
   const std::unique_ptr<history::Database> db = OpenHistory(o.db, kCommand, call.err);
   if (!db) return 1;
+  progress.NextStep(std::string(kCommand) + " (recording)");
   std::vector<std::string> done;
   try {
-    if (AddAll(*db, rosters, o.replace, done, call.err) != 0) {
+    if (AddAll(*db, rosters, o.replace, done, progress, call.err) != 0) {
+      progress.Clear();
       call.err << kCommand << ": nothing was added\n";
       return 1;
     }
   } catch (const history::HistoryError& e) {
+    progress.Clear();
     return HistoryFailed(call.err, kCommand, o.db, e);
   }
+  progress.Clear();
   for (const Roster& roster : rosters) call.err << roster.read.warnings;
   for (const std::string& line : done) call.out << line << '\n';
   return HistoryDelivered(call.out, call.err, kCommand);

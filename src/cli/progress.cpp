@@ -17,7 +17,7 @@ constexpr milliseconds kRedrawEvery{100};
 
 Progress::Progress(std::string_view command, long files, int fd, Clock clock)
     : command_(command), files_(files), fd_(fd), terminal_(::isatty(fd) == 1), clock_(std::move(clock)),
-      start_(clock_()) {}
+      start_(clock_()), stepStart_(start_) {}
 
 Progress::~Progress() { Clear(); }
 
@@ -32,8 +32,8 @@ void Progress::FileDone(long students) {
 }
 
 void Progress::Draw(std::chrono::steady_clock::time_point now) {
-  const double seconds = std::chrono::duration<double>(now - start_).count();
-  const auto rate = static_cast<long>(static_cast<double>(students_) / seconds);
+  const double seconds = std::chrono::duration<double>(now - stepStart_).count();
+  const auto rate = seconds > 0 ? static_cast<long>(static_cast<double>(students_) / seconds) : 0L;
   // Carriage return, the line, and an erase of what a longer line before it left.
   Put("\r" + command_ + ": " + std::to_string(done_) + " of " + std::to_string(files_) + " files, " +
       std::to_string(rate) + " students a second\x1b[K");
@@ -45,6 +45,13 @@ void Progress::Clear() {
   if (!shown_) return;
   Put("\r\x1b[K");
   shown_ = false;
+}
+
+void Progress::NextStep(std::string_view command) {
+  command_ = command;
+  done_ = 0;
+  students_ = 0;
+  stepStart_ = clock_();
 }
 
 void Progress::Put(const std::string& text) const {

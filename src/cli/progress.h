@@ -21,6 +21,9 @@ class Progress {
   void FileDone(long students);
   // Takes the line away (before a message, and at the end); a later FileDone may draw it again.
   void Clear();
+  // The same files again in a second step of the run (history add reads them all, then records
+  // them): the count and the rate start over under `command`, the run's first second still counts.
+  void NextStep(std::string_view command);
   bool Shown() const { return shown_; }
 
  private:
@@ -33,6 +36,7 @@ class Progress {
   bool terminal_;
   Clock clock_;
   std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point stepStart_;
   std::chrono::steady_clock::time_point drawn_{};
   long done_ = 0;
   long students_ = 0;

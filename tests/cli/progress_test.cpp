@@ -85,6 +85,27 @@ TEST_F(ProgressTest, RedrawnAtMostTenTimesASecond) {
   EXPECT_EQ(Drain(master_), "\r\x1b[K") << "cleared when the run ends";
 }
 
+// A second step over the same files counts again from nothing under its own name, its rate from
+// its own start; the run's first second is already past, so it shows at its first file.
+TEST_F(ProgressTest, ANextStepCountsAgainUnderItsOwnName) {
+  Progress progress("talvena history add (reading)", 4, terminal_, Clock());
+  for (const auto at : {500ms, 1000ms, 1500ms, 2000ms}) {
+    now_ = Time{} + at;
+    progress.FileDone(100);
+  }
+  EXPECT_EQ(Drain(master_), "\rtalvena history add (reading): 2 of 4 files, 200 students a second\x1b[K"
+                            "\rtalvena history add (reading): 3 of 4 files, 200 students a second\x1b[K"
+                            "\rtalvena history add (reading): 4 of 4 files, 200 students a second\x1b[K");
+  progress.Clear();
+  progress.NextStep("talvena history add (recording)");
+  progress.FileDone(100);  // no time gone in this step yet: no rate to speak of
+  now_ = Time{} + 2500ms;
+  progress.FileDone(100);
+  EXPECT_EQ(Drain(master_), "\r\x1b[K"
+                            "\rtalvena history add (recording): 1 of 4 files, 0 students a second\x1b[K"
+                            "\rtalvena history add (recording): 2 of 4 files, 400 students a second\x1b[K");
+}
+
 TEST_F(ProgressTest, NothingWhenNotATerminal) {
   int pipe[2];
   ASSERT_EQ(::pipe(pipe), 0);
@@ -166,6 +187,32 @@ TEST_F(ProgressRunTest, ALongRunShowsTheLineOnStandardErrorAndTakesItAway) {
       << run.err.substr(0, 300);
   EXPECT_EQ(ShownAtTheEnd(run.err), "talvena report: " + cut + ": record 1: the file ends inside the record (error 62)\n")
       << "only the message stays";
+}
+
+// history add shows the line too while it reads a long call's files, and takes it away.
+TEST_F(ProgressRunTest, ALongHistoryAddShowsTheLineWhileReading) {
+  const std::string cut = (dir_.path() / "CUT.MAL").string();
+  console::WriteFile(cut, "\"SHORT\",30\r\n");
+  std::vector<std::string> args = Classes(3000);
+  args.insert(args.begin(), {"history", "add", "--db", (scratch_.path() / "h.db").string(), cut});
+  bool held = false;
+  const auto run = testing_support::RunWithTerminalErr(TALVENA_BINARY, args, scratch_.path(),
+                                                       [&](pid_t pid, const std::string& received) {
+    if (held || received.find("error 62") == std::string::npos) return;
+    held = true;
+    ::kill(pid, SIGSTOP);
+    ::usleep(1'200'000);
+    ::kill(pid, SIGCONT);
+  });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(std::regex_search(run.err, std::regex("\rtalvena history add \\(reading\\): [0-9]+ of 3001 files, [0-9]+ "
+                                                    "students a second\x1b\\[K")))
+      << run.err.substr(0, 300);
+  EXPECT_EQ(ShownAtTheEnd(run.err),
+            "talvena history add: " + cut + ": record 1: the file ends inside the record (error 62)\n")
+      << "only the message stays";
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "h.db")) << "a bad call never opens the database";
 }
 
 // Standard output gets the same bytes whether standard error is a terminal or not.
