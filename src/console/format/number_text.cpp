@@ -367,7 +367,8 @@ constexpr std::array<QuarterText, kQuarterTexts> kQuarters = [] {
     if (whole >= 100) e.text[n++] = static_cast<char>('0' + whole / 100);
     if (whole >= 10) e.text[n++] = static_cast<char>('0' + whole / 10 % 10);
     if (whole >= 1 || q == 0) e.text[n++] = static_cast<char>('0' + whole % 10);
-    for (const char c : std::array<std::string_view, 4>{"", ".25", ".5", ".75"}[q % 4]) e.text[n++] = c;
+    constexpr std::array<std::string_view, 4> kFractions{"", ".25", ".5", ".75"};
+    for (const char c : kFractions[q % 4]) e.text[n++] = c;
     e.length = static_cast<uint8_t>(n);
   }
   return t;
