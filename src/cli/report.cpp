@@ -231,14 +231,17 @@ int SpoolReport(const Options& options, Spool& report, Spool& warnings, std::ost
   StreamedReport writer(options.layout, options.files, options.title.value_or(""));
   writer.Start(report.Buffer());
   int failed = 0;
+  // One record list and one message stream for every file: their room is kept from file to file.
   RosterRead read;
+  std::ostringstream messages;
   for (size_t f = 0; f < options.files.size(); ++f) {
-    std::ostringstream messages;
-    read = RosterRead{};
+    read.records.clear();
+    read.warnings.clear();
     failed = std::max(failed, ReadRosterForReport(options.files[f], read, messages));
-    if (const std::string text = messages.str(); !text.empty()) {
+    if (messages.tellp() > 0) {
       progress.Clear();
-      err << text;
+      err << messages.str();
+      messages.str({});
     }
     if (failed == 0) {
       writer.File(report.Buffer(), f, read);

@@ -1,7 +1,9 @@
 #pragma once
 // One line of a roster file, written and read back. Every reader of roster files (the program's
 // load and the batch report) goes through ReadRosterRecord, so what one accepts the other does.
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/format/output.h"
@@ -33,6 +35,13 @@ class ByteRecordItems : public RecordItems {
 // The name, then the sex's measurements in file order, into `entry` as they come (a read that
 // fails part way leaves the fields read so far). The composition is not touched.
 void ReadRosterRecord(RecordItems& items, Sex sex, StudentEntry& entry);
+
+// The common shape of a record, as the program saves it: "NAME",n,...,n CR LF, the name without
+// a quote or byte 26, each number plain digits with at most one point (PlainDecimalSingle). Such
+// a record at `pos` of `bytes` is read into `entry` exactly as ReadRosterRecord reads it, and
+// `pos` is moved past its line end. At the first byte of any other shape it returns false with
+// `pos` and `entry` untouched, for ReadRosterRecord to read the record from `pos`.
+bool ReadPlainRosterRecord(std::string_view bytes, size_t& pos, Sex sex, StudentEntry& entry);
 
 // The name as a record can carry it: a double quote would end the quoted item early, so it is
 // written as an apostrophe.

@@ -1,6 +1,7 @@
 #include "report/csv_report.h"
 
 #include <charconv>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -59,10 +60,52 @@ std::vector<const Field*> OwnFields(const CsvColumns& columns, model::Sex sex) {
   return own;
 }
 
+// A roster name that a CSV cell holds as it is: printable ASCII without a quote, not starting
+// as a formula would, and short enough for a row made on the stack.
+constexpr size_t kPlainNameLimit = 64;
+// The measurements a student entry holds, both sexes together.
+constexpr size_t kColumnsAtMost = 7;
+
+bool PlainName(std::string_view name) {
+  if (name.size() > kPlainNameLimit) return false;
+  if (!name.empty() && std::string_view("=+-@").find(name.front()) != std::string_view::npos) return false;
+  for (const char c : name) {
+    if (c < 0x20 || c > 0x7E || c == '"') return false;
+  }
+  return true;
+}
+
+// The row of the short way: made in one buffer and appended once.
+// False, with nothing written, when the name or a number needs the general way.
+bool AppendPlainStudent(std::string& text, std::string_view fileCell, const std::vector<const Field*>& own,
+                        size_t number, const RosterRecord& record) {
+  const std::string& name = record.entry.name;
+  if (fileCell.size() > kPlainNameLimit || own.size() > kColumnsAtMost || !PlainName(name)) return false;
+  char row[kPlainNameLimit + 24 + kPlainNameLimit + 3 + (kColumnsAtMost + 1) * (1 + console::kRecordSingleRoom) + 1];
+  std::memcpy(row, fileCell.data(), fileCell.size());
+  char* p = std::to_chars(row + fileCell.size(), row + fileCell.size() + 24, number).ptr;
+  *p++ = ',';
+  *p++ = '"';
+  std::memcpy(p, name.data(), name.size());
+  p += name.size();
+  *p++ = '"';
+  for (const Field* field : own) {
+    *p++ = ',';
+    if (field != nullptr && (p = console::PutRecordSingle(p, record.entry.*field->member)) == nullptr) return false;
+  }
+  *p++ = ',';
+  if (record.composition && (p = console::PutRecordSingle(p, *record.composition)) == nullptr) return false;
+  *p++ = '\n';
+  text.append(row, static_cast<size_t>(p - row));
+  return true;
+}
+
 // One student: a cell left empty where the sex has no such measurement or the composition
 // could not be computed.
-void AppendStudent(std::string& text, const std::vector<const Field*>& own, size_t number,
-                   const RosterRecord& record) {
+void AppendStudent(std::string& text, std::string_view fileCell, const std::vector<const Field*>& own,
+                   size_t number, const RosterRecord& record) {
+  if (AppendPlainStudent(text, fileCell, own, number, record)) return;
+  text += fileCell;
   char digits[24];
   text.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
   text += ',';
@@ -103,8 +146,7 @@ void AppendCsvRows(std::string& out, const CsvColumns& columns, std::string_view
   }
   const std::vector<const Field*> own = OwnFields(columns, read.sex);
   for (size_t i = 0; i < read.records.size(); ++i) {
-    out += fileCell;
-    AppendStudent(out, own, i + 1, read.records[i]);
+    AppendStudent(out, fileCell, own, i + 1, read.records[i]);
   }
 }
 

@@ -17,6 +17,19 @@ using model::Sex;
 
 namespace {
 
+// The bytes of a file from a position on, for the general reader to take a record the short way
+// refused; the short way goes on from where it stopped.
+class ViewSource : public console::ByteSource {
+ public:
+  ViewSource(std::string_view bytes, size_t& pos) : bytes_(bytes), pos_(pos) {}
+  int Peek() override { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : -1; }
+  int Get() override { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_++]) : -1; }
+
+ private:
+  std::string_view bytes_;
+  size_t& pos_;
+};
+
 std::string RecordNumber(float value) { return console::RecordNumberText(console::Value(value)); }
 
 std::string QuotedName(const model::StudentEntry& entry) { return "\"" + ScreenText(entry.name) + "\""; }
@@ -61,7 +74,8 @@ int ReadRosterBytes(std::string bytes, Sex sex, std::string_view named, RosterRe
   read.sex = sex;
   std::vector<RosterRecord>& records = read.records;
   records.reserve(std::min<size_t>(bytes.size() / 16 + 1, kRosterCapacity));
-  console::StringSource source(std::move(bytes));
+  size_t pos = 0;
+  ViewSource source(bytes, pos);
   model::ByteRecordItems items(source);
   while (!console::AtEndOfFile(source)) {
     const int number = static_cast<int>(records.size()) + 1;
@@ -70,15 +84,17 @@ int ReadRosterBytes(std::string bytes, Sex sex, std::string_view named, RosterRe
           << " records; a roster holds at most " << kRosterCapacity << '\n';
       return 1;
     }
-    RosterRecord record;
-    try {
-      model::ReadRosterRecord(items, sex, record.entry);
-    } catch (const console::DeviceError& e) {
-      ReportUnreadRecord(err, named, number, e);
-      return 1;
+    RosterRecord& record = records.emplace_back();
+    if (!model::ReadPlainRosterRecord(bytes, pos, sex, record.entry)) {
+      try {
+        model::ReadRosterRecord(items, sex, record.entry);
+      } catch (const console::DeviceError& e) {
+        records.pop_back();
+        ReportUnreadRecord(err, named, number, e);
+        return 1;
+      }
     }
     Compute(sex, named, number, record, read.warnings);
-    records.push_back(std::move(record));
   }
   return 0;
 }

@@ -84,6 +84,8 @@ std::string ShownCell(std::string_view text) {
 }
 
 std::string ShownHostText(std::string_view path) {
+  // Printable ASCII is shown as it is: most paths are nothing else.
+  if (std::all_of(path.begin(), path.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) return std::string(path);
   std::string text;
   AppendShown(text, path, path.size());
   return text;

@@ -56,6 +56,17 @@ TEST(ShortWayNumbers, EveryQuarterInchAsTheGeneralFormattingGivesIt) {
   }
 }
 
+// Quarters of one to five whole digits, where the short way hands over at 100000, and of both
+// signs: the whole digits are placed by their count, and the small ones come from a table.
+TEST(ShortWayNumbers, QuartersOfEveryWholeDigitCount) {
+  for (int q = 0; q <= 4 * 100000 + 8; q += (q < 4 * 2000 || q > 4 * 99000) ? 1 : 97) {
+    for (const float v : {static_cast<float>(q) / 4, -static_cast<float>(q) / 4}) {
+      const std::string problem = Disagreement(v, false);
+      ASSERT_TRUE(problem.empty()) << problem;
+    }
+  }
+}
+
 // Compositions are stored as hundredths in single precision; their neighbours are what a
 // computation a hair off gives.
 TEST(ShortWayNumbers, EveryHundredthAndItsNeighboursAsTheGeneralFormattingGivesThem) {

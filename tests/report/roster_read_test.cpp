@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace report {
 namespace {
@@ -53,6 +57,82 @@ TEST(RosterReadTest, ComputedAsTheProgramLoads) {
   EXPECT_EQ(*read.records[0].composition, read.records[0].entry.composition);
   EXPECT_GT(*read.records[0].composition, 0);
   EXPECT_LT(*read.records[0].composition, 100);
+}
+
+struct Outcome {
+  int status = 0;
+  RosterRead read;
+  std::string err;
+};
+
+Outcome Read(const std::string& bytes, Sex sex) {
+  Outcome o;
+  std::ostringstream err;
+  o.status = ReadRosterBytes(bytes, sex, "X: ", o.read, err);
+  o.err = err.str();
+  return o;
+}
+
+// Empty when the two readings agree in every byte and bit.
+std::string Difference(const Outcome& a, const Outcome& b) {
+  if (a.status != b.status || a.err != b.err || a.read.warnings != b.read.warnings)
+    return "status, message or warnings: " + a.err + a.read.warnings + " | " + b.err + b.read.warnings;
+  if (a.read.records.size() != b.read.records.size()) return "record count";
+  for (size_t i = 0; i < a.read.records.size(); ++i) {
+    const RosterRecord& x = a.read.records[i];
+    const RosterRecord& y = b.read.records[i];
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    bool same = x.entry.name == y.entry.name && x.composition.has_value() == y.composition.has_value() &&
+                (!x.composition || bits(*x.composition) == bits(*y.composition));
+    for (const model::Field& f : model::ConstantsFor(a.read.sex).fields)
+      same = same && bits(x.entry.*f.member) == bits(y.entry.*f.member);
+    if (!same) return "record " + std::to_string(i + 1);
+  }
+  return {};
+}
+
+// Files of records in the saved shape mixed with shapes only the general reader takes (LF line
+// ends, blanks, signs, exponents, names without quotes), now and then cut short or with more than
+// a roster holds: read as they are, and with a blank before every record, which the general
+// reader passes over and the short way never takes, they come out the same.
+TEST(RosterReadTest, TheShortWayReadsFilesAsTheGeneralReaderDoes) {
+  std::mt19937 random(11);
+  const auto number = [&] {
+    const int quarters = std::uniform_int_distribution<int>(0, 4 * 120)(random);
+    std::string text = std::to_string(quarters / 4);
+    if (quarters % 4 != 0) text += std::string(".") + (quarters % 4 == 1 ? "25" : quarters % 4 == 2 ? "5" : "75");
+    switch (std::uniform_int_distribution<int>(0, 12)(random)) {
+      case 0: return "-" + text;
+      case 1: return text + "E0";
+      case 2: return "0" + text + "0";
+      case 3: return text + ".3";  // a second point: the general reader stops at it
+      default: return text;
+    }
+  };
+  for (int file = 0; file < 3000; ++file) {
+    const Sex sex = file % 2 == 0 ? Sex::male : Sex::female;
+    const size_t fields = model::ConstantsFor(sex).fields.size();
+    std::vector<std::string> records;
+    const int count = std::uniform_int_distribution<int>(0, file % 50 == 0 ? 101 : 30)(random);
+    for (int r = 0; r < count; ++r) {
+      const bool odd = std::uniform_int_distribution<int>(0, 4)(random) == 0;
+      std::string line = odd && r % 3 == 0 ? "NAME " + std::to_string(r) + " ," : "\"NAME " + std::to_string(r) + "\",";
+      for (size_t f = 0; f < fields; ++f) {
+        line += number();
+        line += f + 1 < fields ? (odd && r % 3 == 1 ? " , " : ",") : (odd && r % 3 == 2 ? "\n" : "\r\n");
+      }
+      records.push_back(line);
+    }
+    if (!records.empty() && std::uniform_int_distribution<int>(0, 9)(random) == 0)
+      records.back().resize(records.back().size() / 2);  // the file ends inside the record
+    std::string saved, blanks;
+    for (const std::string& line : records) {
+      saved += line;
+      blanks += " " + line;
+    }
+    const std::string problem = Difference(Read(saved, sex), Read(blanks, sex));
+    ASSERT_TRUE(problem.empty()) << testing::PrintToString(saved) << ": " << problem;
+  }
 }
 
 }  // namespace

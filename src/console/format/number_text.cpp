@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -339,34 +340,96 @@ void AppendFormatted(std::string& out, std::string_view picture, float value) {
   out += p.after;
 }
 
-void AppendRecordSingle(std::string& out, float value) {
-  const double magnitude = std::fabs(static_cast<double>(value));
+// What follows the whole digits for each count of hundredths: ".25", ".5", nothing for 0; four
+// bytes each, the fifth the length. One table copy instead of a branch per shape of decimals.
+constexpr std::array<std::array<char, 5>, 100> kCentsTexts = [] {
+  std::array<std::array<char, 5>, 100> t{};
+  for (int c = 1; c < 100; ++c) {
+    t[c] = {'.', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), 0, 3};
+    if (c % 10 == 0) t[c][4] = 2;
+  }
+  return t;
+}();
+
+// The texts of the quarters below 256 (every measurement and most weights), ready to copy: eight
+// bytes each and the length. "0" for zero, ".25" for a quarter.
+struct QuarterText {
+  std::array<char, 8> text;
+  uint8_t length;
+};
+constexpr int kQuarterTexts = 1024;
+constexpr std::array<QuarterText, kQuarterTexts> kQuarters = [] {
+  std::array<QuarterText, kQuarterTexts> t{};
+  for (int q = 0; q < kQuarterTexts; ++q) {
+    QuarterText& e = t[q];
+    const int whole = q / 4;
+    int n = 0;
+    if (whole >= 100) e.text[n++] = static_cast<char>('0' + whole / 100);
+    if (whole >= 10) e.text[n++] = static_cast<char>('0' + whole / 10 % 10);
+    if (whole >= 1 || q == 0) e.text[n++] = static_cast<char>('0' + whole % 10);
+    constexpr std::array<std::string_view, 4> kFractions{"", ".25", ".5", ".75"};
+    for (const char c : kFractions[q % 4]) e.text[n++] = c;
+    e.length = static_cast<uint8_t>(n);
+  }
+  return t;
+}();
+
+char* PutRecordSingle(char* at, float value) {
+  const float magnitude = std::fabs(value);
   // Quarter inches below 100000 and stored hundredths below 400: exact in hundredths, seven digits
-  // at most, so the fixed form without trailing zeros is the whole text.
-  uint64_t h = 0;
-  const double quarters = magnitude * 4;
-  if (magnitude < 100000 && static_cast<double>(static_cast<uint64_t>(quarters)) == quarters) {
-    h = static_cast<uint64_t>(quarters) * 25;
-  } else if (magnitude < 400 && static_cast<float>(RoundedHundredths(magnitude)) / 100.0f == std::fabs(value)) {
-    h = RoundedHundredths(magnitude);
+  // at most, so the fixed form without trailing zeros is the whole text. Four times a single is
+  // exact, so the quarters are tested in single precision.
+  uint32_t whole = 0;
+  uint32_t cents = 0;
+  const float quarters = magnitude * 4;
+  if (magnitude < 100000 && static_cast<float>(static_cast<int32_t>(quarters)) == quarters) {
+    const auto q = static_cast<uint32_t>(static_cast<int32_t>(quarters));
+    if (q < kQuarterTexts) {
+      *at = '-';
+      at += value < 0 && q != 0 ? 1 : 0;
+      std::memcpy(at, kQuarters[q].text.data(), 8);
+      return at + kQuarters[q].length;
+    }
+    whole = q / 4;
+    cents = q % 4 * 25;
+  } else if (magnitude < 400 &&
+             static_cast<float>(RoundedHundredths(static_cast<double>(magnitude))) / 100.0f == magnitude) {
+    const auto h = static_cast<uint32_t>(RoundedHundredths(static_cast<double>(magnitude)));
+    whole = h / 100;
+    cents = h % 100;
+  } else {
+    return nullptr;
+  }
+  if (whole == 0 && cents == 0) {  // zero, of either sign
+    *at = '0';
+    return at + 1;
+  }
+  *at = '-';
+  at += value < 0 ? 1 : 0;
+  // Five digits always, in text order in one word, shifted past the leading zeros (all of them
+  // below 1: ".25"); one eight-byte store that may run past the text, which the room allows.
+  // Each digit comes from `whole` itself, so that none waits for the one before.
+  const unsigned count = static_cast<unsigned>((whole >= 1) + (whole >= 10) + (whole >= 100) + (whole >= 1000) +
+                                               (whole >= 10000));
+  constexpr bool kLittle = std::endian::native == std::endian::little;
+  const uint32_t digits[5] = {whole / 10000, whole / 1000 % 10, whole / 100 % 10, whole / 10 % 10, whole % 10};
+  uint64_t word = 0;
+  for (int i = 0; i < 5; ++i) word |= static_cast<uint64_t>('0' + digits[i]) << (kLittle ? 8 * i : 8 * (7 - i));
+  word = kLittle ? word >> (8 * (5 - count)) : word << (8 * (5 - count));
+  std::memcpy(at, &word, 8);
+  at += count;
+  const std::array<char, 5>& text = kCentsTexts[cents];
+  std::memcpy(at, text.data(), 4);
+  return at + text[4];
+}
+
+void AppendRecordSingle(std::string& out, float value) {
+  char text[kRecordSingleRoom];
+  if (const char* end = PutRecordSingle(text, value)) {
+    out.append(text, static_cast<size_t>(end - text));
   } else {
     out += SingleText(value, false, kQuick);
-    return;
   }
-  if (h == 0) {  // zero, of either sign
-    out += '0';
-    return;
-  }
-  if (value < 0) out += '-';
-  char buf[32];
-  char* end = buf + sizeof buf;
-  char* p = end;
-  if (const uint64_t cents = h % 100; cents != 0) {
-    p = DigitsBefore(p, cents % 10 == 0 ? cents / 10 : cents, cents % 10 == 0 ? 1 : 2);
-    *--p = '.';
-  }
-  if (h >= 100) p = DigitsBefore(p, h / 100, 1);
-  out.append(p, static_cast<size_t>(end - p));
 }
 
 std::string IntegerText(long value) {

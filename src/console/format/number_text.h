@@ -1,5 +1,7 @@
 #pragma once
 // Numbers to text in the plain, record and picture forms, and text back to numbers.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,11 +24,22 @@ std::string FormatNumber(std::string_view picture, double value);
 // cover go through the general formatting.
 void AppendFormatted(std::string& out, std::string_view picture, float value);
 void AppendRecordSingle(std::string& out, float value);
+// The short way of AppendRecordSingle alone, written at `at` (room for kRecordSingleRoom bytes):
+// the end of what it wrote, or nullptr when the value needs the general formatting.
+inline constexpr size_t kRecordSingleRoom = 16;
+char* PutRecordSingle(char* at, float value);
 
 // Text to number: blanks inside are ignored, E or D exponents, &H hex and &O octal.
 double TextToNumber(std::string_view text);
 // The same, brought to the nearest single-precision value from the decimal text itself.
 float TextToSingle(std::string_view text);
+// TextToSingle of plain unsigned decimals ("40.75", "9", "007.1", ".5", "12."): at most nine
+// characters, digits and one point, the digits below 2^24 as an integer. nullopt for anything
+// else, which the general conversion takes.
+std::optional<float> PlainDecimalSingle(std::string_view text);
+// The same on the run of digits and points at `p`: its end, with its value in `value`; nullptr
+// when that run is no plain decimal.
+const char* ReadPlainDecimal(const char* p, const char* end, float& value);
 // Round half to even into a 16-bit integer; raises 6 outside -32768..32767.
 int ToInteger16(double value);
 

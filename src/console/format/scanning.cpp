@@ -276,6 +276,35 @@ float TextToSingle(std::string_view text) {
   return ScannedSingle(ScanNumber(text));
 }
 
+const char* ReadPlainDecimal(const char* p, const char* end, float& value) {
+  // The digits as an integer and a power of ten are both exact singles, so one division rounds
+  // the decimal to the nearest single as from_chars does, ties to even included.
+  static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
+  const char* const first = p;
+  uint32_t digits = 0;
+  for (; p != end && *p >= '0' && *p <= '9'; ++p) digits = digits * 10 + static_cast<uint32_t>(*p - '0');
+  size_t decimals = 0;
+  if (p != end && *p == '.') {
+    const char* const point = p;
+    for (++p; p != end && *p >= '0' && *p <= '9'; ++p) digits = digits * 10 + static_cast<uint32_t>(*p - '0');
+    decimals = static_cast<size_t>(p - point - 1);
+  }
+  const auto length = p - first;
+  // A second point, a lone point, more than nine characters or digits past 2^24 are not plain.
+  if ((p != end && *p == '.') || length == 0 || (length == 1 && *first == '.') || length > 9 ||
+      digits > (uint32_t{1} << 24))
+    return nullptr;
+  value = static_cast<float>(digits) / kPowers[decimals];
+  return p;
+}
+
+std::optional<float> PlainDecimalSingle(std::string_view text) {
+  float value = 0;
+  const char* const end = text.data() + text.size();
+  if (ReadPlainDecimal(text.data(), end, value) != end) return std::nullopt;
+  return value;
+}
+
 int ToInteger16(double value) {
   if (std::isnan(value)) Raise(err::kOverflow);
   const double r = RoundHalfEven(value);
