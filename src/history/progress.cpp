@@ -43,7 +43,6 @@ std::string_view TrimmedName(std::string_view name) {
   return name.substr(0, end);
 }
 
-
 constexpr float StudentEntry::*kColumns[] = {&StudentEntry::abdomen, &StudentEntry::neck,    &StudentEntry::height,
                                              &StudentEntry::weight,  &StudentEntry::hips,    &StudentEntry::forearm,
                                              &StudentEntry::wrist};
