@@ -115,7 +115,7 @@ std::string Csv(Database& db, const ProgressQuery& query) {
   return out.str();
 }
 
-// Where two reports part: the line number and both lines, rather than a megabyte of text.
+// Where two reports first differ: the line number and both lines, rather than a megabyte of text.
 std::string FirstDifference(const std::string& got, const std::string& want) {
   size_t at = 0, line = 1;
   while (at < got.size() && at < want.size() && got[at] == want[at]) {
