@@ -200,4 +200,15 @@ void Transaction::Commit() {
   open_ = false;
 }
 
+ReadTransaction::ReadTransaction(Database& db) : db_(db) {
+  if (!sqlite3_get_autocommit(db_.handle())) return;
+  db_.Exec("BEGIN");
+  open_ = true;
+}
+
+// Nothing was written: ending it only lets go of the read.
+ReadTransaction::~ReadTransaction() {
+  if (open_) sqlite3_exec(db_.handle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
 }  // namespace history

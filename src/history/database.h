@@ -66,6 +66,8 @@ class Statement {
   bool IsNull(int column) const;
   std::string Text(int column) const;  // text or blob bytes alike
   std::string_view View(int column) const;  // valid until the next Step
+  // For a loop over many rows that reads columns straight from SQLite.
+  sqlite3_stmt* handle() const { return stmt_; }
 
  private:
   Database& db_;
@@ -85,6 +87,20 @@ class Transaction {
  private:
   Database& db_;
   bool open_ = true;
+};
+
+// A read transaction (BEGIN, taking no lock until the first read): everything read inside it comes
+// from one state of the file while another run adds. A no-op inside a transaction already open.
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(Database& db);
+  ~ReadTransaction();
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  Database& db_;
+  bool open_ = false;
 };
 
 }  // namespace history

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -17,7 +18,7 @@ using model::StudentEntry;
 
 namespace {
 
-// "?3, ?4, ..." for the classes asked for, after the student's ?2.
+// "?3, ?4, ..." for the classes asked for, after the student's ?2 (?1 is free for the caller).
 std::string Where(const ProgressQuery& query, const char* classColumn, const char* keyColumn) {
   std::string where = " WHERE 1";
   if (!query.classes.empty()) {
@@ -36,27 +37,41 @@ void BindQuery(Statement& s, const ProgressQuery& query) {
 
 int Hundredths(float composition) { return static_cast<int>(std::lround(static_cast<double>(composition) * 100)); }
 
-std::string TrimmedName(std::string_view name) {
+std::string_view TrimmedName(std::string_view name) {
   size_t end = name.size();
   while (end > 0 && name[end - 1] == ' ') --end;
-  return std::string(name.substr(0, end));
+  return name.substr(0, end);
 }
-
-}  // namespace
-
-namespace {
 
 constexpr float StudentEntry::*kColumns[] = {&StudentEntry::abdomen, &StudentEntry::neck,    &StudentEntry::height,
                                              &StudentEntry::weight,  &StudentEntry::hips,    &StudentEntry::forearm,
                                              &StudentEntry::wrist};
 
-// One student's rows, put in date order, given their changes and handed on.
-void EmitStudent(std::vector<ProgressRow>& rows, const std::function<void(const ProgressRow&)>& row) {
-  std::sort(rows.begin(), rows.end(), [](const ProgressRow& a, const ProgressRow& b) { return a.date < b.date; });
+struct SessionDate {
+  std::string text;
+  int rank = 0;  // the date's place among all sessions' dates: compared instead of the text
+};
+
+// A measurements row as held, until its student's rows are put in date order.
+struct HeldRow {
+  const SessionDate* date = nullptr;
+  float values[std::size(kColumns)] = {};
+  std::optional<float> composition;
+};
+
+// One student's rows, put in date order, given their changes and handed on in `r`, whose
+// student cells are already set.
+void EmitStudent(std::vector<HeldRow>& rows, ProgressRow& r, const std::function<void(const ProgressRow&)>& row) {
+  std::sort(rows.begin(), rows.end(), [](const HeldRow& a, const HeldRow& b) { return a.date->rank < b.date->rank; });
   std::optional<int> previous;  // the last session's composition, when it was in range
   std::optional<int> first;     // the first session's, when it was in range
   for (size_t i = 0; i < rows.size(); ++i) {
-    ProgressRow& r = rows[i];
+    const HeldRow& held = rows[i];
+    r.date = held.date->text;
+    for (size_t c = 0; c < std::size(kColumns); ++c) r.entry.*kColumns[c] = held.values[c];
+    r.composition = held.composition;
+    r.entry.composition = r.composition.value_or(0);
+    r.inRange = r.composition && bodyfat::CompositionInRange(*r.composition);
     const std::optional<int> now = r.inRange ? std::optional(Hundredths(*r.composition)) : std::nullopt;
     if (i == 0) first = now;
     r.change = i > 0 && now && previous ? std::optional(*now - *previous) : std::nullopt;
@@ -70,81 +85,140 @@ void EmitStudent(std::vector<ProgressRow>& rows, const std::function<void(const 
 }  // namespace
 
 void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::function<void(const ProgressRow&)>& row) {
-  // Sessions are few: their dates are looked up here rather than joined for every row.
-  std::unordered_map<int64_t, std::string> dates;
-  for (Statement s(db, "SELECT id, date FROM sessions"); s.Step();) dates.emplace(s.Int(0), s.Text(1));
-  // Students in the order of their unique index, each one's rows together: nothing is sorted
-  // but a student's own few sessions.
-  const std::string sql =
-      "SELECT st.class, st.sex, st.id, st.name, m.session_id, m.abdomen, m.neck, m.height, m.weight, m.hips, "
-      "m.forearm, m.wrist, m.composition FROM students st CROSS JOIN measurements m ON m.student_id = st.id" +
-      Where(query, "st.class", "st.match_key") + " ORDER BY st.class, st.sex, st.match_key";
-  Statement s(db, sql.c_str());
-  BindQuery(s, query);
-  std::vector<ProgressRow> rows;
-  ProgressRow r;
-  while (s.Step()) {
-    const int64_t student = s.Int(2);
-    if (student != r.student) {
-      EmitStudent(rows, row);
-      r.className = s.Text(0);
-      r.sex = SexOfNumber(s.Int(1));
-      r.student = student;
-      r.name = TrimmedName(s.View(3));
-    }
-    r.date = dates[s.Int(4)];
-    for (size_t c = 0; c < std::size(kColumns); ++c) r.entry.*kColumns[c] = static_cast<float>(s.Real(static_cast<int>(c) + 5));
-    r.composition = s.IsNull(12) ? std::nullopt : std::optional(static_cast<float>(s.Real(12)));
-    r.entry.composition = r.composition.value_or(0);
-    r.inRange = r.composition && bodyfat::CompositionInRange(*r.composition);
-    rows.push_back(r);
+  const ReadTransaction snapshot(db);
+  // Sessions are few: their dates are looked up here rather than joined for every row, and
+  // ranked once so that a student's rows are sorted by a number.
+  std::unordered_map<int64_t, SessionDate> dates;
+  int rank = 0;
+  std::string last;
+  for (Statement s(db, "SELECT id, date FROM sessions ORDER BY date"); s.Step();) {
+    if (rank == 0 || s.View(1) != last) ++rank, last = s.View(1);
+    dates.emplace(s.Int(0), SessionDate{last, rank});
   }
-  EmitStudent(rows, row);
+  const SessionDate noDate;  // a row whose session is gone sorts first with no date, as it always has
+  // Students in the order of their unique index, each one's rows together: nothing is sorted
+  // but a student's own few sessions. The rows' walk reads only that index (the student's id is
+  // in it); each student's own cells come once from a second walk in the same order.
+  const std::string where = Where(query, "st.class", "st.match_key");
+  const std::string order = " ORDER BY st.class, st.sex, st.match_key";
+  Statement s(db, ("SELECT st.id, m.session_id, m.abdomen, m.neck, m.height, m.weight, m.hips, m.forearm, m.wrist, "
+                   "m.composition FROM students st CROSS JOIN measurements m ON m.student_id = st.id" +
+                   where + order)
+                      .c_str());
+  Statement students(db, ("SELECT st.id, st.class, st.sex, st.name FROM students st" + where + order).c_str());
+  BindQuery(s, query);
+  BindQuery(students, query);
+  std::vector<HeldRow> rows;
+  ProgressRow r;
+  sqlite3_stmt* const raw = s.handle();
+  while (s.Step()) {
+    const int64_t student = sqlite3_column_int64(raw, 0);
+    if (student != r.student) {
+      EmitStudent(rows, r, row);
+      // Students without rows are passed over; every student with rows is met on the way.
+      do {
+        if (!students.Step()) db.Fail(SQLITE_CORRUPT);
+      } while (students.Int(0) != student);
+      r.className = students.View(1);
+      r.sex = SexOfNumber(students.Int(2));
+      r.student = student;
+      r.name = TrimmedName(students.View(3));
+    }
+    HeldRow& held = rows.emplace_back();
+    const auto date = dates.find(sqlite3_column_int64(raw, 1));
+    held.date = date == dates.end() ? &noDate : &date->second;
+    for (size_t c = 0; c < std::size(kColumns); ++c)
+      held.values[c] = static_cast<float>(sqlite3_column_double(raw, static_cast<int>(c) + 2));
+    if (sqlite3_column_type(raw, 9) != SQLITE_NULL) held.composition = static_cast<float>(sqlite3_column_double(raw, 9));
+  }
+  EmitStudent(rows, r, row);
 }
 
 std::vector<model::Sex> SexesPresent(Database& db, const ProgressQuery& query) {
-  const std::string sql = "SELECT DISTINCT st.sex FROM students st" + Where(query, "st.class", "st.match_key") +
-                          " AND EXISTS (SELECT 1 FROM measurements m WHERE m.student_id = st.id) ORDER BY st.sex";
+  // One student with a row is enough: the walk stops at the first, where a DISTINCT over all
+  // students would look up every one's rows.
+  const std::string sql = "SELECT 1 FROM students st" + Where(query, "st.class", "st.match_key") +
+                          " AND st.sex = ?1 AND EXISTS (SELECT 1 FROM measurements m WHERE m.student_id = st.id) LIMIT 1";
   Statement s(db, sql.c_str());
-  BindQuery(s, query);
   std::vector<model::Sex> sexes;
-  while (s.Step()) sexes.push_back(SexOfNumber(s.Int(0)));
+  for (const model::Sex sex : {model::Sex::male, model::Sex::female}) {
+    BindQuery(s, query);
+    s.Bind(1, int64_t{SexNumber(sex)});
+    if (s.Step()) sexes.push_back(sex);
+    s.Reset();
+  }
   return sexes;
 }
 
-void AppendRecordNumber(std::string& out, float value) {
-  const double scaled = static_cast<double>(value) * 100;
+namespace {
+
+char* PutDigits(char* at, unsigned long value) {
+  char reversed[20];
+  int count = 0;
+  do reversed[count++] = static_cast<char>('0' + value % 10);
+  while ((value /= 10) != 0);
+  while (count > 0) *at++ = reversed[--count];
+  return at;
+}
+
+}  // namespace
+
+char* WriteQuickRecordNumber(char* at, float value) {
+  const double quarters = static_cast<double>(value) * 4;  // exact
   // Below a million hundredths the value has at most six digits: its shortest seven-digit
   // text is the hundredths themselves whenever they give back the same single.
-  if (std::fabs(scaled) < 1e6) {
-    const long n = std::lround(scaled);
-    if (static_cast<float>(static_cast<double>(n) / 100) == value) {
-      if (n == 0) {
-        out += '0';
-        return;
-      }
-      if (n < 0) out += '-';
-      const long magnitude = std::labs(n);
-      if (magnitude >= 100) out += std::to_string(magnitude / 100);
-      const long cents = magnitude % 100;
-      if (cents != 0) {
-        out += '.';
-        out += static_cast<char>('0' + cents / 10);
-        if (cents % 10 != 0) out += static_cast<char>('0' + cents % 10);
-      }
-      return;
-    }
+  if (!(std::fabs(quarters) < 4e4)) return nullptr;
+  long n;
+  if (const long q = static_cast<long>(quarters); static_cast<double>(q) == quarters) {
+    n = q * 25;  // a whole number of quarters is its hundredths exactly: nothing to check
+  } else {
+    const double scaled = static_cast<double>(value) * 100;
+    // Half away from zero as lround, without its call; the check is what proves the digits.
+    n = static_cast<long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    if (static_cast<float>(static_cast<double>(n) / 100) != value) return nullptr;
   }
-  out += console::RecordNumberText(console::Value(value));
+  if (n == 0) {
+    *at++ = '0';
+    return at;
+  }
+  if (n < 0) {
+    *at++ = '-';
+    n = -n;
+  }
+  // No zero before the point, as the record has it: ".5".
+  if (n >= 100) at = PutDigits(at, static_cast<unsigned long>(n / 100));
+  if (const long cents = n % 100; cents != 0) {
+    *at++ = '.';
+    *at++ = static_cast<char>('0' + cents / 10);
+    if (cents % 10 != 0) *at++ = static_cast<char>('0' + cents % 10);
+  }
+  return at;
+}
+
+void AppendRecordNumber(std::string& out, float value) {
+  char text[kQuickNumberRoom];
+  if (const char* end = WriteQuickRecordNumber(text, value)) out.append(text, static_cast<size_t>(end - text));
+  else out += console::RecordNumberText(console::Value(value));
+}
+
+char* WriteChangeText(char* at, int hundredths) {
+  if (hundredths != 0) *at++ = hundredths > 0 ? '+' : '-';
+  const unsigned long magnitude = static_cast<unsigned long>(std::labs(hundredths));
+  at = PutDigits(at, magnitude / 100);
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *at++ = static_cast<char>('0' + magnitude % 10);
+  return at;
+}
+
+void AppendChangeText(std::string& out, int hundredths) {
+  char text[kQuickNumberRoom];
+  out.append(text, static_cast<size_t>(WriteChangeText(text, hundredths) - text));
 }
 
 std::string ChangeText(int hundredths) {
-  const int magnitude = std::abs(hundredths);
-  std::string text = hundredths > 0 ? "+" : hundredths < 0 ? "-" : "";
-  text += std::to_string(magnitude / 100);
-  text += '.';
-  text += static_cast<char>('0' + magnitude % 100 / 10);
-  text += static_cast<char>('0' + magnitude % 10);
+  std::string text;
+  AppendChangeText(text, hundredths);
   return text;
 }
 

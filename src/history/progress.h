@@ -1,6 +1,7 @@
 #pragma once
 // Each student's sessions in date order with the change in composition since the one before
 // and since the first: what the progress report, the family pages and the export are made of.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -42,7 +43,16 @@ std::vector<model::Sex> SexesPresent(Database& db, const ProgressQuery& query);
 // take most of a large report's time.
 void AppendRecordNumber(std::string& out, float value);
 
+// The room a quick number or a change takes at most where it is written.
+inline constexpr size_t kQuickNumberRoom = 16;
+// The same text written at `at` for a value of whole hundredths below a million of them (every
+// measurement and composition): the end of the text, or null when the value needs the general
+// conversion.
+char* WriteQuickRecordNumber(char* at, float value);
+
 // A change as the reports print it: "+1.25", "-0.5" gives "-0.50", no change "0.00".
 std::string ChangeText(int hundredths);
+void AppendChangeText(std::string& out, int hundredths);  // the same, appended
+char* WriteChangeText(char* at, int hundredths);          // written at `at`; its end
 
 }  // namespace history

@@ -1,8 +1,12 @@
 #include "history/progress_report.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/format/number_text.h"
@@ -17,25 +21,43 @@ using model::Field;
 
 namespace {
 
-// Output goes out in large pieces: a million rows are written as fast as they are made.
-class Chunked {
+// Output goes out in large blocks: a million rows are written as fast as they are made. A row's
+// cells are written in place wherever their size is bounded.
+class Blocks {
  public:
-  explicit Chunked(std::ostream& out) : out_(out) { text.reserve(kSize + 4096); }
-  ~Chunked() { Flush(); }
-  Chunked(const Chunked&) = delete;
-  Chunked& operator=(const Chunked&) = delete;
-  void MaybeFlush() {
-    if (text.size() >= kSize) Flush();
+  explicit Blocks(std::ostream& out) : out_(out), block_(std::make_unique<char[]>(kSize)), at_(block_.get()) {}
+  ~Blocks() { Flush(); }
+  Blocks(const Blocks&) = delete;
+  Blocks& operator=(const Blocks&) = delete;
+
+  void Put(std::string_view text) {
+    if (text.size() > Free()) {
+      Flush();
+      if (text.size() > kSize) {
+        out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return;
+      }
+    }
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
   }
-  void Flush() {
-    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    text.clear();
+  // At least `size` bytes (far less than a block) to write at; Wrote(end) takes what was written.
+  char* Room(size_t size) {
+    if (Free() < size) Flush();
+    return at_;
   }
-  std::string text;
+  void Wrote(char* end) { at_ = end; }
 
  private:
   static constexpr size_t kSize = 1 << 20;
+  size_t Free() const { return kSize - static_cast<size_t>(at_ - block_.get()); }
+  void Flush() {
+    out_.write(block_.get(), at_ - block_.get());
+    at_ = block_.get();
+  }
   std::ostream& out_;
+  std::unique_ptr<char[]> block_;
+  char* at_;
 };
 
 std::string Number(float value) { return console::RecordNumberText(console::Value(value)); }
@@ -56,15 +78,31 @@ std::string Padded(std::string text, size_t width) {
 std::string CompositionText(const ProgressRow& row) { return row.composition ? Number(*row.composition) : ""; }
 
 void WriteProgressCsv(Database& db, const ProgressQuery& query, std::ostream& out) {
+  const ReadTransaction snapshot(db);  // the header's columns and the rows from one state of the file
   const std::vector<Field> columns = report::MeasurementColumns(SexesPresent(db, query));
-  Chunked chunk(out);
-  std::string& text = chunk.text;
-  text += "class,sex,student,date";
-  for (const Field& field : columns) text += "," + std::string(field.name);
-  text += ",composition,change,change_since_first,in_range\n";
+  // Which columns each sex fills, looked up once rather than per row.
+  std::vector<bool> measured[2];
+  for (const model::Sex sex : {model::Sex::male, model::Sex::female}) {
+    for (const Field& field : columns) measured[SexNumber(sex)].push_back(Measures(sex, field));
+  }
+  Blocks blocks(out);
+  std::string header = "class,sex,student,date";
+  for (const Field& field : columns) header += "," + std::string(field.name);
+  header += ",composition,change,change_since_first,in_range\n";
+  blocks.Put(header);
   // The first cells are the same for all of a student's rows: made once.
   std::string who;
   int64_t student = 0;
+  // After the date each cell takes at most a comma and a quick number: the columns, the
+  // composition and the two changes, then ",yes" and the line's end.
+  const size_t rowRoom = (columns.size() + 3) * (1 + kQuickNumberRoom) + 5;
+  // A number written in place; one that needs the general conversion is put as text.
+  const auto number = [&](char* at, float value) {
+    if (char* end = WriteQuickRecordNumber(at, value)) return end;
+    blocks.Wrote(at);
+    blocks.Put(console::RecordNumberText(console::Value(value)));
+    return blocks.Room(rowRoom);
+  };
   ForEachProgressRow(db, query, [&](const ProgressRow& row) {
     if (row.student != student) {
       student = row.student;
@@ -74,26 +112,30 @@ void WriteProgressCsv(Database& db, const ProgressQuery& query, std::ostream& ou
       report::AppendCsvText(who, row.name, report::TextOrigin::roster);
       who += ',';
     }
-    text += who;
-    text += row.date;
-    for (const Field& field : columns) {
-      text += ',';
-      if (Measures(row.sex, field)) AppendRecordNumber(text, row.entry.*field.member);
+    blocks.Put(who);
+    blocks.Put(row.date);
+    char* at = blocks.Room(rowRoom);
+    const std::vector<bool>& fills = measured[SexNumber(row.sex)];
+    for (size_t c = 0; c < columns.size(); ++c) {
+      *at++ = ',';
+      if (fills[c]) at = number(at, row.entry.*columns[c].member);
     }
-    text += ',';
-    if (row.composition) AppendRecordNumber(text, *row.composition);
-    text += ',';
-    if (row.change) text += ChangeText(*row.change);
-    text += ',';
-    if (row.sinceFirst) text += ChangeText(*row.sinceFirst);
-    text += row.inRange ? ",yes\n" : ",no\n";
-    chunk.MaybeFlush();
+    *at++ = ',';
+    if (row.composition) at = number(at, *row.composition);
+    *at++ = ',';
+    if (row.change) at = WriteChangeText(at, *row.change);
+    *at++ = ',';
+    if (row.sinceFirst) at = WriteChangeText(at, *row.sinceFirst);
+    const std::string_view end = row.inRange ? ",yes\n" : ",no\n";
+    at = std::copy(end.begin(), end.end(), at);
+    blocks.Wrote(at);
   });
 }
 
 void WriteProgressText(Database& db, const ProgressQuery& query, std::ostream& out) {
-  Chunked chunk(out);
-  std::string& text = chunk.text;
+  const ReadTransaction snapshot(db);
+  Blocks blocks(out);
+  std::string text;  // a row, with the headings before it
   std::string group;
   int64_t student = 0;
   ForEachProgressRow(db, query, [&](const ProgressRow& row) {
@@ -117,7 +159,8 @@ void WriteProgressText(Database& db, const ProgressQuery& query, std::ostream& o
     if (!row.inRange) text += "  out of range";
     while (text.back() == ' ') text.pop_back();
     text += '\n';
-    chunk.MaybeFlush();
+    blocks.Put(text);
+    text.clear();
   });
 }
 
