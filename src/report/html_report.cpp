@@ -124,13 +124,11 @@ void PutTable(PageWriter& out, const RosterRead& read) {
     PutInteger(out, static_cast<long>(i + 1));
     out << "</td><td class=\"name\">"sv;
     PutName(out, r.entry.name);
-    out << "</td>"sv;
+    out << "</td><td class=\"num\">"sv;
     for (const Field& c : columns) {
-      out << "<td class=\"num\">"sv;
       PutMeasurement(out, c, r.entry.*c.member);
-      out << "</td>"sv;
+      out << "</td><td class=\"num\">"sv;
     }
-    out << "<td class=\"num\">"sv;
     if (r.composition) {
       PutHundredths(out, *r.composition);
     } else {
