@@ -115,9 +115,8 @@ void PutNumber(PageWriter& out, double value, int decimals) {
   const auto single = [value] { return static_cast<double>(static_cast<float>(value)) == value; };
   const double magnitude = std::fabs(value);
   if (decimals == 2 && value > -99.99 && value < 999.99 && single()) {
-    // The picture "###.##": hundredths rounded half away from zero (times 100 plus one half is
-    // exact enough in a double at this size), the zero before the point kept, "-0.00" for a
-    // negative value that rounds to nothing, as the picture shows it.
+    // The picture "###.##" by its own short way's arithmetic: hundredths rounded half away from
+    // zero, the zero before the point kept, "-0.00" for a negative value that rounds to nothing.
     PutSmallHundredths(out, value < 0, static_cast<uint32_t>(magnitude * 100 + 0.5));
   } else if (decimals == 0 && magnitude < 1e7 && single()) {
     // A weight: whole pounds, halves away from zero; "-0" for a small negative value.
