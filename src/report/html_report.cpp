@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <string_view>
 
@@ -107,34 +108,59 @@ figcaption { font-size: 9pt; margin-top: 2pt; }
 }
 )";
 
+// `text` at `at`, which has room for it; the end of it.
+char* Copy(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// The start of a row up to its name: the row's class, the number and their markup.
+constexpr size_t kRowRoom = 96;
+
 void PutTable(PageWriter& out, const RosterRead& read) {
   const std::span<const Field> columns = model::ConstantsFor(read.sex).fields;
   out << "<table class=\"students\">\n<thead><tr><th>No.</th><th>Name</th>"sv;
   for (const Field& c : columns) out << "<th>"sv << c.label << "</th>"sv;
   out << "<th>Composition</th><th>Note</th></tr></thead>\n<tbody>\n"sv;
+  // Room for the cells after the name: each number and its markup, the note and the row's end.
+  const size_t cellsRoom = (columns.size() + 1) * (kShortMost + 24) + 64;
   for (size_t i = 0; i < read.records.size(); ++i) {
     const RosterRecord& r = read.records[i];
-    std::string_view note;
+    std::string_view note = ""sv;  // never a view of nothing: it is copied below
     if (!r.composition) {
       note = "cannot be computed"sv;
     } else if (!bodyfat::CompositionInRange(*r.composition)) {
       note = "OUT OF RANGE"sv;
     }
-    out << (note.empty() ? "<tr>"sv : "<tr class=\"out\">"sv) << "<td class=\"num\">"sv;
-    PutInteger(out, static_cast<long>(i + 1));
-    out << "</td><td class=\"name\">"sv;
+    // The cells go in at a place of their own, room made once for the markup and the short
+    // ways' numbers; the name and any number that needs the general way go through the writer.
+    char* at = out.Room(kRowRoom);
+    at = Copy(at, note.empty() ? "<tr><td class=\"num\">"sv : "<tr class=\"out\"><td class=\"num\">"sv);
+    at = IntegerAt(at, static_cast<long>(i + 1));
+    out.Wrote(Copy(at, "</td><td class=\"name\">"sv));
     PutName(out, r.entry.name);
-    out << "</td><td class=\"num\">"sv;
+    at = Copy(out.Room(cellsRoom), "</td><td class=\"num\">"sv);
+    const auto number = [&out, &at, cellsRoom](double value, int decimals) {
+      if (char* const end = ShortNumberAt(at, value, decimals)) {
+        at = end;
+      } else {
+        out.Wrote(at);
+        PutNumber(out, value, decimals);
+        at = out.Room(cellsRoom);
+      }
+    };
     for (const Field& c : columns) {
-      PutMeasurement(out, c, r.entry.*c.member);
-      out << "</td><td class=\"num\">"sv;
+      number(r.entry.*c.member, c.rounding == model::Rounding::wholePound ? 0 : 2);
+      at = Copy(at, "</td><td class=\"num\">"sv);
     }
     if (r.composition) {
-      PutHundredths(out, *r.composition);
+      number(*r.composition, 2);
     } else {
-      out << "&#8212;"sv;
+      at = Copy(at, "&#8212;"sv);
     }
-    out << "</td><td class=\"note\">"sv << note << "</td></tr>\n"sv;
+    at = Copy(at, "</td><td class=\"note\">"sv);
+    at = Copy(at, note);
+    out.Wrote(Copy(at, "</td></tr>\n"sv));
   }
   out << "</tbody>\n</table>\n"sv
       << "<p class=\"units\">Circumferences and heights in inches, weight in pounds, composition in "

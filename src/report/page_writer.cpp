@@ -43,11 +43,10 @@ int DigitCount(uint64_t value) {
 }
 
 // A minus when `negative`, the whole part, then `places` (0 to 2) digits of `fraction` after a
-// point.
-void PutFixed(PageWriter& out, bool negative, uint64_t whole, uint64_t fraction, int places) {
+// point, at `at`; the end of it.
+char* FixedAt(char* at, bool negative, uint64_t whole, uint64_t fraction, int places) {
   const size_t size = (negative ? 1 : 0) + static_cast<size_t>(DigitCount(whole)) +
                       (places > 0 ? static_cast<size_t>(places) + 1 : 0);
-  char* const at = out.Room(size);
   char* p = at + size;
   if (places == 2) {
     p -= 2;
@@ -59,13 +58,16 @@ void PutFixed(PageWriter& out, bool negative, uint64_t whole, uint64_t fraction,
   }
   p = DigitsBefore(p, whole);
   if (negative) *--p = '-';
-  out.Wrote(at + size);
+  return at + size;
+}
+
+void PutFixed(PageWriter& out, bool negative, uint64_t whole, uint64_t fraction, int places) {
+  out.Wrote(FixedAt(out.Room(kShortMost), negative, whole, fraction, places));
 }
 
 // A minus when `negative`, then hundredths below 100000 as whole.cents: every usual
 // measurement and composition.
-void PutSmallHundredths(PageWriter& out, bool negative, uint32_t hundredths) {
-  char* at = out.Room(8);
+char* SmallHundredthsAt(char* at, bool negative, uint32_t hundredths) {
   *at = '-';
   at += negative ? 1 : 0;
   const uint32_t whole = hundredths / 100;
@@ -81,7 +83,7 @@ void PutSmallHundredths(PageWriter& out, bool negative, uint32_t hundredths) {
   }
   *at++ = '.';
   std::memcpy(at, kPairs + 2 * (hundredths % 100), 2);
-  out.Wrote(at + 2);
+  return at + 2;
 }
 
 void PutGeneral(PageWriter& out, double value, int decimals) {
@@ -103,24 +105,34 @@ void PageWriter::Grow(size_t n) {
   end_ = page_.data() + page_.size();
 }
 
-void PutInteger(PageWriter& out, long value) {
+char* IntegerAt(char* at, long value) {
   // Through unsigned so the most negative value keeps its digits.
   const bool negative = value < 0;
   const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  PutFixed(out, negative, magnitude, 0, 0);
+  return FixedAt(at, negative, magnitude, 0, 0);
 }
 
-void PutNumber(PageWriter& out, double value, int decimals) {
+void PutInteger(PageWriter& out, long value) { out.Wrote(IntegerAt(out.Room(kShortMost), value)); }
+
+char* ShortNumberAt(char* at, double value, int decimals) {
   // Only a value in a single's range is brought to a single.
   const auto single = [value] { return static_cast<double>(static_cast<float>(value)) == value; };
   const double magnitude = std::fabs(value);
   if (decimals == 2 && value > -99.99 && value < 999.99 && single()) {
     // The picture "###.##" by its own short way's arithmetic: hundredths rounded half away from
     // zero, the zero before the point kept, "-0.00" for a negative value that rounds to nothing.
-    PutSmallHundredths(out, value < 0, static_cast<uint32_t>(magnitude * 100 + 0.5));
-  } else if (decimals == 0 && magnitude < 1e7 && single()) {
+    return SmallHundredthsAt(at, value < 0, static_cast<uint32_t>(magnitude * 100 + 0.5));
+  }
+  if (decimals == 0 && magnitude < 1e7 && single()) {
     // A weight: whole pounds, halves away from zero; "-0" for a small negative value.
-    PutFixed(out, value < 0, static_cast<uint64_t>(magnitude + 0.5), 0, 0);
+    return FixedAt(at, value < 0, static_cast<uint64_t>(magnitude + 0.5), 0, 0);
+  }
+  return nullptr;
+}
+
+void PutNumber(PageWriter& out, double value, int decimals) {
+  if (char* const end = ShortNumberAt(out.Room(kShortMost), value, decimals)) {
+    out.Wrote(end);
   } else {
     PutGeneral(out, value, decimals);
   }

@@ -47,13 +47,20 @@ class PageWriter {
 // The page's numbers, each the same bytes as its general formatting (noted at each) and most
 // of them written straight from their digits.
 
+// The short ways below also write at a place of the caller's with room for kShortMost bytes,
+// and give the end of what they wrote.
+inline constexpr size_t kShortMost = 24;
+
 // A whole number as std::to_string gives it.
 void PutInteger(PageWriter& out, long value);
+char* IntegerAt(char* at, long value);
 // As the printout's picture shows a value rounded to `decimals` places (0 or 2), halves away
 // from zero, with as many whole digits as it needs and no leading blank: the short way for a
 // single inside "###.##" (two places) or below ten million (none), else console::FormatNumber
 // through a picture wider than any single.
 void PutNumber(PageWriter& out, double value, int decimals);
+// PutNumber's short way: nullptr, and nothing written, for a value that needs the general one.
+char* ShortNumberAt(char* at, double value, int decimals);
 // As std::to_chars gives `value` to two places (ties to even), trailing zeros and a bare point
 // dropped: the chart's coordinates.
 void PutChartNumber(PageWriter& out, double value);
