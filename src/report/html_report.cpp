@@ -8,7 +8,6 @@
 
 #include "bodyfat/composition.h"
 #include "console/format/cp437.h"
-#include "console/format/number_text.h"
 #include "report/listing_text.h"
 #include "report/page_writer.h"
 #include "report/shown_text.h"
