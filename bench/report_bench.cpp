@@ -1,5 +1,5 @@
 // The batch report in-process: a roster file of 100 students read, computed and printed, per
-// pass; the figure is records a second.
+// pass; the figure is records a second. The HTML writer alone on a class already read.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -10,6 +10,8 @@
 #include <string>
 
 #include "cli/report.h"
+#include "report/html_report.h"
+#include "report/roster_read.h"
 
 namespace {
 
@@ -51,9 +53,38 @@ void BM_ReportFemaleCsv(benchmark::State& state) { Report(state, false, "csv"); 
 void BM_ReportMaleText(benchmark::State& state) { Report(state, true, "text"); }
 void BM_ReportFemaleText(benchmark::State& state) { Report(state, false, "text"); }
 
+// One class's section of the page (table, summary, chart) from a roster already read, so that
+// the figure is the writing alone.
+void HtmlClass(benchmark::State& state, bool male) {
+  const fs::path file = RosterFile(male);
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove(file);
+  report::RosterRead read;
+  std::ostringstream err;
+  if (report::ReadRosterBytes(bytes, male ? model::Sex::male : model::Sex::female, "", read, err) != 0) {
+    state.SkipWithError("the roster did not read");
+    return;
+  }
+  const report::HtmlClass c{male ? "CLASS.MAL" : "CLASS.FML", &read, "1990-04-15"};
+  std::string html;
+  for (auto _ : state) {
+    html.clear();
+    report::AppendHtmlClass(html, c, "1990-04-16", "");
+    benchmark::DoNotOptimize(html.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(read.records.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(html.size()));
+}
+
+void BM_HtmlClassMale(benchmark::State& state) { HtmlClass(state, true); }
+void BM_HtmlClassFemale(benchmark::State& state) { HtmlClass(state, false); }
+
 BENCHMARK(BM_ReportMaleCsv);
 BENCHMARK(BM_ReportFemaleCsv);
 BENCHMARK(BM_ReportMaleText);
 BENCHMARK(BM_ReportFemaleText);
+BENCHMARK(BM_HtmlClassMale);
+BENCHMARK(BM_HtmlClassFemale);
 
 }  // namespace

@@ -1,16 +1,15 @@
 #include "report/html_report.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <numeric>
 #include <string_view>
 
 #include "bodyfat/composition.h"
 #include "console/format/cp437.h"
-#include "console/format/number_text.h"
 #include "report/listing_text.h"
+#include "report/page_writer.h"
 #include "report/shown_text.h"
 
 namespace report {
@@ -20,8 +19,19 @@ using model::Sex;
 
 namespace {
 
+using namespace std::string_view_literals;
+
+// Printable ASCII without markup characters stands for itself, on the page as on the screen.
+bool Plain(std::string_view text) {
+  for (const char c : text) {
+    if (c < 0x20 || c >= 0x7F || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') return false;
+  }
+  return true;
+}
+
 // Text for the page: markup characters escaped, control bytes as their pictures.
 std::string Escaped(std::string_view text) {
+  if (Plain(text)) return std::string(text);
   std::string out;
   for (const char c : ShownHostText(text)) {
     switch (c) {
@@ -36,39 +46,34 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
-// A roster name is code page 437: every byte as the letter the PC shows, then escaped.
-std::string NameHtml(std::string name) {
-  name.erase(name.find_last_not_of(' ') + 1);
-  // Printable ASCII without markup characters stands for itself.
-  if (std::all_of(name.begin(), name.end(),
-                  [](char c) { return c >= 0x20 && c < 0x7F && std::string_view("&<>\"'").find(c) == std::string_view::npos; }))
-    return name;
-  return Escaped(ScreenText(name));
+void PutEscaped(PageWriter& out, std::string_view text) {
+  if (Plain(text)) {
+    out << text;
+  } else {
+    out << Escaped(text);
+  }
 }
 
-// As the printout shows a measurement, rounded to `decimals` places, but with as many digits as
-// the value needs: the printer's "%" for a value too wide for its field means nothing on a page.
-std::string Number(double value, int decimals = 2) {
-  std::string text;
-  // A single that "###.##" holds (every usual measurement) the short way; anything else through
-  // a picture wider than any single-precision value.
-  if (decimals == 2 && value > -99.99 && value < 999.99 && static_cast<double>(static_cast<float>(value)) == value) {
-    console::AppendFormatted(text, "###.##", static_cast<float>(value));
+// A roster name is code page 437: every byte as the letter the PC shows, then escaped; trailing
+// blanks dropped.
+void PutName(PageWriter& out, std::string_view name) {
+  const size_t last = name.find_last_not_of(' ');
+  name = last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
+  if (Plain(name)) {
+    out << name;
   } else {
-    std::string picture(41, '#');
-    if (decimals > 0) picture += "." + std::string(static_cast<size_t>(decimals), '#');
-    text = console::FormatNumber(picture, value);
+    out << Escaped(ScreenText(name));
   }
-  text.erase(0, text.find_first_not_of(' '));
-  return text;
 }
+
+// As the printout shows a measurement, rounded to two places, but with as many digits as the
+// value needs: the printer's "%" for a value too wide for its field means nothing on a page.
+void PutHundredths(PageWriter& out, double value) { PutNumber(out, value, 2); }
 
 // A weight in whole pounds, as typed entry keeps it; the other measurements to hundredths.
-std::string Measurement(const Field& field, float value) {
-  return Number(value, field.rounding == model::Rounding::wholePound ? 0 : 2);
+void PutMeasurement(PageWriter& out, const Field& field, float value) {
+  PutNumber(out, value, field.rounding == model::Rounding::wholePound ? 0 : 2);
 }
-
-std::string Integer(long value) { return std::to_string(value); }
 
 constexpr std::string_view kStyle = R"(
 @page { margin: 15mm; }
@@ -102,51 +107,94 @@ figcaption { font-size: 9pt; margin-top: 2pt; }
 }
 )";
 
-void AppendTable(std::string& html, const RosterRead& read) {
-  const std::span<const Field> columns = model::ConstantsFor(read.sex).fields;
-  html += "<table class=\"students\">\n<thead><tr><th>No.</th><th>Name</th>";
-  for (const Field& c : columns) html += "<th>" + std::string(c.label) + "</th>";
-  html += "<th>Composition</th><th>Note</th></tr></thead>\n<tbody>\n";
-  for (size_t i = 0; i < read.records.size(); ++i) {
-    const RosterRecord& r = read.records[i];
-    std::string note;
-    if (!r.composition) {
-      note = "cannot be computed";
-    } else if (!bodyfat::CompositionInRange(*r.composition)) {
-      note = "OUT OF RANGE";
-    }
-    html += note.empty() ? "<tr>" : "<tr class=\"out\">";
-    html += "<td class=\"num\">" + Integer(static_cast<long>(i + 1)) + "</td>";
-    html += "<td class=\"name\">" + NameHtml(r.entry.name) + "</td>";
-    for (const Field& c : columns) html += "<td class=\"num\">" + Measurement(c, r.entry.*c.member) + "</td>";
-    html += "<td class=\"num\">" + (r.composition ? Number(*r.composition) : std::string("&#8212;")) + "</td>";
-    html += "<td class=\"note\">" + note + "</td></tr>\n";
-  }
-  html += "</tbody>\n</table>\n";
-  html += "<p class=\"units\">Circumferences and heights in inches, weight in pounds, composition in "
-          "per cent body fat.</p>\n";
+// `text` at `at`, which has room for it; the end of it.
+char* Copy(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
 }
 
-void AppendSummary(std::string& html, const ClassSummary& s) {
-  html += "<h2>Summary</h2>\n<table class=\"summary\">\n";
-  auto row = [&html](std::string_view label, const std::string& value) {
-    html += "<tr><th>" + std::string(label) + "</th><td class=\"num\">" + value + "</td></tr>\n";
-  };
-  row("Students", Integer(s.students));
-  row("Compositions in range", Integer(static_cast<long>(s.inRange.size())));
-  if (s.outOfRange + s.notComputed > 0)
-    row("Out of range or not computed (left out below)", Integer(s.outOfRange + s.notComputed));
-  if (!s.inRange.empty()) {
-    row("Mean", Number(s.mean));
-    row("Median", Number(s.median));
-    row("Lowest", Number(s.inRange.front()));
-    row("Highest", Number(s.inRange.back()));
+// The start of a row up to its name: the row's class, the number and their markup.
+constexpr size_t kRowRoom = 96;
+
+void PutTable(PageWriter& out, const RosterRead& read) {
+  const std::span<const Field> columns = model::ConstantsFor(read.sex).fields;
+  out << "<table class=\"students\">\n<thead><tr><th>No.</th><th>Name</th>"sv;
+  for (const Field& c : columns) out << "<th>"sv << c.label << "</th>"sv;
+  out << "<th>Composition</th><th>Note</th></tr></thead>\n<tbody>\n"sv;
+  // Room for the cells after the name: each number and its markup, the note and the row's end.
+  const size_t cellsRoom = (columns.size() + 1) * (kShortMost + 24) + 64;
+  for (size_t i = 0; i < read.records.size(); ++i) {
+    const RosterRecord& r = read.records[i];
+    std::string_view note = ""sv;  // never a view of nothing: it is copied below
+    if (!r.composition) {
+      note = "cannot be computed"sv;
+    } else if (!bodyfat::CompositionInRange(*r.composition)) {
+      note = "OUT OF RANGE"sv;
+    }
+    // The cells go in at a place of their own, room made once for the markup and the short
+    // ways' numbers; the name and any number that needs the general way go through the writer.
+    char* at = out.Room(kRowRoom);
+    at = Copy(at, note.empty() ? "<tr><td class=\"num\">"sv : "<tr class=\"out\"><td class=\"num\">"sv);
+    at = IntegerAt(at, static_cast<long>(i + 1));
+    out.Wrote(Copy(at, "</td><td class=\"name\">"sv));
+    PutName(out, r.entry.name);
+    at = Copy(out.Room(cellsRoom), "</td><td class=\"num\">"sv);
+    const auto number = [&out, &at, cellsRoom](double value, int decimals) {
+      if (char* const end = ShortNumberAt(at, value, decimals)) {
+        at = end;
+      } else {
+        out.Wrote(at);
+        PutNumber(out, value, decimals);
+        at = out.Room(cellsRoom);
+      }
+    };
+    for (const Field& c : columns) {
+      number(r.entry.*c.member, c.rounding == model::Rounding::wholePound ? 0 : 2);
+      at = Copy(at, "</td><td class=\"num\">"sv);
+    }
+    if (r.composition) {
+      number(*r.composition, 2);
+    } else {
+      at = Copy(at, "&#8212;"sv);
+    }
+    at = Copy(at, "</td><td class=\"note\">"sv);
+    at = Copy(at, note);
+    out.Wrote(Copy(at, "</td></tr>\n"sv));
   }
-  html += "</table>\n";
+  out << "</tbody>\n</table>\n"sv
+      << "<p class=\"units\">Circumferences and heights in inches, weight in pounds, composition in "
+         "per cent body fat.</p>\n"sv;
+}
+
+void PutSummary(PageWriter& out, const ClassSummary& s) {
+  out << "<h2>Summary</h2>\n<table class=\"summary\">\n"sv;
+  const auto label = [&out](std::string_view text) { out << "<tr><th>"sv << text << "</th><td class=\"num\">"sv; };
+  constexpr std::string_view kRowEnd = "</td></tr>\n";
+  label("Students");
+  PutInteger(out, s.students);
+  out << kRowEnd;
+  label("Compositions in range");
+  PutInteger(out, static_cast<long>(s.inRange.size()));
+  out << kRowEnd;
+  if (s.outOfRange + s.notComputed > 0) {
+    label("Out of range or not computed (left out below)");
+    PutInteger(out, s.outOfRange + s.notComputed);
+    out << kRowEnd;
+  }
+  if (!s.inRange.empty()) {
+    for (const auto& [text, value] : {std::pair{"Mean"sv, s.mean}, std::pair{"Median"sv, s.median},
+                                      std::pair{"Lowest"sv, static_cast<double>(s.lowest)},
+                                      std::pair{"Highest"sv, static_cast<double>(s.highest)}}) {
+      label(text);
+      PutHundredths(out, value);
+      out << kRowEnd;
+    }
+  }
+  out << "</table>\n"sv;
 }
 
 // Bars in mid grey with black outlines and the count written above each: readable without colour.
-void AppendChart(std::string& html, const Histogram& h) {
+void PutChart(PageWriter& out, const Histogram& h) {
   const int bins = static_cast<int>(h.counts.size());
   const int maxCount = *std::max_element(h.counts.begin(), h.counts.end());
   constexpr double kWidth = 640, kHeight = 300, kLeft = 48, kRight = 12, kTop = 24, kBottom = 48;
@@ -154,96 +202,124 @@ void AppendChart(std::string& html, const Histogram& h) {
   const double barW = plotW / bins;
   const double unit = plotH / maxCount;  // height of one student
   const double base = kTop + plotH;
-  auto n = [](double v) {
-    // As printf's "%.2f" gives it, without the locale and at a fraction of the cost.
-    char buf[32];
-    std::string s(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2).ptr - buf));
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.') s.pop_back();
-    return s;
+  const auto n = [&out](double v) -> PageWriter& {
+    PutChartNumber(out, v);
+    return out;
+  };
+  const auto i = [&out](long v) -> PageWriter& {
+    PutInteger(out, v);
+    return out;
   };
 
-  html += "<figure>\n<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"histogram\" viewBox=\"0 0 " +
-          n(kWidth) + " " + n(kHeight) + "\" role=\"img\" aria-label=\"Students per " +
-          Integer(h.width) + "-point band of composition\">\n";
-  html += "<rect x=\"0\" y=\"0\" width=\"" + n(kWidth) + "\" height=\"" + n(kHeight) +
-          "\" fill=\"#fff\"/>\n";
+  out << "<figure>\n<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"histogram\" viewBox=\"0 0 "sv;
+  n(kWidth) << ' ';
+  n(kHeight) << "\" role=\"img\" aria-label=\"Students per "sv;
+  i(h.width) << "-point band of composition\">\n<rect x=\"0\" y=\"0\" width=\""sv;
+  n(kWidth) << "\" height=\""sv;
+  n(kHeight) << "\" fill=\"#fff\"/>\n"sv;
   // Count axis with a tick at whole students, no more than ten of them.
   const int step = std::max(1, (maxCount + 9) / 10);
   for (int c = 0; c <= maxCount; c += step) {
     const double y = base - c * unit;
-    html += "<line class=\"grid\" x1=\"" + n(kLeft) + "\" y1=\"" + n(y) + "\" x2=\"" +
-            n(kLeft + plotW) + "\" y2=\"" + n(y) + "\" stroke=\"#bbb\" stroke-width=\"0.5\"/>\n";
-    html += "<text x=\"" + n(kLeft - 6) + "\" y=\"" + n(y + 4) +
-            "\" font-size=\"11\" text-anchor=\"end\">" + Integer(c) + "</text>\n";
+    out << "<line class=\"grid\" x1=\""sv;
+    n(kLeft) << "\" y1=\""sv;
+    n(y) << "\" x2=\""sv;
+    n(kLeft + plotW) << "\" y2=\""sv;
+    n(y) << "\" stroke=\"#bbb\" stroke-width=\"0.5\"/>\n<text x=\""sv;
+    n(kLeft - 6) << "\" y=\""sv;
+    n(y + 4) << "\" font-size=\"11\" text-anchor=\"end\">"sv;
+    i(c) << "</text>\n"sv;
   }
   for (int k = 0; k < bins; ++k) {
     const int from = h.from + k * h.width;
     const double x = kLeft + k * barW;
     const double height = h.counts[k] * unit;
-    html += "<rect class=\"bar\" data-from=\"" + Integer(from) + "\" data-to=\"" +
-            Integer(from + h.width) + "\" data-count=\"" + Integer(h.counts[k]) + "\" x=\"" +
-            n(x + 2) + "\" y=\"" + n(base - height) + "\" width=\"" + n(barW - 4) +
-            "\" height=\"" + n(height) + "\" fill=\"#777\" stroke=\"#000\" stroke-width=\"1\"/>\n";
+    out << "<rect class=\"bar\" data-from=\""sv;
+    i(from) << "\" data-to=\""sv;
+    i(from + h.width) << "\" data-count=\""sv;
+    i(h.counts[k]) << "\" x=\""sv;
+    n(x + 2) << "\" y=\""sv;
+    n(base - height) << "\" width=\""sv;
+    n(barW - 4) << "\" height=\""sv;
+    n(height) << "\" fill=\"#777\" stroke=\"#000\" stroke-width=\"1\"/>\n"sv;
     if (h.counts[k] > 0) {
-      html += "<text x=\"" + n(x + barW / 2) + "\" y=\"" + n(base - height - 5) +
-              "\" font-size=\"12\" font-weight=\"bold\" text-anchor=\"middle\">" +
-              Integer(h.counts[k]) + "</text>\n";
+      out << "<text x=\""sv;
+      n(x + barW / 2) << "\" y=\""sv;
+      n(base - height - 5) << "\" font-size=\"12\" font-weight=\"bold\" text-anchor=\"middle\">"sv;
+      i(h.counts[k]) << "</text>\n"sv;
     }
   }
   for (int k = 0; k <= bins; ++k) {
-    html += "<text x=\"" + n(kLeft + k * barW) + "\" y=\"" + n(base + 16) +
-            "\" font-size=\"11\" text-anchor=\"middle\">" + Integer(h.from + k * h.width) +
-            "</text>\n";
+    out << "<text x=\""sv;
+    n(kLeft + k * barW) << "\" y=\""sv;
+    n(base + 16) << "\" font-size=\"11\" text-anchor=\"middle\">"sv;
+    i(h.from + k * h.width) << "</text>\n"sv;
   }
-  html += "<line x1=\"" + n(kLeft) + "\" y1=\"" + n(base) + "\" x2=\"" + n(kLeft + plotW) +
-          "\" y2=\"" + n(base) + "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
-  html += "<line x1=\"" + n(kLeft) + "\" y1=\"" + n(kTop) + "\" x2=\"" + n(kLeft) + "\" y2=\"" +
-          n(base) + "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
-  html += "<text x=\"" + n(kLeft + plotW / 2) + "\" y=\"" + n(kHeight - 8) +
-          "\" font-size=\"12\" text-anchor=\"middle\">Composition (per cent body fat)</text>\n";
-  html += "<text x=\"14\" y=\"" + n(kTop + plotH / 2) + "\" font-size=\"12\" text-anchor=\"middle\" "
-          "transform=\"rotate(-90 14 " + n(kTop + plotH / 2) + ")\">Students</text>\n";
-  html += "</svg>\n<figcaption>Students per " + Integer(h.width) +
-          "-point band of composition; a band includes its lower bound.</figcaption>\n</figure>\n";
+  out << "<line x1=\""sv;
+  n(kLeft) << "\" y1=\""sv;
+  n(base) << "\" x2=\""sv;
+  n(kLeft + plotW) << "\" y2=\""sv;
+  n(base) << "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n<line x1=\""sv;
+  n(kLeft) << "\" y1=\""sv;
+  n(kTop) << "\" x2=\""sv;
+  n(kLeft) << "\" y2=\""sv;
+  n(base) << "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n<text x=\""sv;
+  n(kLeft + plotW / 2) << "\" y=\""sv;
+  n(kHeight - 8) << "\" font-size=\"12\" text-anchor=\"middle\">Composition (per cent body fat)</text>\n"
+                    "<text x=\"14\" y=\""sv;
+  n(kTop + plotH / 2) << "\" font-size=\"12\" text-anchor=\"middle\" transform=\"rotate(-90 14 "sv;
+  n(kTop + plotH / 2) << ")\">Students</text>\n</svg>\n<figcaption>Students per "sv;
+  i(h.width) << "-point band of composition; a band includes its lower bound.</figcaption>\n</figure>\n"sv;
 }
 
-void AppendHeading(std::string& html, const HtmlClass& c, const std::string& printed,
-                   const std::string& title) {
-  if (!title.empty()) html += "<p class=\"title\">" + Escaped(title) + "</p>\n";
-  html += "<h1>" + Escaped(c.file) + "</h1>\n";
-  html += "<p class=\"meta\">" + std::string(c.read->sex == Sex::male ? "Male" : "Female") + " roster";
-  if (!c.measured.empty()) html += " &#183; Measured " + Escaped(c.measured);
-  html += " &#183; Printed " + Escaped(printed) + "</p>\n";
+void PutHeading(PageWriter& out, const HtmlClass& c, const std::string& printed, const std::string& title) {
+  if (!title.empty()) {
+    out << "<p class=\"title\">"sv;
+    PutEscaped(out, title);
+    out << "</p>\n"sv;
+  }
+  out << "<h1>"sv;
+  PutEscaped(out, c.file);
+  out << "</h1>\n<p class=\"meta\">"sv << (c.read->sex == Sex::male ? "Male"sv : "Female"sv) << " roster"sv;
+  if (!c.measured.empty()) {
+    out << " &#183; Measured "sv;
+    PutEscaped(out, c.measured);
+  }
+  out << " &#183; Printed "sv;
+  PutEscaped(out, printed);
+  out << "</p>\n"sv;
 }
 
-void AppendClass(std::string& html, const HtmlClass& c, const std::string& printed,
-                 const std::string& title) {
+void PutClass(PageWriter& out, const HtmlClass& c, const std::string& printed, const std::string& title) {
   const RosterRead& read = *c.read;
-  html += "<section class=\"class\">\n";
-  AppendHeading(html, c, printed, title);
+  out << "<section class=\"class\">\n"sv;
+  PutHeading(out, c, printed, title);
   if (read.records.empty()) {
-    html += "<p>No students.</p>\n</section>\n";
+    out << "<p>No students.</p>\n</section>\n"sv;
     return;
   }
-  AppendTable(html, read);
+  PutTable(out, read);
   // Summary and chart move to the next page together rather than leave the chart alone there.
-  html += "<div class=\"results\">\n";
-  const ClassSummary summary = Summarise(read);
-  AppendSummary(html, summary);
+  out << "<div class=\"results\">\n"sv;
+  const ClassSummary summary = SummariseForPage(read);
+  PutSummary(out, summary);
   if (summary.inRange.empty()) {
-    html += "<p>No composition in range to chart.</p>\n";
+    out << "<p>No composition in range to chart.</p>\n"sv;
   } else {
-    AppendChart(html, BinCompositions(summary.inRange));
+    PutChart(out, BinCompositions(summary.inRange, summary.lowest, summary.highest));
   }
-  html += "</div>\n</section>\n";
+  out << "</div>\n</section>\n"sv;
 }
 
 }  // namespace
 
-ClassSummary Summarise(const RosterRead& read) {
+namespace {
+
+// The class's counts and its in-range compositions in the roster's order.
+ClassSummary Counted(const RosterRead& read) {
   ClassSummary s;
   s.students = static_cast<int>(read.records.size());
+  s.inRange.reserve(read.records.size());
   for (const RosterRecord& r : read.records) {
     if (!r.composition) {
       ++s.notComputed;
@@ -253,13 +329,56 @@ ClassSummary Summarise(const RosterRead& read) {
       s.inRange.push_back(*r.composition);
     }
   }
+  return s;
+}
+
+double Mean(const std::vector<float>& values) {
+  return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+// Singles from 2^-16 up to 100 are whole multiples of 2^-39, and a sum of up to 163 of them stays
+// below 2^14: every partial sum is exact in a double's 53 bits, so the order cannot change the mean.
+constexpr float kExactSumLowest = 1.0f / 65536;
+constexpr size_t kExactSumMost = 163;
+
+}  // namespace
+
+ClassSummary Summarise(const RosterRead& read) {
+  ClassSummary s = Counted(read);
   std::sort(s.inRange.begin(), s.inRange.end());
   if (!s.inRange.empty()) {
     const size_t count = s.inRange.size();
-    s.mean = std::accumulate(s.inRange.begin(), s.inRange.end(), 0.0) / static_cast<double>(count);
+    s.lowest = s.inRange.front();
+    s.highest = s.inRange.back();
+    s.mean = Mean(s.inRange);
     s.median = count % 2 == 1
                    ? s.inRange[count / 2]
                    : (static_cast<double>(s.inRange[count / 2 - 1]) + s.inRange[count / 2]) / 2;
+  }
+  return s;
+}
+
+ClassSummary SummariseForPage(const RosterRead& read) {
+  ClassSummary s = Counted(read);
+  std::vector<float>& v = s.inRange;
+  if (v.empty()) return s;
+  const auto [low, high] = std::minmax_element(v.begin(), v.end());
+  s.lowest = *low;
+  s.highest = *high;
+  const size_t count = v.size();
+  if (s.lowest >= kExactSumLowest && count <= kExactSumMost) {
+    s.mean = Mean(v);
+    // The middle one in place, and for an even count the largest below it: the two middle
+    // values of the sorted class.
+    const auto middle = v.begin() + static_cast<std::ptrdiff_t>(count / 2);
+    std::nth_element(v.begin(), middle, v.end());
+    s.median = count % 2 == 1 ? *middle
+                              : (static_cast<double>(*std::max_element(v.begin(), middle)) + *middle) / 2;
+  } else {
+    // A sum that may round: added in ascending order, as the sorted way adds them.
+    std::sort(v.begin(), v.end());
+    s.mean = Mean(v);
+    s.median = count % 2 == 1 ? v[count / 2] : (static_cast<double>(v[count / 2 - 1]) + v[count / 2]) / 2;
   }
   return s;
 }
@@ -269,14 +388,19 @@ constexpr size_t kFewestBands = 5;
 }  // namespace
 
 Histogram BinCompositions(const std::vector<float>& sorted) {
+  if (sorted.empty()) return {};
+  return BinCompositions(sorted, sorted.front(), sorted.back());
+}
+
+Histogram BinCompositions(std::span<const float> compositions, float lowest, float highest) {
   Histogram h;
-  if (sorted.empty()) return h;
-  h.width = sorted.back() - sorted.front() <= 20 ? 2 : 5;
-  const int first = static_cast<int>(std::floor(sorted.front() / static_cast<float>(h.width)));
-  const int last = static_cast<int>(std::floor(sorted.back() / static_cast<float>(h.width)));
+  if (compositions.empty()) return h;
+  h.width = highest - lowest <= 20 ? 2 : 5;
+  const int first = static_cast<int>(std::floor(lowest / static_cast<float>(h.width)));
+  const int last = static_cast<int>(std::floor(highest / static_cast<float>(h.width)));
   h.from = first * h.width;
   h.counts.assign(static_cast<size_t>(last - first + 1), 0);
-  for (const float v : sorted) {
+  for (const float v : compositions) {
     const int k = static_cast<int>(std::floor(v / static_cast<float>(h.width))) - first;
     ++h.counts[static_cast<size_t>(k)];
   }
@@ -303,7 +427,8 @@ std::string HtmlTitle(const std::vector<std::string>& files, const std::string& 
 void AppendHtmlStart(std::string& html, const std::string& head) { html += HtmlPageStart(head, ""); }
 
 void AppendHtmlClass(std::string& html, const HtmlClass& c, const std::string& printed, const std::string& title) {
-  AppendClass(html, c, printed, title);
+  PageWriter out(html);
+  PutClass(out, c, printed, title);
 }
 
 void AppendHtmlEnd(std::string& html) { html += HtmlPageEnd(); }
@@ -331,10 +456,31 @@ std::string HtmlPageEnd() { return "</body>\n</html>\n"; }
 
 std::string HtmlText(std::string_view hostText) { return Escaped(hostText); }
 
-std::string HtmlName(std::string_view rosterName) { return NameHtml(std::string(rosterName)); }
+std::string HtmlName(std::string_view rosterName) {
+  std::string html;
+  {
+    PageWriter out(html);
+    PutName(out, rosterName);
+  }
+  return html;
+}
 
-std::string HtmlNumber(double value) { return Number(value); }
+std::string HtmlNumber(double value) {
+  std::string html;
+  {
+    PageWriter out(html);
+    PutHundredths(out, value);
+  }
+  return html;
+}
 
-std::string HtmlMeasurement(const model::Field& field, float value) { return Measurement(field, value); }
+std::string HtmlMeasurement(const model::Field& field, float value) {
+  std::string html;
+  {
+    PageWriter out(html);
+    PutMeasurement(out, field, value);
+  }
+  return html;
+}
 
 }  // namespace report

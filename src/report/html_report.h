@@ -1,6 +1,7 @@
 #pragma once
 // A class report as one HTML page to look at or print: no script, no outside files, the chart
 // drawn as inline SVG in black and grey so that it survives a black-and-white printer.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +22,15 @@ struct ClassSummary {
   int students = 0;
   int outOfRange = 0;   // computed, but not strictly between 0 and 100
   int notComputed = 0;  // too large to compute
-  std::vector<float> inRange;  // sorted
+  std::vector<float> inRange;  // sorted by Summarise; as the page leaves them, from SummariseForPage
+  float lowest = 0;
+  float highest = 0;
   double mean = 0;
   double median = 0;
 };
 ClassSummary Summarise(const RosterRead& read);
+// The same figures, to the bit, without sorting the whole class: what the page writes.
+ClassSummary SummariseForPage(const RosterRead& read);
 
 // Histogram bins over the in-range compositions: 2 points wide when they span at most 20
 // points, else 5; bin k holds from + k * width up to, not including, from + (k + 1) * width.
@@ -36,6 +41,8 @@ struct Histogram {
   std::vector<int> counts;
 };
 Histogram BinCompositions(const std::vector<float>& sorted);
+// The same of compositions in any order, the lowest and highest of them given.
+Histogram BinCompositions(std::span<const float> compositions, float lowest, float highest);
 
 // The whole page; several classes follow one another, each from a new printed page. `printed`
 // is today's date, `title` (school, teacher, class; may be empty) stands above each class.
