@@ -63,8 +63,7 @@ model::Sex SexOfNumber(int64_t number) { return number == 0 ? model::Sex::male :
 const char* SexWord(model::Sex sex) { return sex == model::Sex::male ? "male" : "female"; }
 
 Store::Store(Database& db)
-    : db_(db),
-      findSession_(db, "SELECT id, roster FROM sessions WHERE class = ?1 AND sex = ?2 AND date = ?3"),
+    : findSession_(db, "SELECT id, roster FROM sessions WHERE class = ?1 AND sex = ?2 AND date = ?3"),
       insertSession_(db, "INSERT INTO sessions(class, sex, date, roster) VALUES (?1, ?2, ?3, ?4)"),
       deleteSession_(db, "DELETE FROM sessions WHERE id = ?1") {}
 

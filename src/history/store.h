@@ -36,7 +36,6 @@ class Store {
   AddResult Add(const Session& session, const std::string& roster, bool replace);
 
  private:
-  Database& db_;
   Statement findSession_;
   Statement insertSession_;
   Statement deleteSession_;
