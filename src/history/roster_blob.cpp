@@ -1,5 +1,6 @@
 #include "history/roster_blob.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -17,15 +18,17 @@ constexpr float StudentEntry::*kStored[] = {&StudentEntry::abdomen, &StudentEntr
                                             &StudentEntry::weight,  &StudentEntry::hips,    &StudentEntry::forearm,
                                             &StudentEntry::wrist};
 
-void PutU16(std::string& out, size_t value) {
-  out += static_cast<char>(value & 0xff);
-  out += static_cast<char>(value >> 8);
+char* PutU16(char* at, size_t value) {
+  *at++ = static_cast<char>(value & 0xff);
+  *at++ = static_cast<char>(value >> 8);
+  return at;
 }
 
 // Byte by byte, so that the file reads the same on any machine.
-void PutSingle(std::string& out, float value) {
+char* PutSingle(char* at, float value) {
   const uint32_t bits = std::bit_cast<uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((bits >> shift) & 0xff);
+  for (int shift = 0; shift < 32; shift += 8) *at++ = static_cast<char>((bits >> shift) & 0xff);
+  return at;
 }
 
 [[noreturn]] void Damaged() { throw HistoryError("is damaged"); }
@@ -71,21 +74,27 @@ class Reader {
 
 }  // namespace
 
+// Sized first and written in place: a large add makes every file's blob before it opens the
+// database.
 std::string EncodeRoster(const std::vector<report::RosterRecord>& records) {
   constexpr size_t kMost = 0xffff;
   if (records.size() > kMost) throw HistoryError("cannot hold a roster of more than 65535 students");
-  std::string out;
-  out.reserve(3 + records.size() * (2 + 16 + 4 * std::size(kStored) + 5));
-  out += static_cast<char>(kRosterBlobFormat);
-  PutU16(out, records.size());
+  size_t size = 3;
+  for (const report::RosterRecord& record : records) {
+    if (record.entry.name.size() > kMost) throw HistoryError("cannot hold a name of more than 65535 characters");
+    size += 2 + record.entry.name.size() + 4 * std::size(kStored) + 1 + (record.composition ? 4 : 0);
+  }
+  std::string out(size, '\0');
+  char* at = out.data();
+  *at++ = static_cast<char>(kRosterBlobFormat);
+  at = PutU16(at, records.size());
   for (const report::RosterRecord& record : records) {
     const std::string& name = record.entry.name;
-    if (name.size() > kMost) throw HistoryError("cannot hold a name of more than 65535 characters");
-    PutU16(out, name.size());
-    out += name;
-    for (const auto member : kStored) PutSingle(out, record.entry.*member);
-    out += static_cast<char>(record.composition ? 1 : 0);
-    if (record.composition) PutSingle(out, *record.composition);
+    at = PutU16(at, name.size());
+    at = std::copy(name.begin(), name.end(), at);
+    for (const auto member : kStored) at = PutSingle(at, record.entry.*member);
+    *at++ = static_cast<char>(record.composition ? 1 : 0);
+    if (record.composition) at = PutSingle(at, *record.composition);
   }
   return out;
 }

@@ -96,6 +96,7 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
 std::vector<std::pair<size_t, size_t>> SameStudentRecords(const report::RosterRead& read) {
   std::vector<std::pair<size_t, size_t>> pairs;
   std::unordered_map<std::string, size_t> first;
+  first.reserve(read.records.size());
   for (size_t i = 0; i < read.records.size(); ++i) {
     const auto [at, fresh] = first.try_emplace(MatchKey(read.records[i].entry.name), i + 1);
     if (!fresh) pairs.emplace_back(at->second, i + 1);
