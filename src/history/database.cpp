@@ -2,12 +2,12 @@
 
 #include <fstream>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "history/roster_blob.h"
 #include "report/roster_read.h"
-#include <string>
-#include <string_view>
 
 namespace history {
 
