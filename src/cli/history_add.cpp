@@ -15,6 +15,7 @@
 #include "cli/progress.h"
 #include "cli/report.h"
 #include "history/names.h"
+#include "history/roster_blob.h"
 #include "history/store.h"
 #include "report/listing_text.h"
 #include "report/shown_text.h"
@@ -95,10 +96,14 @@ int Parse(const HistoryCall& call, Options& o) {
   return kGoOn;
 }
 
+// A file read, kept as the blob it is held as until the database is opened: a fraction of the
+// records' size, so that a large call holds all of its files.
 struct Roster {
   std::string file;
-  report::RosterRead read;
   history::Session session;
+  std::string blob;
+  size_t students = 0;
+  std::string warnings;
 };
 
 std::string SessionText(const history::Session& s) {
@@ -109,37 +114,51 @@ std::string Named(const std::string& file) { return std::string(kCommand) + ": "
 
 // Reads every file before the database is touched; the status of the worst.
 int ReadAll(const Options& o, std::vector<Roster>& rosters, Progress& progress, std::ostream& err) {
-  int status = 0;
+  int worst = 0;
   for (const std::string& file : o.files) {
-    Roster roster{file, {}, {}};
+    Roster roster{file, {}, {}, 0, {}};
+    report::RosterRead read;
     std::ostringstream messages;
-    const int read = ReadRosterForReport(file, roster.read, messages, kCommand);
-    progress.FileDone(static_cast<long>(roster.read.records.size()));
+    const int status = ReadRosterForReport(file, read, messages, kCommand);
+    progress.FileDone(static_cast<long>(read.records.size()));
     if (const std::string text = messages.str(); !text.empty()) {
       progress.Clear();
       err << text;
     }
-    if (read != 0) {
-      status = std::max(status, read);
+    if (status != 0) {
+      worst = std::max(worst, status);
       continue;
     }
-    for (const auto& [a, b] : history::SameStudentRecords(roster.read)) {
+    for (const auto& [a, b] : history::SameStudentRecords(read)) {
       progress.Clear();
       err << Named(file) << "records " << a << " and " << b << " are both \""
-          << report::ScreenText(history::MatchKey(roster.read.records[b - 1].entry.name))
+          << report::ScreenText(history::MatchKey(read.records[b - 1].entry.name))
           << "\": the history could not tell them apart\n";
-      status = std::max(status, 1);
+      worst = std::max(worst, 1);
     }
     const std::string stem = std::filesystem::path(file).stem().string();
-    roster.session = {ClassName(o.className ? *o.className : stem), roster.read.sex, o.date ? *o.date : ChangeDate(file)};
+    roster.session = {ClassName(o.className ? *o.className : stem), read.sex, o.date ? *o.date : ChangeDate(file)};
     if (roster.session.date.empty()) {
       progress.Clear();
       err << Named(file) << "its date of last change cannot be read; give --date\n";
-      status = std::max(status, 1);
+      worst = std::max(worst, 1);
     }
-    rosters.push_back(std::move(roster));
+    // Once one file failed nothing is added: the rest are only read for their messages.
+    if (worst == 0) {
+      try {
+        roster.blob = history::EncodeRoster(read.records);
+      } catch (const history::HistoryError& e) {
+        progress.Clear();
+        err << Named(file) << "the history " << e.what() << '\n';
+        worst = 1;
+        continue;
+      }
+      roster.students = read.records.size();
+      roster.warnings = std::move(read.warnings);
+      rosters.push_back(std::move(roster));
+    }
   }
-  return status;
+  return worst;
 }
 
 // Adds within one transaction; the lines to print once it is committed, or the status 1.
@@ -149,8 +168,8 @@ int AddAll(history::Database& db, const std::vector<Roster>& rosters, bool repla
   history::Store store(db);
   int status = 0;
   for (const Roster& roster : rosters) {
-    const history::AddResult result = store.Add(roster.session, roster.read, replace);
-    progress.FileDone(static_cast<long>(roster.read.records.size()));
+    const history::AddResult result = store.Add(roster.session, roster.blob, replace);
+    progress.FileDone(static_cast<long>(roster.students));
     const std::string what = report::ShownHostText(roster.file) + ": " + SessionText(roster.session) + ": ";
     if (!result.differences.empty()) {
       progress.Clear();
@@ -161,7 +180,7 @@ int AddAll(history::Database& db, const std::vector<Roster>& rosters, bool repla
     } else if (result.outcome == history::Added::unchanged) {
       done.push_back(what + "already held, unchanged");
     } else {
-      done.push_back(what + std::to_string(roster.read.records.size()) + " students " +
+      done.push_back(what + std::to_string(roster.students) + " students " +
                      (result.outcome == history::Added::added ? "added" : "replaced"));
     }
   }
@@ -194,7 +213,7 @@ int RunHistoryAdd(const HistoryCall& call) {
     return HistoryFailed(call.err, kCommand, o.db, e);
   }
   progress.Clear();
-  for (const Roster& roster : rosters) call.err << roster.read.warnings;
+  for (const Roster& roster : rosters) call.err << roster.warnings;
   for (const std::string& line : done) call.out << line << '\n';
   return HistoryDelivered(call.out, call.err, kCommand);
 }

@@ -1,8 +1,13 @@
 #include "history/database.h"
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "history/roster_blob.h"
+#include "report/roster_read.h"
 
 namespace history {
 
@@ -11,31 +16,34 @@ namespace {
 // Long enough for another run's whole `add` to finish; a lock held longer is a stuck run.
 constexpr int kBusyMilliseconds = 60'000;
 
+// One row per session; its students are one blob in roster order (history/roster_blob.h). A
+// student is the same across sessions by class, sex and MatchKey(name), matched when read: an add
+// writes one row per file, where a row per student and session cost several B-tree writes each.
 constexpr const char* kSchema = R"(
 CREATE TABLE meta(key TEXT PRIMARY KEY, value BLOB NOT NULL) WITHOUT ROWID;
-CREATE TABLE students(
-  id INTEGER PRIMARY KEY,
-  class TEXT NOT NULL,
-  sex INTEGER NOT NULL CHECK (sex IN (0, 1)),
-  match_key BLOB NOT NULL,
-  name BLOB NOT NULL,
-  UNIQUE (class, sex, match_key));
 CREATE TABLE sessions(
   id INTEGER PRIMARY KEY,
   class TEXT NOT NULL,
   sex INTEGER NOT NULL CHECK (sex IN (0, 1)),
   date TEXT NOT NULL,
+  roster BLOB NOT NULL,
   UNIQUE (class, sex, date));
-CREATE TABLE measurements(
-  session_id INTEGER NOT NULL REFERENCES sessions(id) ON DELETE CASCADE,
-  student_id INTEGER NOT NULL REFERENCES students(id),
-  position INTEGER NOT NULL,
-  abdomen REAL NOT NULL, neck REAL NOT NULL, height REAL NOT NULL, weight REAL NOT NULL,
-  hips REAL NOT NULL, forearm REAL NOT NULL, wrist REAL NOT NULL,
-  composition REAL,
-  PRIMARY KEY (student_id, session_id)) WITHOUT ROWID;
-CREATE INDEX measurements_by_session ON measurements(session_id);
 INSERT INTO meta VALUES ('pseudonym key', randomblob(32));
+)";
+
+// Schema 1 kept a row per student and session; what it becomes in schema 2. The pseudonym key
+// stays, and so do the sessions' ids (the first session's name is the one a report shows).
+constexpr const char* kFromSchema1 = R"(
+DROP TABLE measurements;
+DROP TABLE students;
+ALTER TABLE sessions RENAME TO sessions_1;
+CREATE TABLE sessions(
+  id INTEGER PRIMARY KEY,
+  class TEXT NOT NULL,
+  sex INTEGER NOT NULL CHECK (sex IN (0, 1)),
+  date TEXT NOT NULL,
+  roster BLOB NOT NULL,
+  UNIQUE (class, sex, date));
 )";
 
 std::string Reason(int code, sqlite3* db) {
@@ -120,17 +128,60 @@ bool Database::HeaderIsOurs() {
   return false;
 }
 
-// The check is repeated under the write lock, so two first runs at once make the schema once.
+// The check is repeated under the write lock, so two first runs at once make the schema once,
+// and two runs that open a schema-1 file upgrade it once.
 void Database::Prepare() {
   Exec("PRAGMA foreign_keys = ON");
-  if (HeaderIsOurs()) return;
+  if (HeaderIsOurs() && SchemaVersion() == kSchemaVersion) return;
   Transaction made(*this);
   if (!HeaderIsOurs()) {
     Exec(kSchema);
     Exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
     Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+  } else if (SchemaVersion() == 1) {
+    UpgradeFrom1();
   }
   made.Commit();
+}
+
+int64_t Database::SchemaVersion() {
+  Statement s(*this, "PRAGMA user_version");
+  return s.Step() ? s.Int(0) : 0;
+}
+
+// Inside the caller's transaction: all of it or, on any failure, none.
+void Database::UpgradeFrom1() {
+  std::map<int64_t, std::vector<report::RosterRecord>> rosters;
+  {
+    Statement s(*this,
+                "SELECT m.session_id, st.name, m.abdomen, m.neck, m.height, m.weight, m.hips, m.forearm, m.wrist, "
+                "m.composition FROM measurements m JOIN students st ON st.id = m.student_id "
+                "ORDER BY m.session_id, m.position");
+    using model::StudentEntry;
+    constexpr float StudentEntry::*kColumns[] = {&StudentEntry::abdomen, &StudentEntry::neck,  &StudentEntry::height,
+                                                 &StudentEntry::weight,  &StudentEntry::hips,  &StudentEntry::forearm,
+                                                 &StudentEntry::wrist};
+    while (s.Step()) {
+      report::RosterRecord& record = rosters[s.Int(0)].emplace_back();
+      record.entry.name = s.Text(1);
+      for (size_t c = 0; c < std::size(kColumns); ++c)
+        record.entry.*kColumns[c] = static_cast<float>(s.Real(static_cast<int>(c) + 2));
+      if (!s.IsNull(9)) record.composition = static_cast<float>(s.Real(9));
+    }
+  }
+  Exec(kFromSchema1);
+  Statement insert(*this,
+                   "INSERT INTO sessions(id, class, sex, date, roster) SELECT id, class, sex, date, ?2 FROM sessions_1 "
+                   "WHERE id = ?1");
+  Statement ids(*this, "SELECT id FROM sessions_1");
+  while (ids.Step()) {
+    const auto found = rosters.find(ids.Int(0));
+    insert.Bind(1, ids.Int(0))
+        .BindBytes(2, EncodeRoster(found == rosters.end() ? std::vector<report::RosterRecord>() : found->second))
+        .Run();
+  }
+  Exec("DROP TABLE sessions_1");
+  Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
 }
 
 Statement::Statement(Database& db, const char* sql) : db_(db) {

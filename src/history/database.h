@@ -18,14 +18,15 @@ class HistoryError : public std::runtime_error {
 
 // Marks the file as ours in its header, so another program's database is never taken for one.
 inline constexpr int32_t kApplicationId = 0x54414c56;  // "TALV"
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 class Statement;
 
 class Database {
  public:
   // Opens the database at `path`, making it (and its schema) when the file is missing or empty.
-  // Refuses a file that is no history database or comes from a newer version of the program.
+  // Refuses a file that is no history database or comes from a newer version of the program; a
+  // file of schema 1 is upgraded (in one transaction) first.
   explicit Database(const std::string& path);
   ~Database();
   Database(const Database&) = delete;
@@ -39,6 +40,8 @@ class Database {
  private:
   void Prepare();
   bool HeaderIsOurs();
+  int64_t SchemaVersion();
+  void UpgradeFrom1();
   sqlite3* db_ = nullptr;
 };
 

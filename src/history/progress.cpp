@@ -10,6 +10,7 @@
 #include "bodyfat/composition.h"
 #include "console/format/number_text.h"
 #include "history/names.h"
+#include "history/roster_blob.h"
 #include "history/store.h"
 
 namespace history {
@@ -18,21 +19,17 @@ using model::StudentEntry;
 
 namespace {
 
-// "?3, ?4, ..." for the classes asked for, after the student's ?2 (?1 is free for the caller).
-std::string Where(const ProgressQuery& query, const char* classColumn, const char* keyColumn) {
-  std::string where = " WHERE 1";
-  if (!query.classes.empty()) {
-    where += std::string(" AND ") + classColumn + " IN (";
-    for (size_t i = 0; i < query.classes.size(); ++i) where += (i ? ", ?" : "?") + std::to_string(i + 3);
-    where += ")";
-  }
-  if (query.student) where += std::string(" AND ") + keyColumn + " = ?2";
-  return where;
+// " WHERE class IN (?1, ...)" for the classes asked for; nothing when all are.
+std::string ClassesWhere(const ProgressQuery& query, int first) {
+  if (query.classes.empty()) return "";
+  std::string where = " AND class IN (";
+  for (size_t i = 0; i < query.classes.size(); ++i)
+    where += (i ? ", ?" : "?") + std::to_string(static_cast<size_t>(first) + i);
+  return where + ")";
 }
 
-void BindQuery(Statement& s, const ProgressQuery& query) {
-  if (query.student) s.BindBytes(2, MatchKey(*query.student));
-  for (size_t i = 0; i < query.classes.size(); ++i) s.Bind(static_cast<int>(i) + 3, query.classes[i]);
+void BindClasses(Statement& s, const ProgressQuery& query, int first) {
+  for (size_t i = 0; i < query.classes.size(); ++i) s.Bind(first + static_cast<int>(i), query.classes[i]);
 }
 
 int Hundredths(float composition) { return static_cast<int>(std::lround(static_cast<double>(composition) * 100)); }
@@ -47,104 +44,131 @@ constexpr float StudentEntry::*kColumns[] = {&StudentEntry::abdomen, &StudentEnt
                                              &StudentEntry::weight,  &StudentEntry::hips,    &StudentEntry::forearm,
                                              &StudentEntry::wrist};
 
-struct SessionDate {
-  std::string text;
-  int rank = 0;  // the date's place among all sessions' dates: compared instead of the text
-};
-
-// A measurements row as held, until its student's rows are put in date order.
+// A student's session as held, until the student's class and sex are all read.
 struct HeldRow {
-  const SessionDate* date = nullptr;
+  size_t date = 0;  // into the group's dates
   float values[std::size(kColumns)] = {};
   std::optional<float> composition;
 };
 
-// One student's rows, put in date order, given their changes and handed on in `r`, whose
-// student cells are already set.
-void EmitStudent(std::vector<HeldRow>& rows, ProgressRow& r, const std::function<void(const ProgressRow&)>& row) {
-  std::sort(rows.begin(), rows.end(), [](const HeldRow& a, const HeldRow& b) { return a.date->rank < b.date->rank; });
-  std::optional<int> previous;  // the last session's composition, when it was in range
-  std::optional<int> first;     // the first session's, when it was in range
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const HeldRow& held = rows[i];
-    r.date = held.date->text;
-    for (size_t c = 0; c < std::size(kColumns); ++c) r.entry.*kColumns[c] = held.values[c];
-    r.composition = held.composition;
-    r.entry.composition = r.composition.value_or(0);
-    r.inRange = r.composition && bodyfat::CompositionInRange(*r.composition);
-    const std::optional<int> now = r.inRange ? std::optional(Hundredths(*r.composition)) : std::nullopt;
-    if (i == 0) first = now;
-    r.change = i > 0 && now && previous ? std::optional(*now - *previous) : std::nullopt;
-    r.sinceFirst = i > 0 && now && first ? std::optional(*now - *first) : std::nullopt;
-    previous = now;
-    row(r);
+struct HeldStudent {
+  std::string key;
+  std::string name;       // from the session added first (the lowest id) that holds the student
+  int64_t nameSession = 0;
+  std::vector<HeldRow> rows;  // in date order, as the sessions are read
+};
+
+// The students of one class and sex, matched across its sessions by name key.
+class Group {
+ public:
+  void Add(int64_t session, std::string date, const std::vector<report::RosterRecord>& records,
+           const std::optional<std::string>& onlyKey) {
+    const size_t at = dates_.size();
+    dates_.push_back(std::move(date));
+    for (const report::RosterRecord& record : records) {
+      std::string key = MatchKey(record.entry.name);
+      if (onlyKey && key != *onlyKey) continue;
+      auto [slot, fresh] = index_.try_emplace(key, students_.size());
+      if (fresh) students_.push_back({std::move(key), record.entry.name, session, {}});
+      HeldStudent& student = students_[slot->second];
+      if (session < student.nameSession) student.name = record.entry.name, student.nameSession = session;
+      HeldRow& row = student.rows.emplace_back();
+      row.date = at;
+      for (size_t c = 0; c < std::size(kColumns); ++c) row.values[c] = record.entry.*kColumns[c];
+      row.composition = record.composition;
+    }
   }
-  rows.clear();
-}
+
+  // Every student by name key, each one's rows in date order with their changes; then empty.
+  void Emit(std::string_view className, model::Sex sex, int64_t& studentId,
+            const std::function<void(const ProgressRow&)>& row) {
+    std::vector<HeldStudent*> order;
+    order.reserve(students_.size());
+    for (HeldStudent& student : students_) order.push_back(&student);
+    std::sort(order.begin(), order.end(), [](const HeldStudent* a, const HeldStudent* b) { return a->key < b->key; });
+    ProgressRow r;
+    r.className = className;
+    r.sex = sex;
+    for (const HeldStudent* student : order) {
+      r.student = ++studentId;
+      r.name = TrimmedName(student->name);
+      std::optional<int> previous;  // the last session's composition, when it was in range
+      std::optional<int> first;     // the first session's, when it was in range
+      for (size_t i = 0; i < student->rows.size(); ++i) {
+        const HeldRow& held = student->rows[i];
+        r.date = dates_[held.date];
+        for (size_t c = 0; c < std::size(kColumns); ++c) r.entry.*kColumns[c] = held.values[c];
+        r.composition = held.composition;
+        r.entry.composition = r.composition.value_or(0);
+        r.inRange = r.composition && bodyfat::CompositionInRange(*r.composition);
+        const std::optional<int> now = r.inRange ? std::optional(Hundredths(*r.composition)) : std::nullopt;
+        if (i == 0) first = now;
+        r.change = i > 0 && now && previous ? std::optional(*now - *previous) : std::nullopt;
+        r.sinceFirst = i > 0 && now && first ? std::optional(*now - *first) : std::nullopt;
+        previous = now;
+        row(r);
+      }
+    }
+    dates_.clear();
+    index_.clear();
+    students_.clear();
+  }
+
+ private:
+  std::vector<std::string> dates_;
+  std::unordered_map<std::string, size_t> index_;
+  std::vector<HeldStudent> students_;
+};
 
 }  // namespace
 
+// One class and sex at a time: its sessions come in date order from the sessions' unique index,
+// and only its students are held while they are matched.
 void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::function<void(const ProgressRow&)>& row) {
   const ReadTransaction snapshot(db);
-  // Sessions are few: their dates are looked up here rather than joined for every row, and
-  // ranked once so that a student's rows are sorted by a number.
-  std::unordered_map<int64_t, SessionDate> dates;
-  int rank = 0;
-  std::string last;
-  for (Statement s(db, "SELECT id, date FROM sessions ORDER BY date"); s.Step();) {
-    if (rank == 0 || s.View(1) != last) ++rank, last = s.View(1);
-    dates.emplace(s.Int(0), SessionDate{last, rank});
-  }
-  const SessionDate noDate;  // a row whose session is gone sorts first with no date, as it always has
-  // Students in the order of their unique index, each one's rows together: nothing is sorted
-  // but a student's own few sessions. The rows' walk reads only that index (the student's id is
-  // in it); each student's own cells come once from a second walk in the same order.
-  const std::string where = Where(query, "st.class", "st.match_key");
-  const std::string order = " ORDER BY st.class, st.sex, st.match_key";
-  Statement s(db, ("SELECT st.id, m.session_id, m.abdomen, m.neck, m.height, m.weight, m.hips, m.forearm, m.wrist, "
-                   "m.composition FROM students st CROSS JOIN measurements m ON m.student_id = st.id" +
-                   where + order)
+  const std::optional<std::string> onlyKey = query.student ? std::optional(MatchKey(*query.student)) : std::nullopt;
+  Statement s(db, ("SELECT id, class, sex, date, roster FROM sessions WHERE 1" + ClassesWhere(query, 1) +
+                   " ORDER BY class, sex, date")
                       .c_str());
-  Statement students(db, ("SELECT st.id, st.class, st.sex, st.name FROM students st" + where + order).c_str());
-  BindQuery(s, query);
-  BindQuery(students, query);
-  std::vector<HeldRow> rows;
-  ProgressRow r;
-  sqlite3_stmt* const raw = s.handle();
+  BindClasses(s, query, 1);
+  Group group;
+  std::string className;
+  model::Sex sex = model::Sex::male;
+  bool any = false;
+  int64_t studentId = 0;
+  std::vector<report::RosterRecord> records;
   while (s.Step()) {
-    const int64_t student = sqlite3_column_int64(raw, 0);
-    if (student != r.student) {
-      EmitStudent(rows, r, row);
-      // Students without rows are passed over; every student with rows is met on the way.
-      do {
-        if (!students.Step()) db.Fail(SQLITE_CORRUPT);
-      } while (students.Int(0) != student);
-      r.className = students.View(1);
-      r.sex = SexOfNumber(students.Int(2));
-      r.student = student;
-      r.name = TrimmedName(students.View(3));
+    const model::Sex now = SexOfNumber(s.Int(2));
+    if (!any || s.View(1) != className || now != sex) {
+      if (any) group.Emit(className, sex, studentId, row);
+      className = s.View(1);
+      sex = now;
+      any = true;
     }
-    HeldRow& held = rows.emplace_back();
-    const auto date = dates.find(sqlite3_column_int64(raw, 1));
-    held.date = date == dates.end() ? &noDate : &date->second;
-    for (size_t c = 0; c < std::size(kColumns); ++c)
-      held.values[c] = static_cast<float>(sqlite3_column_double(raw, static_cast<int>(c) + 2));
-    if (sqlite3_column_type(raw, 9) != SQLITE_NULL) held.composition = static_cast<float>(sqlite3_column_double(raw, 9));
+    DecodeRoster(s.View(4), records);
+    group.Add(s.Int(0), s.Text(3), records, onlyKey);
   }
-  EmitStudent(rows, r, row);
+  if (any) group.Emit(className, sex, studentId, row);
 }
 
 std::vector<model::Sex> SexesPresent(Database& db, const ProgressQuery& query) {
-  // One student with a row is enough: the walk stops at the first, where a DISTINCT over all
-  // students would look up every one's rows.
-  const std::string sql = "SELECT 1 FROM students st" + Where(query, "st.class", "st.match_key") +
-                          " AND st.sex = ?1 AND EXISTS (SELECT 1 FROM measurements m WHERE m.student_id = st.id) LIMIT 1";
-  Statement s(db, sql.c_str());
+  const ReadTransaction snapshot(db);
+  const std::optional<std::string> onlyKey = query.student ? std::optional(MatchKey(*query.student)) : std::nullopt;
+  // Sessions are read until one holds a student chosen: mostly the first.
+  Statement s(db, ("SELECT roster FROM sessions WHERE sex = ?1" + ClassesWhere(query, 2)).c_str());
   std::vector<model::Sex> sexes;
+  std::vector<report::RosterRecord> records;
   for (const model::Sex sex : {model::Sex::male, model::Sex::female}) {
-    BindQuery(s, query);
     s.Bind(1, int64_t{SexNumber(sex)});
-    if (s.Step()) sexes.push_back(sex);
+    BindClasses(s, query, 2);
+    bool found = false;
+    while (!found && s.Step()) {
+      DecodeRoster(s.View(0), records);
+      found = std::any_of(records.begin(), records.end(), [&](const report::RosterRecord& record) {
+        return !onlyKey || MatchKey(record.entry.name) == *onlyKey;
+      });
+    }
+    if (found) sexes.push_back(sex);
     s.Reset();
   }
   return sexes;

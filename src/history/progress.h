@@ -16,7 +16,7 @@ namespace history {
 struct ProgressRow {
   std::string className;
   model::Sex sex = model::Sex::male;
-  int64_t student = 0;  // the student's id: one per class, sex and name
+  int64_t student = 0;  // one number per class, sex and name key within one walk of the rows
   std::string name;     // code page 437, without the blanks at the end
   std::string date;
   model::StudentEntry entry;

@@ -2,9 +2,7 @@
 // Measurement sessions kept in the history: one class, sex and date each, with every student's
 // measurements and composition as the report computes them.
 #include <cstdint>
-#include <map>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,23 +32,13 @@ class Store {
  public:
   explicit Store(Database& db);
   AddResult Add(const Session& session, const report::RosterRead& read, bool replace);
+  // The same for a roster already made a blob (EncodeRoster), as a large call keeps its files.
+  AddResult Add(const Session& session, const std::string& roster, bool replace);
 
  private:
-  int64_t StudentId(const Session& session, const model::StudentEntry& entry, const std::string& key);
-  std::vector<std::string> Differences(int64_t sessionId, const report::RosterRead& read);
-  void Insert(const Session& session, const report::RosterRead& read);
-
-  Database& db_;
   Statement findSession_;
   Statement insertSession_;
   Statement deleteSession_;
-  Statement insertStudent_;
-  Statement insertMeasurement_;
-  Statement heldRows_;
-  Statement classStudents_;
-  Statement dropUnmeasured_;
-  // Per class and sex, each student's id by name key: loaded once, kept up to date.
-  std::map<std::pair<std::string, int>, std::unordered_map<std::string, int64_t>> ids_;
 };
 
 // The record numbers (from 1) of two records of one roster that name one student.

@@ -11,6 +11,7 @@
 
 #include "cli/history.h"
 #include "cli_run.h"
+#include "history/held_records.h"
 #include "support/history_db.h"
 #include "support/temp_dir.h"
 
@@ -52,7 +53,9 @@ TEST_F(HistoryAddTest, AddsEachFileAsASessionOfItsClassSexAndDate) {
                          ": PE4 female 2026-03-01: 1 students added\n");
   EXPECT_EQ(N("SELECT count(*) FROM sessions WHERE class = 'PE4'"), 2);
   // The weight in whole pounds, as the report shows it.
-  EXPECT_EQ(N("SELECT weight FROM measurements JOIN sessions ON id = session_id WHERE sex = 1"), 120);
+  EXPECT_EQ(history_testing::MeasurementsWhere(
+                db_, [](const history_testing::HeldRecord& h) { return h.sex == 1 && h.record.entry.weight == 120; }),
+            1);
 
   const Outcome renamed = History({"add", male, "--class", "pe4-b", "--date", "2026-03-01"});
   EXPECT_EQ(renamed.out, male + ": PE4-B male 2026-03-01: 2 students added\n");
@@ -90,13 +93,14 @@ TEST_F(HistoryAddTest, AddingAgainIsNoChangeAndAnotherRosterIsRefusedUnlessRepla
                              "  \"SMITH JOHN\": abdomen 32.5 held, 33 in the file\n"
                              "  \"JONES BOB\" is held but not in the file\n"
                              "talvena history add: nothing was added\n");
-  EXPECT_EQ(N("SELECT count(*) FROM measurements"), 2);
+  EXPECT_EQ(history_testing::Measurements(db_), 2);
 
   const Outcome replaced = History({"add", file, "--date", "2026-03-01", "--replace"});
   EXPECT_EQ(replaced.status, 0);
   EXPECT_EQ(replaced.out, file + ": PE4 male 2026-03-01: 1 students replaced\n");
-  EXPECT_EQ(N("SELECT count(*) FROM measurements WHERE abdomen = 33"), 1);
-  EXPECT_EQ(N("SELECT count(*) FROM students"), 1);
+  EXPECT_EQ(history_testing::MeasurementsWhere(
+                db_, [](const history_testing::HeldRecord& h) { return h.record.entry.abdomen == 33; }), 1);
+  EXPECT_EQ(history_testing::Students(db_), 1);
 }
 
 TEST_F(HistoryAddTest, TwoStudentsOfOneNameAreRefusedWithBothRecords) {
@@ -156,7 +160,7 @@ TEST_F(HistoryAddTest, ARefusedFileAddsNothingOfTheCall) {
   const Outcome run = History({"add", other, held, "--date", "2026-03-01"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(N("SELECT count(*) FROM sessions"), 1);
-  EXPECT_EQ(N("SELECT count(*) FROM students"), 2);
+  EXPECT_EQ(history_testing::Students(db_), 2);
 }
 
 TEST_F(HistoryAddTest, UsageErrors) {

@@ -15,6 +15,7 @@
 #include "cli/history.h"
 #include "cli_run.h"
 #include "history/database.h"
+#include "history/held_records.h"
 #include "support/history_db.h"
 #include "support/temp_dir.h"
 #include "support/tmpfs.h"
@@ -69,7 +70,7 @@ TEST(HistoryFaults, AFullDiskAddsNothingAndSaysSo) {
   EXPECT_EQ(full.err, "talvena history add: " + db + ": the disk is full; nothing was changed\n");
   EXPECT_EQ(history_testing::Text(db, "PRAGMA integrity_check"), "ok");
   EXPECT_EQ(history_testing::Count(db, "SELECT count(*) FROM sessions"), 1);
-  EXPECT_EQ(history_testing::Count(db, "SELECT count(*) FROM measurements"), 2);
+  EXPECT_EQ(history_testing::Measurements(db), 2);
 }
 
 TEST(HistoryFaults, AReadOnlyDiskIsReadButNotWritten) {
@@ -134,7 +135,7 @@ TEST(HistoryFaults, KilledInTheMiddleOfALargeAddTheDatabaseHoldsAllOrNone) {
   }
   EXPECT_EQ(history_testing::Text(db, "PRAGMA integrity_check"), "ok");
   const long long sessions = history_testing::Count(db, "SELECT count(*) FROM sessions");
-  const long long rows = history_testing::Count(db, "SELECT count(*) FROM measurements");
+  const long long rows = history_testing::Measurements(db);
   EXPECT_TRUE((sessions == 1 && rows == 2) || (sessions == 1501 && rows == 150002)) << sessions << " " << rows;
 }
 

@@ -47,10 +47,20 @@ TEST_F(DatabaseTest, FirstUseMakesTheSchemaWithItsVersionAndKey) {
   EXPECT_NE(history_testing::Text(Path("other.db"), "SELECT hex(value) FROM meta"), key);
 }
 
-TEST_F(DatabaseTest, ForeignKeysAreEnforced) {
+// Foreign keys stay on for every table that gets one; a session is one per class, sex and date,
+// with its students.
+TEST_F(DatabaseTest, TheSchemaIsEnforced) {
   Database db(Path("h.db"));
-  Statement orphan(db, "INSERT INTO measurements VALUES (999, 999, 1, 0, 0, 0, 0, 0, 0, 0, NULL)");
-  EXPECT_THROW(orphan.Run(), HistoryError);
+  Statement keys(db, "PRAGMA foreign_keys");
+  ASSERT_TRUE(keys.Step());
+  EXPECT_EQ(keys.Int(0), 1);
+  Statement(db, "INSERT INTO sessions(class, sex, date, roster) VALUES ('PE4', 0, '2026-03-01', x'010000')").Run();
+  for (const char* refused : {"INSERT INTO sessions(class, sex, date, roster) VALUES ('PE4', 0, '2026-03-01', x'010000')",
+                              "INSERT INTO sessions(class, sex, date) VALUES ('PE4', 0, '2026-03-02')",
+                              "INSERT INTO sessions(class, sex, date, roster) VALUES ('PE4', 2, '2026-03-02', x'010000')"}) {
+    Statement s(db, refused);
+    EXPECT_THROW(s.Run(), HistoryError) << refused;
+  }
 }
 
 // Each foreign file stays byte for byte as it was.
@@ -97,7 +107,7 @@ TEST_F(DatabaseTest, AnUncommittedTransactionLeavesNothing) {
   {
     Database db(path);
     Transaction t(db);
-    Statement(db, "INSERT INTO sessions(class, sex, date) VALUES ('PE4', 0, '2026-03-01')").Run();
+    Statement(db, "INSERT INTO sessions(class, sex, date, roster) VALUES ('PE4', 0, '2026-03-01', x'010000')").Run();
   }
   EXPECT_EQ(Count(path, "SELECT count(*) FROM sessions"), 0);
 }
@@ -108,14 +118,14 @@ TEST_F(DatabaseTest, ASecondWriterWaitsForTheFirst) {
   Database first(path);
   Database second(path);
   auto t = std::make_unique<Transaction>(first);
-  Statement(first, "INSERT INTO sessions(class, sex, date) VALUES ('PE4', 0, '2026-03-01')").Run();
+  Statement(first, "INSERT INTO sessions(class, sex, date, roster) VALUES ('PE4', 0, '2026-03-01', x'010000')").Run();
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     t->Commit();
   });
   {
     Transaction waits(second);
-    Statement(second, "INSERT INTO sessions(class, sex, date) VALUES ('PE4', 0, '2026-03-02')").Run();
+    Statement(second, "INSERT INTO sessions(class, sex, date, roster) VALUES ('PE4', 0, '2026-03-02', x'010000')").Run();
     waits.Commit();
   }
   release.join();

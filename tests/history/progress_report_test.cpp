@@ -1,11 +1,14 @@
 // The progress report's CSV over a generated history of many classes and sessions, against the
-// plain way of making it: one query joined with the sessions and sorted by SQL, every number
-// through the general conversion, the sexes shown found by DISTINCT.
+// plain way of making it: every student-session decoded, chosen and sorted as one list, every
+// number through the general conversion, the sexes shown found among the rows chosen.
 #include "history/progress_report.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -15,6 +18,8 @@
 #include "console/format/number_text.h"
 #include "history/names.h"
 #include "history/store.h"
+#include "history/held_records.h"
+#include "history/roster_blob.h"
 #include "history_fixture.h"
 #include "report/csv_report.h"
 
@@ -33,78 +38,70 @@ std::string Change(long hundredths) {
   return text;
 }
 
-std::string Where(const ProgressQuery& query) {
-  std::string where = " WHERE 1";
-  if (!query.classes.empty()) {
-    where += " AND st.class IN (";
-    for (size_t i = 0; i < query.classes.size(); ++i) where += (i ? ", ?" : "?") + std::to_string(i + 2);
-    where += ")";
+// Every student-session held, chosen as the query asks, sorted by class, sex, name key and date
+// with a plain sort; each student under the name of the first session added that holds them.
+std::string PlainCsv(const std::string& path, const ProgressQuery& query) {
+  struct Row {
+    history_testing::HeldRecord held;
+    std::string key;
+  };
+  std::vector<Row> rows;
+  const std::optional<std::string> onlyKey = query.student ? std::optional(MatchKey(*query.student)) : std::nullopt;
+  for (history_testing::HeldRecord& held : history_testing::HeldRecords(path)) {
+    std::string key = MatchKey(held.record.entry.name);
+    if (!query.classes.empty() &&
+        std::find(query.classes.begin(), query.classes.end(), held.className) == query.classes.end())
+      continue;
+    if (onlyKey && key != *onlyKey) continue;
+    rows.push_back({std::move(held), std::move(key)});
   }
-  if (query.student) where += " AND st.match_key = ?1";
-  return where;
-}
-
-void Bind(Statement& s, const ProgressQuery& query) {
-  if (query.student) s.BindBytes(1, MatchKey(*query.student));
-  for (size_t i = 0; i < query.classes.size(); ++i) s.Bind(static_cast<int>(i) + 2, query.classes[i]);
-}
-
-std::string PlainCsv(Database& db, const ProgressQuery& query) {
+  const auto student = [](const Row& r) { return std::tie(r.held.className, r.held.sex, r.key); };
+  std::map<std::tuple<std::string, int, std::string>, std::pair<int64_t, std::string>> names;
+  for (const Row& r : rows) {
+    const auto [at, fresh] = names.try_emplace(student(r), r.held.session, r.held.record.entry.name);
+    if (!fresh && r.held.session < at->second.first) at->second = {r.held.session, r.held.record.entry.name};
+  }
+  std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+    return std::tie(a.held.className, a.held.sex, a.key, a.held.date) <
+           std::tie(b.held.className, b.held.sex, b.key, b.held.date);
+  });
   std::vector<Sex> sexes;
-  {
-    Statement s(db, ("SELECT DISTINCT st.sex FROM students st" + Where(query) +
-                     " AND EXISTS (SELECT 1 FROM measurements m WHERE m.student_id = st.id) ORDER BY st.sex")
-                        .c_str());
-    Bind(s, query);
-    while (s.Step()) sexes.push_back(SexOfNumber(s.Int(0)));
+  for (const int sex : {0, 1}) {
+    if (std::any_of(rows.begin(), rows.end(), [&](const Row& r) { return r.held.sex == sex; }))
+      sexes.push_back(SexOfNumber(sex));
   }
   const std::vector<Field> columns = report::MeasurementColumns(sexes);
   std::string csv = "class,sex,student,date";
   for (const Field& field : columns) csv += "," + std::string(field.name);
   csv += ",composition,change,change_since_first,in_range\n";
-  Statement s(db, ("SELECT st.id, st.class, st.sex, st.name, se.date, m.abdomen, m.neck, m.height, m.weight, m.hips, "
-                   "m.forearm, m.wrist, m.composition FROM students st JOIN measurements m ON m.student_id = st.id "
-                   "JOIN sessions se ON se.id = m.session_id" +
-                   Where(query) + " ORDER BY st.class, st.sex, st.match_key, se.date")
-                      .c_str());
-  Bind(s, query);
-  constexpr float model::StudentEntry::*kStored[] = {
-      &model::StudentEntry::abdomen, &model::StudentEntry::neck,    &model::StudentEntry::height,
-      &model::StudentEntry::weight,  &model::StudentEntry::hips,    &model::StudentEntry::forearm,
-      &model::StudentEntry::wrist};
-  int64_t student = -1;
   bool firstRow = true;
   std::optional<long> previous, first;
-  while (s.Step()) {
-    if (s.Int(0) != student) student = s.Int(0), firstRow = true;
-    const Sex sex = SexOfNumber(s.Int(2));
-    std::string name = s.Text(3);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    firstRow = i == 0 || student(rows[i - 1]) != student(r);
+    const Sex sex = SexOfNumber(r.held.sex);
+    std::string name = names.at(student(r)).second;
     while (!name.empty() && name.back() == ' ') name.pop_back();
-    report::AppendCsvText(csv, s.Text(1), report::TextOrigin::host);
+    report::AppendCsvText(csv, r.held.className, report::TextOrigin::host);
     csv += sex == Sex::male ? ",male," : ",female,";
     report::AppendCsvText(csv, name, report::TextOrigin::roster);
-    csv += "," + s.Text(4);
+    csv += "," + r.held.date;
     for (const Field& field : columns) {
       csv += ',';
       for (const Field& own : model::ConstantsFor(sex).fields) {
-        if (own.member != field.member) continue;
-        for (size_t c = 0; c < std::size(kStored); ++c) {
-          if (kStored[c] == field.member) csv += General(s.Real(static_cast<int>(c) + 5));
-        }
+        if (own.member == field.member) csv += General(r.held.record.entry.*field.member);
       }
     }
-    const bool has = !s.IsNull(12);
-    const float composition = static_cast<float>(s.Real(12));
-    const bool inRange = has && bodyfat::CompositionInRange(composition);
+    const std::optional<float> composition = r.held.record.composition;
+    const bool inRange = composition && bodyfat::CompositionInRange(*composition);
     const std::optional<long> now =
-        inRange ? std::optional(std::lround(static_cast<double>(composition) * 100)) : std::nullopt;
+        inRange ? std::optional(std::lround(static_cast<double>(*composition) * 100)) : std::nullopt;
     if (firstRow) first = now;
-    csv += "," + (has ? General(s.Real(12)) : "");
+    csv += "," + (composition ? General(*composition) : "");
     csv += "," + (!firstRow && now && previous ? Change(*now - *previous) : "");
     csv += "," + (!firstRow && now && first ? Change(*now - *first) : "");
     csv += inRange ? ",yes\n" : ",no\n";
     previous = now;
-    firstRow = false;
   }
   return csv;
 }
@@ -137,7 +134,7 @@ class ProgressCsvTest : public ::testing::Test {
 
   // Classes of both sexes measured on six days added out of date order, students missing from
   // some sessions and named in other cases on others, values off the quarter grid (compositions
-  // out of range), a class of odd values inserted straight, and students with no rows.
+  // out of range), a class of odd values inserted straight, and a session with no students.
   void SetUp() override {
     Database db(path_);
     Transaction t(db);
@@ -172,12 +169,7 @@ class ProgressCsvTest : public ::testing::Test {
       }
     }
     // Values the roster reader would not give: past the quick numbers' range, between their
-    // hundredths, negative, no composition.
-    db.Exec("INSERT INTO sessions(class, sex, date) VALUES ('ODD', 0, '2026-02-01'), ('ODD', 0, '2026-01-01')");
-    Statement student(db, "INSERT INTO students(class, sex, match_key, name) VALUES (?1, ?2, ?3, ?3)");
-    Statement row(db,
-                  "INSERT INTO measurements SELECT se.id, ?1, 1, ?2, ?3, ?4, 0, 0, 0, 0, ?5 FROM sessions se "
-                  "WHERE se.class = 'ODD' AND se.date = ?6");
+    // hundredths, negative, no composition; held straight.
     const struct {
       const char* name;
       float abdomen, neck, height;
@@ -189,21 +181,22 @@ class ProgressCsvTest : public ::testing::Test {
         {"B", 33.3333f, -9999.75f, 1e10f, 1e10f, "2026-02-01"},
         {"B", 0.005f, -0.f, 70.f, 12.5f, "2026-01-01"},
     };
-    for (const auto& odd : kOdd) {
-      if (odd.date == std::string("2026-02-01"))
-        student.Bind(1, std::string("ODD")).Bind(2, int64_t{0}).BindBytes(3, odd.name).Run();
-      Statement find(db, "SELECT id FROM students WHERE class = 'ODD' AND match_key = ?1");
-      find.BindBytes(1, odd.name);
-      ASSERT_TRUE(find.Step());
-      row.Bind(1, find.Int(0)).Bind(2, double{odd.abdomen}).Bind(3, double{odd.neck}).Bind(4, double{odd.height});
-      if (odd.composition) row.Bind(5, double{*odd.composition});
-      else row.BindNull(5);
-      row.Bind(6, std::string(odd.date)).Run();
+    Statement session(db, "INSERT INTO sessions(class, sex, date, roster) VALUES (?1, ?2, ?3, ?4)");
+    for (const char* date : {"2026-02-01", "2026-01-01"}) {
+      std::vector<report::RosterRecord> records;
+      for (const auto& odd : kOdd) {
+        if (odd.date != std::string(date)) continue;
+        report::RosterRecord& record = records.emplace_back();
+        record.entry.name = odd.name;
+        record.entry.abdomen = odd.abdomen;
+        record.entry.neck = odd.neck;
+        record.entry.height = odd.height;
+        record.composition = odd.composition;
+      }
+      session.Bind(1, std::string("ODD")).Bind(2, int64_t{0}).Bind(3, std::string(date)).BindBytes(4, EncodeRoster(records)).Run();
     }
-    // No rows: a female in ODD (no female columns for ODD alone) and a student between two with
-    // rows in the index's order.
-    student.Bind(1, std::string("ODD")).Bind(2, int64_t{1}).BindBytes(3, std::string("C")).Run();
-    student.Bind(1, std::string("PE0")).Bind(2, int64_t{0}).BindBytes(3, std::string("STUDENT 10A")).Run();
+    // No students: a female session of ODD (no female columns for ODD alone).
+    session.Bind(1, std::string("ODD")).Bind(2, int64_t{1}).Bind(3, std::string("2026-02-01")).BindBytes(4, EncodeRoster({})).Run();
     t.Commit();
   }
 
@@ -225,7 +218,7 @@ TEST_F(ProgressCsvTest, EveryChoiceOfRowsIsWhatThePlainWayGives) {
   for (const ProgressQuery& query : kQueries) {
     const std::string label = (query.classes.empty() ? "all" : query.classes.front()) + " / " +
                               query.student.value_or("everyone");
-    const std::string want = PlainCsv(db, query);
+    const std::string want = PlainCsv(path_, query);
     const std::string got = Csv(db, query);
     EXPECT_EQ(FirstDifference(got, want), "") << label;
     EXPECT_EQ(got.size(), want.size()) << label;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "history/held_records.h"
+#include "history/names.h"
 #include "history_fixture.h"
 
 namespace history {
@@ -29,6 +32,12 @@ class StoreTest : public ::testing::Test {
     return result;
   }
   long long N(const std::string& sql) const { return Count(path_, sql); }
+  long long Measurements() const { return history_testing::Measurements(path_); }
+  long long Students() const { return history_testing::Students(path_); }
+  long long Abdomens(float abdomen) const {
+    return history_testing::MeasurementsWhere(
+        path_, [&](const history_testing::HeldRecord& h) { return h.record.entry.abdomen == abdomen; });
+  }
 
   testing_support::TempDir dir_;
   std::string path_ = (dir_.path() / "h.db").string();
@@ -38,23 +47,27 @@ class StoreTest : public ::testing::Test {
 
 TEST_F(StoreTest, ASessionHoldsEveryStudentWithTheComputedComposition) {
   EXPECT_EQ(Add(march_, kMarch).outcome, Added::added);
-  EXPECT_EQ(N("SELECT count(*) FROM measurements"), 2);
-  EXPECT_EQ(N("SELECT count(*) FROM students"), 2);
+  EXPECT_EQ(Measurements(), 2);
+  EXPECT_EQ(Students(), 2);
   // As the report computes it: 14.74 and 17.95.
-  EXPECT_EQ(N("SELECT round(sum(composition) * 100) FROM measurements"), 1474 + 1795);
+  double sum = 0;
+  for (const history_testing::HeldRecord& h : history_testing::HeldRecords(path_)) sum += h.record.composition.value_or(0);
+  EXPECT_EQ(std::llround(sum * 100), 1474 + 1795);
 }
 
 TEST_F(StoreTest, StudentsAreMatchedAcrossSessionsByName) {
   Add(march_, kMarch);
   Add(june_, "\"smith john\",31,15.25,70\r\n\"NEW ONE        \",30,14,68\r\n");
-  EXPECT_EQ(N("SELECT count(*) FROM students"), 3);
-  EXPECT_EQ(N("SELECT count(*) FROM measurements m JOIN students s ON s.id = m.student_id "
-              "WHERE s.match_key = CAST('SMITH JOHN' AS BLOB)"),
+  EXPECT_EQ(Students(), 3);
+  EXPECT_EQ(history_testing::MeasurementsWhere(path_,
+                                               [](const history_testing::HeldRecord& h) {
+                                                 return h.className == "PE4" && MatchKey(h.record.entry.name) == "SMITH JOHN";
+                                               }),
             2);
   // The same names in another class, or of the other sex, are other students.
   Add({"PE5", model::Sex::male, "2026-03-01"}, kMarch);
   Add({"PE4", model::Sex::female, "2026-03-01"}, "\"SMITH JOHN     \",120,36,64,9,12.5,5.75\r\n", false);
-  EXPECT_EQ(N("SELECT count(*) FROM students"), 6);
+  EXPECT_EQ(Students(), 6);
 }
 
 TEST_F(StoreTest, TheSameRosterAgainChangesNothing) {
@@ -64,7 +77,7 @@ TEST_F(StoreTest, TheSameRosterAgainChangesNothing) {
   EXPECT_EQ(again.outcome, Added::unchanged);
   EXPECT_TRUE(again.differences.empty());
   EXPECT_EQ(N("SELECT count(*) FROM sessions"), 1);
-  EXPECT_EQ(N("SELECT count(*) FROM measurements"), 2);
+  EXPECT_EQ(Measurements(), 2);
 }
 
 TEST_F(StoreTest, AnotherRosterForAHeldSessionIsRefusedNamingWhatDiffers) {
@@ -77,9 +90,9 @@ TEST_F(StoreTest, AnotherRosterForAHeldSessionIsRefusedNamingWhatDiffers) {
             (std::vector<std::string>{"\"SMITH JOHN\": abdomen 32.5 held, 33 in the file, neck 15.25 held, 15.5 in the file",
                                       "\"BROWN ANN\" is in the file but not in the session held",
                                       "\"JONES BOB\" is held but not in the file"}));
-  EXPECT_EQ(N("SELECT count(*) FROM measurements"), 2);
-  EXPECT_EQ(N("SELECT count(*) FROM measurements WHERE abdomen = 32.5"), 1);
-  EXPECT_EQ(N("SELECT count(*) FROM students"), 2);
+  EXPECT_EQ(Measurements(), 2);
+  EXPECT_EQ(Abdomens(32.5f), 1);
+  EXPECT_EQ(Students(), 2);
 }
 
 TEST_F(StoreTest, ReplacingTakesTheNewRosterAndDropsStudentsLeftWithNothing) {
@@ -88,13 +101,10 @@ TEST_F(StoreTest, ReplacingTakesTheNewRosterAndDropsStudentsLeftWithNothing) {
   const AddResult replaced = Add(march_, "\"SMITH JOHN     \",33,15.25,70\r\n\"BROWN ANN\",30,14,68\r\n", true);
   EXPECT_EQ(replaced.outcome, Added::replaced);
   EXPECT_EQ(N("SELECT count(*) FROM sessions"), 2);
-  EXPECT_EQ(N("SELECT count(*) FROM measurements"), 3);
-  EXPECT_EQ(N("SELECT count(*) FROM measurements WHERE abdomen = 33"), 2);
-  // JONES BOB keeps his June session; nobody is left without a session.
-  EXPECT_EQ(N("SELECT count(*) FROM students"), 3);
-  EXPECT_EQ(N("SELECT count(*) FROM students s WHERE NOT EXISTS "
-              "(SELECT 1 FROM measurements m WHERE m.student_id = s.id)"),
-            0);
+  EXPECT_EQ(Measurements(), 3);
+  EXPECT_EQ(Abdomens(33), 2);
+  // JONES BOB keeps his June session: SMITH JOHN, BROWN ANN and he are left.
+  EXPECT_EQ(Students(), 3);
   // Replacing with the held roster again is no change.
   EXPECT_EQ(Add(march_, "\"SMITH JOHN     \",33,15.25,70\r\n\"BROWN ANN\",30,14,68\r\n", true).outcome,
             Added::unchanged);
@@ -112,8 +122,8 @@ TEST_F(StoreTest, AStudentDroppedByReplacingIsANewStudentWhenBack) {
     EXPECT_EQ(store.Add({"PE4", model::Sex::male, "2026-09-01"}, Read(kMarch), false).outcome, Added::added);
     t.Commit();
   }
-  EXPECT_EQ(N("SELECT count(*) FROM measurements"), 4);
-  EXPECT_EQ(N("SELECT count(*) FROM students"), 2);
+  EXPECT_EQ(Measurements(), 4);
+  EXPECT_EQ(Students(), 2);
 }
 
 TEST_F(StoreTest, RecordsThatNameOneStudentArePaired) {

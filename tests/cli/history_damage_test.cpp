@@ -1,0 +1,65 @@
+// A session whose students' blob is damaged: every command that reads it says so and exits 1,
+// with no numbers made up from it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/history.h"
+#include "history_run.h"
+#include "support/history_db.h"
+
+namespace cli {
+namespace {
+
+using cli_testing::Outcome;
+
+class HistoryDamageTest : public cli_testing::HistoryTest {
+ protected:
+  void SetUp() override {
+    Add("PE4.MAL", "2026-03-01", "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15,70\r\n");
+    Add("PE5.MAL", "2026-03-01", "\"DOE JOE\",30,14,68\r\n");
+  }
+  std::string Damaged(const std::string& command) const { return "talvena history " + command + ": " + db_ + ": is damaged\n"; }
+};
+
+TEST_F(HistoryDamageTest, EveryReaderOfADamagedSessionSaysSo) {
+  const struct {
+    const char* how;
+    const char* sql;
+  } kDamage[] = {
+      {"cut short", "UPDATE sessions SET roster = substr(roster, 1, 20) WHERE class = 'PE4'"},
+      {"a byte more", "UPDATE sessions SET roster = roster || x'00' WHERE class = 'PE4'"},
+      {"another format", "UPDATE sessions SET roster = x'02' || substr(roster, 2) WHERE class = 'PE4'"},
+      {"empty", "UPDATE sessions SET roster = x'' WHERE class = 'PE4'"},
+      {"text", "UPDATE sessions SET roster = 'SMITH JOHN' WHERE class = 'PE4'"},
+  };
+  const std::string out = (dir_.path() / "pages").string();
+  const std::vector<std::vector<std::string>> kCommands = {
+      {"report", "--format", "csv"}, {"report"}, {"report", "--format", "html"}, {"list"},
+      {"export"},                    {"export", "--anonymise"},                  {"students", "--out", out},
+  };
+  const std::string file = (dir_.path() / "PE4.MAL").string();
+  for (const auto& damage : kDamage) {
+    SetUp();  // PE4 added again (PE5 is held already, unchanged)
+    history_testing::Exec(db_, damage.sql);
+    for (const std::vector<std::string>& command : kCommands) {
+      const Outcome run = History(command);
+      EXPECT_EQ(run.status, 1) << damage.how << ": " << command[0];
+      EXPECT_EQ(run.err, Damaged(command[0])) << damage.how;
+      // No row of either class came out before the failure.
+      EXPECT_EQ(run.out.find("PE"), std::string::npos) << damage.how << ": " << command[0] << ": " << run.out;
+    }
+    // Adding the same session again compares with what is held: that is damaged too, and adds nothing.
+    const Outcome again = History({"add", file, "--date", "2026-03-01"});
+    EXPECT_EQ(again.status, 1) << damage.how;
+    EXPECT_EQ(again.err, Damaged("add")) << damage.how;
+    EXPECT_EQ(history_testing::Count(db_, "SELECT count(*) FROM sessions"), 2) << damage.how;
+    // --replace compares too before replacing: the same.
+    EXPECT_EQ(History({"add", file, "--date", "2026-03-01", "--replace"}).status, 1) << damage.how;
+    history_testing::Exec(db_, "DELETE FROM sessions WHERE class = 'PE4'");
+  }
+}
+
+}  // namespace
+}  // namespace cli
