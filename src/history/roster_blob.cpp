@@ -63,6 +63,7 @@ class Reader {
     return bytes;
   }
   bool AtEnd() const { return at_ == end_; }
+  size_t Left() const { return static_cast<size_t>(end_ - at_); }
 
  private:
   void Need(size_t size) const {
@@ -104,6 +105,10 @@ void DecodeRoster(std::string_view blob, std::vector<report::RosterRecord>& reco
   Reader in(blob);
   if (in.Byte() != kRosterBlobFormat) Damaged();
   const size_t count = in.U16();
+  // Each student takes at least its name's length, seven singles and the flag: a count the bytes
+  // cannot hold is damage, found before room is made for it.
+  constexpr size_t kLeastStudent = 2 + 4 * std::size(kStored) + 1;
+  if (count > in.Left() / kLeastStudent) Damaged();
   records.resize(count);
   for (report::RosterRecord& record : records) {
     record.entry.name.assign(in.Bytes(in.U16()));

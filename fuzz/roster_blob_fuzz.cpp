@@ -1,0 +1,29 @@
+// A session's blob as a damaged or tampered database file may hold it: the decoder either refuses
+// it as damaged or gives records that encode back to exactly those bytes; it never reads past the
+// blob nor gives a measurement that is no number.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "history/database.h"
+#include "history/roster_blob.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view blob(reinterpret_cast<const char*>(data), size);
+  std::vector<report::RosterRecord> records;
+  try {
+    history::DecodeRoster(blob, records);
+  } catch (const history::HistoryError&) {
+    return 0;
+  }
+  for (const report::RosterRecord& r : records) {
+    const model::StudentEntry& e = r.entry;
+    for (const float v : {e.abdomen, e.neck, e.height, e.weight, e.hips, e.forearm, e.wrist})
+      if (std::isnan(v)) std::abort();
+    if (r.composition && std::isnan(*r.composition)) std::abort();
+  }
+  if (history::EncodeRoster(records) != blob) std::abort();
+  return 0;
+}
