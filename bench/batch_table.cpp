@@ -6,7 +6,6 @@
 //   talvena_batch_table [--binary PATH] [--quick]   (--quick: no 100,000-file set)
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,129 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "whole_runs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-struct Figures {
-  double seconds = 0;
-  double peakMb = 0;
-  int status = 0;
-};
-
-// Runs are started by a small launcher forked before the sets are made: a child's peak RSS
-// counts the pages of the process it was forked from, so the launcher keeps nothing but the
-// argument list of the run at hand.
-class Launcher {
- public:
-  Launcher() {
-    int requests[2], replies[2];
-    if (::pipe(requests) != 0 || ::pipe(replies) != 0) std::exit(1);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(requests[1]);
-      ::close(replies[0]);
-      Serve(requests[0], replies[1]);
-      ::_exit(0);
-    }
-    ::close(requests[0]);
-    ::close(replies[1]);
-    to_ = requests[1];
-    from_ = replies[0];
-  }
-  ~Launcher() {
-    ::close(to_);
-    ::close(from_);
-    ::waitpid(pid_, nullptr, 0);
-  }
-
-  Figures Run(const fs::path& dir, const std::vector<std::string>& argv) {
-    std::string request = dir.string();
-    request += '\0';
-    for (const std::string& a : argv) {
-      request += a;
-      request += '\0';
-    }
-    const uint64_t size = request.size();
-    WriteAll(to_, &size, sizeof size);
-    WriteAll(to_, request.data(), request.size());
-    Figures f;
-    ReadAll(from_, &f, sizeof f);
-    return f;
-  }
-
- private:
-  static void WriteAll(int fd, const void* data, size_t size) {
-    for (auto p = static_cast<const char*>(data); size > 0;) {
-      const ssize_t n = ::write(fd, p, size);
-      if (n <= 0) std::exit(1);
-      p += n;
-      size -= static_cast<size_t>(n);
-    }
-  }
-  static bool ReadAll(int fd, void* data, size_t size) {
-    for (auto p = static_cast<char*>(data); size > 0;) {
-      const ssize_t n = ::read(fd, p, size);
-      if (n <= 0) return false;
-      p += n;
-      size -= static_cast<size_t>(n);
-    }
-    return true;
-  }
-
-  static void Serve(int in, int out) {
-    for (uint64_t size = 0; ReadAll(in, &size, sizeof size);) {
-      std::vector<char> request(size);
-      if (!ReadAll(in, request.data(), size)) return;
-      std::vector<char*> args;
-      for (size_t at = 0; at < size; at += std::strlen(request.data() + at) + 1) args.push_back(request.data() + at);
-      const char* dir = args.front();
-      args.erase(args.begin());
-      args.push_back(nullptr);
-      const Figures f = RunOnce(dir, args.data());
-      WriteAll(out, &f, sizeof f);
-    }
-  }
-
-  // One run in `dir`, standard output and error to /dev/null.
-  static Figures RunOnce(const char* dir, char* const* args) {
-    const auto start = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int null = ::open("/dev/null", O_RDWR);
-      if (null < 0 || ::chdir(dir) != 0) ::_exit(126);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::execvp(args[0], args);
-      ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    Figures f;
-    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    f.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-    f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return f;
-  }
-
-  pid_t pid_ = -1;
-  int to_ = -1, from_ = -1;
-};
-
-// Best time of three (the page cache warm after the first); the peak RSS of that run.
-Figures Best(Launcher& launcher, const fs::path& dir, const std::vector<std::string>& argv) {
-  Figures best;
-  for (int i = 0; i < 3; ++i) {
-    const Figures f = launcher.Run(dir, argv);
-    if (i == 0 || f.seconds < best.seconds) best = f;
-    if (f.status != 0) best.status = f.status;
-  }
-  return best;
-}
-
 // Quarter-inch measurements spread over the tables, in range, as teachers' files hold them.
 std::string RosterBytes(bool male, int students, unsigned seed) {
   std::string bytes;
@@ -178,18 +59,6 @@ std::vector<std::string> MakeSet(const fs::path& dir, bool male, int files, int 
   return names;
 }
 
-fs::path Scratch() {
-  std::error_code ec;
-  const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
-                                                                                               : fs::temp_directory_path();
-  std::string tmpl = (base / "talvena-batch-XXXXXX").string();
-  if (::mkdtemp(tmpl.data()) == nullptr) {
-    std::perror("mkdtemp");
-    std::exit(1);
-  }
-  return tmpl;
-}
-
 struct Set {
   int files;
   int students;
@@ -211,9 +80,9 @@ int main(int argc, char** argv) {
   ::getrlimit(RLIMIT_STACK, &stack);
   stack.rlim_cur = stack.rlim_max == RLIM_INFINITY ? 256ul << 20 : std::min<rlim_t>(stack.rlim_max, 256ul << 20);
   ::setrlimit(RLIMIT_STACK, &stack);
-  Launcher launcher;
+  bench::Launcher launcher;
 
-  const fs::path scratch = Scratch();
+  const fs::path scratch = bench::Scratch("talvena-batch");
   std::vector<Set> sets = {{1, 100, true, {"csv", "text", "html"}},
                            {100, 100, true, {"csv", "text", "html"}},
                            {10000, 100, true, {"csv", "text", "html"}},
@@ -230,7 +99,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> names = MakeSet(dir, s.male, s.files, s.students);
     std::vector<std::string> cat = {"cat"};
     cat.insert(cat.end(), names.begin(), names.end());
-    const Figures catRun = Best(launcher, dir, cat);
+    const bench::Figures catRun = bench::Best(launcher, dir, cat);
     const double students = static_cast<double>(s.files) * s.students;
     char label[64];
     std::snprintf(label, sizeof label, "%d x %d %s", s.files, s.students, s.male ? "male" : "female");
@@ -239,7 +108,7 @@ int main(int argc, char** argv) {
       std::vector<std::string> run = {binary, "report"};
       run.insert(run.end(), names.begin(), names.end());
       run.insert(run.end(), {"--format", format});
-      const Figures f = Best(launcher, dir, run);
+      const bench::Figures f = bench::Best(launcher, dir, run);
       const double ratio = f.seconds / catRun.seconds;
       const double rate = students / f.seconds;
       // The targets hold for the district-sized sets.

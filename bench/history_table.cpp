@@ -6,10 +6,6 @@
 //
 //   talvena_history_table [--binary PATH] [--keep]   (--keep, or TALVENA_KEEP_BENCH set: the
 //                                                     files and the database stay, for profiling)
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +15,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "whole_runs.h"
 
 namespace {
 
@@ -57,72 +55,6 @@ std::vector<std::string> WriteClasses(const fs::path& dir, int classes, int sess
   return files;
 }
 
-struct Figures {
-  double seconds = 0;
-  double peakMb = 0;
-  int status = 0;
-};
-
-// One run of `args` in `dir`, standard output to /dev/null, errors to `dir`/errors.txt: from fork
-// to exit.
-Figures RunOnce(const fs::path& dir, std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string errors = (dir / "errors.txt").string();
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (null < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(err, 2);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  Figures f;
-  f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  f.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-  f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (f.status != 0) {
-    std::ifstream in(errors);
-    std::string line;
-    std::getline(in, line);
-    std::fprintf(stderr, "%s %s failed (%d): %.400s\n", args[0].c_str(), args[1].c_str(), f.status, line.c_str());
-  }
-  return f;
-}
-
-// Best time of three (the page cache warm after the first); `before` runs ahead of each.
-template <typename Before>
-Figures Best(const fs::path& dir, const std::vector<std::string>& args, Before before) {
-  Figures best;
-  for (int i = 0; i < 3; ++i) {
-    before();
-    const Figures f = RunOnce(dir, args);
-    if (i == 0 || f.seconds < best.seconds) best = f;
-    if (f.status != 0) best.status = f.status;
-  }
-  return best;
-}
-
-fs::path Scratch() {
-  std::error_code ec;
-  const fs::path base = fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
-                                                                                               : fs::temp_directory_path();
-  std::string tmpl = (base / "talvena-history-XXXXXX").string();
-  if (::mkdtemp(tmpl.data()) == nullptr) {
-    std::perror("mkdtemp");
-    std::exit(1);
-  }
-  return tmpl;
-}
-
 std::string Load() {
   double load[3] = {};
   if (::getloadavg(load, 3) < 1) return "unknown";
@@ -141,7 +73,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--keep") == 0) keep = true;
   }
   constexpr int kClasses = 1'000, kSessions = 10, kStudents = 100;
-  const fs::path dir = Scratch();
+  bench::Launcher launcher;  // before the files, which it should not count
+  const fs::path dir = bench::Scratch("talvena-history");
   const std::vector<std::string> files = WriteClasses(dir, kClasses, kSessions, kStudents);
   const std::string db = "history.db";
 
@@ -152,12 +85,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> progress{binary, "history", "--db", db, "report", "--format", "csv"};
 
   const std::string loadBefore = Load();
-  const Figures reportRun = Best(dir, report, [] {});
+  const bench::Figures reportRun = bench::Best(launcher, dir, report);
   // Each add starts from no database; the last one's is what the progress report reads.
-  const Figures addRun = Best(dir, add, [&] {
+  const bench::Figures addRun = bench::Best(launcher, dir, add, [&] {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(dir / (db + suffix));
   });
-  const Figures progressRun = Best(dir, progress, [] {});
+  const bench::Figures progressRun = bench::Best(launcher, dir, progress);
   const std::string loadAfter = Load();
   const double rows = static_cast<double>(kClasses) * kSessions * kStudents;
 
