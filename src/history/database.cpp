@@ -19,8 +19,8 @@ constexpr int kBusyMilliseconds = 60'000;
 // One row per session; its students are one blob in roster order (history/roster_blob.h). A
 // student is the same across sessions by class, sex and MatchKey(name), matched when read: an add
 // writes one row per file, where a row per student and session cost several B-tree writes each.
-constexpr const char* kSchema = R"(
-CREATE TABLE meta(key TEXT PRIMARY KEY, value BLOB NOT NULL) WITHOUT ROWID;
+// A new file and an upgrade make the table from this one text.
+constexpr std::string_view kSessionsTable = R"(
 CREATE TABLE sessions(
   id INTEGER PRIMARY KEY,
   class TEXT NOT NULL,
@@ -28,23 +28,20 @@ CREATE TABLE sessions(
   date TEXT NOT NULL,
   roster BLOB NOT NULL,
   UNIQUE (class, sex, date));
-INSERT INTO meta VALUES ('pseudonym key', randomblob(32));
 )";
+
+const std::string kSchema = std::string(R"(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value BLOB NOT NULL) WITHOUT ROWID;
+INSERT INTO meta VALUES ('pseudonym key', randomblob(32));
+)") + std::string(kSessionsTable);
 
 // Schema 1 kept a row per student and session; what it becomes in schema 2. The pseudonym key
 // stays, and so do the sessions' ids (the first session's name is the one a report shows).
-constexpr const char* kFromSchema1 = R"(
+const std::string kFromSchema1 = std::string(R"(
 DROP TABLE measurements;
 DROP TABLE students;
 ALTER TABLE sessions RENAME TO sessions_1;
-CREATE TABLE sessions(
-  id INTEGER PRIMARY KEY,
-  class TEXT NOT NULL,
-  sex INTEGER NOT NULL CHECK (sex IN (0, 1)),
-  date TEXT NOT NULL,
-  roster BLOB NOT NULL,
-  UNIQUE (class, sex, date));
-)";
+)") + std::string(kSessionsTable);
 
 std::string Reason(int code, sqlite3* db) {
   switch (code & 0xff) {
@@ -135,7 +132,7 @@ void Database::Prepare() {
   if (HeaderIsOurs() && SchemaVersion() == kSchemaVersion) return;
   Transaction made(*this);
   if (!HeaderIsOurs()) {
-    Exec(kSchema);
+    Exec(kSchema.c_str());
     Exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
     Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
   } else if (SchemaVersion() == 1) {
@@ -169,7 +166,7 @@ void Database::UpgradeFrom1() {
       if (!s.IsNull(9)) record.composition = static_cast<float>(s.Real(9));
     }
   }
-  Exec(kFromSchema1);
+  Exec(kFromSchema1.c_str());
   Statement insert(*this,
                    "INSERT INTO sessions(id, class, sex, date, roster) SELECT id, class, sex, date, ?2 FROM sessions_1 "
                    "WHERE id = ?1");
