@@ -162,25 +162,34 @@ class ProgressRunTest : public ::testing::Test {
     }
     return files;
   }
+  // A file that ends inside its first record.
+  std::string Cut() {
+    const std::string cut = (dir_.path() / "CUT.MAL").string();
+    console::WriteFile(cut, "\"SHORT\",30\r\n");
+    return cut;
+  }
+  // `command` and 3,000 good classes after it, the run held still for over a second once the bad
+  // file's message is out, so that the line must come.
+  testing_support::BinaryRun HeldAtTheBadFile(std::vector<std::string> command) {
+    std::vector<std::string> args = Classes(3000);
+    args.insert(args.begin(), command.begin(), command.end());
+    bool held = false;
+    return testing_support::RunWithTerminalErr(TALVENA_BINARY, args, scratch_.path(),
+                                               [&](pid_t pid, const std::string& received) {
+      if (held || received.find("error 62") == std::string::npos) return;
+      held = true;
+      ::kill(pid, SIGSTOP);
+      ::usleep(1'200'000);
+      ::kill(pid, SIGCONT);
+    });
+  }
   testing_support::TempDir dir_, scratch_;
 };
 
-// The run is held still for over a second once it has started, so the line must come; the bad
-// file first gives the moment it has.
+// The bad file first gives the moment to hold the run at.
 TEST_F(ProgressRunTest, ALongRunShowsTheLineOnStandardErrorAndTakesItAway) {
-  const std::string cut = (dir_.path() / "CUT.MAL").string();
-  console::WriteFile(cut, "\"SHORT\",30\r\n");
-  std::vector<std::string> args = Classes(3000);
-  args.insert(args.begin(), {"report", cut});
-  bool held = false;
-  const auto run = testing_support::RunWithTerminalErr(TALVENA_BINARY, args, scratch_.path(),
-                                                       [&](pid_t pid, const std::string& received) {
-    if (held || received.find("error 62") == std::string::npos) return;
-    held = true;
-    ::kill(pid, SIGSTOP);
-    ::usleep(1'200'000);
-    ::kill(pid, SIGCONT);
-  });
+  const std::string cut = Cut();
+  const auto run = HeldAtTheBadFile({"report", cut});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "") << "a bad file still prints nothing";
   EXPECT_TRUE(std::regex_search(run.err, std::regex("\rtalvena report: [0-9]+ of 3001 files, [0-9]+ students a second\x1b\\[K")))
@@ -191,19 +200,8 @@ TEST_F(ProgressRunTest, ALongRunShowsTheLineOnStandardErrorAndTakesItAway) {
 
 // history add shows the line too while it reads a long call's files, and takes it away.
 TEST_F(ProgressRunTest, ALongHistoryAddShowsTheLineWhileReading) {
-  const std::string cut = (dir_.path() / "CUT.MAL").string();
-  console::WriteFile(cut, "\"SHORT\",30\r\n");
-  std::vector<std::string> args = Classes(3000);
-  args.insert(args.begin(), {"history", "add", "--db", (scratch_.path() / "h.db").string(), cut});
-  bool held = false;
-  const auto run = testing_support::RunWithTerminalErr(TALVENA_BINARY, args, scratch_.path(),
-                                                       [&](pid_t pid, const std::string& received) {
-    if (held || received.find("error 62") == std::string::npos) return;
-    held = true;
-    ::kill(pid, SIGSTOP);
-    ::usleep(1'200'000);
-    ::kill(pid, SIGCONT);
-  });
+  const std::string cut = Cut();
+  const auto run = HeldAtTheBadFile({"history", "add", "--db", (scratch_.path() / "h.db").string(), cut});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(std::regex_search(run.err, std::regex("\rtalvena history add \\(reading\\): [0-9]+ of 3001 files, [0-9]+ "
