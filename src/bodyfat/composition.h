@@ -13,4 +13,13 @@ float ComputeStoredComposition(model::Sex sex, model::StudentEntry& entry);
 // A stored composition the program accepts without asking: strictly between 0 and 100.
 bool CompositionInRange(float composition);
 
+// Why an entry whose composition has been stored is one the program cannot stand behind, or
+// null when it can: the composition in range, every measurement of the sex above 0 (as stored,
+// after the weight step), and a male height on the quarter inch inside the height table (48 to
+// 84.75). Every place that says "in range" or "out of range" asks this.
+const char* OutOfRangeReason(model::Sex sex, const model::StudentEntry& entry);
+
+// The same as a yes or no.
+bool EntryInRange(model::Sex sex, const model::StudentEntry& entry);
+
 }  // namespace bodyfat

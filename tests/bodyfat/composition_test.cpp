@@ -85,5 +85,48 @@ TEST(CompositionInRange, StrictlyBetweenZeroAndOneHundred) {
   EXPECT_FALSE(CompositionInRange(120.0f));
 }
 
+// The entries a slip of the hand makes, beside entries that look odd but are sound.
+TEST(EntryInRange, MeasurementsAboveZeroAndAMaleHeightOnTheTable) {
+  struct Case {
+    Sex sex;
+    StudentEntry entry;
+    bool inRange;
+  };
+  const Case cases[] = {
+      {Sex::male, Male(32.5f, 15.25f, 70), true},
+      {Sex::male, Male(32.5f, 0, 70), false},            // the neck left empty
+      {Sex::male, Male(32.5f, 15.25f, 70.1f), false},    // between the height table's keys
+      {Sex::male, Male(32.5f, 15.25f, 48), true},        // the table's first key
+      {Sex::male, Male(40, 15.25f, 84.75f), true},       // and its last
+      {Sex::male, Male(32.5f, 15.25f, 47.75f), false},   // below it
+      {Sex::male, Male(40, 15.25f, 85), false},          // above it
+      {Sex::male, Male(30.1f, 15.1f, 70), true},         // off-grid circumferences are not tested
+      {Sex::female, Female(130, 38, 65, 9.5f, 13, 6), true},
+      {Sex::female, Female(130, 38.1f, 65.1f, 9.5f, 13, 6), true},  // no grid for a girl
+      {Sex::female, Female(0, 0, 0, 0, 0, 0), false},    // six empty fields
+      {Sex::female, Female(130, 38, 65, 0, 13, 6), false},  // an empty forearm
+      {Sex::female, Female(0.4f, 38, 65, 9.5f, 13, 6), false},  // a weight that comes to 0 pounds
+  };
+  for (const Case& c : cases) {
+    StudentEntry entry = c.entry;
+    try {
+      ComputeStoredComposition(c.sex, entry);
+    } catch (const console::DeviceError&) {
+      ADD_FAILURE() << "overflow for " << entry.height;
+    }
+    EXPECT_EQ(EntryInRange(c.sex, entry), c.inRange)
+        << (c.sex == Sex::male ? "male " : "female ") << entry.abdomen << " " << entry.weight << " " << entry.hips
+        << " " << entry.height << " " << entry.forearm << " " << entry.neck << ", composition " << entry.composition;
+    EXPECT_EQ(OutOfRangeReason(c.sex, entry) == nullptr, c.inRange);
+  }
+}
+
+TEST(EntryInRange, AnOutOfRangeCompositionStaysOutOfRange) {
+  StudentEntry entry = Male(15, 15, 70);  // abdomen minus neck of 0: far below the table
+  ComputeStoredComposition(Sex::male, entry);
+  ASSERT_FALSE(CompositionInRange(entry.composition));
+  EXPECT_FALSE(EntryInRange(Sex::male, entry));
+}
+
 }  // namespace
 }  // namespace bodyfat
