@@ -15,8 +15,9 @@ bool CompositionInRange(float composition);
 
 // Why an entry whose composition has been stored is one the program cannot stand behind, or
 // null when it can: the composition in range, every measurement of the sex above 0 (as stored,
-// after the weight step), and a male height on the quarter inch inside the height table (48 to
-// 84.75). Every place that says "in range" or "out of range" asks this.
+// after the weight step), and a male height from 48 to 84.75 on the quarter inch (a height
+// beyond the table is taken by its extension lines). Every place that says "in range" or "out of
+// range" asks this.
 const char* OutOfRangeReason(model::Sex sex, const model::StudentEntry& entry);
 
 // The same as a yes or no.

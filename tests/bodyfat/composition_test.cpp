@@ -86,7 +86,7 @@ TEST(CompositionInRange, StrictlyBetweenZeroAndOneHundred) {
 }
 
 // The entries a slip of the hand makes, beside entries that look odd but are sound.
-TEST(EntryInRange, MeasurementsAboveZeroAndAMaleHeightOnTheTable) {
+TEST(EntryInRange, MeasurementsAboveZeroAndAMaleHeightOnTheTablesQuarterInches) {
   struct Case {
     Sex sex;
     StudentEntry entry;
@@ -98,8 +98,10 @@ TEST(EntryInRange, MeasurementsAboveZeroAndAMaleHeightOnTheTable) {
       {Sex::male, Male(32.5f, 15.25f, 70.1f), false},    // between the height table's keys
       {Sex::male, Male(32.5f, 15.25f, 48), true},        // the table's first key
       {Sex::male, Male(40, 15.25f, 84.75f), true},       // and its last
-      {Sex::male, Male(32.5f, 15.25f, 47.75f), false},   // below it
-      {Sex::male, Male(40, 15.25f, 85), false},          // above it
+      {Sex::male, Male(32.5f, 15.25f, 48.1f), false},    // off the grid inside the table
+      {Sex::male, Male(40, 15.25f, 84.6f), false},
+      {Sex::male, Male(40, 15.25f, 86.1f), true},        // beyond the table: its extension line
+      {Sex::male, Male(28, 13, 47.9f), true},
       {Sex::male, Male(30.1f, 15.1f, 70), true},         // off-grid circumferences are not tested
       {Sex::female, Female(130, 38, 65, 9.5f, 13, 6), true},
       {Sex::female, Female(130, 38.1f, 65.1f, 9.5f, 13, 6), true},  // no grid for a girl
