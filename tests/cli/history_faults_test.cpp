@@ -91,7 +91,8 @@ TEST(HistoryFaults, AReadOnlyDiskIsReadButNotWritten) {
   EXPECT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(listed.out, "class\tsex\tdate\tstudents\nPE4\tmale\t2026-03-01\t2\n");
   // A new database cannot be made there either.
-  const Outcome fresh = cli_testing::Run(RunHistoryCommand, {"history", "--db", (disk.path() / "new.db").string(), "list"});
+  const Outcome fresh =
+      cli_testing::Run(RunHistoryCommand, {"history", "--db", (disk.path() / "new.db").string(), "add", roster});
   EXPECT_EQ(fresh.status, 1);
   EXPECT_NE(fresh.err.find("new.db: "), std::string::npos) << fresh.err;
 }
@@ -131,7 +132,7 @@ TEST(HistoryFaults, KilledInTheMiddleOfALargeAddTheDatabaseHoldsAllOrNone) {
   ASSERT_TRUE(seen) << "the add never wrote a journal";
   ASSERT_TRUE(WIFSIGNALED(status)) << "the add ended before it was killed";
   {
-    history::Database opened(db);  // rolls the journal back
+    history::Database opened(db, history::Opening::mustExist);  // rolls the journal back
   }
   EXPECT_EQ(history_testing::Text(db, "PRAGMA integrity_check"), "ok");
   const long long sessions = history_testing::Count(db, "SELECT count(*) FROM sessions");
