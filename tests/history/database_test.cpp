@@ -88,6 +88,23 @@ TEST_F(DatabaseTest, AFileThatIsNoHistoryDatabaseIsRefusedAndLeftAlone) {
   }
 }
 
+// An opening that must find the database makes nothing: not the file, not the schema in an
+// empty one; one that may make it gives it the schema.
+TEST_F(DatabaseTest, AnOpeningThatMustFindTheDatabaseMakesNothing) {
+  const std::string missing = Path("missing.db");
+  const std::string empty = Path("empty.db");
+  std::ofstream(empty, std::ios::binary).flush();
+  for (const std::string& path : {missing, empty}) {
+    EXPECT_THROW(Database(path, Opening::mustExist), MissingDatabase) << path;
+    EXPECT_FALSE(fs::exists(path + "-journal")) << path;
+  }
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_EQ(fs::file_size(empty), 0u);
+  { Database made(empty, Opening::mayCreate); }
+  { Database found(empty, Opening::mustExist); }
+  EXPECT_EQ(Count(empty, "PRAGMA user_version"), kSchemaVersion);
+}
+
 TEST_F(DatabaseTest, ADatabaseOfANewerVersionIsRefused) {
   const std::string path = Path("h.db");
   { Database db(path, Opening::mayCreate); }
