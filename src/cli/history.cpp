@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <system_error>
 
 #include "cli/command_line.h"
 #include "cli/history_parts.h"
+#include "console/devices/state_dir.h"
 #include "history/store.h"
 #include "report/shown_text.h"
 
@@ -29,8 +29,8 @@ constexpr std::string_view kHelp =
     "--help for each.\n"
     "\n"
     "  --db PATH   the database (also after the subcommand); else $TALVENA_HISTORY, else\n"
-    "              $XDG_DATA_HOME/talvena/history.db (~/.local/share/talvena/history.db),\n"
-    "              made on first use\n"
+    "              $XDG_DATA_HOME/talvena/history.db (~/.local/share/talvena/history.db);\n"
+    "              add makes it (for the user alone) when it is missing\n"
     "  --help      this text\n"
     "\n"
     "Exit status: 0 on success; 1 when a file or the database could not be used (nothing is\n"
@@ -53,21 +53,23 @@ std::string HistoryPath(const std::optional<std::string>& db) {
   return {};
 }
 
-std::unique_ptr<history::Database> OpenHistory(const std::optional<std::string>& db, std::string_view command,
-                                               std::ostream& err) {
+std::unique_ptr<history::Database> OpenHistory(const std::optional<std::string>& db, history::Opening opening,
+                                               std::string_view command, std::ostream& err) {
   const std::string path = HistoryPath(db);
   if (path.empty()) {
     err << command << ": no database: give --db PATH, or set TALVENA_HISTORY or HOME\n";
     return nullptr;
   }
   const bool named = db || (std::getenv("TALVENA_HISTORY") && *std::getenv("TALVENA_HISTORY"));
-  if (!named) {
-    // The default place is ours to make; a named one's directory must be there.
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (!named && opening == history::Opening::mayCreate) {
+    // The default place is ours to make, for the user alone; a named one's directory must be there.
+    console::MakePrivateDirectories(std::filesystem::path(path).parent_path());
   }
   try {
-    return std::make_unique<history::Database>(path);
+    return std::make_unique<history::Database>(path, opening);
+  } catch (const history::MissingDatabase&) {
+    err << command << ": no history database at " << report::ShownHostText(path) << '\n';
+    return nullptr;
   } catch (const history::HistoryError& e) {
     HistoryFailed(err, command, db, e);
     return nullptr;
@@ -144,7 +146,7 @@ int RunHistoryList(const HistoryCall& call) {
       "  --db PATH   the database\n"
       "  --help      this text\n";
   if (const int status = ParseSubcommand(line, call, kListHelp, db); status != kGoOn) return status;
-  const std::unique_ptr<history::Database> database = OpenHistory(db, command, call.err);
+  const std::unique_ptr<history::Database> database = OpenHistory(db, history::Opening::mustExist, command, call.err);
   if (!database) return 1;
   try {
     call.out << "class\tsex\tdate\tstudents\n";

@@ -198,7 +198,7 @@ int RunHistoryAdd(const HistoryCall& call) {
   Progress progress(std::string(kCommand) + " (reading)", static_cast<long>(o.files.size()));
   if (const int status = ReadAll(o, rosters, progress, call.err); status != 0) return status;
   progress.Clear();
-  const std::unique_ptr<history::Database> db = OpenHistory(o.db, kCommand, call.err);
+  const std::unique_ptr<history::Database> db = OpenHistory(o.db, history::Opening::mayCreate, kCommand, call.err);
   if (!db) return 1;
   progress.NextStep(std::string(kCommand) + " (recording)");
   std::vector<std::string> done;

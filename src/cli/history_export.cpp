@@ -38,7 +38,7 @@ int RunHistoryExport(const HistoryCall& call) {
   line.Value("--school", school, "a school name");
   if (const int status = ParseSubcommand(line, call, kHelp, db); status != kGoOn) return status;
   options.school = school.value_or("");
-  const std::unique_ptr<history::Database> database = OpenHistory(db, kCommand, call.err);
+  const std::unique_ptr<history::Database> database = OpenHistory(db, history::Opening::mustExist, kCommand, call.err);
   if (!database) return 1;
   try {
     history::WriteExport(*database, options, call.out);

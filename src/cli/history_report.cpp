@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "cli/history_parts.h"
+#include "history/asked.h"
 #include "history/names.h"
 #include "history/progress_html.h"
 #include "history/progress_report.h"
@@ -75,9 +76,13 @@ int RunHistoryReport(const HistoryCall& call) {
     // A name no roster can hold matches nobody.
     query.student = history::RosterName(*o.student).value_or(std::string("\x01", 1) + *o.student);
   }
-  const std::unique_ptr<history::Database> db = OpenHistory(o.db, kCommand, call.err);
+  const std::unique_ptr<history::Database> db = OpenHistory(o.db, history::Opening::mustExist, kCommand, call.err);
   if (!db) return 1;
   try {
+    if (const std::string missing = history::NotHeld(*db, query, o.student.value_or("")); !missing.empty()) {
+      call.err << kCommand << ": " << report::ShownHostText(HistoryPath(o.db)) << ": " << missing << '\n';
+      return 1;
+    }
     if (o.format == Format::csv) history::WriteProgressCsv(*db, query, call.out);
     else if (o.format == Format::text) history::WriteProgressText(*db, query, call.out);
     else call.out << history::ProgressHtml(*db, query, IsoToday());

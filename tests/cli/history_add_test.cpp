@@ -207,8 +207,9 @@ TEST_F(HistoryAddTest, TheDatabaseIsNamedByOptionEnvironmentOrTheDataDirectory) 
   const char* home = std::getenv("HOME");
   const std::string kept = home ? home : "";
   setenv("HOME", dir_.path().c_str(), 1);
-  EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history", "list"}).status, 0);
+  EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history", "add", file}).status, 0);
   EXPECT_TRUE(fs::exists(dir_.path() / ".local/share/talvena/history.db"));
+  EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history", "list"}).status, 0);
   if (home) setenv("HOME", kept.c_str(), 1);
 }
 

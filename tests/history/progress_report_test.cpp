@@ -136,7 +136,7 @@ class ProgressCsvTest : public ::testing::Test {
   // some sessions and named in other cases on others, values off the quarter grid (compositions
   // out of range), a class of odd values inserted straight, and a session with no students.
   void SetUp() override {
-    Database db(path_);
+    Database db(path_, Opening::mayCreate);
     Transaction t(db);
     Store store(db);
     const int kDayOrder[kDays] = {3, 0, 5, 1, 4, 2};
@@ -205,7 +205,7 @@ class ProgressCsvTest : public ::testing::Test {
 };
 
 TEST_F(ProgressCsvTest, EveryChoiceOfRowsIsWhatThePlainWayGives) {
-  Database db(path_);
+  Database db(path_, Opening::mayCreate);
   const ProgressQuery kQueries[] = {
       {},
       {{"ODD"}, std::nullopt},
@@ -234,7 +234,7 @@ TEST_F(ProgressCsvTest, EveryChoiceOfRowsIsWhatThePlainWayGives) {
 
 // A caller that holds a transaction already gets the same report from within it.
 TEST_F(ProgressCsvTest, InsideAnOpenTransactionTheReportIsTheSame) {
-  Database db(path_);
+  Database db(path_, Opening::mayCreate);
   const std::string outside = Csv(db, {{"PE2", "ODD"}, std::nullopt});
   Transaction t(db);
   EXPECT_EQ(Csv(db, {{"PE2", "ODD"}, std::nullopt}), outside);

@@ -92,7 +92,7 @@ TEST_F(UpgradeTest, ASchema1HistoryBecomesTheSameSessionsInSchema2) {
   const std::string old = Path("old.db");
   Exec(old, kSchema1);
   ASSERT_EQ(Count(old, "PRAGMA user_version"), 1);
-  { Database db(old); }
+  { Database db(old, Opening::mayCreate); }
   EXPECT_EQ(Count(old, "PRAGMA user_version"), kSchemaVersion);
   EXPECT_EQ(Text(old, "PRAGMA integrity_check"), "ok");
   EXPECT_EQ(Count(old, "SELECT count(*) FROM sqlite_schema WHERE name IN ('students', 'measurements', 'sessions_1')"), 0);
@@ -123,7 +123,7 @@ TEST_F(UpgradeTest, ASchema1HistoryBecomesTheSameSessionsInSchema2) {
   // start, pseudonyms too (the key is the same).
   const std::string fresh = Path("fresh.db");
   {
-    Database db(fresh);
+    Database db(fresh, Opening::mayCreate);
     db.Exec("UPDATE meta SET value = x'000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f'");
     Statement add(db, "INSERT INTO sessions VALUES (?1, ?2, ?3, ?4, ?5)");
     const auto session = [&](int64_t id, const char* cls, int64_t sex, const char* date,
@@ -138,8 +138,8 @@ TEST_F(UpgradeTest, ASchema1HistoryBecomesTheSameSessionsInSchema2) {
     session(3, "PE4", 1, "2026-03-01", {jane});
     session(4, "PE5", 0, "2026-03-01", {});
   }
-  Database upgraded(old);
-  Database made(fresh);
+  Database upgraded(old, Opening::mayCreate);
+  Database made(fresh, Opening::mayCreate);
   const std::string want = Reports(made);
   // One student across both sessions, with his change; the pseudonyms are those of schema 1's
   // students (class, sex and name key under the same key).
@@ -159,7 +159,7 @@ TEST_F(UpgradeTest, AnUpgradeThatCannotFinishLeavesSchema1) {
   Exec(old, kSchema1);
   // A name too long to hold: the upgrade fails half-way, after the old tables are dropped.
   Exec(old, "UPDATE students SET name = zeroblob(70000) WHERE id = 2");
-  EXPECT_THROW(Database db(old), HistoryError);
+  EXPECT_THROW(Database db(old, Opening::mayCreate), HistoryError);
   EXPECT_EQ(Count(old, "PRAGMA user_version"), 1);
   EXPECT_EQ(Count(old, "SELECT count(*) FROM measurements"), 4);
   EXPECT_EQ(Count(old, "SELECT count(*) FROM sessions"), 4);
