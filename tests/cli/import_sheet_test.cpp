@@ -119,7 +119,7 @@ TEST_F(ImportSheetTest, KilogramsBecomeWholePoundsAndCentimetresQuarterInches) {
 }
 
 TEST(ImportUnits, AUnitTheImportCannotUseIsRefusedNamingItsColumn) {
-  const std::string lengths = "; give in, inch, inches, \", cm or mm";
+  const std::string lengths = "; give in, inch, inches, \", m, cm or mm";
   const struct {
     std::string header;
     Sex sex;
@@ -185,9 +185,10 @@ TEST(ImportUnits, UnmarkedValuesNoStudentHasInInchesPointToAMetricSheet) {
       EXPECT_EQ(m.find("metric"), std::string::npos) << m;
     }
   }
-  // Marked as inches, a large value is the teacher's word: it goes on to the other checks.
+  // Marked as inches, a value no student has is refused all the same, but it is no sign of a
+  // sheet in centimetres.
   EXPECT_EQ(Messages("Name,Abdomen (in),Neck,Height\nHuge,420,15,70\n", Sex::male),
-            std::vector<std::string>{"row 2: the measurements are too large to compute a composition"});
+            std::vector<std::string>{"row 2: abdomen '420' is more than any student's abdomen in inches (70)"});
 }
 
 TEST_F(ImportSheetTest, AMetricSheetWithoutUnitsIsRefusedWithTheWayToSaySo) {
