@@ -310,6 +310,15 @@ bool CutAtAComma(const CsvRecord& record, const Columns& columns, size_t i) {
          WholeNumberText(Trimmed(record.fields[i - 1])) && WholeNumberText(Trimmed(record.fields[i]));
 }
 
+// A cut number pushes the last measurement into a column to its right.
+bool PushedRight(const CsvRecord& record, const Columns& columns) {
+  size_t last = 0;
+  for (const std::optional<size_t>& m : columns.measurements) last = std::max(last, m.value_or(0));
+  for (size_t i = last + 1; i < record.fields.size(); ++i)
+    if (!Trimmed(record.fields[i]).empty()) return true;
+  return false;
+}
+
 // A field past the header's last column that holds something.
 void CheckWidth(const CsvRecord& record, const Columns& columns, std::vector<ImportProblem>& problems,
                 Signs& signs) {
@@ -423,7 +432,8 @@ std::optional<float> Measurement(const CsvRecord& record, const Columns& columns
              Shown(over ? range.most : range.least) + ")";
   if (const std::string hint = LooksLike(shown, *value, field, unit, range, columns.headings[f]); !hint.empty())
     message += "; " + hint;
-  if (!over && CutAtAComma(record, columns, *columns.measurements[f])) signs.splitComma = true;
+  if (!over && CutAtAComma(record, columns, *columns.measurements[f]) && PushedRight(record, columns))
+    signs.splitComma = true;
   return problem(message);
 }
 
