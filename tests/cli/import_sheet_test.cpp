@@ -77,6 +77,7 @@ TEST_F(ImportSheetTest, TheSameStudentInCentimetresAndInInchesGivesTheSameRoster
       {"every column in cm, brackets of both kinds, any case, blanks",
        "Name;Abdomen (cm);Neck [CM];Height ( Cm )\r\nSmith John;82,5;38,7;177,8\r\n", {}},
       {"millimetres", "Name,Abdomen (mm),Neck (mm),Height (mm)\nSmith John,825,387,1778\n", {}},
+      {"metres", "Name,Abdomen (m),Neck (m),Height (m)\nSmith John,0.825,0.387,1.778\n", {}},
       {"the inch words", "Name,Abdomen (inches),Neck [inch],\"Height (\"\")\"\nSmith John,32.6,15.13,70.1\n", {}},
       {"unmarked columns said to be metric", "Name,Abdomen,Neck,Height\nSmith John,82.5,38.7,177.8\n",
        {"--units", "cm"}},
