@@ -13,8 +13,6 @@
 #include "cli/totals_rows.h"
 #include "console/format/cp437.h"
 #include "console/format/error.h"
-#include "console/format/number_text.h"
-#include "console/format/record.h"
 #include "report/roster_read.h"
 #include "report/shown_text.h"
 
@@ -412,7 +410,7 @@ std::optional<float> Measurement(const CsvRecord& record, const Columns& columns
   const ColumnUnit& unit = columns.units[f];
   float stored = InRosterUnits(*value, unit);
   if (!IsWeight(field)) bodyfat::RoundToQuarterInch(stored);
-  if (stored <= 0) return problem(what + " '" + shown + "' comes to 0 on the quarter inch");
+  if (!IsWeight(field) && stored <= 0) return problem(what + " '" + shown + "' comes to 0 on the quarter inch");
   const std::optional<float> computed = Computed(stored, field);
   if (computed && *computed <= 0) return problem(what + " comes to 0 in whole pounds");
   const Plausible range = PlausibleRange(sex, field.name);

@@ -40,8 +40,9 @@ std::optional<size_t> HeaderRow(const CsvTable& table);
 // The students of a parsed CSV table as typed entry would store them: the header the first of
 // the top rows that names at least two columns (else the first row); names upper case, padded
 // to 15 characters, in code page 437; measurements converted to inches and pounds, then on the
-// quarter inch (the weight as typed, then whole pounds from the computation); compositions
-// computed and in range. Every problem is reported, none stops the others. A sheet without a
+// quarter inch (the weight as typed, then whole pounds from the computation), each within what
+// a student can have (PlausibleRange); the entry computed and in range by the one rule of
+// bodyfat::OutOfRangeReason. Every problem is reported, none stops the others. A sheet without a
 // student is a problem too.
 SheetRead ReadSheet(const CsvTable& table, model::Sex sex,
                     UnmarkedUnits unmarked = UnmarkedUnits::inches);
