@@ -103,8 +103,8 @@ Plausible PlausibleRange(model::Sex sex, std::string_view field) {
   };
   // Far outside any student from a small first-grader to a grown athlete, so that only a slip
   // of the hand falls outside: a value in another unit (metres, feet, centimetres read as
-  // inches), a number split by its decimal comma. The most ones also tell a sheet in
-  // centimetres whose columns say no unit. A first-grader stands about 45 in with a neck of
+  // inches), a number split at its decimal comma. The upper ends also tell a sheet in
+  // centimetres whose columns give no unit. A first-grader stands about 45 in with a neck of
   // 9.5, a waist of 20, hips of 22, a forearm of 6.5 and a wrist of 4.5 in, and weighs 40 lb;
   // 8 ft, a neck of 30 in or 500 lb are beyond the tallest and heaviest. Both sexes get the same
   // ends where they share a measurement: a tall girl and a short boy overlap.
