@@ -9,6 +9,7 @@
 #include "cli/history_parts.h"
 #include "console/devices/state_dir.h"
 #include "history/store.h"
+#include "report/csv_report.h"
 #include "report/shown_text.h"
 
 namespace cli {
@@ -141,23 +142,39 @@ int RunHistoryList(const HistoryCall& call) {
       "usage: talvena history list [--db PATH]\n"
       "\n"
       "One line per session held: class, sex, date and the number of students, by class,\n"
-      "sex and date, separated by tabs.\n"
+      "sex and date, separated by tabs (the class in double quotes). A damaged session is\n"
+      "named on standard error with its problem and the others are listed (exit status 1).\n"
       "\n"
       "  --db PATH   the database\n"
       "  --help      this text\n";
   if (const int status = ParseSubcommand(line, call, kListHelp, db); status != kGoOn) return status;
   const std::unique_ptr<history::Database> database = OpenHistory(db, history::Opening::mustExist, command, call.err);
   if (!database) return 1;
+  int status = 0;
   try {
-    call.out << "class\tsex\tdate\tstudents\n";
+    std::string table = "class\tsex\tdate\tstudents\n";
     for (const history::HeldSession& held : history::HeldSessions(*database)) {
-      call.out << report::ShownHostText(held.session.className) << '\t' << history::SexWord(held.session.sex) << '\t'
-               << held.session.date << '\t' << held.students << '\n';
+      // A damaged session is named with its problem; the others are listed all the same.
+      if (!held.damaged.empty()) {
+        status = HistoryFailed(call.err, command, db, history::HistoryError(held.damaged));
+        continue;
+      }
+      // The class as a spreadsheet should take it: quoted, never a formula. The date is a day.
+      report::AppendCsvText(table, held.session.className, report::TextOrigin::host);
+      table += '\t';
+      table += history::SexWord(held.session.sex);
+      table += '\t';
+      table += held.session.date;
+      table += '\t';
+      table += std::to_string(held.students);
+      table += '\n';
     }
+    call.out << table;
   } catch (const history::HistoryError& e) {
     return HistoryFailed(call.err, command, db, e);
   }
-  return HistoryDelivered(call.out, call.err, command);
+  if (const int delivered = HistoryDelivered(call.out, call.err, command); delivered != 0) return delivered;
+  return status;
 }
 
 }  // namespace cli

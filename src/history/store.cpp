@@ -7,6 +7,7 @@
 #include "console/format/number_text.h"
 #include "history/names.h"
 #include "history/roster_blob.h"
+#include "history/session_read.h"
 #include "report/listing_text.h"
 
 namespace history {
@@ -109,9 +110,16 @@ std::vector<HeldSession> HeldSessions(Database& db) {
   Statement s(db, "SELECT class, sex, date, roster FROM sessions ORDER BY class, sex, date");
   std::vector<HeldSession> sessions;
   std::vector<report::RosterRecord> records;
+  std::vector<std::string> keys;
   while (s.Step()) {
-    DecodeRoster(s.View(3), records);
-    sessions.push_back({{s.Text(0), SexOfNumber(s.Int(1)), s.Text(2)}, static_cast<int64_t>(records.size())});
+    HeldSession& held = sessions.emplace_back();
+    held.session = {s.Text(0), SexOfNumber(s.Int(1)), s.Text(2)};
+    try {
+      ReadSession({s.View(0), s.Int(1), s.View(2), s.View(3)}, records, keys);
+      held.students = static_cast<int64_t>(records.size());
+    } catch (const SessionDamaged& e) {
+      held.damaged = e.what();
+    }
   }
   return sessions;
 }

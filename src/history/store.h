@@ -47,8 +47,9 @@ std::vector<std::pair<size_t, size_t>> SameStudentRecords(const report::RosterRe
 struct HeldSession {
   Session session;
   int64_t students = 0;
+  std::string damaged;  // why the session cannot be used ("session ... is damaged: ..."); empty when it can
 };
-// By class, sex (male first) and date.
+// By class, sex (male first) and date; a damaged session is among them, saying so.
 std::vector<HeldSession> HeldSessions(Database& db);
 
 // The sex as the history's rows and texts write it.

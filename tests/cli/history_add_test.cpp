@@ -219,7 +219,7 @@ TEST_F(HistoryAddTest, ListShowsTheSessionsHeld) {
   ASSERT_EQ(History({"add", (dir_.path() / "PE4.MAL").string(), "--date", "2026-03-01"}).status, 0);
   const Outcome run = History({"list"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "class\tsex\tdate\tstudents\nPE4\tmale\t2026-03-01\t2\nPE4\tmale\t2026-06-01\t2\n");
+  EXPECT_EQ(run.out, "class\tsex\tdate\tstudents\n\"PE4\"\tmale\t2026-03-01\t2\n\"PE4\"\tmale\t2026-06-01\t2\n");
 }
 
 }  // namespace

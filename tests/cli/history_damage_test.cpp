@@ -1,4 +1,4 @@
-// A session whose students' blob is damaged: every command that reads it says so and exits 1,
+// A session whose students' blob is damaged: every command that reads it names it and exits 1,
 // with no numbers made up from it.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,10 @@ class HistoryDamageTest : public cli_testing::HistoryTest {
     Add("PE5.MAL", "2026-03-01", "\"DOE JOE\",30,14,68\r\n");
   }
   std::string Damaged(const std::string& command) const { return "talvena history " + command + ": " + db_ + ": is damaged\n"; }
+  // The line naming the damaged session of PE4.
+  std::string Named(const std::string& command) const {
+    return "talvena history " + command + ": " + db_ + ": session PE4 male 2026-03-01 is damaged: its students cannot be read\n";
+  }
 };
 
 TEST_F(HistoryDamageTest, EveryReaderOfADamagedSessionSaysSo) {
@@ -46,7 +50,14 @@ TEST_F(HistoryDamageTest, EveryReaderOfADamagedSessionSaysSo) {
     for (const std::vector<std::string>& command : kCommands) {
       const Outcome run = History(command);
       EXPECT_EQ(run.status, 1) << damage.how << ": " << command[0];
-      EXPECT_EQ(run.err, Damaged(command[0])) << damage.how;
+      if (command[0] == "list") {
+        // The good session is listed all the same.
+        EXPECT_EQ(run.err, Named("list")) << damage.how;
+        EXPECT_EQ(run.out, "class\tsex\tdate\tstudents\n\"PE5\"\tmale\t2026-03-01\t1\n") << damage.how;
+        continue;
+      }
+      EXPECT_EQ(run.err, Named(command[0]) + (command[0] == "export" ? "talvena history export: nothing was written\n" : ""))
+          << damage.how;
       // No row of either class came out before the failure.
       EXPECT_EQ(run.out.find("PE"), std::string::npos) << damage.how << ": " << command[0] << ": " << run.out;
     }

@@ -89,7 +89,7 @@ TEST(HistoryFaults, AReadOnlyDiskIsReadButNotWritten) {
             "talvena history add: " + db + ": is read-only (or its directory is); nothing was changed\n");
   const Outcome listed = cli_testing::Run(RunHistoryCommand, {"history", "--db", db, "list"});
   EXPECT_EQ(listed.status, 0) << listed.err;
-  EXPECT_EQ(listed.out, "class\tsex\tdate\tstudents\nPE4\tmale\t2026-03-01\t2\n");
+  EXPECT_EQ(listed.out, "class\tsex\tdate\tstudents\n\"PE4\"\tmale\t2026-03-01\t2\n");
   // A new database cannot be made there either.
   const Outcome fresh =
       cli_testing::Run(RunHistoryCommand, {"history", "--db", (disk.path() / "new.db").string(), "add", roster});

@@ -142,8 +142,9 @@ TEST_F(UpgradeTest, ASchema1HistoryBecomesTheSameSessionsInSchema2) {
   Database made(fresh, Opening::mayCreate);
   const std::string want = Reports(made);
   // One student across both sessions, with his change; the pseudonyms are those of schema 1's
-  // students (class, sex and name key under the same key).
-  EXPECT_NE(want.find("\"PE4\",male,\"SMITH JOHN\",2026-06-01,31.25,15.25,70,,,,,12.5,-2.24,-2.24,yes\n"), std::string::npos);
+  // students (class, sex and name key under the same key). The 12.5 held for the second session
+  // is not what its measurements give: the report shows theirs, 12.24.
+  EXPECT_NE(want.find("\"PE4\",male,\"SMITH JOHN\",2026-06-01,31.25,15.25,70,,,,,12.24,-2.50,-2.50,yes\n"), std::string::npos);
   std::string key;
   for (int b = 0; b < 32; ++b) key += static_cast<char>(b);
   for (const auto& [cls, sex, matchKey] : {std::tuple("PE4", 0, "SMITH JOHN"), std::tuple("PE4", 0, "JONES BOB"),
