@@ -234,7 +234,7 @@ TEST(HistoryOpen, ALinkToADatabaseOfTheUsersOwnIsFollowed) {
   EXPECT_EQ(added.status, 0) << added.err;
   const Outcome listed = cli_testing::Run(RunHistoryCommand, {"history", "--db", link, "list"});
   EXPECT_EQ(listed.status, 0) << listed.err;
-  EXPECT_EQ(listed.out, "class\tsex\tdate\tstudents\nPE4\tmale\t2026-03-01\t2\nPE4\tmale\t2026-06-01\t2\n");
+  EXPECT_EQ(listed.out, "class\tsex\tdate\tstudents\n\"PE4\"\tmale\t2026-03-01\t2\n\"PE4\"\tmale\t2026-06-01\t2\n");
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(history_testing::Count(real, "SELECT count(*) FROM sessions"), 2);
   EXPECT_FALSE(fs::exists(link + "-journal"));
