@@ -77,6 +77,8 @@ std::string OutOfRangeText(float composition, const char* why) {
 
 bool RecordInRange(Sex sex, const RosterRecord& record) {
   if (!record.composition) return false;
+  // A record read here holds its composition in the entry too; one made elsewhere may not.
+  if (record.entry.composition == *record.composition) return bodyfat::EntryInRange(sex, record.entry);
   model::StudentEntry entry = record.entry;
   entry.composition = *record.composition;
   return bodyfat::EntryInRange(sex, entry);
