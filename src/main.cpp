@@ -19,12 +19,12 @@
 #include "console/console.h"
 #include "console/devices/cups_printer.h"
 #include "console/devices/disk.h"
+#include "console/devices/history_module.h"
 #include "console/devices/printer.h"
 #include "console/devices/printer_log.h"
 #include "console/devices/state_dir.h"
 #include "console/terminal/terminal.h"
 #include "cli/command_line.h"
-#include "cli/history.h"
 #include "cli/import.h"
 #include "cli/report.h"
 #include "shell/app.h"
@@ -62,6 +62,17 @@ int Delivered() {
   return 1;
 }
 
+// `talvena history ...` from the history module, opened here: the screens never load it.
+int RunHistory(int argc, char** argv, std::ostream&, std::ostream& err) {
+  std::string problem;
+  const console::HistoryModule* history = console::OpenHistoryModule(problem);
+  if (!history) {
+    err << "talvena history: " << problem << "\n";
+    return 1;
+  }
+  return history->runCommand(argc, argv);
+}
+
 // The subcommands: the word after "talvena" and what runs it (with argv as main has it).
 struct Subcommand {
   const char* word;
@@ -70,7 +81,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"report", cli::RunReportCommand},
     {"import", cli::RunImportCommand},
-    {"history", cli::RunHistoryCommand},
+    {"history", RunHistory},
 };
 
 struct Options {

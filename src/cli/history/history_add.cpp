@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/history_parts.h"
+#include "cli/history/history_parts.h"
 #include "cli/progress.h"
 #include "cli/report.h"
 #include "cli/spool.h"

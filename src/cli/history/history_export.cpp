@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/history_parts.h"
+#include "cli/history/history_parts.h"
 #include "cli/spool.h"
 #include "history/export.h"
 

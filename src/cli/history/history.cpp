@@ -1,4 +1,4 @@
-#include "cli/history.h"
+#include "cli/history/history.h"
 
 #include <array>
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/command_line.h"
-#include "cli/history_parts.h"
+#include "cli/history/history_parts.h"
 #include "console/devices/state_dir.h"
 #include "history/store.h"
 #include "report/csv_report.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/history_parts.h"
+#include "cli/history/history_parts.h"
 #include "history/asked.h"
 #include "history/names.h"
 #include "history/progress_html.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/history_parts.h"
+#include "cli/history/history_parts.h"
 #include "history/asked.h"
 #include "history/progress_html.h"
 #include "report/shown_text.h"
