@@ -258,18 +258,13 @@ std::optional<double> IdleAt(const std::vector<std::string>& argv, const fs::pat
 
 void MeasureProgram(const std::vector<std::string>& argv, const fs::path& dir, const std::string& firstMarker,
                     const std::string& toMenu, const std::string& menuMarker, double idleSeconds, Figures& f) {
-  std::vector<double> spawns;
-  // One start first, so the figures are of a program already in the page cache.
-  for (int i = 0; i < 16; ++i) {
+  // One start first, so the figures are of a program already in the page cache; the start-up
+  // times come from SpawnTimes, the programs taking turns.
+  {
     PtyProgram p(argv, dir);
     if (!p.ok() || !p.ReadFrame(firstMarker)) return;
-    if (i == 0) {
-      f.firstFrame = static_cast<double>(p.output().size());
-      continue;
-    }
-    spawns.push_back(Ms(p.lastByte() - p.started()));
+    f.firstFrame = static_cast<double>(p.output().size());
   }
-  f.spawnMs = Median(spawns);
 
   {
     PtyProgram p(argv, dir);
@@ -284,6 +279,32 @@ void MeasureProgram(const std::vector<std::string>& argv, const fs::path& dir, c
     f.latencyMs = m.latencyMs;
     f.fullRedraw = m.fullRedraw;
     f.rssKb = static_cast<double>(PeakRssKb(p.pid()));
+  }
+}
+
+// Spawn to the first frame, median of 15 starts of each program, one start of each in turn so
+// that a change in the machine's load falls on all of them alike.
+struct Started {
+  std::vector<std::string> argv;
+  std::string firstMarker;
+  Figures* figures;
+};
+void SpawnTimes(const std::vector<Started>& programs, const fs::path& dir) {
+  std::vector<std::vector<double>> spawns(programs.size());
+  std::vector<bool> failed(programs.size(), false);
+  for (int i = 0; i < 15; ++i) {
+    for (size_t k = 0; k < programs.size(); ++k) {
+      if (failed[k]) continue;
+      PtyProgram p(programs[k].argv, dir);
+      if (!p.ok() || !p.ReadFrame(programs[k].firstMarker)) {
+        failed[k] = true;
+        continue;
+      }
+      spawns[k].push_back(Ms(p.lastByte() - p.started()));
+    }
+  }
+  for (size_t k = 0; k < programs.size(); ++k) {
+    if (!failed[k]) programs[k].figures->spawnMs = Median(spawns[k]);
   }
 }
 
@@ -399,6 +420,9 @@ int main(int argc, char** argv) {
     d.wakeQuestion = IdleAt({"dialog", "--yesno", "Is this O.K (Y/N)", "8", "40"}, dir, "(Y/N)",
                             Scenario{"yesno", {}}, idle);
     d.helpMs = RunMs({"dialog", "--version"}, 50);
+    if (t.firstFrame && d.firstFrame) SpawnTimes({{{talvena}, "continue....", &t}, {menu, "Quit", &d}}, dir);
+  } else if (t.firstFrame) {
+    SpawnTimes({{{talvena}, "continue....", &t}}, dir);
   }
 
   std::printf("\nThe real binary in an 80x25 pseudo-terminal (TERM=xterm-256color), %s idle figures\n",
