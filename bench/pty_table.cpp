@@ -449,7 +449,7 @@ int main(int argc, char** argv) {
   row("key to complete update, ms (median of 50)", t.latencyMs, d.latencyMs, 2, true);
   row("peak RSS at the main menu, kB", t.rssKb, d.rssKb, 0, true);
   row("report --help (dialog --version), ms", t.helpMs, d.helpMs, 2, true);
-  row("report records/s in-process (this build)", t.records, std::nullopt, 0, false);
+  row("one-file report in-process, records/s (whole command)", t.records, std::nullopt, 0, false);
   if (t.fullRedraw) std::printf("talvena redrew the whole screen after a highlight move\n");
   if (haveDialog && d.fullRedraw) std::printf("dialog redrew the whole screen after a highlight move\n");
   std::printf("(talvena's first frame is its title screen, dialog's its menu; \"-\": not measured or the\n"
