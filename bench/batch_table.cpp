@@ -64,7 +64,7 @@ struct Set {
   int students;
   bool male;
   std::vector<const char*> formats;
-  // Run from the set's parent with every name carrying its folder ("b200000/M000000.MAL"), as a
+  // Run from the set's parent with every name carrying its folder ("b200k/M000000.MAL"), as a
   // district's scripts pass them.
   bool withFolder = false;
 };
@@ -99,8 +99,10 @@ int main(int argc, char** argv) {
               "x cat", "peak MB", "targets");
   bool failed = false;
   for (const Set& s : sets) {
-    const std::string folder = (s.withFolder ? "b" : "") + std::to_string(s.files) + "x" + std::to_string(s.students) +
-                               (s.male ? "m" : "f");
+    // A short folder name: the kernel takes at most 6 MB of arguments whatever the stack limit.
+    const std::string folder = s.withFolder ? "b" + std::to_string(s.files / 1000) + "k"
+                                            : std::to_string(s.files) + "x" + std::to_string(s.students) +
+                                                  (s.male ? "m" : "f");
     const fs::path dir = scratch / folder;
     std::vector<std::string> names = MakeSet(dir, s.male, s.files, s.students);
     const fs::path runIn = s.withFolder ? scratch : dir;
