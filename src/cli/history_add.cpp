@@ -41,8 +41,11 @@ constexpr std::string_view kHelp =
     "  --db PATH          the database\n"
     "  --help             this text\n"
     "\n"
-    "A session held with the same students and measurements is left as it is. All files of one\n"
+    "A session held with the same students and measurements is left as it is, and so is a file\n"
+    "dated by its last change whose students and measurements are those of the class's latest\n"
+    "session (the same roster saved again). A date after today is refused. All files of one\n"
     "call are added together or not at all: one that cannot be read or is refused adds nothing.\n"
+    "Each student gets a number within the class and sex when first added, kept for good.\n"
     "\n"
     "Exit status: 0 when every file was added or already held; 1 when a file or the database\n"
     "could not be used or a file was refused (nothing is added then); 2 for a usage error.\n";
@@ -54,22 +57,6 @@ struct Options {
   std::optional<std::string> db;
   std::vector<std::string> files;
 };
-
-bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-// YYYY-MM-DD of a day that exists.
-bool IsDate(const std::string& text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[i] < '0' || text[i] > '9') return false;
-  }
-  const int y = std::stoi(text.substr(0, 4));
-  const int m = std::stoi(text.substr(5, 2));
-  const int d = std::stoi(text.substr(8, 2));
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1 || m < 1 || m > 12 || d < 1) return false;
-  return d <= kDays[m - 1] + (m == 2 && LeapYear(y) ? 1 : 0);
-}
 
 // The file's date of last change in local time; empty when it cannot be had.
 std::string ChangeDate(const std::string& file) {
@@ -91,8 +78,9 @@ int Parse(const HistoryCall& call, Options& o) {
   if (const int status = ParseSubcommand(line, call, kHelp, o.db); status != kGoOn) return status;
   if (o.files.empty()) return line.Refuse(call.err, "no roster file named");
   if (o.className && o.className->empty()) return line.Refuse(call.err, "--class needs a class name");
-  if (o.date && !IsDate(*o.date))
+  if (o.date && !IsIsoDate(*o.date))
     return line.Refuse(call.err, "--date must be a day as YYYY-MM-DD, not '" + report::ShownHostText(*o.date) + "'");
+  if (o.date && *o.date > IsoToday()) return line.Refuse(call.err, "--date " + *o.date + " is after today");
   return kGoOn;
 }
 
@@ -142,6 +130,10 @@ int ReadAll(const Options& o, std::vector<Roster>& rosters, Progress& progress, 
       progress.Clear();
       err << Named(file) << "its date of last change cannot be read; give --date\n";
       worst = std::max(worst, 1);
+    } else if (!o.date && roster.session.date > IsoToday()) {
+      progress.Clear();
+      err << Named(file) << "its date of last change, " << roster.session.date << ", is after today; give --date\n";
+      worst = std::max(worst, 1);
     }
     // Once one file failed nothing is added: the rest are only read for their messages.
     if (worst == 0) {
@@ -162,13 +154,13 @@ int ReadAll(const Options& o, std::vector<Roster>& rosters, Progress& progress, 
 }
 
 // Adds within one transaction; the lines to print once it is committed, or the status 1.
-int AddAll(history::Database& db, const std::vector<Roster>& rosters, bool replace, std::vector<std::string>& done,
-           Progress& progress, std::ostream& err) {
+int AddAll(history::Database& db, const std::vector<Roster>& rosters, bool replace, bool datesFromFiles,
+           std::vector<std::string>& done, Progress& progress, std::ostream& err) {
   history::Transaction transaction(db);
   history::Store store(db);
   int status = 0;
   for (const Roster& roster : rosters) {
-    const history::AddResult result = store.Add(roster.session, roster.blob, replace);
+    const history::AddResult result = store.Add(roster.session, roster.blob, replace, datesFromFiles);
     progress.FileDone(static_cast<long>(roster.students));
     const std::string what = report::ShownHostText(roster.file) + ": " + SessionText(roster.session) + ": ";
     if (!result.differences.empty()) {
@@ -177,6 +169,9 @@ int AddAll(history::Database& db, const std::vector<Roster>& rosters, bool repla
           << " is held with other measurements (--replace replaces it):\n";
       for (const std::string& line : result.differences) err << "  " << line << '\n';
       status = 1;
+    } else if (result.outcome == history::Added::sameAsLatest) {
+      done.push_back(report::ShownHostText(roster.file) + ": the same measurements as the session of " +
+                     result.latestDate + ", left as it is");
     } else if (result.outcome == history::Added::unchanged) {
       done.push_back(what + "already held, unchanged");
     } else {
@@ -203,7 +198,7 @@ int RunHistoryAdd(const HistoryCall& call) {
   progress.NextStep(std::string(kCommand) + " (recording)");
   std::vector<std::string> done;
   try {
-    if (AddAll(*db, rosters, o.replace, done, progress, call.err) != 0) {
+    if (AddAll(*db, rosters, o.replace, !o.date, done, progress, call.err) != 0) {
       progress.Clear();
       call.err << kCommand << ": nothing was added\n";
       return 1;

@@ -18,7 +18,7 @@ class HistoryError : public std::runtime_error {
 
 // Marks the file as ours in its header, so another program's database is never taken for one.
 inline constexpr int32_t kApplicationId = 0x54414c56;  // "TALV"
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 class Statement;
 
@@ -26,7 +26,7 @@ class Database {
  public:
   // Opens the database at `path`, making it (and its schema) when the file is missing or empty.
   // Refuses a file that is no history database or comes from a newer version of the program; a
-  // file of schema 1 is upgraded (in one transaction) first.
+  // file of an older schema (1 or 2) is upgraded (in one transaction) first.
   explicit Database(const std::string& path);
   ~Database();
   Database(const Database&) = delete;
@@ -42,6 +42,7 @@ class Database {
   bool HeaderIsOurs();
   int64_t SchemaVersion();
   void UpgradeFrom1();
+  void UpgradeFrom2();
   sqlite3* db_ = nullptr;
 };
 

@@ -48,11 +48,9 @@ void WriteExport(Database& db, const ExportOptions& options, std::ostream& out) 
   // Rows by name would give the names' order away: anonymised, they go by pseudonym.
   std::map<std::tuple<std::string, int, std::string>, std::string> hidden;
   std::string* rows = &text;
-  int64_t student = 0;
   std::string who;
   ForEachProgressRow(db, {}, [&](const ProgressRow& row) {
-    if (row.student != student) {
-      student = row.student;
+    if (row.first) {
       who.clear();
       if (options.anonymise) {
         who = Pseudonym(key, row.className, SexNumber(row.sex), MatchKey(row.name));

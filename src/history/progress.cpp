@@ -80,7 +80,7 @@ class Group {
   }
 
   // Every student by name key, each one's rows in date order with their changes; then empty.
-  void Emit(std::string_view className, model::Sex sex, int64_t& studentId,
+  void Emit(const std::string& className, model::Sex sex, const std::unordered_map<std::string, int64_t>& numbers,
             const std::function<void(const ProgressRow&)>& row) {
     std::vector<HeldStudent*> order;
     order.reserve(students_.size());
@@ -90,12 +90,14 @@ class Group {
     r.className = className;
     r.sex = sex;
     for (const HeldStudent* student : order) {
-      r.student = ++studentId;
+      const auto number = numbers.find(student->key);
+      r.student = number == numbers.end() ? 0 : number->second;
       r.name = TrimmedName(student->name);
       std::optional<int> previous;  // the last session's composition, when it was in range
       std::optional<int> first;     // the first session's, when it was in range
       for (size_t i = 0; i < student->rows.size(); ++i) {
         const HeldRow& held = student->rows[i];
+        r.first = i == 0;
         r.date = dates_[held.date];
         for (size_t c = 0; c < std::size(kColumns); ++c) r.entry.*kColumns[c] = held.values[c];
         r.composition = held.composition;
@@ -135,12 +137,12 @@ void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::fun
   std::string className;
   model::Sex sex = model::Sex::male;
   bool any = false;
-  int64_t studentId = 0;
   std::vector<report::RosterRecord> records;
+  const auto emit = [&] { group.Emit(className, sex, StudentNumbers(db, className, sex), row); };
   while (s.Step()) {
     const model::Sex now = SexOfNumber(s.Int(2));
     if (!any || s.View(1) != className || now != sex) {
-      if (any) group.Emit(className, sex, studentId, row);
+      if (any) emit();
       className = s.View(1);
       sex = now;
       any = true;
@@ -148,7 +150,7 @@ void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::fun
     DecodeRoster(s.View(4), records);
     group.Add(s.Int(0), s.Text(3), records, onlyKey);
   }
-  if (any) group.Emit(className, sex, studentId, row);
+  if (any) emit();
 }
 
 std::vector<model::Sex> SexesPresent(Database& db, const ProgressQuery& query) {

@@ -78,7 +78,7 @@ void ForEachStudent(Database& db, const ProgressQuery& query,
                     const std::function<void(const std::vector<ProgressRow>&)>& student) {
   std::vector<ProgressRow> rows;
   ForEachProgressRow(db, query, [&](const ProgressRow& row) {
-    if (!rows.empty() && rows.back().student != row.student) {
+    if (!rows.empty() && row.first) {
       student(rows);
       rows.clear();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "console/format/number_text.h"
 #include "history/names.h"
@@ -56,6 +57,24 @@ std::vector<std::string> Differences(model::Sex sex, const std::vector<report::R
   return lines;
 }
 
+// Whether both hold the same students with the same measurements (what Differences would find
+// nothing in), without making the lines: a large add asks this of nearly every file.
+bool SameMeasurements(model::Sex sex, const std::vector<report::RosterRecord>& held,
+                      const std::vector<report::RosterRecord>& file) {
+  if (held.size() != file.size()) return false;
+  std::unordered_map<std::string, size_t> byKey;
+  for (size_t i = 0; i < held.size(); ++i) byKey.emplace(MatchKey(held[i].entry.name), i);
+  if (byKey.size() != held.size()) return false;
+  for (const report::RosterRecord& record : file) {
+    const auto found = byKey.find(MatchKey(record.entry.name));
+    if (found == byKey.end()) return false;
+    for (const model::Field& field : model::ConstantsFor(sex).fields) {
+      if (held[found->second].entry.*field.member != record.entry.*field.member) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int SexNumber(model::Sex sex) { return sex == model::Sex::male ? 0 : 1; }
@@ -63,34 +82,125 @@ model::Sex SexOfNumber(int64_t number) { return number == 0 ? model::Sex::male :
 const char* SexWord(model::Sex sex) { return sex == model::Sex::male ? "male" : "female"; }
 
 Store::Store(Database& db)
-    : findSession_(db, "SELECT id, roster FROM sessions WHERE class = ?1 AND sex = ?2 AND date = ?3"),
+    : db_(db),
+      findSession_(db, "SELECT id, roster FROM sessions WHERE class = ?1 AND sex = ?2 AND date = ?3"),
+      latestSession_(db, "SELECT date, roster FROM sessions WHERE class = ?1 AND sex = ?2 ORDER BY date DESC LIMIT 1"),
       insertSession_(db, "INSERT INTO sessions(class, sex, date, roster) VALUES (?1, ?2, ?3, ?4)"),
-      deleteSession_(db, "DELETE FROM sessions WHERE id = ?1") {}
+      deleteSession_(db, "DELETE FROM sessions WHERE id = ?1"),
+      numbered_(db, "SELECT key FROM student_numbers WHERE class = ?1 AND sex = ?2"),
+      nextNumber_(db, "SELECT next FROM next_numbers WHERE class = ?1 AND sex = ?2"),
+      insertNumber_(db, "INSERT INTO student_numbers(class, sex, key, number) VALUES (?1, ?2, ?3, ?4)"),
+      setNextNumber_(db,
+                     "INSERT INTO next_numbers(class, sex, next) VALUES (?1, ?2, ?3) "
+                     "ON CONFLICT (class, sex) DO UPDATE SET next = excluded.next") {}
 
-AddResult Store::Add(const Session& session, const report::RosterRead& read, bool replace) {
-  return Add(session, EncodeRoster(read.records), replace);
+AddResult Store::Add(const Session& session, const report::RosterRead& read, bool replace, bool dateFromFile) {
+  return Add(session, EncodeRoster(read.records), replace, dateFromFile);
 }
 
-AddResult Store::Add(const Session& session, const std::string& roster, bool replace) {
-  findSession_.Bind(1, session.className).Bind(2, int64_t{SexNumber(session.sex)}).Bind(3, session.date);
+AddResult Store::Add(const Session& session, const std::string& roster, bool replace, bool dateFromFile) {
+  const int64_t sex = SexNumber(session.sex);
+  const std::vector<report::RosterRecord> records = DecodeRoster(roster);
+  findSession_.Bind(1, session.className).Bind(2, sex).Bind(3, session.date);
   std::optional<int64_t> held;
   std::vector<std::string> differences;
   if (findSession_.Step()) {
     held = findSession_.Int(0);
-    differences = Differences(session.sex, DecodeRoster(findSession_.View(1)), DecodeRoster(roster));
+    try {
+      differences = Differences(session.sex, DecodeRoster(findSession_.View(1)), records);
+    } catch (const HistoryError&) {
+      // A held session that cannot be read is never taken for the same; only replacing it helps.
+      if (!replace) {
+        findSession_.Reset();
+        throw;
+      }
+      differences = {"the session held cannot be read"};
+    }
   }
   findSession_.Reset();
-  if (held && differences.empty()) return {Added::unchanged, {}};
-  if (held && !replace) return {Added::unchanged, std::move(differences)};
+  if (held && differences.empty()) return {Added::unchanged, {}, {}};
+  if (held && !replace) return {Added::unchanged, std::move(differences), {}};
+  if (!held && dateFromFile) {
+    latestSession_.Bind(1, session.className).Bind(2, sex);
+    AddResult same{Added::sameAsLatest, {}, {}};
+    if (latestSession_.Step()) {
+      try {
+        if (SameMeasurements(session.sex, DecodeRoster(latestSession_.View(1)), records))
+          same.latestDate = latestSession_.Text(0);
+      } catch (const HistoryError&) {
+        // Damaged, so not the same: the roster is a session of its own.
+      }
+    }
+    latestSession_.Reset();
+    if (!same.latestDate.empty()) return same;
+  }
   // A replaced session is deleted and added anew, as the last added: its names are then the
   // last a student's report takes.
   if (held) deleteSession_.Bind(1, *held).Run();
-  insertSession_.Bind(1, session.className)
-      .Bind(2, int64_t{SexNumber(session.sex)})
-      .Bind(3, session.date)
-      .BindBytes(4, roster)
-      .Run();
-  return {held ? Added::replaced : Added::added, {}};
+  insertSession_.Bind(1, session.className).Bind(2, sex).Bind(3, session.date).BindBytes(4, roster).Run();
+  Number(session, records);
+  if (held) DropUnheldNumbers(db_, session.className, session.sex);
+  return {held ? Added::replaced : Added::added, {}, {}};
+}
+
+// The class and sex's known keys are read in one pass rather than looked up one by one: a large
+// add numbers a million entries.
+void Store::Number(const Session& session, const std::vector<report::RosterRecord>& records) {
+  const int64_t sex = SexNumber(session.sex);
+  std::unordered_set<std::string> known;
+  numbered_.Bind(1, session.className).Bind(2, sex);
+  while (numbered_.Step()) known.emplace(numbered_.View(0));
+  numbered_.Reset();
+  std::optional<int64_t> next;
+  for (const report::RosterRecord& record : records) {
+    std::string key = MatchKey(record.entry.name);
+    if (known.count(key) != 0) continue;
+    if (!next) {
+      nextNumber_.Bind(1, session.className).Bind(2, sex);
+      next = nextNumber_.Step() ? nextNumber_.Int(0) : 1;
+      nextNumber_.Reset();
+    }
+    insertNumber_.Bind(1, session.className).Bind(2, sex).BindBytes(3, key).Bind(4, *next).Run();
+    ++*next;
+    known.insert(std::move(key));
+  }
+  if (next) setNextNumber_.Bind(1, session.className).Bind(2, sex).Bind(3, *next).Run();
+}
+
+void DropUnheldNumbers(Database& db, const std::string& className, model::Sex sex) {
+  const int64_t sexNumber = SexNumber(sex);
+  std::unordered_set<std::string> held;
+  {
+    Statement s(db, "SELECT roster FROM sessions WHERE class = ?1 AND sex = ?2");
+    s.Bind(1, className).Bind(2, sexNumber);
+    std::vector<report::RosterRecord> records;
+    while (s.Step()) {
+      try {
+        DecodeRoster(s.View(0), records);
+      } catch (const HistoryError&) {
+        return;
+      }
+      for (const report::RosterRecord& record : records) held.insert(MatchKey(record.entry.name));
+    }
+  }
+  std::vector<std::string> unheld;
+  {
+    Statement s(db, "SELECT key FROM student_numbers WHERE class = ?1 AND sex = ?2");
+    s.Bind(1, className).Bind(2, sexNumber);
+    while (s.Step()) {
+      if (held.count(std::string(s.View(0))) == 0) unheld.push_back(s.Text(0));
+    }
+  }
+  Statement drop(db, "DELETE FROM student_numbers WHERE class = ?1 AND sex = ?2 AND key = ?3");
+  for (const std::string& key : unheld) drop.Bind(1, className).Bind(2, sexNumber).BindBytes(3, key).Run();
+}
+
+std::unordered_map<std::string, int64_t> StudentNumbers(Database& db, const std::string& className, model::Sex sex) {
+  Statement s(db, "SELECT key, number FROM student_numbers WHERE class = ?1 AND sex = ?2");
+  s.Bind(1, className).Bind(2, int64_t{SexNumber(sex)});
+  std::unordered_map<std::string, int64_t> numbers;
+  while (s.Step()) numbers.emplace(s.Text(0), s.Int(1));
+  return numbers;
 }
 
 std::vector<std::pair<size_t, size_t>> SameStudentRecords(const report::RosterRead& read) {

@@ -71,6 +71,8 @@ TEST_F(HistoryAddTest, TheDefaultDateIsTheFilesLastChangeInLocalTime) {
   EXPECT_EQ(History({"add", file}).out, file + ": PE4 male 2026-05-04: 2 students added\n");
   setenv("TZ", "Asia/Tokyo", 1);
   tzset();
+  // A database of its own: in this one the same roster under its file's new date is that session again.
+  std::filesystem::remove(db_);
   EXPECT_EQ(History({"add", file}).out, file + ": PE4 male 2026-05-05: 2 students added\n");
   unsetenv("TZ");
   tzset();
@@ -174,6 +176,13 @@ TEST_F(HistoryAddTest, UsageErrors) {
       {{"add", file, "--date", "1.3.2026"}, "--date must be a day as YYYY-MM-DD, not '1.3.2026'"},
       {{"add", file, "--db", "x.db"}, "--db is given twice"},
       {{"add", file, "--class="}, "--class needs a class name"},
+      {{"add", file, "--date", "2023-02-29"}, "--date must be a day as YYYY-MM-DD, not '2023-02-29'"},
+      {{"add", file, "--date", "2100-02-29"}, "--date must be a day as YYYY-MM-DD, not '2100-02-29'"},
+      {{"add", file, "--date", "2026-13-01"}, "--date must be a day as YYYY-MM-DD, not '2026-13-01'"},
+      {{"add", file, "--date", "2026-04-31"}, "--date must be a day as YYYY-MM-DD, not '2026-04-31'"},
+      {{"add", file, "--date", "0000-01-01"}, "--date must be a day as YYYY-MM-DD, not '0000-01-01'"},
+      {{"add", file, "--date", "2026-1-011"}, "--date must be a day as YYYY-MM-DD, not '2026-1-011'"},
+      {{"add", file, "--date", "2062-09-15"}, "--date 2062-09-15 is after today"},
   };
   for (const auto& c : cases) {
     const Outcome run = History(c.args);
@@ -181,7 +190,7 @@ TEST_F(HistoryAddTest, UsageErrors) {
     EXPECT_EQ(run.err, "talvena history add: " + c.problem + ". Try 'talvena history add --help'.\n");
     EXPECT_FALSE(fs::exists(db_)) << c.problem;
   }
-  const Outcome leap = History({"add", file, "--date", "2028-02-29"});
+  const Outcome leap = History({"add", file, "--date", "2024-02-29"});
   EXPECT_EQ(leap.status, 0) << leap.err;
   EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history", "frobnicate"}).status, 2);
   EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history"}).status, 2);

@@ -55,8 +55,13 @@ TEST_F(HistoryDamageTest, EveryReaderOfADamagedSessionSaysSo) {
     EXPECT_EQ(again.status, 1) << damage.how;
     EXPECT_EQ(again.err, Damaged("add")) << damage.how;
     EXPECT_EQ(history_testing::Count(db_, "SELECT count(*) FROM sessions"), 2) << damage.how;
-    // --replace compares too before replacing: the same.
-    EXPECT_EQ(History({"add", file, "--date", "2026-03-01", "--replace"}).status, 1) << damage.how;
+    // --replace needs nothing of the session it replaces: the file's roster takes its place.
+    const Outcome replaced = History({"add", file, "--date", "2026-03-01", "--replace"});
+    EXPECT_EQ(replaced.status, 0) << damage.how << ": " << replaced.err;
+    EXPECT_EQ(replaced.out, file + ": PE4 male 2026-03-01: 2 students replaced\n") << damage.how;
+    const Outcome read = History({"report", "--format", "csv", "--class", "PE4"});
+    EXPECT_EQ(read.status, 0) << damage.how << ": " << read.err;
+    EXPECT_NE(read.out.find("\"PE4\",male,\"SMITH JOHN\",2026-03-01,32.5,"), std::string::npos) << damage.how;
     history_testing::Exec(db_, "DELETE FROM sessions WHERE class = 'PE4'");
   }
 }
