@@ -38,7 +38,8 @@ constexpr std::string_view kHelp =
     "Exit status: 0 when it was removed (or would be); 1 when nothing matches or the database\n"
     "could not be used (nothing is changed then); 2 for a usage error.\n";
 
-std::string Sessions(size_t n) { return std::to_string(n) + (n == 1 ? " session" : " sessions"); }
+std::string Count(size_t n, const std::string& what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+std::string Sessions(size_t n) { return Count(n, "session"); }
 
 }  // namespace
 
@@ -95,7 +96,7 @@ int RunHistoryRemove(const HistoryCall& call) {
       const history::Edited& only = result.sessions.front();
       text += "the session " + report::ShownHostText(only.session.className) + " " + history::SexWord(only.session.sex) +
               " " + only.session.date +
-              (only.students ? " (" + std::to_string(*only.students) + " students)" : " (damaged)");
+              (only.students ? " (" + Count(*only.students, "student") + ")" : " (damaged)");
     } else {
       text += Sessions(result.sessions.size()) + " of " + chosen;
     }
