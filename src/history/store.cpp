@@ -57,20 +57,30 @@ std::vector<std::string> Differences(model::Sex sex, const std::vector<report::R
   return lines;
 }
 
+bool SameFields(model::Sex sex, const report::RosterRecord& a, const report::RosterRecord& b) {
+  for (const model::Field& field : model::ConstantsFor(sex).fields) {
+    if (a.entry.*field.member != b.entry.*field.member) return false;
+  }
+  return true;
+}
+
 // Whether both hold the same students with the same measurements (what Differences would find
-// nothing in), without making the lines: a large add asks this of nearly every file.
+// nothing in), without making the lines: a large add asks this of nearly every file. Rosters
+// mostly come in the same order: matched place by place until one is not.
 bool SameMeasurements(model::Sex sex, const std::vector<report::RosterRecord>& held,
                       const std::vector<report::RosterRecord>& file) {
   if (held.size() != file.size()) return false;
+  size_t i = 0;
+  for (; i < file.size() && SameStudentName(held[i].entry.name, file[i].entry.name); ++i) {
+    if (!SameFields(sex, held[i], file[i])) return false;
+  }
+  if (i == file.size()) return true;
   std::unordered_map<std::string, size_t> byKey;
-  for (size_t i = 0; i < held.size(); ++i) byKey.emplace(MatchKey(held[i].entry.name), i);
+  for (size_t h = 0; h < held.size(); ++h) byKey.emplace(MatchKey(held[h].entry.name), h);
   if (byKey.size() != held.size()) return false;
-  for (const report::RosterRecord& record : file) {
-    const auto found = byKey.find(MatchKey(record.entry.name));
-    if (found == byKey.end()) return false;
-    for (const model::Field& field : model::ConstantsFor(sex).fields) {
-      if (held[found->second].entry.*field.member != record.entry.*field.member) return false;
-    }
+  for (; i < file.size(); ++i) {
+    const auto found = byKey.find(MatchKey(file[i].entry.name));
+    if (found == byKey.end() || !SameFields(sex, held[found->second], file[i])) return false;
   }
   return true;
 }
@@ -87,7 +97,7 @@ Store::Store(Database& db)
       latestSession_(db, "SELECT date, roster FROM sessions WHERE class = ?1 AND sex = ?2 ORDER BY date DESC LIMIT 1"),
       insertSession_(db, "INSERT INTO sessions(class, sex, date, roster) VALUES (?1, ?2, ?3, ?4)"),
       deleteSession_(db, "DELETE FROM sessions WHERE id = ?1"),
-      numbered_(db, "SELECT key FROM student_numbers WHERE class = ?1 AND sex = ?2"),
+      numbered_(db, "SELECT 1 FROM student_numbers WHERE class = ?1 AND sex = ?2 AND key = ?3"),
       nextNumber_(db, "SELECT next FROM next_numbers WHERE class = ?1 AND sex = ?2"),
       insertNumber_(db, "INSERT INTO student_numbers(class, sex, key, number) VALUES (?1, ?2, ?3, ?4)"),
       setNextNumber_(db,
@@ -120,49 +130,66 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
   findSession_.Reset();
   if (held && differences.empty()) return {Added::unchanged, {}, {}};
   if (held && !replace) return {Added::unchanged, std::move(differences), {}};
-  if (!held && dateFromFile) {
-    latestSession_.Bind(1, session.className).Bind(2, sex);
-    AddResult same{Added::sameAsLatest, {}, {}};
-    if (latestSession_.Step()) {
-      try {
-        if (SameMeasurements(session.sex, DecodeRoster(latestSession_.View(1)), records))
-          same.latestDate = latestSession_.Text(0);
-      } catch (const HistoryError&) {
-        // Damaged, so not the same: the roster is a session of its own.
-      }
+  // The class's latest session, read before anything changes: the roster may be that session
+  // again, and its students are numbered already.
+  std::optional<std::vector<report::RosterRecord>> latest;
+  std::string latestDate;
+  latestSession_.Bind(1, session.className).Bind(2, sex);
+  if (latestSession_.Step()) {
+    latestDate = latestSession_.Text(0);
+    try {
+      latest = DecodeRoster(latestSession_.View(1));
+    } catch (const HistoryError&) {
+      // Damaged: neither the same nor a source of numbers.
     }
-    latestSession_.Reset();
-    if (!same.latestDate.empty()) return same;
   }
+  latestSession_.Reset();
+  if (!held && dateFromFile && latest && SameMeasurements(session.sex, *latest, records))
+    return {Added::sameAsLatest, {}, latestDate};
   // A replaced session is deleted and added anew, as the last added: its names are then the
   // last a student's report takes.
   if (held) deleteSession_.Bind(1, *held).Run();
   insertSession_.Bind(1, session.className).Bind(2, sex).Bind(3, session.date).BindBytes(4, roster).Run();
-  Number(session, records);
+  Number(session, records, latest ? &*latest : nullptr);
   if (held) DropUnheldNumbers(db_, session.className, session.sex);
   return {held ? Added::replaced : Added::added, {}, {}};
 }
 
-// The class and sex's known keys are read in one pass rather than looked up one by one: a large
-// add numbers a million entries.
-void Store::Number(const Session& session, const std::vector<report::RosterRecord>& records) {
+// Every student a session holds has a number, so those of `latest` (a session held, or null)
+// need no look-up: a large add numbers a million entries, nearly all of them known.
+void Store::Number(const Session& session, const std::vector<report::RosterRecord>& records,
+                   const std::vector<report::RosterRecord>* latest) {
   const int64_t sex = SexNumber(session.sex);
-  std::unordered_set<std::string> known;
-  numbered_.Bind(1, session.className).Bind(2, sex);
-  while (numbered_.Step()) known.emplace(numbered_.View(0));
-  numbered_.Reset();
+  std::unordered_set<std::string> inLatest;  // made only when the rosters' orders part
   std::optional<int64_t> next;
-  for (const report::RosterRecord& record : records) {
-    std::string key = MatchKey(record.entry.name);
-    if (known.count(key) != 0) continue;
-    if (!next) {
-      nextNumber_.Bind(1, session.className).Bind(2, sex);
-      next = nextNumber_.Step() ? nextNumber_.Int(0) : 1;
-      nextNumber_.Reset();
+  // A class and sex that never had a number (its first session) holds no student to look up.
+  bool any = true;
+  const auto nextFree = [&] {
+    if (next) return;
+    nextNumber_.Bind(1, session.className).Bind(2, sex);
+    any = nextNumber_.Step();
+    next = any ? nextNumber_.Int(0) : 1;
+    nextNumber_.Reset();
+  };
+  if (!latest) nextFree();
+  for (size_t i = 0; i < records.size(); ++i) {
+    const std::string& name = records[i].entry.name;
+    if (latest && i < latest->size() && SameStudentName((*latest)[i].entry.name, name)) continue;
+    std::string key = MatchKey(name);
+    if (latest && inLatest.empty()) {
+      for (const report::RosterRecord& r : *latest) inLatest.insert(MatchKey(r.entry.name));
     }
+    if (inLatest.count(key) != 0) continue;
+    nextFree();
+    if (any) {
+      numbered_.Bind(1, session.className).Bind(2, sex).BindBytes(3, key);
+      const bool known = numbered_.Step();
+      numbered_.Reset();
+      if (known) continue;
+    }
+    // Two entries of one key in a roster are refused before they come here.
     insertNumber_.Bind(1, session.className).Bind(2, sex).BindBytes(3, key).Bind(4, *next).Run();
     ++*next;
-    known.insert(std::move(key));
   }
   if (next) setNextNumber_.Bind(1, session.className).Bind(2, sex).Bind(3, *next).Run();
 }

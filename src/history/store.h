@@ -42,7 +42,8 @@ class Store {
   AddResult Add(const Session& session, const std::string& roster, bool replace, bool dateFromFile = false);
 
  private:
-  void Number(const Session& session, const std::vector<report::RosterRecord>& records);
+  void Number(const Session& session, const std::vector<report::RosterRecord>& records,
+              const std::vector<report::RosterRecord>* latest);
   Database& db_;
   Statement findSession_;
   Statement latestSession_;
