@@ -164,6 +164,7 @@ void Store::Number(const Session& session, const std::vector<report::RosterRecor
   std::optional<int64_t> next;
   // A class and sex that never had a number (its first session) holds no student to look up.
   bool any = true;
+  std::unordered_set<std::string> given;  // while `any` is false, the look-up would find none
   const auto nextFree = [&] {
     if (next) return;
     nextNumber_.Bind(1, session.className).Bind(2, sex);
@@ -186,8 +187,9 @@ void Store::Number(const Session& session, const std::vector<report::RosterRecor
       const bool known = numbered_.Step();
       numbered_.Reset();
       if (known) continue;
+    } else if (!given.insert(key).second) {
+      continue;  // a key twice in one roster (add refuses such a file): one student, one number
     }
-    // Two entries of one key in a roster are refused before they come here.
     insertNumber_.Bind(1, session.className).Bind(2, sex).BindBytes(3, key).Bind(4, *next).Run();
     ++*next;
   }

@@ -65,6 +65,15 @@ TEST_F(NumbersTest, AStudentKeepsTheNumberOfHerFirstAddWhoeverComesLater) {
   EXPECT_EQ(Count(path_, "SELECT next FROM next_numbers WHERE class = 'PE4' AND sex = 0"), 6);
 }
 
+// add refuses such a roster; the store still gives one student one number, in a class's first
+// session as in a later one.
+TEST_F(NumbersTest, TwoEntriesOfOneNameKeyAreOneStudentWithOneNumber) {
+  Add({"PE4", model::Sex::male, "2026-03-01"}, "\"SMITH JOHN\",32.5,15.25,70\r\n\"smith john\",34,15,70\r\n");
+  Add({"PE4", model::Sex::male, "2026-04-01"}, "\"NEW ONE\",32.5,15.25,70\r\n\"New One\",34,15,70\r\n");
+  EXPECT_EQ(StudentNumbers(path_), (Numbers{{"PE4 male SMITH JOHN", 1}, {"PE4 male NEW ONE", 2}}));
+  EXPECT_EQ(Count(path_, "SELECT next FROM next_numbers"), 3);
+}
+
 // A student no session holds any more loses the number, and nobody gets it again.
 TEST_F(NumbersTest, AReplacedSessionDropsTheNumberOfAStudentItNoLongerHolds) {
   const Session march{"PE4", model::Sex::male, "2026-03-01"};
