@@ -175,8 +175,8 @@ EditResult RenameClass(Database& db, const std::string& from, const std::string&
   // The new class goes on past every number either class gave; the old keeps its own, so that
   // a class of the old name added later gives none of them again.
   Statement next(db,
-                 "INSERT INTO next_numbers(class, sex, next) SELECT ?2, ?3, max(next) FROM next_numbers "
-                 "WHERE class IN (?1, ?2) AND sex = ?3 HAVING count(*) > 0 "
+                 "INSERT INTO next_numbers(class, sex, next) SELECT ?2, ?3, most FROM (SELECT max(next) AS most "
+                 "FROM next_numbers WHERE class IN (?1, ?2) AND sex = ?3) WHERE most IS NOT NULL "
                  "ON CONFLICT (class, sex) DO UPDATE SET next = excluded.next");
   for (const model::Sex s : moved) {
     for (Statement* statement : {&sessions, &leftovers, &numbers, &next})
