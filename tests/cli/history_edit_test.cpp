@@ -277,6 +277,15 @@ TEST_F(HistoryEditTest, NumbersAreNeverGivenAgainAfterARemoveOrARename) {
   EXPECT_EQ(numbers.at("PE4 female DOE JANE"), 1);
 }
 
+// add refuses a date after today now; one taken before (2062 for 2026) is what remove is for.
+TEST_F(HistoryEditTest, ASessionUnderADateAfterTodayCanBeRemoved) {
+  history_testing::Exec(db_, "UPDATE sessions SET date = '2062-09-15' WHERE class = 'PE5'");
+  const Outcome run = History({"remove", "--class", "PE5", "--date", "2062-09-15"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "removed the session PE5 male 2062-09-15 (1 student)\n");
+  EXPECT_EQ(history_testing::Count(db_, "SELECT count(*) FROM sessions WHERE class = 'PE5'"), 0);
+}
+
 // A session whose blob cannot be read is removed whole; a student is not taken out of it, nor
 // renamed in its class, while it is held.
 TEST_F(HistoryEditTest, ADamagedSessionIsRemovedWholeAndBlocksOnlyWhatWouldReadIt) {
