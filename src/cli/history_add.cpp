@@ -103,6 +103,7 @@ std::string Named(const std::string& file) { return std::string(kCommand) + ": "
 // Reads every file before the database is touched; the status of the worst.
 int ReadAll(const Options& o, std::vector<Roster>& rosters, Progress& progress, std::ostream& err) {
   int worst = 0;
+  const std::string today = IsoToday();
   for (const std::string& file : o.files) {
     Roster roster{file, {}, {}, 0, {}};
     report::RosterRead read;
@@ -130,7 +131,7 @@ int ReadAll(const Options& o, std::vector<Roster>& rosters, Progress& progress, 
       progress.Clear();
       err << Named(file) << "its date of last change cannot be read; give --date\n";
       worst = std::max(worst, 1);
-    } else if (!o.date && roster.session.date > IsoToday()) {
+    } else if (!o.date && roster.session.date > today) {
       progress.Clear();
       err << Named(file) << "its date of last change, " << roster.session.date << ", is after today; give --date\n";
       worst = std::max(worst, 1);
