@@ -1,6 +1,7 @@
 // The history at a school's scale, whole process, as a user runs it: `history add` of 10,000
 // roster files of 100 students against `report --format csv` on the same files, and `history
-// report --format csv` over the million student-sessions that gives. The real binary runs in
+// report --format csv` and `history export --anonymise` over the million student-sessions that
+// gives; add and the export each in at most 16 MB. The real binary runs in
 // the files' directory (on tmpfs when /dev/shm is there), its output to /dev/null; every figure is
 // the best of three runs. Prints one table with the targets beside.
 //
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> add{binary, "history", "--db", db, "add"};
   add.insert(add.end(), files.begin(), files.end());
   const std::vector<std::string> progress{binary, "history", "--db", db, "report", "--format", "csv"};
+  const std::vector<std::string> anonymised{binary, "history", "--db", db, "export", "--anonymise"};
 
   const std::string loadBefore = Load();
   const bench::Figures reportRun = bench::Best(launcher, dir, report);
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(dir / (db + suffix));
   });
   const bench::Figures progressRun = bench::Best(launcher, dir, progress);
+  const bench::Figures exportRun = bench::Best(launcher, dir, anonymised);
   const std::string loadAfter = Load();
   const double rows = static_cast<double>(kClasses) * kSessions * kStudents;
 
@@ -102,13 +105,18 @@ int main(int argc, char** argv) {
   std::printf("  %-44s %8s %8s %14s  %s\n", "", "seconds", "peak MB", "figure", "target");
   std::printf("  %-44s %8.2f %8.1f %14s  %s\n", "report --format csv on the files", reportRun.seconds,
               reportRun.peakMb, "", "");
+  constexpr double kMostMb = 16;
+  const auto flat = [&](const bench::Figures& f) { return f.peakMb <= kMostMb ? "met" : "MISSED"; };
   const double ratio = addRun.seconds / reportRun.seconds;
-  std::printf("  %-44s %8.2f %8.1f %13.2fx  at most 3x report: %s\n", "history add of the files (one transaction)",
-              addRun.seconds, addRun.peakMb, ratio, ratio <= 3 ? "met" : "MISSED");
+  std::printf("  %-44s %8.2f %8.1f %13.2fx  at most 3x report: %s; at most 16 MB: %s\n",
+              "history add of the files (one transaction)", addRun.seconds, addRun.peakMb, ratio,
+              ratio <= 3 ? "met" : "MISSED", flat(addRun));
   const double perSecond = rows / progressRun.seconds;
   std::printf("  %-44s %8.2f %8.1f %10.2f M/s  at least 1 M rows/s: %s\n", "history report --format csv, all rows",
               progressRun.seconds, progressRun.peakMb, perSecond / 1e6, perSecond >= 1e6 ? "met" : "MISSED");
-  const bool failed = reportRun.status != 0 || addRun.status != 0 || progressRun.status != 0;
+  std::printf("  %-44s %8.2f %8.1f %10.2f M/s  at most 16 MB: %s\n", "history export --anonymise, all rows",
+              exportRun.seconds, exportRun.peakMb, rows / exportRun.seconds / 1e6, flat(exportRun));
+  const bool failed = reportRun.status != 0 || addRun.status != 0 || progressRun.status != 0 || exportRun.status != 0;
   if (failed) std::printf("  FAILED: a run did not exit 0 (its message is above)\n");
   std::error_code ec;
   if (keep) std::printf("kept: %s (the database: %s)\n", dir.c_str(), (dir / db).c_str());

@@ -1,6 +1,7 @@
 // A class sheet of fuzzed bytes through the import's rules, both sexes and both unit choices, no
 // file written: whatever the sheet, the students that come out are ones typed entry could have
-// stored, and a sheet with problems gives none.
+// stored, each measurement one a student can have and the entry in range, and a sheet with
+// problems gives none.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -27,8 +28,9 @@ void Check(const cli::SheetRead& sheet, model::Sex sex) {
       const float v = e.*f.member;
       const bool weight = f.member == &model::StudentEntry::weight;
       if (weight ? !(v > 0 && std::floor(v) == v) : !OnQuarterInch(v)) std::abort();
+      if (!cli::PlausibleRange(sex, f.name).Holds(v)) std::abort();
     }
-    if (!bodyfat::CompositionInRange(e.composition)) std::abort();
+    if (!bodyfat::EntryInRange(sex, e)) std::abort();
   }
 }
 

@@ -148,7 +148,8 @@ std::filesystem::path HomeClassFolder(std::string& problem) {
   const fs::path folder = fs::path(home) / "Talvena";
   std::error_code ec;
   if (fs::is_directory(folder, ec)) return folder;
-  if (::mkdir(folder.c_str(), 0755) == 0) return folder;
+  // Rosters hold minors' measurements: a folder the program makes is for the user alone.
+  if (::mkdir(folder.c_str(), 0700) == 0) return folder;
   problem = "--home-class-folder: cannot make " + folder.string() + ": " + std::error_code(errno, std::generic_category()).message();
   return {};
 }

@@ -37,9 +37,14 @@ char GuessSeparator(std::string_view text) {
 }  // namespace
 
 std::optional<CsvTable> ParseCsv(std::string_view text, CsvError& error) {
+  const std::string_view unmarked = text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
+  return ParseCsv(text, GuessSeparator(unmarked), error);
+}
+
+std::optional<CsvTable> ParseCsv(std::string_view text, char separator, CsvError& error) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   CsvTable table;
-  table.separator = GuessSeparator(text);
+  table.separator = separator;
   const char sep = table.separator;
 
   size_t i = 0;

@@ -30,6 +30,9 @@ struct CsvError {
 // text after a closing quote other than blanks before the next separator or line end.
 std::optional<CsvTable> ParseCsv(std::string_view bytes, CsvError& error);
 
+// The same with the separator given.
+std::optional<CsvTable> ParseCsv(std::string_view bytes, char separator, CsvError& error);
+
 // A record whose every field is blank: what an empty spreadsheet row exports as.
 bool IsBlankRecord(const CsvRecord& record);
 

@@ -11,7 +11,9 @@
 
 #include "cli/command_line.h"
 #include "cli/history_parts.h"
+#include "console/devices/state_dir.h"
 #include "history/store.h"
+#include "report/csv_report.h"
 #include "report/shown_text.h"
 
 namespace cli {
@@ -36,8 +38,8 @@ constexpr std::string_view kHelp =
     "what was recorded by mistake. See talvena history SUBCOMMAND --help for each.\n"
     "\n"
     "  --db PATH   the database (also after the subcommand); else $TALVENA_HISTORY, else\n"
-    "              $XDG_DATA_HOME/talvena/history.db (~/.local/share/talvena/history.db),\n"
-    "              made on first use\n"
+    "              $XDG_DATA_HOME/talvena/history.db (~/.local/share/talvena/history.db);\n"
+    "              add makes it (for the user alone) when it is missing\n"
     "  --help      this text\n"
     "\n"
     "Exit status: 0 on success; 1 when a file or the database could not be used (nothing is\n"
@@ -62,21 +64,23 @@ std::string HistoryPath(const std::optional<std::string>& db) {
   return {};
 }
 
-std::unique_ptr<history::Database> OpenHistory(const std::optional<std::string>& db, std::string_view command,
-                                               std::ostream& err) {
+std::unique_ptr<history::Database> OpenHistory(const std::optional<std::string>& db, history::Opening opening,
+                                               std::string_view command, std::ostream& err) {
   const std::string path = HistoryPath(db);
   if (path.empty()) {
     err << command << ": no database: give --db PATH, or set TALVENA_HISTORY or HOME\n";
     return nullptr;
   }
   const bool named = db || (std::getenv("TALVENA_HISTORY") && *std::getenv("TALVENA_HISTORY"));
-  if (!named) {
-    // The default place is ours to make; a named one's directory must be there.
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (!named && opening == history::Opening::mayCreate) {
+    // The default place is ours to make, for the user alone; a named one's directory must be there.
+    console::MakePrivateDirectories(std::filesystem::path(path).parent_path());
   }
   try {
-    return std::make_unique<history::Database>(path);
+    return std::make_unique<history::Database>(path, opening);
+  } catch (const history::MissingDatabase&) {
+    err << command << ": no history database at " << report::ShownHostText(path) << '\n';
+    return nullptr;
   } catch (const history::HistoryError& e) {
     HistoryFailed(err, command, db, e);
     return nullptr;
@@ -161,23 +165,39 @@ int RunHistoryList(const HistoryCall& call) {
       "usage: talvena history list [--db PATH]\n"
       "\n"
       "One line per session held: class, sex, date and the number of students, by class,\n"
-      "sex and date, separated by tabs.\n"
+      "sex and date, separated by tabs (the class in double quotes). A damaged session is\n"
+      "named on standard error with its problem and the others are listed (exit status 1).\n"
       "\n"
       "  --db PATH   the database\n"
       "  --help      this text\n";
   if (const int status = ParseSubcommand(line, call, kListHelp, db); status != kGoOn) return status;
-  const std::unique_ptr<history::Database> database = OpenHistory(db, command, call.err);
+  const std::unique_ptr<history::Database> database = OpenHistory(db, history::Opening::mustExist, command, call.err);
   if (!database) return 1;
+  int status = 0;
   try {
-    call.out << "class\tsex\tdate\tstudents\n";
+    std::string table = "class\tsex\tdate\tstudents\n";
     for (const history::HeldSession& held : history::HeldSessions(*database)) {
-      call.out << report::ShownHostText(held.session.className) << '\t' << history::SexWord(held.session.sex) << '\t'
-               << held.session.date << '\t' << held.students << '\n';
+      // A damaged session is named with its problem; the others are listed all the same.
+      if (!held.damaged.empty()) {
+        status = HistoryFailed(call.err, command, db, history::HistoryError(held.damaged));
+        continue;
+      }
+      // The class as a spreadsheet should take it: quoted, never a formula. The date is a day.
+      report::AppendCsvText(table, held.session.className, report::TextOrigin::host);
+      table += '\t';
+      table += history::SexWord(held.session.sex);
+      table += '\t';
+      table += held.session.date;
+      table += '\t';
+      table += std::to_string(held.students);
+      table += '\n';
     }
+    call.out << table;
   } catch (const history::HistoryError& e) {
     return HistoryFailed(call.err, command, db, e);
   }
-  return HistoryDelivered(call.out, call.err, command);
+  if (const int delivered = HistoryDelivered(call.out, call.err, command); delivered != 0) return delivered;
+  return status;
 }
 
 }  // namespace cli

@@ -1,7 +1,9 @@
 // `talvena history add`: roster files recorded as sessions, all of one call or none.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "cli/history_parts.h"
 #include "cli/progress.h"
 #include "cli/report.h"
+#include "cli/spool.h"
 #include "history/names.h"
 #include "history/roster_blob.h"
 #include "history/store.h"
@@ -84,84 +87,156 @@ int Parse(const HistoryCall& call, Options& o) {
   return kGoOn;
 }
 
-// A file read, kept as the blob it is held as until the database is opened: a fraction of the
-// records' size, so that a large call holds all of its files.
-struct Roster {
-  std::string file;
-  history::Session session;
-  std::string blob;
-  size_t students = 0;
-  std::string warnings;
-};
-
 std::string SessionText(const history::Session& s) {
   return report::ShownHostText(s.className) + " " + history::SexWord(s.sex) + " " + s.date;
 }
 
 std::string Named(const std::string& file) { return std::string(kCommand) + ": " + report::ShownHostText(file) + ": "; }
 
+// One file read and checked as the session it is to be, and made its blob; the status. Its
+// messages go to `err` as they come.
+int ReadOne(const Options& o, const std::string& today, const std::string& file, history::Session& session,
+            std::string& blob, report::RosterRead& read, Progress& progress, std::ostream& err) {
+  read.records.clear();
+  read.warnings.clear();
+  std::ostringstream messages;
+  int status = ReadRosterForReport(file, read, messages, kCommand);
+  progress.FileDone(static_cast<long>(read.records.size()));
+  if (const std::string text = messages.str(); !text.empty()) {
+    progress.Clear();
+    err << text;
+  }
+  if (status != 0) return status;
+  for (const auto& [a, b] : history::SameStudentRecords(read)) {
+    progress.Clear();
+    err << Named(file) << "records " << a << " and " << b << " are both \""
+        << report::ScreenText(history::MatchKey(read.records[b - 1].entry.name))
+        << "\": the history could not tell them apart\n";
+    status = 1;
+  }
+  const std::string stem = std::filesystem::path(file).stem().string();
+  session = {ClassName(o.className ? *o.className : stem), read.sex, o.date ? *o.date : ChangeDate(file)};
+  if (session.date.empty()) {
+    progress.Clear();
+    err << Named(file) << "its date of last change cannot be read; give --date\n";
+    status = 1;
+  } else if (!o.date && session.date > today) {
+    progress.Clear();
+    err << Named(file) << "its date of last change, " << session.date << ", is after today; give --date\n";
+    status = 1;
+  }
+  if (status != 0) return status;
+  try {
+    blob = history::EncodeRoster(read.records);
+  } catch (const history::HistoryError& e) {
+    progress.Clear();
+    err << Named(file) << "the history " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+// The files' blobs between reading and recording: in an unlinked temporary file, which the page
+// cache holds rather than the process, so that a large call takes no more memory than one file;
+// in memory when no such file can be made or written.
+class HeldBlobs {
+ public:
+  HeldBlobs() : fd_(OpenUnlinkedFile(SpoolDirectory())) {}
+  ~HeldBlobs() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HeldBlobs(const HeldBlobs&) = delete;
+  HeldBlobs& operator=(const HeldBlobs&) = delete;
+
+  // Its number, for Get.
+  size_t Put(std::string&& blob) {
+    Held& held = held_.emplace_back();
+    held.at = end_;
+    held.size = blob.size();
+    if (fd_ >= 0 && WriteAt(blob, end_)) end_ += static_cast<off_t>(blob.size());
+    else held.bytes = std::move(blob);
+    return held_.size() - 1;
+  }
+  // False when the temporary file cannot give it back.
+  bool Get(size_t number, std::string& blob) const {
+    const Held& held = held_[number];
+    if (!held.bytes.empty() || held.size == 0) {
+      blob = held.bytes;
+      return true;
+    }
+    blob.resize(held.size);
+    for (size_t done = 0; done < held.size;) {
+      const ssize_t n = ::pread(fd_, blob.data() + done, held.size - done, held.at + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+ private:
+  struct Held {
+    off_t at = 0;
+    size_t size = 0;
+    std::string bytes;  // when it is not in the file
+  };
+  bool WriteAt(const std::string& blob, off_t at) const {
+    for (size_t done = 0; done < blob.size();) {
+      const ssize_t n = ::pwrite(fd_, blob.data() + done, blob.size() - done, at + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  int fd_;
+  off_t end_ = 0;
+  std::vector<Held> held_;
+};
+
+// A file read and checked, until it is recorded.
+struct Roster {
+  std::string file;
+  history::Session session;
+  size_t blob = 0;  // in HeldBlobs
+  size_t students = 0;
+  std::string warnings;
+};
+
 // Reads every file before the database is touched; the status of the worst.
-int ReadAll(const Options& o, std::vector<Roster>& rosters, Progress& progress, std::ostream& err) {
+int ReadAll(const Options& o, std::vector<Roster>& rosters, HeldBlobs& blobs, Progress& progress, std::ostream& err) {
   int worst = 0;
+  report::RosterRead read;
+  std::string blob;
   const std::string today = IsoToday();
   for (const std::string& file : o.files) {
-    Roster roster{file, {}, {}, 0, {}};
-    report::RosterRead read;
-    std::ostringstream messages;
-    const int status = ReadRosterForReport(file, read, messages, kCommand);
-    progress.FileDone(static_cast<long>(read.records.size()));
-    if (const std::string text = messages.str(); !text.empty()) {
-      progress.Clear();
-      err << text;
-    }
-    if (status != 0) {
-      worst = std::max(worst, status);
-      continue;
-    }
-    for (const auto& [a, b] : history::SameStudentRecords(read)) {
-      progress.Clear();
-      err << Named(file) << "records " << a << " and " << b << " are both \""
-          << report::ScreenText(history::MatchKey(read.records[b - 1].entry.name))
-          << "\": the history could not tell them apart\n";
-      worst = std::max(worst, 1);
-    }
-    const std::string stem = std::filesystem::path(file).stem().string();
-    roster.session = {ClassName(o.className ? *o.className : stem), read.sex, o.date ? *o.date : ChangeDate(file)};
-    if (roster.session.date.empty()) {
-      progress.Clear();
-      err << Named(file) << "its date of last change cannot be read; give --date\n";
-      worst = std::max(worst, 1);
-    } else if (!o.date && roster.session.date > today) {
-      progress.Clear();
-      err << Named(file) << "its date of last change, " << roster.session.date << ", is after today; give --date\n";
-      worst = std::max(worst, 1);
-    }
+    Roster roster{file, {}, 0, 0, {}};
+    const int status = ReadOne(o, today, file, roster.session, blob, read, progress, err);
+    worst = std::max(worst, status);
     // Once one file failed nothing is added: the rest are only read for their messages.
-    if (worst == 0) {
-      try {
-        roster.blob = history::EncodeRoster(read.records);
-      } catch (const history::HistoryError& e) {
-        progress.Clear();
-        err << Named(file) << "the history " << e.what() << '\n';
-        worst = 1;
-        continue;
-      }
-      roster.students = read.records.size();
-      roster.warnings = std::move(read.warnings);
-      rosters.push_back(std::move(roster));
-    }
+    if (worst != 0) continue;
+    roster.blob = blobs.Put(std::move(blob));
+    roster.students = read.records.size();
+    roster.warnings = std::move(read.warnings);
+    rosters.push_back(std::move(roster));
   }
   return worst;
 }
 
 // Adds within one transaction; the lines to print once it is committed, or the status 1.
-int AddAll(history::Database& db, const std::vector<Roster>& rosters, bool replace, bool datesFromFiles,
-           std::vector<std::string>& done, Progress& progress, std::ostream& err) {
+int AddAll(history::Database& db, const std::vector<Roster>& rosters, const HeldBlobs& blobs, bool replace,
+           bool datesFromFiles, std::vector<std::string>& done, Progress& progress, std::ostream& err) {
   history::Transaction transaction(db);
   history::Store store(db);
   int status = 0;
+  std::string blob;
   for (const Roster& roster : rosters) {
-    const history::AddResult result = store.Add(roster.session, roster.blob, replace, datesFromFiles);
+    if (!blobs.Get(roster.blob, blob)) {
+      progress.Clear();
+      err << kCommand << ": a temporary file in " << report::ShownHostText(SpoolDirectory()) << " cannot be read back\n";
+      return 1;
+    }
+    const history::AddResult result = store.Add(roster.session, blob, replace, datesFromFiles);
     progress.FileDone(static_cast<long>(roster.students));
     const std::string what = report::ShownHostText(roster.file) + ": " + SessionText(roster.session) + ": ";
     if (!result.differences.empty()) {
@@ -190,16 +265,17 @@ int RunHistoryAdd(const HistoryCall& call) {
   Options o;
   if (const int status = Parse(call, o); status != kGoOn) return status;
   std::vector<Roster> rosters;
+  HeldBlobs blobs;
   // A long call shows how far it has come: first reading every file, then recording them.
   Progress progress(std::string(kCommand) + " (reading)", static_cast<long>(o.files.size()));
-  if (const int status = ReadAll(o, rosters, progress, call.err); status != 0) return status;
+  if (const int status = ReadAll(o, rosters, blobs, progress, call.err); status != 0) return status;
   progress.Clear();
-  const std::unique_ptr<history::Database> db = OpenHistory(o.db, kCommand, call.err);
+  const std::unique_ptr<history::Database> db = OpenHistory(o.db, history::Opening::mayCreate, kCommand, call.err);
   if (!db) return 1;
   progress.NextStep(std::string(kCommand) + " (recording)");
   std::vector<std::string> done;
   try {
-    if (AddAll(*db, rosters, o.replace, !o.date, done, progress, call.err) != 0) {
+    if (AddAll(*db, rosters, blobs, o.replace, !o.date, done, progress, call.err) != 0) {
       progress.Clear();
       call.err << kCommand << ": nothing was added\n";
       return 1;

@@ -1,9 +1,12 @@
 // `talvena history export`: the long CSV for a district, named or anonymised.
 #include <ostream>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/history_parts.h"
+#include "cli/spool.h"
 #include "history/export.h"
 
 namespace cli {
@@ -18,14 +21,41 @@ constexpr std::string_view kHelp =
     "Writes every measurement held as CSV, one row per site of one student on one date:\n"
     "school,student,class,sex,date,site,value,unit,composition,method,in_range\n"
     "(site abdomen, neck, height, weight, hips, forearm or wrist; unit in, or lb for the weight;\n"
-    "method table; in_range yes when the composition lies strictly between 0 and 100).\n"
+    "method table; in_range yes when the program can stand behind the entry: every measurement\n"
+    "above 0, a boy's height on the quarter inch within the height table (48 to 84.75), and\n"
+    "the composition strictly between 0 and 100).\n"
+    "\n"
+    "Nothing is written when a session is damaged: each damaged session is named with its\n"
+    "problem on standard error (exit status 1), so that no partial file is taken for a whole one.\n"
     "\n"
     "  --anonymise    each student as a pseudonym instead of the name: a keyed hash of class,\n"
-    "                 sex and name with a random key kept in the database, the same in every\n"
-    "                 export of one database\n"
+    "                 sex and name with a random key kept in the database. One pseudonym per\n"
+    "                 student of a class and sex, the same in every export of one database;\n"
+    "                 the same child in another class has another\n"
     "  --school NAME  the school column (else empty)\n"
     "  --db PATH      the database\n"
     "  --help         this text\n";
+
+// The export's bytes into the spool, so that nothing reaches the output before the whole
+// export has been made.
+class SpoolBuffer : public std::streambuf {
+ public:
+  explicit SpoolBuffer(Spool& spool) : spool_(spool) {}
+
+ protected:
+  std::streamsize xsputn(const char* bytes, std::streamsize size) override {
+    spool_.Append(std::string_view(bytes, static_cast<size_t>(size)));
+    return spool_.Failed() ? 0 : size;
+  }
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+
+ private:
+  Spool& spool_;
+};
 
 }  // namespace
 
@@ -38,12 +68,26 @@ int RunHistoryExport(const HistoryCall& call) {
   line.Value("--school", school, "a school name");
   if (const int status = ParseSubcommand(line, call, kHelp, db); status != kGoOn) return status;
   options.school = school.value_or("");
-  const std::unique_ptr<history::Database> database = OpenHistory(db, kCommand, call.err);
+  const std::unique_ptr<history::Database> database = OpenHistory(db, history::Opening::mustExist, kCommand, call.err);
   if (!database) return 1;
+  Spool spool;
+  SpoolBuffer buffer(spool);
+  std::ostream spooled(&buffer);
+  std::vector<std::string> damaged;
   try {
-    history::WriteExport(*database, options, call.out);
+    history::WriteExport(*database, options, spooled,
+                         [&](const history::SessionDamaged& e) { damaged.emplace_back(e.what()); });
   } catch (const history::HistoryError& e) {
     return HistoryFailed(call.err, kCommand, db, e);
+  }
+  if (!damaged.empty()) {
+    for (const std::string& why : damaged) HistoryFailed(call.err, kCommand, db, history::HistoryError(why));
+    call.err << kCommand << ": nothing was written\n";
+    return 1;
+  }
+  if (!spooled || !spool.CopyTo(call.out)) {
+    call.err << kCommand << ": the output could not be written\n";
+    return 1;
   }
   return HistoryDelivered(call.out, call.err, kCommand);
 }

@@ -28,10 +28,11 @@ struct HistoryCall {
 // (~/.local/share when XDG_DATA_HOME is not set). Empty when none can be named.
 std::string HistoryPath(const std::optional<std::string>& db);
 
-// The database opened (and made, with the default's directory, on first use), or null after a
-// message "COMMAND: PATH: why" on `err`.
-std::unique_ptr<history::Database> OpenHistory(const std::optional<std::string>& db, std::string_view command,
-                                               std::ostream& err);
+// The database opened, or null after a message on `err`: "COMMAND: PATH: why", or "COMMAND: no
+// history database at PATH" when it is missing and `opening` may not make it. Only the commands
+// that record make it (mode 0600), and the default place's directories, 0700.
+std::unique_ptr<history::Database> OpenHistory(const std::optional<std::string>& db, history::Opening opening,
+                                               std::string_view command, std::ostream& err);
 
 // One message line "COMMAND: PATH: why" for a failure while the database was in use; returns 1.
 int HistoryFailed(std::ostream& err, std::string_view command, const std::optional<std::string>& db,

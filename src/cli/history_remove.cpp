@@ -75,7 +75,7 @@ int RunHistoryRemove(const HistoryCall& call) {
       return 1;
     }
   }
-  const std::unique_ptr<history::Database> database = OpenHistory(db, kCommand, call.err);
+  const std::unique_ptr<history::Database> database = OpenHistory(db, history::Opening::mustExist, kCommand, call.err);
   if (!database) return 1;
   history::EditResult result;
   try {

@@ -77,7 +77,7 @@ int RunHistoryRename(const HistoryCall& call) {
   } else if (to->empty()) {
     return line.Refuse(call.err, "--to needs a class name");
   }
-  const std::unique_ptr<history::Database> database = OpenHistory(db, kCommand, call.err);
+  const std::unique_ptr<history::Database> database = OpenHistory(db, history::Opening::mustExist, kCommand, call.err);
   if (!database) return 1;
   history::EditResult result;
   try {

@@ -5,6 +5,7 @@
 
 #include "cli/command_line.h"
 #include "cli/history_parts.h"
+#include "history/asked.h"
 #include "history/names.h"
 #include "history/progress_html.h"
 #include "history/progress_report.h"
@@ -20,9 +21,11 @@ constexpr std::string_view kHelp =
     "usage: talvena history report [--class NAME]... [--student NAME] [--format text|csv|html] [--db PATH]\n"
     "\n"
     "Per class and student, every session held in date order: the measurements, the\n"
-    "composition, the change since the student's previous session and since the first. A\n"
-    "change is left empty for a first session and to or from a composition out of range (not\n"
-    "strictly between 0 and 100).\n"
+    "composition (computed again from the measurements held), the change since the student's\n"
+    "previous session and since the first. A change is left empty for a first session and to\n"
+    "or from an entry out of range: a measurement of 0 or less, a boy's height between two\n"
+    "quarter inches of the height table (48 to 84.75), or a composition not strictly between\n"
+    "0 and 100.\n"
     "\n"
     "  --class NAME    only this class (given again for more)\n"
     "  --student NAME  only the students of this name, matched as add matches them\n"
@@ -75,9 +78,13 @@ int RunHistoryReport(const HistoryCall& call) {
     // A name no roster can hold matches nobody.
     query.student = history::RosterName(*o.student).value_or(std::string("\x01", 1) + *o.student);
   }
-  const std::unique_ptr<history::Database> db = OpenHistory(o.db, kCommand, call.err);
+  const std::unique_ptr<history::Database> db = OpenHistory(o.db, history::Opening::mustExist, kCommand, call.err);
   if (!db) return 1;
   try {
+    if (const std::string missing = history::NotHeld(*db, query, o.student.value_or("")); !missing.empty()) {
+      call.err << kCommand << ": " << report::ShownHostText(HistoryPath(o.db)) << ": " << missing << '\n';
+      return 1;
+    }
     if (o.format == Format::csv) history::WriteProgressCsv(*db, query, call.out);
     else if (o.format == Format::text) history::WriteProgressText(*db, query, call.out);
     else call.out << history::ProgressHtml(*db, query, IsoToday());

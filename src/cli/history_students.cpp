@@ -9,6 +9,7 @@
 
 #include "cli/command_line.h"
 #include "cli/history_parts.h"
+#include "history/asked.h"
 #include "history/progress_html.h"
 #include "report/shown_text.h"
 
@@ -61,8 +62,16 @@ int RunHistoryStudents(const HistoryCall& call) {
   if (const int status = ParseSubcommand(line, call, kHelp, db); status != kGoOn) return status;
   if (!out || out->empty()) return line.Refuse(call.err, "--out DIR is needed");
   for (std::string& name : classes) name = ClassName(name);
-  const std::unique_ptr<history::Database> database = OpenHistory(db, kCommand, call.err);
+  const std::unique_ptr<history::Database> database = OpenHistory(db, history::Opening::mustExist, kCommand, call.err);
   if (!database) return 1;
+  try {
+    if (const std::string missing = history::NotHeld(*database, {classes, std::nullopt}, ""); !missing.empty()) {
+      call.err << kCommand << ": " << report::ShownHostText(HistoryPath(db)) << ": " << missing << '\n';
+      return 1;
+    }
+  } catch (const history::HistoryError& e) {
+    return HistoryFailed(call.err, kCommand, db, e);
+  }
   const std::filesystem::path dir(*out);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string_view>
 
 #include "bodyfat/composition.h"
+#include "bodyfat/female.h"
 #include "bodyfat/rounding.h"
 #include "cli/totals_rows.h"
 #include "console/format/cp437.h"
 #include "console/format/error.h"
-#include "console/format/number_text.h"
-#include "console/format/record.h"
 #include "report/roster_read.h"
 #include "report/shown_text.h"
 
@@ -82,7 +82,9 @@ struct Columns {
   std::optional<size_t> name, last, first;
   std::vector<std::optional<size_t>> measurements;  // in the sex's field order
   std::vector<ColumnUnit> units;                    // the same order
+  std::vector<std::string> headings;                // the same order: the header's words, no unit
   size_t headerWidth = 0;
+  char separator = ',';
 };
 
 // The column a header cell names for the sex, and what to call it; none for a cell the import
@@ -116,21 +118,28 @@ std::optional<std::string> NameColumnsProblem(const Columns& c) {
   return "no name column (Name, or Last name and First name)";
 }
 
-// The first of the top rows that names two columns or more: titles above the header are not
-// a header. The first row when none does, so that its problems are the ones reported.
-size_t HeaderIndex(const CsvTable& table) {
+}  // namespace
+
+size_t NamedColumns(const CsvRecord& record) {
+  return static_cast<size_t>(std::count_if(record.fields.begin(), record.fields.end(), [](const std::string& cell) {
+    const std::string key = HeaderKey(SplitHeader(cell).name);
+    return std::any_of(kColumnWords.begin(), kColumnWords.end(), [&key](const ColumnWord& w) { return w.key == key; });
+  }));
+}
+
+// Titles above the header are not a header: they name one column at most.
+std::optional<size_t> HeaderRow(const CsvTable& table) {
   const size_t rows = std::min(table.records.size(), kHeaderSearchRows);
   for (size_t r = 0; r < rows; ++r) {
-    const auto& cells = table.records[r].fields;
-    const auto named = std::count_if(cells.begin(), cells.end(), [](const std::string& cell) {
-      const std::string key = HeaderKey(SplitHeader(cell).name);
-      return std::any_of(kColumnWords.begin(), kColumnWords.end(),
-                         [&key](const ColumnWord& w) { return w.key == key; });
-    });
-    if (named >= 2) return r;
+    if (NamedColumns(table.records[r]) >= 2) return r;
   }
-  return 0;
+  return std::nullopt;
 }
+
+namespace {
+
+// The first row when no row is a header, so that its problems are the ones reported.
+size_t HeaderIndex(const CsvTable& table) { return HeaderRow(table).value_or(0); }
 
 // Which row was taken, so that a teacher sees the title rows were meant to be left out.
 ImportProblem HeaderRowNote(const CsvRecord& header, size_t above) {
@@ -138,10 +147,11 @@ ImportProblem HeaderRowNote(const CsvRecord& header, size_t above) {
   return {header.row, "taken as the header row; the " + rows + " above it left out"};
 }
 
-std::optional<Columns> FindColumns(const CsvRecord& header, Sex sex, UnmarkedUnits unmarked,
+std::optional<Columns> FindColumns(const CsvRecord& header, char separator, Sex sex, UnmarkedUnits unmarked,
                                    std::vector<ImportProblem>& problems) {
   const std::span<const Field> fields = model::ConstantsFor(sex).fields;
   Columns c;
+  c.separator = separator;
   c.measurements.resize(fields.size());
   c.headerWidth = header.fields.size();
   bool ok = true;
@@ -177,6 +187,7 @@ std::optional<Columns> FindColumns(const CsvRecord& header, Sex sex, UnmarkedUni
       continue;
     }
     c.units.push_back(*unit);
+    c.headings.push_back(Trimmed(SplitHeader(header.fields[*c.measurements[f]]).name));
   }
   if (!ok) return std::nullopt;
   return c;
@@ -279,21 +290,112 @@ std::string RowName(const CsvRecord& record, const Columns& columns) {
   return Joined(std::string_view(name).substr(0, comma), std::string_view(name).substr(comma + 1));
 }
 
+// What the refused rows of a sheet point to, said once under them.
+struct Signs {
+  bool metric = false;      // lengths past any student's in inches, in columns without a unit
+  bool splitComma = false;  // a comma sheet whose numbers may have been cut at a decimal comma
+};
+
+// Digits alone: what each half of a number cut at its decimal comma is.
+bool WholeNumberText(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The field at `i` and the one before it could be the two halves of a number cut at its decimal
+// comma.
+bool CutAtAComma(const CsvRecord& record, const Columns& columns, size_t i) {
+  return columns.separator == ',' && i > 0 && i < record.fields.size() &&
+         WholeNumberText(Trimmed(record.fields[i - 1])) && WholeNumberText(Trimmed(record.fields[i]));
+}
+
+// A cut number pushes the last measurement into a column to its right.
+bool PushedRight(const CsvRecord& record, const Columns& columns) {
+  size_t last = 0;
+  for (const std::optional<size_t>& m : columns.measurements) last = std::max(last, m.value_or(0));
+  for (size_t i = last + 1; i < record.fields.size(); ++i)
+    if (!Trimmed(record.fields[i]).empty()) return true;
+  return false;
+}
+
 // A field past the header's last column that holds something.
-void CheckWidth(const CsvRecord& record, const Columns& columns, std::vector<ImportProblem>& problems) {
+void CheckWidth(const CsvRecord& record, const Columns& columns, std::vector<ImportProblem>& problems,
+                Signs& signs) {
   for (size_t i = columns.headerWidth; i < record.fields.size(); ++i) {
     if (!Trimmed(record.fields[i]).empty()) {
       problems.push_back({record.row, "field " + std::to_string(i + 1) + " '" +
                                           ShownCell(record.fields[i]) + "' has no column in the header"});
+      if (CutAtAComma(record, columns, i)) signs.splitComma = true;
       return;
     }
   }
 }
 
-// One measurement as typed entry stores it, in inches or pounds.
-std::optional<float> Measurement(const CsvRecord& record, const Columns& columns, size_t f,
-                                 const Field& field, std::vector<ImportProblem>& problems,
-                                 bool& looksMetric) {
+// A number in a message: at most two decimals, none that are 0.
+std::string Shown(float value) {
+  std::array<char, 48> text{};
+  std::snprintf(text.data(), text.size(), "%.2f", static_cast<double>(value));
+  std::string shown = text.data();
+  while (shown.back() == '0') shown.pop_back();
+  if (shown.back() == '.') shown.pop_back();
+  return shown;
+}
+
+bool IsWeight(const Field& field) { return field.rounding == model::Rounding::wholePound; }
+
+// What the computation takes of a value in inches or pounds: the quarter inch, or the whole
+// pound; none for a weight too large to be whole pounds.
+std::optional<float> Computed(float value, const Field& field) {
+  if (!IsWeight(field)) {
+    bodyfat::RoundToQuarterInch(value);
+    return value;
+  }
+  try {
+    bodyfat::FemaleWeightStep(value);
+    return value;
+  } catch (const console::DeviceError& e) {
+    if (e.number() != console::err::kOverflow) throw;
+    return std::nullopt;
+  }
+}
+
+// 5.9, 5,11, 6: three to seven feet, and then up to 11 inches after the point.
+bool LooksLikeFeet(std::string_view text) {
+  if (text.empty() || text[0] < '3' || text[0] > '7') return false;
+  if (text.size() == 1) return true;
+  const std::string_view inches = text.substr(std::min<size_t>(2, text.size()));
+  if ((text[1] != '.' && text[1] != ',') || inches.empty() || inches.size() > 2 || !WholeNumberText(inches))
+    return false;
+  return std::stoi(std::string(inches)) <= 11;
+}
+
+// What a value no student has looks like when another unit gives one a student has: the
+// words that say so, or nothing.
+std::string LooksLike(const std::string& text, float value, const Field& field, const ColumnUnit& unit,
+                      const Plausible& range, const std::string& heading) {
+  const auto fits = [&](std::string_view symbol) {
+    if (symbol == unit.symbol) return false;
+    const std::optional<float> computed = Computed(InRosterUnits(value, UnitOfSymbol(symbol)), field);
+    return computed && range.Holds(*computed);
+  };
+  const std::string header = ": write the unit in the header, for instance " + heading + " (";
+  if (IsWeight(field)) {
+    for (const auto& [symbol, name] : {std::pair{"kg", "kilograms"}, std::pair{"lb", "pounds"}})
+      if (fits(symbol)) return text + " looks like " + name + header + symbol + ")";
+    return "";
+  }
+  if (fits("m")) return text + " looks like metres" + header + "m), or give centimetres";
+  if (field.name == "height" && LooksLikeFeet(text))
+    return text + " looks like feet and inches: give the height in inches, or in centimetres with the unit in the "
+                  "header, for instance " + heading + " (cm)";
+  for (const auto& [symbol, name] :
+       {std::pair{"cm", "centimetres"}, std::pair{"mm", "millimetres"}, std::pair{"in", "inches"}})
+    if (fits(symbol)) return text + " looks like " + name + header + symbol + ")";
+  return "";
+}
+
+// One measurement as typed entry stores it, in inches or pounds, and one a student can have.
+std::optional<float> Measurement(const CsvRecord& record, const Columns& columns, size_t f, Sex sex,
+                                 const Field& field, std::vector<ImportProblem>& problems, Signs& signs) {
   const std::string text = FieldAt(record, columns.measurements[f]);
   const std::string what(field.name);
   auto problem = [&](const std::string& message) {
@@ -303,41 +405,57 @@ std::optional<float> Measurement(const CsvRecord& record, const Columns& columns
   if (Trimmed(text).empty()) return problem(what + " is empty");
   const std::optional<float> value = ParseMeasurement(text);
   if (!value) return problem(what + " '" + ShownCell(text) + "' is not a number");
-  if (*value <= 0) return problem(what + " '" + ShownCell(Trimmed(text)) + "' must be more than 0");
+  const std::string shown = ShownCell(Trimmed(text));
+  if (*value <= 0) return problem(what + " '" + shown + "' must be more than 0");
   const ColumnUnit& unit = columns.units[f];
-  const float most = MostInches(field.name);
-  if (!unit.marked && unit.multiply == 1 && unit.divide == 1 && most > 0 && *value > most) {
-    looksMetric = true;
-    return problem(what + " '" + ShownCell(Trimmed(text)) + "' is more than any student's " + what +
-                   " in inches (" + console::RecordNumberText(most) + ")");
-  }
   float stored = InRosterUnits(*value, unit);
-  if (field.rounding == model::Rounding::quarterInch) bodyfat::RoundToQuarterInch(stored);
-  if (stored <= 0) return problem(what + " '" + ShownCell(Trimmed(text)) + "' comes to 0 on the quarter inch");
-  return stored;
+  if (!IsWeight(field)) bodyfat::RoundToQuarterInch(stored);
+  if (!IsWeight(field) && stored <= 0) return problem(what + " '" + shown + "' comes to 0 on the quarter inch");
+  const std::optional<float> computed = Computed(stored, field);
+  if (computed && *computed <= 0) return problem(what + " comes to 0 in whole pounds");
+  const Plausible range = PlausibleRange(sex, field.name);
+  if (computed && range.Holds(*computed)) return stored;
+
+  const bool over = !computed || *computed > range.most;
+  const std::string inUnits = IsWeight(field) ? " in pounds (" : " in inches (";
+  // Centimetres in a column said to be inches: the line under the sheet says what to do.
+  if (over && !unit.marked && unit.symbol == "in") {
+    signs.metric = true;
+    return problem(what + " '" + shown + "' is more than any student's " + what + inUnits + Shown(range.most) + ")");
+  }
+  std::string message = what + " '" + shown + "'";
+  if (computed && unit.symbol != "in" && unit.symbol != "lb")
+    message += " (" + Shown(*computed) + (IsWeight(field) ? " lb)" : " in)");
+  message += std::string(over ? " is more" : " is less") + " than any student's " + what + inUnits +
+             Shown(over ? range.most : range.least) + ")";
+  if (const std::string hint = LooksLike(shown, *value, field, unit, range, columns.headings[f]); !hint.empty())
+    message += "; " + hint;
+  if (!over && CutAtAComma(record, columns, *columns.measurements[f]) && PushedRight(record, columns))
+    signs.splitComma = true;
+  return problem(message);
 }
 
 // One student's row, or its problems.
 std::optional<ImportedStudent> ReadRow(const CsvRecord& record, Sex sex, const Columns& columns,
-                                       std::vector<ImportProblem>& problems, bool& looksMetric) {
+                                       std::vector<ImportProblem>& problems, Signs& signs) {
   const size_t before = problems.size();
-  CheckWidth(record, columns, problems);
+  CheckWidth(record, columns, problems, signs);
   ImportedStudent student;
   student.row = record.row;
   if (auto stored = RosterName(RowName(record, columns), record.row, problems)) student.entry.name = *stored;
   const size_t measurementProblems = problems.size();
   const std::span<const Field> fields = model::ConstantsFor(sex).fields;
   for (size_t f = 0; f < fields.size(); ++f) {
-    if (const auto value = Measurement(record, columns, f, fields[f], problems, looksMetric))
+    if (const auto value = Measurement(record, columns, f, sex, fields[f], problems, signs))
       student.entry.*fields[f].member = *value;
   }
   if (problems.size() != measurementProblems) return std::nullopt;
   try {
     const float composition = bodyfat::ComputeStoredComposition(sex, student.entry);
-    if (sex == Sex::female && student.entry.weight <= 0) {
-      problems.push_back({record.row, "weight comes to 0 in whole pounds"});
-    } else if (!bodyfat::CompositionInRange(composition)) {
-      problems.push_back({record.row, report::OutOfRangeText(composition)});
+    if (const char* reason = bodyfat::OutOfRangeReason(sex, student.entry)) {
+      // An out-of-range composition is named with its value, as the report names it.
+      problems.push_back({record.row, bodyfat::CompositionInRange(composition) ? std::string(reason)
+                                                                               : report::OutOfRangeText(composition)});
     }
   } catch (const console::DeviceError& e) {
     if (e.number() != console::err::kOverflow) throw;
@@ -347,11 +465,16 @@ std::optional<ImportedStudent> ReadRow(const CsvRecord& record, Sex sex, const C
   return student;
 }
 
-// How to say what an unmarked sheet in centimetres is: the first unmarked column as an example.
+constexpr std::string_view kSplitCommaHint =
+    "the sheet is separated by commas: a number written with a decimal comma and no quotes becomes two "
+    "fields and moves the fields after it to the right; give decimal points, or save the sheet with semicolons";
+
+// How to say what an unmarked sheet in centimetres is: the first unmarked length column as an
+// example (the weight would be in kilograms).
 std::string MetricHint(const CsvRecord& header, const Columns& columns) {
   std::string example = "Height";
   for (size_t f = 0; f < columns.units.size(); ++f) {
-    if (!columns.units[f].marked) {
+    if (!columns.units[f].marked && columns.units[f].symbol == "in") {
       example = Trimmed(header.fields[*columns.measurements[f]]);
       break;
     }
@@ -372,21 +495,21 @@ SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
   const size_t headerIndex = HeaderIndex(table);
   const CsvRecord& header = table.records[headerIndex];
   if (headerIndex > 0) sheet.notes.push_back(HeaderRowNote(header, headerIndex));
-  const std::optional<Columns> columns = FindColumns(header, sex, unmarked, problems);
+  const std::optional<Columns> columns = FindColumns(header, table.separator, sex, unmarked, problems);
   if (!columns) return sheet;
 
   const size_t end =
       StudentRecordsEnd(table, [&](const CsvRecord& r) { return RowName(r, *columns); }, headerIndex);
   std::vector<ImportedStudent> students;
   int count = 0;
-  bool looksMetric = false;
+  Signs signs;
   for (size_t r = headerIndex + 1; r < end; ++r) {
     const CsvRecord& record = table.records[r];
     if (IsBlankRecord(record)) continue;
     if (++count == kRosterCapacity + 1) {
       problems.push_back({record.row, "a roster holds at most 100 students; this is student 101"});
     }
-    if (auto student = ReadRow(record, sex, *columns, problems, looksMetric))
+    if (auto student = ReadRow(record, sex, *columns, problems, signs))
       students.push_back(std::move(*student));
   }
   for (size_t r = end; r < table.records.size(); ++r) {
@@ -395,7 +518,8 @@ SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
     sheet.leftOut.push_back({record.row, "left out: '" + ShownCell(RowName(record, *columns)) +
                                              "' is a totals row, not a student"});
   }
-  if (looksMetric) problems.push_back({0, MetricHint(header, *columns)});
+  if (signs.metric) problems.push_back({0, MetricHint(header, *columns)});
+  if (signs.splitComma) problems.push_back({0, std::string(kSplitCommaHint)});
   if (count == 0) {
     problems.push_back({0, sheet.leftOut.empty() ? "no student: the sheet holds only its header"
                                                  : "no student: the sheet holds only its header and totals rows"});

@@ -1,6 +1,7 @@
 #pragma once
 // The students of a spreadsheet's table, each row through the rules of typed entry.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,18 @@ struct SheetRead {
 // How many rows at the top may hold titles above the header.
 inline constexpr size_t kHeaderSearchRows = 10;
 
+// How many of a row's cells name a column the import knows, of either sex.
+size_t NamedColumns(const CsvRecord& record);
+
+// The header: the first of the top rows that names two columns or more; none when no row does.
+std::optional<size_t> HeaderRow(const CsvTable& table);
+
 // The students of a parsed CSV table as typed entry would store them: the header the first of
 // the top rows that names at least two columns (else the first row); names upper case, padded
 // to 15 characters, in code page 437; measurements converted to inches and pounds, then on the
-// quarter inch (the weight as typed, then whole pounds from the computation); compositions
-// computed and in range. Every problem is reported, none stops the others. A sheet without a
+// quarter inch (the weight as typed, then whole pounds from the computation), each within what
+// a student can have (PlausibleRange); the entry computed and in range by the one rule of
+// bodyfat::OutOfRangeReason. Every problem is reported, none stops the others. A sheet without a
 // student is a problem too.
 SheetRead ReadSheet(const CsvTable& table, model::Sex sex,
                     UnmarkedUnits unmarked = UnmarkedUnits::inches);

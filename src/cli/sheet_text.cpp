@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "cli/import_sheet.h"
 #include "console/format/cp437.h"
 #include "report/shown_text.h"
 
@@ -90,6 +91,27 @@ const CsvRecord* FirstWithNul(const CsvTable& table) {
   return nullptr;
 }
 
+// The table under the separator of its header row. The first row says it when it is the header
+// or a title row that spreadsheets write with every column's separator; a bare title ("Period 3
+// PE") has none, so then the separator under which a header row names the most columns wins.
+std::optional<CsvTable> ParseBySeparator(std::string_view bytes, CsvError& error) {
+  std::optional<CsvTable> table = ParseCsv(bytes, error);
+  if (table && HeaderRow(*table)) return table;
+  std::optional<CsvTable> best;
+  size_t bestNamed = 0;
+  for (const char separator : {',', ';', '\t'}) {
+    if (table && separator == table->separator) continue;
+    CsvError ignored;
+    std::optional<CsvTable> other = ParseCsv(bytes, separator, ignored);
+    if (!other) continue;
+    const std::optional<size_t> header = HeaderRow(*other);
+    if (!header) continue;
+    const size_t named = NamedColumns(other->records[*header]);
+    if (named > bestNamed) best = std::move(other), bestNamed = named;
+  }
+  return best ? best : table;
+}
+
 }  // namespace
 
 std::optional<CsvTable> ParseSheet(std::string_view bytes, CsvError& error, std::string& note) {
@@ -99,7 +121,7 @@ std::optional<CsvTable> ParseSheet(std::string_view bytes, CsvError& error, std:
     if (!utf16) return std::nullopt;
     bytes = *utf16;
   }
-  std::optional<CsvTable> table = ParseCsv(bytes, error);
+  std::optional<CsvTable> table = ParseBySeparator(bytes, error);
   if (!table) return std::nullopt;
   if (const CsvRecord* r = FirstWithNul(*table)) {
     error = {r->row, "the sheet holds NUL bytes, as UTF-16 text without its byte-order mark does" +

@@ -10,7 +10,8 @@
 
 namespace cli {
 
-// The table of the file's bytes, every field in UTF-8. UTF-16 is read by its byte-order mark. A
+// The table of the file's bytes, every field in UTF-8, split by the separator of its header row
+// (a title row above it may have none). UTF-16 is read by its byte-order mark. A
 // file that is not UTF-8 but whose every byte Windows-1252 defines is read as Windows-1252, and
 // `note` says so; any other text that is not UTF-8 is an error naming its first row.
 std::optional<CsvTable> ParseSheet(std::string_view bytes, CsvError& error, std::string& note);

@@ -16,7 +16,9 @@ namespace {
 // Large enough that a write costs little per byte, small enough to keep memory flat.
 constexpr size_t kFlushAt = 256 * 1024;
 
-int OpenUnlinked(const std::string& dir) {
+}  // namespace
+
+int OpenUnlinkedFile(const std::string& dir) {
 #ifdef O_TMPFILE
   const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
@@ -27,6 +29,8 @@ int OpenUnlinked(const std::string& dir) {
   if (named >= 0) ::unlink(name.c_str());
   return named;
 }
+
+namespace {
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -46,7 +50,7 @@ std::string SpoolDirectory() {
   return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
-Spool::Spool() : fd_(OpenUnlinked(SpoolDirectory())) { buffer_.reserve(kFlushAt + 4096); }
+Spool::Spool() : fd_(OpenUnlinkedFile(SpoolDirectory())) { buffer_.reserve(kFlushAt + 4096); }
 
 Spool::~Spool() {
   if (fd_ >= 0) ::close(fd_);

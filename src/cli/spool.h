@@ -10,6 +10,10 @@ namespace cli {
 // $TMPDIR, else /tmp.
 std::string SpoolDirectory();
 
+// A new temporary file in `dir` that has no name (0600, unlinked at once where O_TMPFILE is
+// missing), open for reading and writing; -1 when none can be made.
+int OpenUnlinkedFile(const std::string& dir);
+
 class Spool {
  public:
   // In $TMPDIR (else /tmp); when no temporary file can be made, the bytes stay in memory.

@@ -12,16 +12,17 @@ struct UnitWord {
   bool weight;
   double multiply;
   double divide;
+  std::string_view symbol;
 };
 
 // 1 in = 2.54 cm exactly; 1 kg = 2.20462262 lb.
 constexpr std::array kUnits = {
-    UnitWord{"in", false, 1, 1},         UnitWord{"inch", false, 1, 1},
-    UnitWord{"inches", false, 1, 1},     UnitWord{"\"", false, 1, 1},
-    UnitWord{"cm", false, 1, 2.54},      UnitWord{"mm", false, 1, 25.4},
-    UnitWord{"lb", true, 1, 1},          UnitWord{"lbs", true, 1, 1},
-    UnitWord{"pound", true, 1, 1},       UnitWord{"pounds", true, 1, 1},
-    UnitWord{"kg", true, 2.20462262, 1},
+    UnitWord{"in", false, 1, 1, "in"},        UnitWord{"inch", false, 1, 1, "in"},
+    UnitWord{"inches", false, 1, 1, "in"},    UnitWord{"\"", false, 1, 1, "in"},
+    UnitWord{"m", false, 100, 2.54, "m"},     UnitWord{"cm", false, 1, 2.54, "cm"},
+    UnitWord{"mm", false, 1, 25.4, "mm"},     UnitWord{"lb", true, 1, 1, "lb"},
+    UnitWord{"lbs", true, 1, 1, "lb"},        UnitWord{"pound", true, 1, 1, "lb"},
+    UnitWord{"pounds", true, 1, 1, "lb"},     UnitWord{"kg", true, 2.20462262, 1, "kg"},
 };
 
 std::string Lower(std::string_view s) {
@@ -65,12 +66,13 @@ std::optional<ColumnUnit> ResolveUnit(const std::optional<std::string>& unit, bo
                                       std::string& problem) {
   const std::string column = "the " + std::string(what) + " column";
   if (!unit) {
-    if (unmarked == UnmarkedUnits::inches) return ColumnUnit{};
-    const UnitWord* u = Find(isWeight ? "kg" : "cm");
-    return ColumnUnit{u->multiply, u->divide, false};
+    const bool inches = unmarked == UnmarkedUnits::inches;
+    ColumnUnit taken = UnitOfSymbol(isWeight ? (inches ? "lb" : "kg") : (inches ? "in" : "cm"));
+    taken.marked = false;
+    return taken;
   }
   const UnitWord* u = Find(*unit);
-  const std::string known = isWeight ? "lb, lbs, pound, pounds or kg" : "in, inch, inches, \", cm or mm";
+  const std::string known = isWeight ? "lb, lbs, pound, pounds or kg" : "in, inch, inches, \", m, cm or mm";
   if (!u) {
     problem = column + " is in '" + *unit + "', which the import does not know; give " + known;
     return std::nullopt;
@@ -79,7 +81,13 @@ std::optional<ColumnUnit> ResolveUnit(const std::optional<std::string>& unit, bo
     problem = column + " is in " + *unit + (u->weight ? ", a weight" : ", a length") + "; give " + known;
     return std::nullopt;
   }
-  return ColumnUnit{u->multiply, u->divide, true};
+  return ColumnUnit{u->multiply, u->divide, true, u->symbol};
+}
+
+ColumnUnit UnitOfSymbol(std::string_view symbol) {
+  const UnitWord* u = Find(symbol);
+  if (!u) return ColumnUnit{};
+  return ColumnUnit{u->multiply, u->divide, true, u->symbol};
 }
 
 float InRosterUnits(float value, const ColumnUnit& unit) {
@@ -87,17 +95,30 @@ float InRosterUnits(float value, const ColumnUnit& unit) {
   return static_cast<float>(static_cast<double>(value) * unit.multiply / unit.divide);
 }
 
-float MostInches(std::string_view field) {
+Plausible PlausibleRange(model::Sex sex, std::string_view field) {
   struct Bound {
+    model::Sex sex;
     std::string_view field;
-    float inches;
+    Plausible range;
   };
-  // Far above any student: a value past these is in centimetres.
-  constexpr std::array kBounds = {Bound{"height", 96}, Bound{"neck", 30},    Bound{"abdomen", 70},
-                                  Bound{"hips", 80},   Bound{"forearm", 20}, Bound{"wrist", 12}};
+  // Far outside any student from a small first-grader to a grown athlete, so that only a slip
+  // of the hand falls outside: a value in another unit (metres, feet, centimetres read as
+  // inches), a number split at its decimal comma. The upper ends also tell a sheet in
+  // centimetres whose columns give no unit. A first-grader stands about 45 in with a neck of
+  // 9.5, a waist of 20, hips of 22, a forearm of 6.5 and a wrist of 4.5 in, and weighs 40 lb;
+  // 8 ft, a neck of 30 in or 500 lb are beyond the tallest and heaviest. Both sexes get the same
+  // ends where they share a measurement: a tall girl and a short boy overlap.
+  using model::Sex;
+  constexpr std::array kBounds = {
+      Bound{Sex::male, "abdomen", {18, 70}},  Bound{Sex::male, "neck", {8, 30}},
+      Bound{Sex::male, "height", {36, 96}},   Bound{Sex::female, "weight", {30, 500}},
+      Bound{Sex::female, "hips", {18, 80}},   Bound{Sex::female, "height", {36, 96}},
+      Bound{Sex::female, "forearm", {5, 20}}, Bound{Sex::female, "neck", {8, 30}},
+      Bound{Sex::female, "wrist", {3.5f, 12}},
+  };
   for (const Bound& b : kBounds)
-    if (b.field == field) return b.inches;
-  return 0;
+    if (b.sex == sex && b.field == field) return b.range;
+  return {};
 }
 
 }  // namespace cli

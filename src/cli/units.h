@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/roster.h"
+
 namespace cli {
 
 // What columns without a unit hold: inches and pounds, or centimetres and kilograms.
@@ -24,8 +26,12 @@ HeaderText SplitHeader(std::string_view cell);
 struct ColumnUnit {
   double multiply = 1;
   double divide = 1;
-  bool marked = false;  // named in the header rather than taken from --units
+  bool marked = false;          // named in the header rather than taken from --units
+  std::string_view symbol = "in";  // in, cm, mm, m, lb or kg, whatever word the header used
 };
+
+// The unit of a symbol (in, cm, mm, m, lb or kg) as a header would mark it.
+ColumnUnit UnitOfSymbol(std::string_view symbol);
 
 // The unit of a length column (isWeight false) or of the weight column, or a problem naming the
 // column by `what`.
@@ -36,8 +42,13 @@ std::optional<ColumnUnit> ResolveUnit(const std::optional<std::string>& unit, bo
 // A value as the roster stores it before the rules of typed entry.
 float InRosterUnits(float value, const ColumnUnit& unit);
 
-// The most inches a student's measurement can have; 0 where no bound tells a metric sheet
-// (a weight in kilograms reads as a light weight in pounds).
-float MostInches(std::string_view field);
+// The values a student's measurement can have as the roster stores it: inches on the quarter
+// inch, the weight in whole pounds; both ends included.
+struct Plausible {
+  float least = 0;
+  float most = 0;
+  bool Holds(float stored) const { return stored >= least && stored <= most; }
+};
+Plausible PlausibleRange(model::Sex sex, std::string_view field);
 
 }  // namespace cli

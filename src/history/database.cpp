@@ -1,14 +1,21 @@
 #include "history/database.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "history/names.h"
 #include "history/roster_blob.h"
+#include "history/session_read.h"
 #include "report/roster_read.h"
 
 namespace history {
@@ -83,23 +90,90 @@ std::string Reason(int code, sqlite3* db) {
   }
 }
 
-// SQLite takes a file too short for its header for an empty database and would write over
-// it: anything but nothing or SQLite's own header is someone else's file.
-bool ForeignFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+std::string SystemText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// Why a file could not be made: the same words as SQLite's refusals where they mean the same.
+std::string NotMade(int error) {
+  if (error == EACCES || error == EPERM || error == EROFS) return Reason(SQLITE_READONLY, nullptr);
+  if (error == ENOSPC || error == EDQUOT) return Reason(SQLITE_FULL, nullptr);
+  return "cannot be made: " + SystemText(error);
+}
+
+std::string Kind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "no regular file";
+}
+
+[[noreturn]] void NotAFile(mode_t mode) {
+  throw HistoryError("is " + Kind(mode) + ", not a database file; it was not opened");
+}
+
+// A regular file at `path` (no link: the caller resolved it), opened without waiting on a FIFO
+// put there since. SQLite takes a file too short for its header for an empty database and would
+// write over it: anything but nothing or SQLite's own header is someone else's file.
+void CheckFile(const std::string& path, Opening opening) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw HistoryError(errno == ELOOP ? "is a symbolic link; it was not opened" : "cannot be opened: " + SystemText(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    NotAFile(st.st_mode);
+  }
   constexpr std::string_view kMagic("SQLite format 3\0", 16);
   char head[16] = {};
-  in.read(head, sizeof head);
-  const std::streamsize got = in.gcount();
-  return got > 0 && std::string_view(head, static_cast<size_t>(got)) != kMagic;
+  size_t got = 0;
+  while (got < sizeof head) {
+    const ssize_t n = ::read(fd, head + got, sizeof head - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (got == 0 && opening == Opening::mustExist) throw MissingDatabase("no history database");
+  if (got > 0 && std::string_view(head, got) != kMagic) throw HistoryError("is not a talvena history database");
+}
+
+// What stands at `path` is checked before anything opens it: a regular file, a link to a
+// regular file of the user's own, or nothing (made here, 0600, when the opening may make it;
+// SQLite gives the journal the file's mode). The absolute path without links, for SQLite to open
+// with every link refused, so that nothing put in its place since is followed.
+std::string CheckedPath(const std::string& path, Opening opening) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) throw HistoryError("cannot be opened: " + SystemText(errno));
+      if (opening == Opening::mustExist) throw MissingDatabase("no history database");
+      const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+      if (fd < 0 && errno == EEXIST) continue;  // another run made it first: look at it again
+      if (fd < 0) throw HistoryError(NotMade(errno));
+      ::close(fd);
+    } else if (S_ISLNK(st.st_mode)) {
+      // Another account may plant a link where the database is looked for: only one to a file
+      // of the user's own is followed.
+      struct stat target {};
+      if (::stat(path.c_str(), &target) != 0 || !S_ISREG(target.st_mode) || target.st_uid != ::geteuid())
+        throw HistoryError("is a symbolic link to something that is not a file of your own; it was not opened");
+    } else if (!S_ISREG(st.st_mode)) {
+      NotAFile(st.st_mode);
+    }
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) throw HistoryError("cannot be opened: " + SystemText(errno));
+    const std::string real(resolved);
+    std::free(resolved);
+    CheckFile(real, opening);
+    return real;
+  }
+  throw HistoryError("cannot be opened: it keeps changing");
 }
 
 }  // namespace
 
-Database::Database(const std::string& path) {
-  if (ForeignFile(path)) throw HistoryError("is not a talvena history database");
-  const int code = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+Database::Database(const std::string& path, Opening opening) {
+  const std::string real = CheckedPath(path, opening);
+  const int code = sqlite3_open_v2(real.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (code != SQLITE_OK) {
     const std::string reason = Reason(code, nullptr);
     sqlite3_close(db_);
@@ -109,7 +183,7 @@ Database::Database(const std::string& path) {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyMilliseconds);
   try {
-    Prepare();
+    Prepare(opening);
   } catch (...) {
     sqlite3_close(db_);
     db_ = nullptr;
@@ -145,11 +219,17 @@ bool Database::HeaderIsOurs() {
   return false;
 }
 
-// The check is repeated under the write lock, so two first runs at once make the schema once,
-// and two runs that open a schema-1 file upgrade it once.
-void Database::Prepare() {
+// The header is read in one transaction, so another run's commit never lands between its
+// fields; the check is repeated under the write lock, so two first runs at once make the schema
+// once, and two runs that open a schema-1 file upgrade it once.
+void Database::Prepare(Opening opening) {
   Exec("PRAGMA foreign_keys = ON");
-  if (HeaderIsOurs() && SchemaVersion() == kSchemaVersion) return;
+  {
+    const ReadTransaction look(*this);
+    const bool ours = HeaderIsOurs();
+    if (ours && SchemaVersion() == kSchemaVersion) return;
+    if (!ours && opening == Opening::mustExist) throw MissingDatabase("no history database");
+  }
   Transaction made(*this);
   if (!HeaderIsOurs()) {
     Exec(kSchema.c_str());
@@ -203,13 +283,14 @@ void Database::UpgradeFrom1() {
 }
 
 // Numbers every student held, per class and sex, by the date of the student's first session,
-// then the session, then the place in its roster. A session that cannot be read is passed over
-// (it stays, to be removed or replaced); its students get numbers when they are added again.
+// then the session, then the place in its roster. A damaged session (checked as every reader
+// checks one) is passed over: it stays, to be removed or replaced, and its students get numbers
+// when they are added again.
 void Database::UpgradeFrom2() {
   Exec(std::string(kNumbersTables).c_str());
   Statement insert(*this, "INSERT INTO student_numbers(class, sex, key, number) VALUES (?1, ?2, ?3, ?4)");
   Statement next(*this, "INSERT INTO next_numbers(class, sex, next) VALUES (?1, ?2, ?3)");
-  Statement s(*this, "SELECT class, sex, roster FROM sessions ORDER BY class, sex, date, id");
+  Statement s(*this, "SELECT class, sex, roster, date FROM sessions ORDER BY class, sex, date, id");
   std::string className;
   int64_t sex = -1;
   int64_t number = 0;
@@ -218,6 +299,7 @@ void Database::UpgradeFrom2() {
     if (number > 0) next.Bind(1, className).Bind(2, sex).Bind(3, number + 1).Run();
   };
   std::vector<report::RosterRecord> records;
+  std::vector<std::string> keys;
   while (s.Step()) {
     if (s.View(0) != className || s.Int(1) != sex) {
       close();
@@ -227,12 +309,11 @@ void Database::UpgradeFrom2() {
       seen.clear();
     }
     try {
-      DecodeRoster(s.View(2), records);
-    } catch (const HistoryError&) {
+      ReadSession({s.View(0), s.Int(1), s.View(3), s.View(2)}, records, keys);
+    } catch (const SessionDamaged&) {
       continue;
     }
-    for (const report::RosterRecord& record : records) {
-      std::string key = MatchKey(record.entry.name);
+    for (std::string& key : keys) {
       if (!seen.insert(key).second) continue;
       insert.Bind(1, className).Bind(2, sex).BindBytes(3, key).Bind(4, ++number).Run();
     }

@@ -20,14 +20,29 @@ class HistoryError : public std::runtime_error {
 inline constexpr int32_t kApplicationId = 0x54414c56;  // "TALV"
 inline constexpr int kSchemaVersion = 3;
 
+// Raised when a database that must exist is not there (or is an empty file); its text is the
+// path's whole message after "no history database at".
+class MissingDatabase : public HistoryError {
+ public:
+  using HistoryError::HistoryError;
+};
+
+// Whether an opening may make the database: only the commands that record do.
+enum class Opening {
+  mayCreate,  // a missing file is made (0600) and given the schema
+  mustExist,  // a missing or empty file raises MissingDatabase; nothing is made
+};
+
 class Statement;
 
 class Database {
  public:
-  // Opens the database at `path`, making it (and its schema) when the file is missing or empty.
-  // Refuses a file that is no history database or comes from a newer version of the program; a
-  // file of an older schema (1 or 2) is upgraded (in one transaction) first.
-  explicit Database(const std::string& path);
+  // Opens the database at `path`. `path` must be a regular file, a symbolic link to a regular
+  // file of the user's own, or (with Opening::mayCreate) nothing yet; anything else (a
+  // directory, FIFO, device, socket, a link elsewhere) is refused without being opened. Refuses
+  // a file that is no history database or comes from a newer version of the program; a file of
+  // an older schema (1 or 2) is upgraded (in one transaction) first.
+  Database(const std::string& path, Opening opening);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -38,7 +53,7 @@ class Database {
   [[noreturn]] void Fail(int code) const;
 
  private:
-  void Prepare();
+  void Prepare(Opening opening);
   bool HeaderIsOurs();
   int64_t SchemaVersion();
   void UpgradeFrom1();

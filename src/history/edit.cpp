@@ -6,6 +6,7 @@
 
 #include "history/names.h"
 #include "history/roster_blob.h"
+#include "history/session_read.h"
 #include "report/listing_text.h"
 #include "report/shown_text.h"
 
@@ -52,14 +53,18 @@ std::vector<Held> Sessions(Database& db, const std::string& className, std::opti
   if (sex) s.Bind(2, int64_t{SexNumber(*sex)});
   if (date) s.Bind(3, *date);
   std::vector<Held> sessions;
+  std::vector<report::RosterRecord> records;
+  std::vector<std::string> keys;
   while (s.Step()) {
     Held& held = sessions.emplace_back();
     held.id = s.Int(0);
     held.edited.session = {className, SexOfNumber(s.Int(1)), s.Text(2)};
+    // Checked as every reader checks a session: a damaged one is only ever removed whole.
     try {
-      held.records = DecodeRoster(s.View(3));
-      held.edited.students = held.records->size();
-    } catch (const HistoryError&) {
+      ReadSession({className, s.Int(1), s.View(2), s.View(3)}, records, keys);
+      held.edited.students = records.size();
+      held.records = records;
+    } catch (const SessionDamaged&) {
       held.records.reset();
     }
   }

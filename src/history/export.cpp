@@ -3,9 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
-#include <map>
 #include <ostream>
-#include <tuple>
 #include <string>
 
 #include "history/names.h"
@@ -40,47 +38,52 @@ std::string Pseudonym(const std::string& key, const std::string& className, int 
   return text;
 }
 
-void WriteExport(Database& db, const ExportOptions& options, std::ostream& out) {
+void WriteExport(Database& db, const ExportOptions& options, std::ostream& out,
+                 const std::function<void(const SessionDamaged&)>& damaged) {
+  const ReadTransaction snapshot(db);  // the key and the rows from one state of the file
   const std::string key = options.anonymise ? PseudonymKey(db) : std::string();
   std::string school;
   if (!options.school.empty()) report::AppendCsvText(school, options.school, report::TextOrigin::host);
   std::string text = "school,student,class,sex,date,site,value,unit,composition,method,in_range\n";
-  // Rows by name would give the names' order away: anonymised, they go by pseudonym.
-  std::map<std::tuple<std::string, int, std::string>, std::string> hidden;
-  std::string* rows = &text;
+  ProgressQuery query;
+  // Rows by name would give the names' order away: anonymised, a class and sex's students go
+  // by pseudonym.
+  if (options.anonymise) {
+    query.order = [&key](const std::string& className, model::Sex sex, const std::string& matchKey) {
+      return Pseudonym(key, className, SexNumber(sex), matchKey);
+    };
+  }
   std::string who;
-  ForEachProgressRow(db, {}, [&](const ProgressRow& row) {
-    if (row.first) {
-      who.clear();
-      if (options.anonymise) {
-        who = Pseudonym(key, row.className, SexNumber(row.sex), MatchKey(row.name));
-        rows = &hidden[{row.className, SexNumber(row.sex), who}];
-      } else {
-        report::AppendCsvText(who, row.name, report::TextOrigin::roster);
-      }
-    }
-    std::string tail = ",";
-    tail += CompositionText(row);
-    tail += row.inRange ? ",table,yes\n" : ",table,no\n";
-    std::string head = school + "," + who + ",";
-    report::AppendCsvText(head, row.className, report::TextOrigin::host);
-    head += row.sex == model::Sex::male ? ",male," : ",female,";
-    head += row.date;
-    for (const model::Field& field : model::ConstantsFor(row.sex).fields) {
-      *rows += head;
-      *rows += ',';
-      *rows += field.name;
-      *rows += ',';
-      AppendRecordNumber(*rows, row.entry.*field.member);
-      *rows += field.rounding == model::Rounding::wholePound ? ",lb" : ",in";
-      *rows += tail;
-    }
-    if (text.size() > (1 << 20)) {
-      out << text;
-      text.clear();
-    }
-  });
-  for (const auto& [order, block] : hidden) text += block;
+  ForEachProgressRow(
+      db, query,
+      [&](const ProgressRow& row) {
+        if (row.first) {
+          who.clear();
+          if (options.anonymise) who = Pseudonym(key, row.className, SexNumber(row.sex), MatchKey(row.name));
+          else report::AppendCsvText(who, row.name, report::TextOrigin::roster);
+        }
+        std::string tail = ",";
+        tail += CompositionText(row);
+        tail += row.inRange ? ",table,yes\n" : ",table,no\n";
+        std::string head = school + "," + who + ",";
+        report::AppendCsvText(head, row.className, report::TextOrigin::host);
+        head += row.sex == model::Sex::male ? ",male," : ",female,";
+        head += row.date;  // a day of the calendar: only digits and dashes
+        for (const model::Field& field : model::ConstantsFor(row.sex).fields) {
+          text += head;
+          text += ',';
+          text += field.name;
+          text += ',';
+          AppendRecordNumber(text, row.entry.*field.member);
+          text += field.rounding == model::Rounding::wholePound ? ",lb" : ",in";
+          text += tail;
+        }
+        if (text.size() > (1 << 20)) {
+          out << text;
+          text.clear();
+        }
+      },
+      damaged);
   out << text;
 }
 

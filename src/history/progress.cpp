@@ -56,20 +56,23 @@ struct HeldStudent {
   std::string name;       // from the session added first (the lowest id) that holds the student
   int64_t nameSession = 0;
   std::vector<HeldRow> rows;  // in date order, as the sessions are read
+  std::string order;          // what the students are sorted by
 };
 
 // The students of one class and sex, matched across its sessions by name key.
 class Group {
  public:
+  // `keys` are the records' match keys.
   void Add(int64_t session, std::string date, const std::vector<report::RosterRecord>& records,
-           const std::optional<std::string>& onlyKey) {
+           std::vector<std::string>& keys, const std::optional<std::string>& onlyKey) {
     const size_t at = dates_.size();
     dates_.push_back(std::move(date));
-    for (const report::RosterRecord& record : records) {
-      std::string key = MatchKey(record.entry.name);
+    for (size_t i = 0; i < records.size(); ++i) {
+      const report::RosterRecord& record = records[i];
+      std::string& key = keys[i];
       if (onlyKey && key != *onlyKey) continue;
       auto [slot, fresh] = index_.try_emplace(key, students_.size());
-      if (fresh) students_.push_back({std::move(key), record.entry.name, session, {}});
+      if (fresh) students_.push_back({std::move(key), record.entry.name, session, {}, {}});
       HeldStudent& student = students_[slot->second];
       if (session < student.nameSession) student.name = record.entry.name, student.nameSession = session;
       HeldRow& row = student.rows.emplace_back();
@@ -79,13 +82,22 @@ class Group {
     }
   }
 
-  // Every student by name key, each one's rows in date order with their changes; then empty.
-  void Emit(const std::string& className, model::Sex sex, const std::unordered_map<std::string, int64_t>& numbers,
+  // Every student by name key (or the query's order), each one's rows in date order with their
+  // changes; then empty. `numbers` are the class and sex's students' numbers by match key.
+  void Emit(const std::string& className, model::Sex sex, const ProgressQuery& query,
+            const std::unordered_map<std::string, int64_t>& numbers,
             const std::function<void(const ProgressRow&)>& row) {
     std::vector<HeldStudent*> order;
     order.reserve(students_.size());
-    for (HeldStudent& student : students_) order.push_back(&student);
-    std::sort(order.begin(), order.end(), [](const HeldStudent* a, const HeldStudent* b) { return a->key < b->key; });
+    for (HeldStudent& student : students_) {
+      if (query.order) student.order = query.order(className, sex, student.key);
+      order.push_back(&student);
+    }
+    if (query.order) {
+      std::sort(order.begin(), order.end(), [](const HeldStudent* a, const HeldStudent* b) { return a->order < b->order; });
+    } else {
+      std::sort(order.begin(), order.end(), [](const HeldStudent* a, const HeldStudent* b) { return a->key < b->key; });
+    }
     ProgressRow r;
     r.className = className;
     r.sex = sex;
@@ -102,7 +114,7 @@ class Group {
         for (size_t c = 0; c < std::size(kColumns); ++c) r.entry.*kColumns[c] = held.values[c];
         r.composition = held.composition;
         r.entry.composition = r.composition.value_or(0);
-        r.inRange = r.composition && bodyfat::CompositionInRange(*r.composition);
+        r.inRange = r.composition && bodyfat::EntryInRange(sex, r.entry);
         const std::optional<int> now = r.inRange ? std::optional(Hundredths(*r.composition)) : std::nullopt;
         if (i == 0) first = now;
         r.change = i > 0 && now && previous ? std::optional(*now - *previous) : std::nullopt;
@@ -126,7 +138,8 @@ class Group {
 
 // One class and sex at a time: its sessions come in date order from the sessions' unique index,
 // and only its students are held while they are matched.
-void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::function<void(const ProgressRow&)>& row) {
+void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::function<void(const ProgressRow&)>& row,
+                        const std::function<void(const SessionDamaged&)>& damaged) {
   const ReadTransaction snapshot(db);
   const std::optional<std::string> onlyKey = query.student ? std::optional(MatchKey(*query.student)) : std::nullopt;
   Statement s(db, ("SELECT id, class, sex, date, roster FROM sessions WHERE 1" + ClassesWhere(query, 1) +
@@ -135,20 +148,30 @@ void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::fun
   BindClasses(s, query, 1);
   Group group;
   std::string className;
-  model::Sex sex = model::Sex::male;
+  int64_t sex = 0;
   bool any = false;
   std::vector<report::RosterRecord> records;
-  const auto emit = [&] { group.Emit(className, sex, StudentNumbers(db, className, sex), row); };
+  std::vector<std::string> keys;
+  const auto emit = [&] {
+    const model::Sex heldSex = SexOfNumber(sex);
+    group.Emit(className, heldSex, query, StudentNumbers(db, className, heldSex), row);
+  };
   while (s.Step()) {
-    const model::Sex now = SexOfNumber(s.Int(2));
-    if (!any || s.View(1) != className || now != sex) {
+    const SessionRow held{s.View(1), s.Int(2), s.View(3), s.View(4)};
+    try {
+      ReadSession(held, records, keys);
+    } catch (const SessionDamaged& e) {
+      if (!damaged) throw;
+      damaged(e);
+      continue;
+    }
+    if (!any || held.className != className || held.sex != sex) {
       if (any) emit();
-      className = s.View(1);
-      sex = now;
+      className = held.className;
+      sex = held.sex;
       any = true;
     }
-    DecodeRoster(s.View(4), records);
-    group.Add(s.Int(0), s.Text(3), records, onlyKey);
+    group.Add(s.Int(0), std::string(held.date), records, keys, onlyKey);
   }
   if (any) emit();
 }
@@ -157,18 +180,17 @@ std::vector<model::Sex> SexesPresent(Database& db, const ProgressQuery& query) {
   const ReadTransaction snapshot(db);
   const std::optional<std::string> onlyKey = query.student ? std::optional(MatchKey(*query.student)) : std::nullopt;
   // Sessions are read until one holds a student chosen: mostly the first.
-  Statement s(db, ("SELECT roster FROM sessions WHERE sex = ?1" + ClassesWhere(query, 2)).c_str());
+  Statement s(db, ("SELECT class, sex, date, roster FROM sessions WHERE sex = ?1" + ClassesWhere(query, 2)).c_str());
   std::vector<model::Sex> sexes;
   std::vector<report::RosterRecord> records;
+  std::vector<std::string> keys;
   for (const model::Sex sex : {model::Sex::male, model::Sex::female}) {
     s.Bind(1, int64_t{SexNumber(sex)});
     BindClasses(s, query, 2);
     bool found = false;
     while (!found && s.Step()) {
-      DecodeRoster(s.View(0), records);
-      found = std::any_of(records.begin(), records.end(), [&](const report::RosterRecord& record) {
-        return !onlyKey || MatchKey(record.entry.name) == *onlyKey;
-      });
+      ReadSession({s.View(0), s.Int(1), s.View(2), s.View(3)}, records, keys);
+      found = std::any_of(keys.begin(), keys.end(), [&](const std::string& key) { return !onlyKey || key == *onlyKey; });
     }
     if (found) sexes.push_back(sex);
     s.Reset();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "history/database.h"
+#include "history/session_read.h"
 #include "model/roster.h"
 
 namespace history {
@@ -23,8 +24,8 @@ struct ProgressRow {
   std::string name;    // code page 437, without the blanks at the end
   std::string date;
   model::StudentEntry entry;
-  std::optional<float> composition;  // empty when it was too large to compute
-  bool inRange = false;
+  std::optional<float> composition;  // computed again from the measurements; empty when it overflows
+  bool inRange = false;              // bodyfat::EntryInRange
   // In hundredths of a per cent; empty for a first session and to or from a value out of range.
   std::optional<int> change;
   std::optional<int> sinceFirst;
@@ -33,10 +34,16 @@ struct ProgressRow {
 struct ProgressQuery {
   std::vector<std::string> classes;    // all when empty
   std::optional<std::string> student;  // a name as the roster holds it, matched as adding does
+  // When given, the students of a class and sex go in the order of this text made from the
+  // class, sex and match key, instead of by name.
+  std::function<std::string(const std::string& className, model::Sex sex, const std::string& key)> order = nullptr;
 };
 
-// Every row chosen, by class, sex (male first), student name and date.
-void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::function<void(const ProgressRow&)>& row);
+// Every row chosen, by class, sex (male first), student name and date. A damaged session raises
+// SessionDamaged; when `damaged` is given it gets the failure instead, the session is left out
+// and the walk goes on.
+void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::function<void(const ProgressRow&)>& row,
+                        const std::function<void(const SessionDamaged&)>& damaged = {});
 
 // The sexes that have rows chosen, male first.
 std::vector<model::Sex> SexesPresent(Database& db, const ProgressQuery& query);

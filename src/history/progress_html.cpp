@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <set>
 #include <span>
 
 #include "history/progress_report.h"
+#include "history/session_read.h"
 #include "history/store.h"
 #include "report/html_report.h"
 #include "report/listing_text.h"
@@ -33,17 +35,19 @@ std::string N(double v) {
   return buf;
 }
 
-// Days since 1970-01-01 of a YYYY-MM-DD date, for spacing the chart by time.
+// Days since 1970-01-01 of a YYYY-MM-DD date, for spacing the chart by time; 0 for a text that
+// is no day (the sessions read are checked, so only a caller's own rows can be one).
 long DayNumber(const std::string& date) {
-  int y = std::stoi(date.substr(0, 4));
-  const int m = std::stoi(date.substr(5, 2));
-  const int d = std::stoi(date.substr(8, 2));
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
+  if (!IsCalendarDate(date)) return 0;
+  const auto digits = [&](size_t at, size_t count) {
+    int value = 0;
+    for (size_t i = at; i < at + count; ++i) value = value * 10 + (date[i] - '0');
+    return value;
+  };
+  const std::chrono::year_month_day day{std::chrono::year(digits(0, 4)),
+                                        std::chrono::month(static_cast<unsigned>(digits(5, 2))),
+                                        std::chrono::day(static_cast<unsigned>(digits(8, 2)))};
+  return std::chrono::sys_days(day).time_since_epoch().count();
 }
 
 std::string SexTitle(model::Sex sex) { return sex == model::Sex::male ? "Male" : "Female"; }
@@ -52,7 +56,7 @@ std::string SexTitle(model::Sex sex) { return sex == model::Sex::male ? "Male" :
 void AppendRow(std::string& html, const ProgressRow& row, bool withName) {
   html += row.inRange ? "<tr>" : "<tr class=\"out\">";
   if (withName) html += "<td class=\"name\">" + report::HtmlName(row.name) + "</td>";
-  html += "<td class=\"date\">" + row.date + "</td>";
+  html += "<td class=\"date\">" + report::HtmlText(row.date) + "</td>";
   for (const Field& f : model::ConstantsFor(row.sex).fields) html += "<td class=\"num\">" + report::HtmlMeasurement(f, row.entry.*f.member) + "</td>";
   html += "<td class=\"num\">" + (row.composition ? report::HtmlNumber(*row.composition) : std::string("&#8212;")) + "</td>";
   html += "<td class=\"num\">" + (row.change ? ChangeText(*row.change) : std::string()) + "</td>";
@@ -140,7 +144,7 @@ std::string ProgressChart(const std::vector<ProgressRow>& sessions) {
     }
     const std::string point = at + "," + N(y(*r.composition));
     line += (line.empty() ? "" : " ") + point;
-    svg += "<circle class=\"point\" data-date=\"" + r.date + "\" data-value=\"" + report::HtmlNumber(*r.composition) +
+    svg += "<circle class=\"point\" data-date=\"" + report::HtmlText(r.date) + "\" data-value=\"" + report::HtmlNumber(*r.composition) +
            "\" cx=\"" + at + "\" cy=\"" + N(y(*r.composition)) + "\" r=\"2.5\" fill=\"#000\"/>\n";
   }
   endLine();
@@ -149,8 +153,8 @@ std::string ProgressChart(const std::vector<ProgressRow>& sessions) {
   for (const ProgressRow& r : sessions) {
     if (x(r) - lastLabel < 48) continue;
     lastLabel = x(r);
-    svg += "<text x=\"" + N(x(r)) + "\" y=\"" + N(kH - 16) + "\" font-size=\"8\" text-anchor=\"middle\">" + r.date +
-           "</text>\n";
+    svg += "<text x=\"" + N(x(r)) + "\" y=\"" + N(kH - 16) + "\" font-size=\"8\" text-anchor=\"middle\">" +
+           report::HtmlText(r.date) + "</text>\n";
   }
   svg += "<line x1=\"" + N(kLeft) + "\" y1=\"" + N(kTop + plotH) + "\" x2=\"" + N(kLeft + plotW) + "\" y2=\"" +
          N(kTop + plotH) + "\" stroke=\"#000\"/>\n<text x=\"" + N(kLeft + plotW / 2) + "\" y=\"" + N(kH - 3) +

@@ -8,6 +8,7 @@
 #include "console/format/number_text.h"
 #include "history/names.h"
 #include "history/roster_blob.h"
+#include "history/session_read.h"
 #include "report/listing_text.h"
 
 namespace history {
@@ -111,15 +112,19 @@ AddResult Store::Add(const Session& session, const report::RosterRead& read, boo
 AddResult Store::Add(const Session& session, const std::string& roster, bool replace, bool dateFromFile) {
   const int64_t sex = SexNumber(session.sex);
   const std::vector<report::RosterRecord> records = DecodeRoster(roster);
+  std::vector<report::RosterRecord> heldRecords;
+  std::vector<std::string> keys;
   findSession_.Bind(1, session.className).Bind(2, sex).Bind(3, session.date);
   std::optional<int64_t> held;
   std::vector<std::string> differences;
   if (findSession_.Step()) {
     held = findSession_.Int(0);
+    // Checked as every reader checks a session: a damaged one is never taken for the same.
     try {
-      differences = Differences(session.sex, DecodeRoster(findSession_.View(1)), records);
-    } catch (const HistoryError&) {
-      // A held session that cannot be read is never taken for the same; only replacing it helps.
+      ReadSession({session.className, sex, session.date, findSession_.View(1)}, heldRecords, keys);
+      differences = Differences(session.sex, heldRecords, records);
+    } catch (const SessionDamaged&) {
+      // Only replacing it helps.
       if (!replace) {
         findSession_.Reset();
         throw;
@@ -138,8 +143,9 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
   if (latestSession_.Step()) {
     latestDate = latestSession_.Text(0);
     try {
-      latest = DecodeRoster(latestSession_.View(1));
-    } catch (const HistoryError&) {
+      ReadSession({session.className, sex, latestDate, latestSession_.View(1)}, heldRecords, keys);
+      latest = std::move(heldRecords);
+    } catch (const SessionDamaged&) {
       // Damaged: neither the same nor a source of numbers.
     }
   }
@@ -150,7 +156,7 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
   // last a student's report takes.
   if (held) deleteSession_.Bind(1, *held).Run();
   insertSession_.Bind(1, session.className).Bind(2, sex).Bind(3, session.date).BindBytes(4, roster).Run();
-  Number(session, records, latest ? &*latest : nullptr);
+  Number(session, records, latest ? &*latest : nullptr, keys);
   if (held) DropUnheldNumbers(db_, session.className, session.sex);
   return {held ? Added::replaced : Added::added, {}, {}};
 }
@@ -158,7 +164,7 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
 // Every student a session holds has a number, so those of `latest` (a session held, or null)
 // need no look-up: a large add numbers a million entries, nearly all of them known.
 void Store::Number(const Session& session, const std::vector<report::RosterRecord>& records,
-                   const std::vector<report::RosterRecord>* latest) {
+                   const std::vector<report::RosterRecord>* latest, const std::vector<std::string>& latestKeys) {
   const int64_t sex = SexNumber(session.sex);
   std::unordered_set<std::string> inLatest;  // made only when the rosters' orders part
   std::optional<int64_t> next;
@@ -177,9 +183,7 @@ void Store::Number(const Session& session, const std::vector<report::RosterRecor
     const std::string& name = records[i].entry.name;
     if (latest && i < latest->size() && SameStudentName((*latest)[i].entry.name, name)) continue;
     std::string key = MatchKey(name);
-    if (latest && inLatest.empty()) {
-      for (const report::RosterRecord& r : *latest) inLatest.insert(MatchKey(r.entry.name));
-    }
+    if (latest && inLatest.empty()) inLatest.insert(latestKeys.begin(), latestKeys.end());
     if (inLatest.count(key) != 0) continue;
     nextFree();
     if (any) {
@@ -200,16 +204,17 @@ void DropUnheldNumbers(Database& db, const std::string& className, model::Sex se
   const int64_t sexNumber = SexNumber(sex);
   std::unordered_set<std::string> held;
   {
-    Statement s(db, "SELECT roster FROM sessions WHERE class = ?1 AND sex = ?2");
+    Statement s(db, "SELECT roster, date FROM sessions WHERE class = ?1 AND sex = ?2");
     s.Bind(1, className).Bind(2, sexNumber);
     std::vector<report::RosterRecord> records;
+    std::vector<std::string> keys;
     while (s.Step()) {
       try {
-        DecodeRoster(s.View(0), records);
-      } catch (const HistoryError&) {
+        ReadSession({className, sexNumber, s.View(1), s.View(0)}, records, keys);
+      } catch (const SessionDamaged&) {
         return;
       }
-      for (const report::RosterRecord& record : records) held.insert(MatchKey(record.entry.name));
+      for (std::string& key : keys) held.insert(std::move(key));
     }
   }
   std::vector<std::string> unheld;
@@ -248,9 +253,16 @@ std::vector<HeldSession> HeldSessions(Database& db) {
   Statement s(db, "SELECT class, sex, date, roster FROM sessions ORDER BY class, sex, date");
   std::vector<HeldSession> sessions;
   std::vector<report::RosterRecord> records;
+  std::vector<std::string> keys;
   while (s.Step()) {
-    DecodeRoster(s.View(3), records);
-    sessions.push_back({{s.Text(0), SexOfNumber(s.Int(1)), s.Text(2)}, static_cast<int64_t>(records.size())});
+    HeldSession& held = sessions.emplace_back();
+    held.session = {s.Text(0), SexOfNumber(s.Int(1)), s.Text(2)};
+    try {
+      ReadSession({s.View(0), s.Int(1), s.View(2), s.View(3)}, records, keys);
+      held.students = static_cast<int64_t>(records.size());
+    } catch (const SessionDamaged& e) {
+      held.damaged = e.what();
+    }
   }
   return sessions;
 }

@@ -36,14 +36,16 @@ class Store {
   explicit Store(Database& db);
   // `dateFromFile`: the date is the file's own time, not one the user gave, so a roster equal
   // to the class's latest session is that session come in again (its file touched), not a new one.
-  // A held session that cannot be read is replaced all the same when `replace` is set.
+  // A held session is read as every reader reads one (ReadSession): one that is damaged raises
+  // SessionDamaged, or is replaced all the same when `replace` is set.
   AddResult Add(const Session& session, const report::RosterRead& read, bool replace, bool dateFromFile = false);
   // The same for a roster already made a blob (EncodeRoster), as a large call keeps its files.
   AddResult Add(const Session& session, const std::string& roster, bool replace, bool dateFromFile = false);
 
  private:
+  // `latestKeys`: the match keys of `latest`'s students.
   void Number(const Session& session, const std::vector<report::RosterRecord>& records,
-              const std::vector<report::RosterRecord>* latest);
+              const std::vector<report::RosterRecord>* latest, const std::vector<std::string>& latestKeys);
   Database& db_;
   Statement findSession_;
   Statement latestSession_;
@@ -69,8 +71,9 @@ std::vector<std::pair<size_t, size_t>> SameStudentRecords(const report::RosterRe
 struct HeldSession {
   Session session;
   int64_t students = 0;
+  std::string damaged;  // why the session cannot be used ("session ... is damaged: ..."); empty when it can
 };
-// By class, sex (male first) and date.
+// By class, sex (male first) and date; a damaged session is among them, saying so.
 std::vector<HeldSession> HeldSessions(Database& db);
 
 // The sex as the history's rows and texts write it.

@@ -128,7 +128,7 @@ void PutTable(PageWriter& out, const RosterRead& read) {
     std::string_view note = ""sv;  // never a view of nothing: it is copied below
     if (!r.composition) {
       note = "cannot be computed"sv;
-    } else if (!bodyfat::CompositionInRange(*r.composition)) {
+    } else if (!RecordInRange(read.sex, r)) {
       note = "OUT OF RANGE"sv;
     }
     // The cells go in at a place of their own, room made once for the markup and the short
@@ -323,7 +323,7 @@ ClassSummary Counted(const RosterRead& read) {
   for (const RosterRecord& r : read.records) {
     if (!r.composition) {
       ++s.notComputed;
-    } else if (!bodyfat::CompositionInRange(*r.composition)) {
+    } else if (!RecordInRange(read.sex, r)) {
       ++s.outOfRange;
     } else {
       s.inRange.push_back(*r.composition);

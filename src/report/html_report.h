@@ -16,11 +16,12 @@ struct HtmlClass {
   std::string measured = {};     // the file's last change, YYYY-MM-DD; empty when not known
 };
 
-// What the summary and the chart are made of: the compositions strictly between 0 and 100. The
-// others are marked in the table and left out, since one absurd value would move every figure.
+// What the summary and the chart are made of: the compositions of entries in range
+// (bodyfat::EntryInRange). The others are marked in the table and left out, since one absurd value
+// would move every figure.
 struct ClassSummary {
   int students = 0;
-  int outOfRange = 0;   // computed, but not strictly between 0 and 100
+  int outOfRange = 0;   // computed, but the entry is out of range
   int notComputed = 0;  // too large to compute
   std::vector<float> inRange;  // sorted by Summarise; as the page leaves them, from SummariseForPage
   float lowest = 0;

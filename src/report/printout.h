@@ -19,11 +19,13 @@ struct PrintClock {
   std::function<std::string()> time;  // HH:MM:SS
 };
 
-// The name a printout of the roster goes by: its file name with the sex's extension.
+// The name a printout of the roster goes by: its file name with the sex's extension, or for a
+// class without a file "unsaved male class" / "unsaved female class".
 std::string PrintoutTitle(model::Sex sex, const model::Roster& roster);
 
-// Male: the file name, date and time by print zones, an empty line and the column header.
-// Female: the column header alone.
+// Male: the file name, date and time by print zones, an empty line and the column header (without
+// a file name its zone stays blank, so the date and time keep their columns). Female: the column
+// header alone.
 void PageHeader(console::Output& out, model::Sex sex, const model::Roster& roster,
                 std::string_view date, std::string_view time);
 // The printed line of slot k (male number 100 spills onto a second line). Reads slot k only.

@@ -46,8 +46,8 @@ void ReportUnreadRecord(std::ostream& err, std::string_view named, int number, c
   }
 }
 
-// The composition of a record read, computed as the program's load does; a value out of range
-// or too large to compute gets a warning line.
+// The composition of a record read, computed as the program's load does; an entry out of range
+// or a composition too large to compute gets a warning line.
 void Compute(Sex sex, std::string_view named, int number, RosterRecord& record, std::string& warnings) {
   // Named only when a warning needs it: most records need none.
   const auto which = [&] {
@@ -55,8 +55,8 @@ void Compute(Sex sex, std::string_view named, int number, RosterRecord& record, 
   };
   try {
     record.composition = bodyfat::ComputeStoredComposition(sex, record.entry);
-    if (!bodyfat::CompositionInRange(*record.composition))
-      warnings += which() + ": " + OutOfRangeText(*record.composition) + '\n';
+    if (const char* why = bodyfat::OutOfRangeReason(sex, record.entry))
+      warnings += which() + ": " + OutOfRangeText(*record.composition, why) + '\n';
   } catch (const console::DeviceError& e) {
     if (e.number() != console::err::kOverflow) throw;
     warnings += which() + ": the composition overflows (error 6) and is left empty\n";
@@ -67,6 +67,21 @@ void Compute(Sex sex, std::string_view named, int number, RosterRecord& record, 
 
 std::string OutOfRangeText(float composition) {
   return "composition " + RecordNumber(composition) + " is out of range (not strictly between 0 and 100)";
+}
+
+std::string OutOfRangeText(float composition, const char* why) {
+  // A composition outside 0 to 100 is said as it always was, whatever else is wrong with the entry.
+  if (!bodyfat::CompositionInRange(composition)) return OutOfRangeText(composition);
+  return "composition " + RecordNumber(composition) + " is out of range: " + why;
+}
+
+bool RecordInRange(Sex sex, const RosterRecord& record) {
+  if (!record.composition) return false;
+  // A record read here holds its composition in the entry too; one made elsewhere may not.
+  if (record.entry.composition == *record.composition) return bodyfat::EntryInRange(sex, record.entry);
+  model::StudentEntry entry = record.entry;
+  entry.composition = *record.composition;
+  return bodyfat::EntryInRange(sex, entry);
 }
 
 int ReadRosterBytes(std::string bytes, Sex sex, std::string_view named, RosterRead& read, std::ostream& err) {

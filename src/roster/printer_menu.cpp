@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/roster.h"
 #include "roster/files.h"
 #include "roster/listing.h"
 #include "roster/printing.h"
@@ -20,16 +21,21 @@ const ui::WindowSpec kPrinterWindow{.action = ui::WindowAction::kDrawOnly, .edge
                                     .highlightFg = 0, .highlightBg = 0, .titleFg = 2, .titleBg = 0, .promptFg = 2,
                                     .promptBg = 0};
 
-// A roster without a file name is replaced by a loaded one before printing; entries typed since
-// the last save are offered for saving first, so they are not lost without a word.
-void LoadWhenUnnamed(Context& ctx) {
+// Some student other than the blank entry that ends typing.
+bool HoldsStudents(const model::Roster& r) {
+  return r.count > 1 || (r.count == 1 && !model::IsBlankName(r.entries[1].name));
+}
+
+// A class without a file name is offered for saving and then printed as it is in memory: a print
+// never replaces what was typed. Only a roster with nobody in it is loaded from a file first.
+void ReadyToPrint(Context& ctx) {
   if (!ctx.roster.fileName.empty()) return;
   AskUnsavedQuestion(ctx, 2);
-  LoadRoster(ctx);
+  if (!HoldsStudents(ctx.roster)) LoadRoster(ctx);
 }
 
 void PrintWhole(Context& ctx) {
-  LoadWhenUnnamed(ctx);
+  ReadyToPrint(ctx);
   PrintAll(ctx.printer, ctx.clock, ctx.sex, ctx.roster);
 }
 
@@ -37,7 +43,7 @@ void PrintChosen(Context& ctx) {
   console::KeyInput& keys = ctx.keys;
   console::PrinterOut& printer = ctx.printer;
   console::Clock& clock = ctx.clock;
-  LoadWhenUnnamed(ctx);
+  ReadyToPrint(ctx);
   RosterListing(ctx);
   const int k =
       keys.PromptedInteger("Which one to print?  (type in the number and press ENTER)", console::PromptForm::Plain);

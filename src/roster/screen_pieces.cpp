@@ -45,9 +45,9 @@ void PopDownPage(console::Display& display) { display.SetPages(0, 0); }
 bool StoreComposition(console::KeyInput& keys, Sex sex, Roster& roster, int index) {
   flow::SwitchComputationKeys(keys, false);
   StudentEntry& entry = roster.entries.at(static_cast<size_t>(index));
-  const float stored = bodyfat::ComputeStoredComposition(sex, entry);
+  bodyfat::ComputeStoredComposition(sex, entry);
   flow::SwitchComputationKeys(keys, true);
-  return bodyfat::CompositionInRange(stored);
+  return bodyfat::EntryInRange(sex, entry);
 }
 
 }  // namespace roster

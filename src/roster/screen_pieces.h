@@ -23,9 +23,11 @@ void PopDownPage(console::Display& display);
 
 // The computing half of ComputeComposition (screening.h), without its dialog: computes the
 // composition of entry `index` with F5, F10 and Esc trapped off (so a press of one is an ordinary
-// key meanwhile), stores it to the hundredth and switches them back on. Returns true when it is
-// in range; false means the out-of-range dialog must follow. Error 6 (a value too large to round)
-// leaves the keys off for the error trap to deal with.
+// key meanwhile), stores it to the hundredth and switches them back on. Returns true when the
+// entry is in range (bodyfat::EntryInRange: a measurement of 0 or a male height between the
+// table's quarter inches is out of range whatever the percentage); false means the out-of-range
+// dialog must follow. Error 6 (a value too large to round) leaves the keys off for the error trap
+// to deal with.
 bool StoreComposition(console::KeyInput& keys, model::Sex sex, model::Roster& roster, int index);
 
 }  // namespace roster

@@ -284,8 +284,9 @@ TEST_F(HistoryAddTest, TheDatabaseIsNamedByOptionEnvironmentOrTheDataDirectory) 
   const char* home = std::getenv("HOME");
   const std::string kept = home ? home : "";
   setenv("HOME", dir_.path().c_str(), 1);
-  EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history", "list"}).status, 0);
+  EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history", "add", file}).status, 0);
   EXPECT_TRUE(fs::exists(dir_.path() / ".local/share/talvena/history.db"));
+  EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history", "list"}).status, 0);
   if (home) setenv("HOME", kept.c_str(), 1);
 }
 
@@ -295,7 +296,7 @@ TEST_F(HistoryAddTest, ListShowsTheSessionsHeld) {
   ASSERT_EQ(History({"add", (dir_.path() / "PE4.MAL").string(), "--date", "2026-03-01"}).status, 0);
   const Outcome run = History({"list"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "class\tsex\tdate\tstudents\nPE4\tmale\t2026-03-01\t2\nPE4\tmale\t2026-06-01\t2\n");
+  EXPECT_EQ(run.out, "class\tsex\tdate\tstudents\n\"PE4\"\tmale\t2026-03-01\t2\n\"PE4\"\tmale\t2026-06-01\t2\n");
 }
 
 }  // namespace

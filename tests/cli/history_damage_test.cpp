@@ -1,4 +1,4 @@
-// A session whose students' blob is damaged: every command that reads it says so and exits 1,
+// A session whose students' blob is damaged: every command that reads it names it and exits 1,
 // with no numbers made up from it.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,10 @@ class HistoryDamageTest : public cli_testing::HistoryTest {
     Add("PE4.MAL", "2026-03-01", "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15,70\r\n");
     Add("PE5.MAL", "2026-03-01", "\"DOE JOE\",30,14,68\r\n");
   }
-  std::string Damaged(const std::string& command) const { return "talvena history " + command + ": " + db_ + ": is damaged\n"; }
+  // The line naming the damaged session of PE4.
+  std::string Named(const std::string& command) const {
+    return "talvena history " + command + ": " + db_ + ": session PE4 male 2026-03-01 is damaged: its students cannot be read\n";
+  }
 };
 
 TEST_F(HistoryDamageTest, EveryReaderOfADamagedSessionSaysSo) {
@@ -46,14 +49,22 @@ TEST_F(HistoryDamageTest, EveryReaderOfADamagedSessionSaysSo) {
     for (const std::vector<std::string>& command : kCommands) {
       const Outcome run = History(command);
       EXPECT_EQ(run.status, 1) << damage.how << ": " << command[0];
-      EXPECT_EQ(run.err, Damaged(command[0])) << damage.how;
+      if (command[0] == "list") {
+        // The good session is listed all the same.
+        EXPECT_EQ(run.err, Named("list")) << damage.how;
+        EXPECT_EQ(run.out, "class\tsex\tdate\tstudents\n\"PE5\"\tmale\t2026-03-01\t1\n") << damage.how;
+        continue;
+      }
+      EXPECT_EQ(run.err, Named(command[0]) + (command[0] == "export" ? "talvena history export: nothing was written\n" : ""))
+          << damage.how;
       // No row of either class came out before the failure.
       EXPECT_EQ(run.out.find("PE"), std::string::npos) << damage.how << ": " << command[0] << ": " << run.out;
     }
-    // Adding the same session again compares with what is held: that is damaged too, and adds nothing.
+    // Adding the same session again compares with what is held, read as every reader reads it:
+    // named as damaged, and nothing is added.
     const Outcome again = History({"add", file, "--date", "2026-03-01"});
     EXPECT_EQ(again.status, 1) << damage.how;
-    EXPECT_EQ(again.err, Damaged("add")) << damage.how;
+    EXPECT_EQ(again.err, Named("add")) << damage.how;
     EXPECT_EQ(history_testing::Count(db_, "SELECT count(*) FROM sessions"), 2) << damage.how;
     // --replace needs nothing of the session it replaces: the file's roster takes its place.
     const Outcome replaced = History({"add", file, "--date", "2026-03-01", "--replace"});

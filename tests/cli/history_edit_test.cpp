@@ -34,8 +34,8 @@ class HistoryEditTest : public cli_testing::HistoryTest {
   std::string List() { return History({"list"}).out; }
 
   const std::string kAll = std::string(kListHead) +
-                           "PE4\tmale\t2026-03-01\t2\nPE4\tmale\t2026-04-01\t1\nPE4\tfemale\t2026-03-01\t1\n"
-                           "PE5\tmale\t2026-03-01\t1\n";
+                           "\"PE4\"\tmale\t2026-03-01\t2\n\"PE4\"\tmale\t2026-04-01\t1\n\"PE4\"\tfemale\t2026-03-01\t1\n"
+                           "\"PE5\"\tmale\t2026-03-01\t1\n";
 };
 
 struct Case {
@@ -91,35 +91,35 @@ TEST_F(HistoryEditTest, RemoveTakesOutASessionAClassOrAStudent) {
       {{"remove", "--class", "pe4", "--date", "2026-03-01", "--sex", "male"},
        "removed the session PE4 male 2026-03-01 (2 students)",
        "would remove the session PE4 male 2026-03-01 (2 students)",
-       "PE4\tmale\t2026-04-01\t1\nPE4\tfemale\t2026-03-01\t1\nPE5\tmale\t2026-03-01\t1\n",
+       "\"PE4\"\tmale\t2026-04-01\t1\n\"PE4\"\tfemale\t2026-03-01\t1\n\"PE5\"\tmale\t2026-03-01\t1\n",
        Without(kNumbers, {"PE4 male JONES BOB"})},
       // Both sexes of that day.
       {{"remove", "--class", "PE4", "--date", "2026-03-01"},
        "removed 2 sessions of PE4 on 2026-03-01",
        "would remove 2 sessions of PE4 on 2026-03-01",
-       "PE4\tmale\t2026-04-01\t1\nPE5\tmale\t2026-03-01\t1\n",
+       "\"PE4\"\tmale\t2026-04-01\t1\n\"PE5\"\tmale\t2026-03-01\t1\n",
        Without(kNumbers, {"PE4 male JONES BOB", "PE4 female DOE JANE"})},
       {{"remove", "--class", "PE4"},
        "removed 3 sessions of PE4",
        "would remove 3 sessions of PE4",
-       "PE5\tmale\t2026-03-01\t1\n",
+       "\"PE5\"\tmale\t2026-03-01\t1\n",
        Without(kNumbers, {"PE4 male SMITH JOHN", "PE4 male JONES BOB", "PE4 female DOE JANE"})},
       {{"remove", "--class", "PE4", "--sex", "female"},
        "removed the session PE4 female 2026-03-01 (1 student)",
        "would remove the session PE4 female 2026-03-01 (1 student)",
-       "PE4\tmale\t2026-03-01\t2\nPE4\tmale\t2026-04-01\t1\nPE5\tmale\t2026-03-01\t1\n",
+       "\"PE4\"\tmale\t2026-03-01\t2\n\"PE4\"\tmale\t2026-04-01\t1\n\"PE5\"\tmale\t2026-03-01\t1\n",
        Without(kNumbers, {"PE4 female DOE JANE"})},
       // Everywhere in the class: the session that held only him goes.
       {{"remove", "--class", "PE4", "--student", "Smith John"},
        "removed \"Smith John\" from 2 sessions of PE4; 1 session left with no student went too",
        "would remove \"Smith John\" from 2 sessions of PE4; 1 session left with no student would go too",
-       "PE4\tmale\t2026-03-01\t1\nPE4\tfemale\t2026-03-01\t1\nPE5\tmale\t2026-03-01\t1\n",
+       "\"PE4\"\tmale\t2026-03-01\t1\n\"PE4\"\tfemale\t2026-03-01\t1\n\"PE5\"\tmale\t2026-03-01\t1\n",
        Without(kNumbers, {"PE4 male SMITH JOHN"})},
       // One session only: he is still held on the other, with his number.
       {{"remove", "--class", "PE4", "--student", "SMITH JOHN", "--date", "2026-03-01"},
        "removed \"SMITH JOHN\" from 1 session of PE4 on 2026-03-01",
        "would remove \"SMITH JOHN\" from 1 session of PE4 on 2026-03-01",
-       "PE4\tmale\t2026-03-01\t1\nPE4\tmale\t2026-04-01\t1\nPE4\tfemale\t2026-03-01\t1\nPE5\tmale\t2026-03-01\t1\n",
+       "\"PE4\"\tmale\t2026-03-01\t1\n\"PE4\"\tmale\t2026-04-01\t1\n\"PE4\"\tfemale\t2026-03-01\t1\n\"PE5\"\tmale\t2026-03-01\t1\n",
        kNumbers},
   };
   RunCases(
@@ -192,18 +192,18 @@ TEST_F(HistoryEditTest, RenameGivesAClassOrAStudentItsNameAndTheNumbersGoWithThe
       {{"rename", "--class", "pe4", "--to", "pe6"},
        "renamed the class PE4 to PE6 (3 sessions)",
        "would rename the class PE4 to PE6 (3 sessions)",
-       "PE5\tmale\t2026-03-01\t1\nPE6\tmale\t2026-03-01\t2\nPE6\tmale\t2026-04-01\t1\nPE6\tfemale\t2026-03-01\t1\n",
+       "\"PE5\"\tmale\t2026-03-01\t1\n\"PE6\"\tmale\t2026-03-01\t2\n\"PE6\"\tmale\t2026-04-01\t1\n\"PE6\"\tfemale\t2026-03-01\t1\n",
        {{"PE6 male SMITH JOHN", 1}, {"PE6 male JONES BOB", 2}, {"PE6 female DOE JANE", 1}, {"PE5 male DOE JOE", 1}}},
       // PE5 holds no girls: theirs may move there.
       {{"rename", "--class", "PE4", "--sex", "female", "--to", "PE5"},
        "renamed the class PE4 female to PE5 (1 session)",
        "would rename the class PE4 female to PE5 (1 session)",
-       "PE4\tmale\t2026-03-01\t2\nPE4\tmale\t2026-04-01\t1\nPE5\tmale\t2026-03-01\t1\nPE5\tfemale\t2026-03-01\t1\n",
+       "\"PE4\"\tmale\t2026-03-01\t2\n\"PE4\"\tmale\t2026-04-01\t1\n\"PE5\"\tmale\t2026-03-01\t1\n\"PE5\"\tfemale\t2026-03-01\t1\n",
        {{"PE4 male SMITH JOHN", 1}, {"PE4 male JONES BOB", 2}, {"PE5 female DOE JANE", 1}, {"PE5 male DOE JOE", 1}}},
       {{"rename", "--class", "PE4", "--student", "smith john", "--to", "SMITH JON"},
        "renamed \"smith john\" to \"SMITH JON\" in PE4 (2 sessions)",
        "would rename \"smith john\" to \"SMITH JON\" in PE4 (2 sessions)",
-       "PE4\tmale\t2026-03-01\t2\nPE4\tmale\t2026-04-01\t1\nPE4\tfemale\t2026-03-01\t1\nPE5\tmale\t2026-03-01\t1\n",
+       "\"PE4\"\tmale\t2026-03-01\t2\n\"PE4\"\tmale\t2026-04-01\t1\n\"PE4\"\tfemale\t2026-03-01\t1\n\"PE5\"\tmale\t2026-03-01\t1\n",
        {{"PE4 male SMITH JON", 1}, {"PE4 male JONES BOB", 2}, {"PE4 female DOE JANE", 1}, {"PE5 male DOE JOE", 1}},
        {"\"PE4\",male,\"SMITH JON\",2026-03-01,32.5,", "\"PE4\",male,\"SMITH JON\",2026-04-01,32,"},
        "JOHN"},
@@ -211,7 +211,7 @@ TEST_F(HistoryEditTest, RenameGivesAClassOrAStudentItsNameAndTheNumbersGoWithThe
       {{"rename", "--class", "PE4", "--sex", "male", "--student", "JONES BOB", "--to", "Jones Bob"},
        "renamed \"JONES BOB\" to \"Jones Bob\" in PE4 male (1 session)",
        "would rename \"JONES BOB\" to \"Jones Bob\" in PE4 male (1 session)",
-       "PE4\tmale\t2026-03-01\t2\nPE4\tmale\t2026-04-01\t1\nPE4\tfemale\t2026-03-01\t1\nPE5\tmale\t2026-03-01\t1\n",
+       "\"PE4\"\tmale\t2026-03-01\t2\n\"PE4\"\tmale\t2026-04-01\t1\n\"PE4\"\tfemale\t2026-03-01\t1\n\"PE5\"\tmale\t2026-03-01\t1\n",
        kNumbers,
        {"\"PE4\",male,\"Jones Bob\",2026-03-01,34,"},
        "JONES BOB"},
@@ -306,7 +306,7 @@ TEST_F(HistoryEditTest, ADamagedSessionIsRemovedWholeAndBlocksOnlyWhatWouldReadI
   EXPECT_EQ(removed.status, 0) << removed.err;
   EXPECT_EQ(removed.out, "removed the session PE4 male 2026-03-01 (damaged)\n");
   EXPECT_EQ(List(), std::string(kListHead) +
-                        "PE4\tmale\t2026-04-01\t1\nPE4\tfemale\t2026-03-01\t1\nPE5\tmale\t2026-03-01\t1\n");
+                        "\"PE4\"\tmale\t2026-04-01\t1\n\"PE4\"\tfemale\t2026-03-01\t1\n\"PE5\"\tmale\t2026-03-01\t1\n");
   // With it gone, JONES BOB's number goes as well: no session holds him.
   EXPECT_EQ(StudentNumbers(db_), Without(kNumbers, {"PE4 male JONES BOB"}));
   EXPECT_EQ(history_testing::Count(db_, "SELECT count(*) FROM student_numbers WHERE class = 'PE4' AND sex = 0"), 1);

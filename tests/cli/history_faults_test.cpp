@@ -1,21 +1,21 @@
-// The history database when the disk fails it: full, read-only, or the program killed in the
-// middle of an add. A clear message, status 1, and the database as it was before the call.
+// The history database when the disk fails it: full, read-only, a write failed or the program
+// killed at any step of an add. A clear message, status 1, and the database as it was before the call.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli/history.h"
 #include "cli_run.h"
 #include "history/database.h"
 #include "history/held_records.h"
+#include "support/fault_vfs.h"
 #include "support/history_db.h"
 #include "support/temp_dir.h"
 #include "support/tmpfs.h"
@@ -89,54 +89,87 @@ TEST(HistoryFaults, AReadOnlyDiskIsReadButNotWritten) {
             "talvena history add: " + db + ": is read-only (or its directory is); nothing was changed\n");
   const Outcome listed = cli_testing::Run(RunHistoryCommand, {"history", "--db", db, "list"});
   EXPECT_EQ(listed.status, 0) << listed.err;
-  EXPECT_EQ(listed.out, "class\tsex\tdate\tstudents\nPE4\tmale\t2026-03-01\t2\n");
+  EXPECT_EQ(listed.out, "class\tsex\tdate\tstudents\n\"PE4\"\tmale\t2026-03-01\t2\n");
   // A new database cannot be made there either.
-  const Outcome fresh = cli_testing::Run(RunHistoryCommand, {"history", "--db", (disk.path() / "new.db").string(), "list"});
+  const Outcome fresh =
+      cli_testing::Run(RunHistoryCommand, {"history", "--db", (disk.path() / "new.db").string(), "add", roster});
   EXPECT_EQ(fresh.status, 1);
   EXPECT_NE(fresh.err.find("new.db: "), std::string::npos) << fresh.err;
 }
 
-// Killed while the transaction is being written, the program leaves a journal that the next
-// opening rolls back: all of the call or none of it.
-TEST(HistoryFaults, KilledInTheMiddleOfALargeAddTheDatabaseHoldsAllOrNone) {
-  testing_support::TempDir dir;
-  const std::string db = (dir.path() / "history.db").string();
-  ASSERT_EQ(Add(db, {OneClass(dir.path())}).status, 0);
-  const std::vector<std::string> files = Classes(dir.path() / "many", 1500);
-  std::vector<std::string> args{TALVENA_BINARY, "history", "--db", db, "add", "--date", "2026-03-01"};
-  args.insert(args.end(), files.begin(), files.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    freopen("/dev/null", "w", stdout);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  // The journal appears once the transaction writes to the file.
-  const fs::path journal = db + "-journal";
-  bool seen = false;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!seen && std::chrono::steady_clock::now() < until) {
-    seen = fs::exists(journal);
-    if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  // Well into the call, not at its first write.
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(seen) << "the add never wrote a journal";
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the add ended before it was killed";
-  {
-    history::Database opened(db);  // rolls the journal back
-  }
+// The database after a fault: it opens (a journal left behind is rolled back), it is sound, it
+// holds the one session it held before the add, whole, and the add made again goes in whole.
+void ExpectAsBefore(const std::string& db, const std::vector<std::string>& files) {
+  { history::Database opened(db, history::Opening::mustExist); }
   EXPECT_EQ(history_testing::Text(db, "PRAGMA integrity_check"), "ok");
-  const long long sessions = history_testing::Count(db, "SELECT count(*) FROM sessions");
-  const long long rows = history_testing::Measurements(db);
-  EXPECT_TRUE((sessions == 1 && rows == 2) || (sessions == 1501 && rows == 150002)) << sessions << " " << rows;
+  EXPECT_EQ(history_testing::Count(db, "SELECT count(*) FROM sessions"), 1);
+  EXPECT_EQ(history_testing::Measurements(db), 2);
+  const Outcome again = Add(db, files);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(history_testing::Measurements(db), 3002);
+}
+
+// A fault at each write and sync of one add's commit in turn, as an I/O error the program sees
+// and as the program killed at exactly that step: all of the call or none of it, every time
+// (none, since the commit is the journal's removal, after the last step).
+TEST(HistoryFaults, AFaultAtAnyWriteOfAnAddLeavesAllOfItOrNone) {
+  using testing_support::FaultVfs;
+  testing_support::TempDir dir;
+  const std::string base = (dir.path() / "base.db").string();
+  ASSERT_EQ(Add(base, {OneClass(dir.path())}).status, 0);
+  const std::vector<std::string> files = Classes(dir.path() / "many", 30);
+  const std::string db = (dir.path() / "history.db").string();
+  const auto fresh = [&] { fs::copy_file(base, db, fs::copy_options::overwrite_existing); };
+
+  // The steps of the whole add, counted without a fault.
+  fresh();
+  std::vector<FaultVfs::Step> steps;
+  {
+    FaultVfs counting;
+    ASSERT_TRUE(counting.registered());
+    const Outcome whole = Add(db, files);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    steps = counting.steps();
+  }
+  ASSERT_EQ(history_testing::Count(db, "SELECT count(*) FROM sessions"), 31);
+  ASSERT_EQ(history_testing::Measurements(db), 3002);
+  // The journal is written and synced before the database is; the last step is the database's
+  // sync, the commit's own: a walk to the last step reaches the commit.
+  ASSERT_FALSE(steps.empty());
+  EXPECT_FALSE(steps.front().database);
+  EXPECT_TRUE(steps.back().sync && steps.back().database);
+  const auto databaseWrites = std::count_if(steps.begin(), steps.end(), [](const FaultVfs::Step& s) { return s.database && !s.sync; });
+  EXPECT_GE(databaseWrites, 30) << "the classes' pages were not written one by one";
+
+  const long count = static_cast<long>(steps.size());
+  for (long at = 1; at <= count; ++at) {
+    SCOPED_TRACE("step " + std::to_string(at) + " of " + std::to_string(count));
+    // Failed: the program sees the error, says so and changes nothing.
+    fresh();
+    {
+      FaultVfs failing(FaultVfs::Fault::fail, at);
+      const Outcome failed = Add(db, files);
+      EXPECT_TRUE(failing.fired());
+      EXPECT_EQ(failed.status, 1);
+      EXPECT_EQ(failed.out, "");
+      EXPECT_EQ(failed.err.rfind("talvena history add: " + db + ": ", 0), 0u) << failed.err;
+    }
+    ExpectAsBefore(db, files);
+    // Killed there: the journal left behind takes the file back to where it was.
+    fresh();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FaultVfs killing(FaultVfs::Fault::crash, at);
+      Add(db, files);
+      _exit(killing.fired() ? 1 : 0);  // never reached when the step came
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), FaultVfs::kCrashStatus) << "the step never came";
+    ExpectAsBefore(db, files);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/history.h"
+#include "history/database.h"
 #include "history_run.h"
 #include "support/temp_dir.h"
 
@@ -63,7 +64,6 @@ TEST_F(HistoryReportTest, ChosenClassesAndStudentsWithTheColumnsOfTheSexesShown)
       // Typed in UTF-8 and lower case, held as code page 437 in upper case.
       {{"--student", "m\u00FCller ann"}, {"\"PE4\",female,\"M\u00FCLLER ANN\""},
        "class,sex,student,date,weight,hips,height,forearm,neck,wrist,composition,change,change_since_first,in_range"},
-      {{"--student", "MULLER ANN"}, {}, "class,sex,student,date,composition,change,change_since_first,in_range"},
       {{"--class", "PE5", "--class", "PE4", "--student", "jones bob"},
        {"\"PE4\",male,\"JONES BOB\"", "\"PE4\",male,\"JONES BOB\"", "\"PE4\",male,\"JONES BOB\""},
        "class,sex,student,date,abdomen,neck,height,composition,change,change_since_first,in_range"},
@@ -105,8 +105,9 @@ TEST_F(HistoryReportTest, TextBlocksPerClassAndStudent) {
 }
 
 TEST_F(HistoryReportTest, AnEmptyHistoryAndUsageErrors) {
-  const Outcome empty = cli_testing::Run(
-      RunHistoryCommand, {"history", "--db", (dir_.path() / "new.db").string(), "report", "--format", "csv"});
+  const std::string fresh = (dir_.path() / "new.db").string();
+  { history::Database made(fresh, history::Opening::mayCreate); }
+  const Outcome empty = cli_testing::Run(RunHistoryCommand, {"history", "--db", fresh, "report", "--format", "csv"});
   EXPECT_EQ(empty.status, 0);
   EXPECT_EQ(empty.out, "class,sex,student,date,composition,change,change_since_first,in_range\n");
   const Outcome bad = History({"report", "--format", "pdf"});

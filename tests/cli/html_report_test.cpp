@@ -159,6 +159,7 @@ TEST(HtmlReport, SummaryOfTheInRangeCompositions) {
     RosterRecord r;
     r.entry.name = "X";
     r.entry.weight = weight, r.entry.hips = hips;
+    r.entry.height = 64, r.entry.forearm = 9, r.entry.neck = 12.5f, r.entry.wrist = 5.75f;
     r.composition = composition;
     return r;
   };
@@ -239,6 +240,7 @@ TEST(HtmlReport, ValuesAsThePageShowsThem) {
     r.entry.abdomen = r.entry.weight = measurement;
     r.entry.neck = r.entry.hips = 15;
     r.entry.height = 70;
+    r.entry.forearm = 9, r.entry.wrist = 6;
     r.composition = composition;
     read.records.push_back(r);
   };
@@ -253,7 +255,7 @@ TEST(HtmlReport, ValuesAsThePageShowsThem) {
       {32.25f, -145.39f, "32.25", "32", "-145.39", "OUT OF RANGE"},
       {1234.5f, 104.5f, "1234.50", "1235", "104.50", "OUT OF RANGE"},
       {0.25f, -0.5f, "0.25", "0", "-0.50", "OUT OF RANGE"},
-      {-3, 99.99f, "-3.00", "-3", "99.99", ""},
+      {-3, 99.99f, "-3.00", "-3", "99.99", "OUT OF RANGE"},  // a measurement below 0
       {1e12f, 0.01f, "999999995904.00", "999999995904", "0.01", ""},
   };
   for (const auto& c : cases) {

@@ -77,6 +77,7 @@ TEST_F(ImportSheetTest, TheSameStudentInCentimetresAndInInchesGivesTheSameRoster
       {"every column in cm, brackets of both kinds, any case, blanks",
        "Name;Abdomen (cm);Neck [CM];Height ( Cm )\r\nSmith John;82,5;38,7;177,8\r\n", {}},
       {"millimetres", "Name,Abdomen (mm),Neck (mm),Height (mm)\nSmith John,825,387,1778\n", {}},
+      {"metres", "Name,Abdomen (m),Neck (m),Height (m)\nSmith John,0.825,0.387,1.778\n", {}},
       {"the inch words", "Name,Abdomen (inches),Neck [inch],\"Height (\"\")\"\nSmith John,32.6,15.13,70.1\n", {}},
       {"unmarked columns said to be metric", "Name,Abdomen,Neck,Height\nSmith John,82.5,38.7,177.8\n",
        {"--units", "cm"}},
@@ -119,7 +120,7 @@ TEST_F(ImportSheetTest, KilogramsBecomeWholePoundsAndCentimetresQuarterInches) {
 }
 
 TEST(ImportUnits, AUnitTheImportCannotUseIsRefusedNamingItsColumn) {
-  const std::string lengths = "; give in, inch, inches, \", cm or mm";
+  const std::string lengths = "; give in, inch, inches, \", m, cm or mm";
   const struct {
     std::string header;
     Sex sex;
@@ -185,9 +186,10 @@ TEST(ImportUnits, UnmarkedValuesNoStudentHasInInchesPointToAMetricSheet) {
       EXPECT_EQ(m.find("metric"), std::string::npos) << m;
     }
   }
-  // Marked as inches, a large value is the teacher's word: it goes on to the other checks.
+  // Marked as inches, a value no student has is refused all the same, but it is no sign of a
+  // sheet in centimetres.
   EXPECT_EQ(Messages("Name,Abdomen (in),Neck,Height\nHuge,420,15,70\n", Sex::male),
-            std::vector<std::string>{"row 2: the measurements are too large to compute a composition"});
+            std::vector<std::string>{"row 2: abdomen '420' is more than any student's abdomen in inches (70)"});
 }
 
 TEST_F(ImportSheetTest, AMetricSheetWithoutUnitsIsRefusedWithTheWayToSaySo) {

@@ -53,6 +53,35 @@ TEST(SheetText, ReadsEachCharacterSetAsUtf8) {
   }
 }
 
+// The separator is the header row's: a title row above it may have another or none.
+TEST(SheetText, TheSeparatorIsTheHeaderRows) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    char separator;
+    Rows rows;
+  } cases[] = {
+      {"a bare title above semicolons", "Period 3 PE\nName;Neck\nX;15,5\n", ';',
+       {{"Period 3 PE"}, {"Name", "Neck"}, {"X", "15,5"}}},
+      {"a bare title above tabs", "Period 3 PE\nName\tNeck\nX\t15,5\n", '\t',
+       {{"Period 3 PE"}, {"Name", "Neck"}, {"X", "15,5"}}},
+      {"a title with a semicolon above commas", "PE; period 3\nName,Neck\nX,15.5\n", ',',
+       {{"PE; period 3"}, {"Name", "Neck"}, {"X", "15.5"}}},
+      // The first row is the header: its separator, whatever the rows under it hold.
+      {"a header of semicolons", "Name;Neck\nX,Y;15,5\n", ';', {{"Name", "Neck"}, {"X,Y", "15,5"}}},
+      {"no header under any separator: the first row's", "Period 3 PE;\nNo;header,here\n", ';',
+       {{"Period 3 PE", ""}, {"No", "header,here"}}},
+  };
+  for (const auto& c : cases) {
+    CsvError error;
+    std::string note;
+    const std::optional<CsvTable> table = ParseSheet(c.bytes, error, note);
+    ASSERT_TRUE(table) << c.what << ": " << error.message;
+    EXPECT_EQ(table->separator, c.separator) << c.what;
+    EXPECT_EQ(RowsOf(*table), c.rows) << c.what;
+  }
+}
+
 TEST(SheetText, TextThatIsNoneOfThemNamesItsFirstBadRow) {
   const std::string hint = "; save it from the spreadsheet as \"CSV UTF-8\"";
   const struct {

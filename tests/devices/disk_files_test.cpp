@@ -84,6 +84,13 @@ TEST_F(DiskTest, TheOldFileStaysUntilTheNewOneIsClosed) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
 }
 
+TEST_F(DiskTest, ANewFileIsTheUsersAloneWhateverTheUmask) {
+  const mode_t before = ::umask(022);
+  Save("PE4.MAL", "NEW");
+  ::umask(before);
+  EXPECT_EQ(fs::status(c() / "PE4.MAL").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(DiskTest, AFullDiskAtCloseLeavesTheOldFileAndCloseCanBeRetried) {
   WriteFile(c() / "PE4.MAL", "OLD\r\n");
   auto out = disk_.OpenForOutput("PE4.MAL");

@@ -34,23 +34,23 @@ class DatabaseTest : public ::testing::Test {
 
 TEST_F(DatabaseTest, FirstUseMakesTheSchemaWithItsVersionAndKey) {
   const std::string path = Path("h.db");
-  { Database db(path); }
+  { Database db(path, Opening::mayCreate); }
   EXPECT_EQ(Count(path, "PRAGMA user_version"), kSchemaVersion);
   EXPECT_EQ(Count(path, "PRAGMA application_id"), kApplicationId);
   EXPECT_EQ(Count(path, "SELECT length(value) FROM meta WHERE key = 'pseudonym key'"), 32);
   // Opening again keeps the key: pseudonyms stay stable.
   const std::string key = history_testing::Text(path, "SELECT hex(value) FROM meta");
-  { Database db(path); }
+  { Database db(path, Opening::mayCreate); }
   EXPECT_EQ(history_testing::Text(path, "SELECT hex(value) FROM meta"), key);
   // Another database gets a key of its own.
-  { Database db(Path("other.db")); }
+  { Database db(Path("other.db"), Opening::mayCreate); }
   EXPECT_NE(history_testing::Text(Path("other.db"), "SELECT hex(value) FROM meta"), key);
 }
 
 // Foreign keys stay on for every table that gets one; a session is one per class, sex and date,
 // with its students.
 TEST_F(DatabaseTest, TheSchemaIsEnforced) {
-  Database db(Path("h.db"));
+  Database db(Path("h.db"), Opening::mayCreate);
   Statement keys(db, "PRAGMA foreign_keys");
   ASSERT_TRUE(keys.Step());
   EXPECT_EQ(keys.Int(0), 1);
@@ -79,7 +79,7 @@ TEST_F(DatabaseTest, AFileThatIsNoHistoryDatabaseIsRefusedAndLeftAlone) {
     const std::string path = Path(f.name);
     if (f.name != "other.db") std::ofstream(path, std::ios::binary) << f.bytes;
     try {
-      Database db(path);
+      Database db(path, Opening::mayCreate);
       ADD_FAILURE() << f.name << " was opened";
     } catch (const HistoryError& e) {
       EXPECT_STREQ(e.what(), "is not a talvena history database") << f.name;
@@ -88,12 +88,29 @@ TEST_F(DatabaseTest, AFileThatIsNoHistoryDatabaseIsRefusedAndLeftAlone) {
   }
 }
 
+// An opening that must find the database makes nothing: not the file, not the schema in an
+// empty one; one that may make it gives it the schema.
+TEST_F(DatabaseTest, AnOpeningThatMustFindTheDatabaseMakesNothing) {
+  const std::string missing = Path("missing.db");
+  const std::string empty = Path("empty.db");
+  std::ofstream(empty, std::ios::binary).flush();
+  for (const std::string& path : {missing, empty}) {
+    EXPECT_THROW(Database(path, Opening::mustExist), MissingDatabase) << path;
+    EXPECT_FALSE(fs::exists(path + "-journal")) << path;
+  }
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_EQ(fs::file_size(empty), 0u);
+  { Database made(empty, Opening::mayCreate); }
+  { Database found(empty, Opening::mustExist); }
+  EXPECT_EQ(Count(empty, "PRAGMA user_version"), kSchemaVersion);
+}
+
 TEST_F(DatabaseTest, ADatabaseOfANewerVersionIsRefused) {
   const std::string path = Path("h.db");
-  { Database db(path); }
+  { Database db(path, Opening::mayCreate); }
   Exec(path, "PRAGMA user_version = " + std::to_string(kSchemaVersion + 1));
   try {
-    Database db(path);
+    Database db(path, Opening::mayCreate);
     ADD_FAILURE() << "opened";
   } catch (const HistoryError& e) {
     EXPECT_EQ(std::string(e.what()), "was made by a newer version of talvena (schema " +
@@ -105,7 +122,7 @@ TEST_F(DatabaseTest, ADatabaseOfANewerVersionIsRefused) {
 TEST_F(DatabaseTest, AnUncommittedTransactionLeavesNothing) {
   const std::string path = Path("h.db");
   {
-    Database db(path);
+    Database db(path, Opening::mayCreate);
     Transaction t(db);
     Statement(db, "INSERT INTO sessions(class, sex, date, roster) VALUES ('PE4', 0, '2026-03-01', x'010000')").Run();
   }
@@ -115,8 +132,8 @@ TEST_F(DatabaseTest, AnUncommittedTransactionLeavesNothing) {
 // A second writer waits for the first instead of failing.
 TEST_F(DatabaseTest, ASecondWriterWaitsForTheFirst) {
   const std::string path = Path("h.db");
-  Database first(path);
-  Database second(path);
+  Database first(path, Opening::mayCreate);
+  Database second(path, Opening::mayCreate);
   auto t = std::make_unique<Transaction>(first);
   Statement(first, "INSERT INTO sessions(class, sex, date, roster) VALUES ('PE4', 0, '2026-03-01', x'010000')").Run();
   std::thread release([&] {

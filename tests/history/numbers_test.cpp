@@ -11,6 +11,7 @@
 #include "history/names.h"
 #include "history/progress.h"
 #include "history/roster_blob.h"
+#include "history/session_read.h"
 #include "history/store.h"
 #include "history_fixture.h"
 #include "student_numbers.h"
@@ -26,7 +27,7 @@ using Numbers = std::map<std::string, int64_t>;
 class NumbersTest : public ::testing::Test {
  protected:
   AddResult Add(const Session& s, const std::string& bytes, bool replace = false) {
-    Database db(path_);
+    Database db(path_, Opening::mayCreate);
     Transaction t(db);
     Store store(db);
     AddResult result = store.Add(s, Read(bytes, s.sex), replace);
@@ -58,7 +59,7 @@ TEST_F(NumbersTest, AStudentKeepsTheNumberOfHerFirstAddWhoeverComesLater) {
                             {"PE4 male NEW BEN", 5},
                             {"PE4 female DOE JANE", 1}}));
   // Every row of a student carries the student's number.
-  Database db(path_);
+  Database db(path_, Opening::mustExist);
   ForEachProgressRow(db, {}, [&](const ProgressRow& row) {
     EXPECT_EQ(row.student, later.at(row.className + " " + SexWord(row.sex) + " " + MatchKey(row.name))) << row.name << row.date;
   });
@@ -66,12 +67,16 @@ TEST_F(NumbersTest, AStudentKeepsTheNumberOfHerFirstAddWhoeverComesLater) {
 }
 
 // add refuses such a roster; the store still gives one student one number, in a class's first
-// session as in a later one.
+// session as in a later one. Read back, such a session is damaged (two entries of one key), so
+// the numbers are read from their table.
 TEST_F(NumbersTest, TwoEntriesOfOneNameKeyAreOneStudentWithOneNumber) {
   Add({"PE4", model::Sex::male, "2026-03-01"}, "\"SMITH JOHN\",32.5,15.25,70\r\n\"smith john\",34,15,70\r\n");
   Add({"PE4", model::Sex::male, "2026-04-01"}, "\"NEW ONE\",32.5,15.25,70\r\n\"New One\",34,15,70\r\n");
-  EXPECT_EQ(StudentNumbers(path_), (Numbers{{"PE4 male SMITH JOHN", 1}, {"PE4 male NEW ONE", 2}}));
+  EXPECT_EQ(history_testing::Text(path_, "SELECT group_concat(CAST(key AS TEXT) || '=' || number, ';') FROM "
+                                         "(SELECT key, number FROM student_numbers ORDER BY number)"),
+            "SMITH JOHN=1;NEW ONE=2");
   EXPECT_EQ(Count(path_, "SELECT next FROM next_numbers"), 3);
+  EXPECT_THROW(StudentNumbers(path_), SessionDamaged);
 }
 
 // A student no session holds any more loses the number, and nobody gets it again.
@@ -146,7 +151,7 @@ TEST_F(NumbersTest, ASchema2HistoryIsNumberedOnceByFirstSessionThenPlaceInTheRos
                           {4, "PE5", 0, "2026-01-01", "\x01\x05"},
                       });
   {
-    Database upgraded(path_);
+    Database upgraded(path_, Opening::mustExist);
   }
   EXPECT_EQ(Count(path_, "PRAGMA user_version"), kSchemaVersion);
   const auto number = [&](const char* cls, int sex, const char* key) {
@@ -176,12 +181,12 @@ TEST_F(NumbersTest, ASchema2HistoryIsNumberedOnceByFirstSessionThenPlaceInTheRos
 TEST_F(NumbersTest, AnUpgradeFromSchema2ThatCannotFinishLeavesItAsItWas) {
   WriteSchema2(path_, {{1, "PE4", 0, "2026-03-01", EncodeRoster({Named("ZED")})}});
   history_testing::Exec(path_, "CREATE TABLE next_numbers(x)");
-  EXPECT_THROW(Database db(path_), HistoryError);
+  EXPECT_THROW(Database db(path_, Opening::mustExist), HistoryError);
   EXPECT_EQ(Count(path_, "PRAGMA user_version"), 2);
   EXPECT_EQ(Count(path_, "SELECT count(*) FROM sqlite_schema WHERE name = 'student_numbers'"), 0);
   EXPECT_EQ(Count(path_, "SELECT count(*) FROM sessions"), 1);
   history_testing::Exec(path_, "DROP TABLE next_numbers");
-  { Database db(path_); }
+  { Database db(path_, Opening::mustExist); }
   EXPECT_EQ(Count(path_, "PRAGMA user_version"), kSchemaVersion);
   EXPECT_EQ(StudentNumbers(path_), (Numbers{{"PE4 male ZED", 1}}));
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bodyfat/composition.h"
+#include "console/format/error.h"
 #include "console/format/number_text.h"
 #include "history/names.h"
 #include "history/store.h"
@@ -82,6 +83,14 @@ std::string PlainCsv(const std::string& path, const ProgressQuery& query) {
     const Sex sex = SexOfNumber(r.held.sex);
     std::string name = names.at(student(r)).second;
     while (!name.empty() && name.back() == ' ') name.pop_back();
+    // The composition held is not what the report shows: the measurements give it again.
+    model::StudentEntry entry = r.held.record.entry;
+    std::optional<float> composition;
+    try {
+      composition = bodyfat::ComputeStoredComposition(sex, entry);
+    } catch (const console::DeviceError&) {
+      entry.composition = 0;
+    }
     report::AppendCsvText(csv, r.held.className, report::TextOrigin::host);
     csv += sex == Sex::male ? ",male," : ",female,";
     report::AppendCsvText(csv, name, report::TextOrigin::roster);
@@ -89,11 +98,10 @@ std::string PlainCsv(const std::string& path, const ProgressQuery& query) {
     for (const Field& field : columns) {
       csv += ',';
       for (const Field& own : model::ConstantsFor(sex).fields) {
-        if (own.member == field.member) csv += General(r.held.record.entry.*field.member);
+        if (own.member == field.member) csv += General(entry.*field.member);
       }
     }
-    const std::optional<float> composition = r.held.record.composition;
-    const bool inRange = composition && bodyfat::CompositionInRange(*composition);
+    const bool inRange = composition && bodyfat::EntryInRange(sex, entry);
     const std::optional<long> now =
         inRange ? std::optional(std::lround(static_cast<double>(*composition) * 100)) : std::nullopt;
     if (firstRow) first = now;
@@ -136,7 +144,7 @@ class ProgressCsvTest : public ::testing::Test {
   // some sessions and named in other cases on others, values off the quarter grid (compositions
   // out of range), a class of odd values inserted straight, and a session with no students.
   void SetUp() override {
-    Database db(path_);
+    Database db(path_, Opening::mayCreate);
     Transaction t(db);
     Store store(db);
     const int kDayOrder[kDays] = {3, 0, 5, 1, 4, 2};
@@ -205,7 +213,7 @@ class ProgressCsvTest : public ::testing::Test {
 };
 
 TEST_F(ProgressCsvTest, EveryChoiceOfRowsIsWhatThePlainWayGives) {
-  Database db(path_);
+  Database db(path_, Opening::mayCreate);
   const ProgressQuery kQueries[] = {
       {},
       {{"ODD"}, std::nullopt},
@@ -234,7 +242,7 @@ TEST_F(ProgressCsvTest, EveryChoiceOfRowsIsWhatThePlainWayGives) {
 
 // A caller that holds a transaction already gets the same report from within it.
 TEST_F(ProgressCsvTest, InsideAnOpenTransactionTheReportIsTheSame) {
-  Database db(path_);
+  Database db(path_, Opening::mayCreate);
   const std::string outside = Csv(db, {{"PE2", "ODD"}, std::nullopt});
   Transaction t(db);
   EXPECT_EQ(Csv(db, {{"PE2", "ODD"}, std::nullopt}), outside);

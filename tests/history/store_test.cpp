@@ -24,7 +24,7 @@ const std::string kMarch =
 class StoreTest : public ::testing::Test {
  protected:
   AddResult Add(const Session& s, const std::string& bytes, bool replace = false) {
-    Database db(path_);
+    Database db(path_, Opening::mayCreate);
     Transaction t(db);
     Store store(db);
     AddResult result = store.Add(s, Read(bytes, s.sex), replace);
@@ -114,7 +114,7 @@ TEST_F(StoreTest, ReplacingTakesTheNewRosterAndDropsStudentsLeftWithNothing) {
 TEST_F(StoreTest, AStudentDroppedByReplacingIsANewStudentWhenBack) {
   Add(march_, kMarch);
   {
-    Database db(path_);
+    Database db(path_, Opening::mayCreate);
     Transaction t(db);
     Store store(db);
     EXPECT_EQ(store.Add(june_, Read("\"SMITH JOHN     \",32,15.25,70\r\n"), false).outcome, Added::added);
@@ -143,7 +143,7 @@ TEST_F(StoreTest, HeldSessionsByClassSexAndDate) {
   Add(march_, kMarch);
   Add({"PE4", model::Sex::female, "2026-01-10"}, "\"DOE JANE\",120,36,64,9,12.5,5.75\r\n");
   Add({"PE10", model::Sex::male, "2026-09-01"}, "");
-  Database db(path_);
+  Database db(path_, Opening::mayCreate);
   const std::vector<HeldSession> held = HeldSessions(db);
   ASSERT_EQ(held.size(), 4u);
   const struct {

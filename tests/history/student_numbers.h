@@ -13,7 +13,7 @@ namespace history_testing {
 
 // "PE4 male SMITH JOHN" (class, sex and name key) to the student's number.
 inline std::map<std::string, int64_t> StudentNumbers(const std::string& path) {
-  history::Database db(path);
+  history::Database db(path, history::Opening::mustExist);
   std::map<std::string, int64_t> numbers;
   history::ForEachProgressRow(db, {}, [&](const history::ProgressRow& row) {
     numbers[row.className + " " + history::SexWord(row.sex) + " " + history::MatchKey(row.name)] = row.student;

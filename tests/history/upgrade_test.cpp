@@ -94,7 +94,7 @@ TEST_F(UpgradeTest, ASchema1HistoryBecomesTheSameSessionsInSchema2) {
   const std::string old = Path("old.db");
   Exec(old, kSchema1);
   ASSERT_EQ(Count(old, "PRAGMA user_version"), 1);
-  { Database db(old); }
+  { Database db(old, Opening::mayCreate); }
   EXPECT_EQ(Count(old, "PRAGMA user_version"), kSchemaVersion);
   EXPECT_EQ(Text(old, "PRAGMA integrity_check"), "ok");
   EXPECT_EQ(Count(old, "SELECT count(*) FROM sqlite_schema WHERE name IN ('students', 'measurements', 'sessions_1')"), 0);
@@ -125,7 +125,7 @@ TEST_F(UpgradeTest, ASchema1HistoryBecomesTheSameSessionsInSchema2) {
   // start, pseudonyms too (the key is the same).
   const std::string fresh = Path("fresh.db");
   {
-    Database db(fresh);
+    Database db(fresh, Opening::mayCreate);
     db.Exec("UPDATE meta SET value = x'000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f'");
     Statement add(db, "INSERT INTO sessions VALUES (?1, ?2, ?3, ?4, ?5)");
     const auto session = [&](int64_t id, const char* cls, int64_t sex, const char* date,
@@ -140,12 +140,13 @@ TEST_F(UpgradeTest, ASchema1HistoryBecomesTheSameSessionsInSchema2) {
     session(3, "PE4", 1, "2026-03-01", {jane});
     session(4, "PE5", 0, "2026-03-01", {});
   }
-  Database upgraded(old);
-  Database made(fresh);
+  Database upgraded(old, Opening::mayCreate);
+  Database made(fresh, Opening::mayCreate);
   const std::string want = Reports(made);
   // One student across both sessions, with his change; the pseudonyms are those of schema 1's
-  // students (class, sex and name key under the same key).
-  EXPECT_NE(want.find("\"PE4\",male,\"SMITH JOHN\",2026-06-01,31.25,15.25,70,,,,,12.5,-2.24,-2.24,yes\n"), std::string::npos);
+  // students (class, sex and name key under the same key). The 12.5 held for the second session
+  // is not what its measurements give: the report shows theirs, 12.24.
+  EXPECT_NE(want.find("\"PE4\",male,\"SMITH JOHN\",2026-06-01,31.25,15.25,70,,,,,12.24,-2.50,-2.50,yes\n"), std::string::npos);
   std::string key;
   for (int b = 0; b < 32; ++b) key += static_cast<char>(b);
   for (const auto& [cls, sex, matchKey] : {std::tuple("PE4", 0, "SMITH JOHN"), std::tuple("PE4", 0, "JONES BOB"),
@@ -165,7 +166,7 @@ TEST_F(UpgradeTest, AnUpgradeThatCannotFinishLeavesSchema1) {
   Exec(old, kSchema1);
   // A name too long to hold: the upgrade fails half-way, after the old tables are dropped.
   Exec(old, "UPDATE students SET name = zeroblob(70000) WHERE id = 2");
-  EXPECT_THROW(Database db(old), HistoryError);
+  EXPECT_THROW(Database db(old, Opening::mayCreate), HistoryError);
   EXPECT_EQ(Count(old, "PRAGMA user_version"), 1);
   EXPECT_EQ(Count(old, "SELECT count(*) FROM measurements"), 4);
   EXPECT_EQ(Count(old, "SELECT count(*) FROM sessions"), 4);

@@ -28,7 +28,12 @@ TEST(PrintedLinesTest, PageHeaders) {
       {Sex::male, "ABCDEFGHIJKLMN",
        {"ABCDEFGHIJKLMN              04-15-1990    14:05:09", "",
         "-----NAME----------ABDOMIN------------NECK---------HEIGHT--COMPOSITION"}},
+      // A class without a file: the name's zone stays blank, the date and time keep their columns.
+      {Sex::male, "",
+       {"              04-15-1990    14:05:09", "",
+        "-----NAME----------ABDOMIN------------NECK---------HEIGHT--COMPOSITION"}},
       {Sex::female, "PE10", {" Name----------------Weight--Hips---Height-Forearm-Neck---Wrist-Compositn-"}},
+      {Sex::female, "", {" Name----------------Weight--Hips---Height-Forearm-Neck---Wrist-Compositn-"}},
   };
   for (const Case& c : cases) {
     Roster r;

@@ -30,6 +30,15 @@ TEST(RosterReadTest, RecordsWarningsAndRefusals) {
       {"two males", Sex::male, "\"SMITH JOHN     \",32.5,15.25,70\r\n\"B\",34,15,70\r\n", 0, 2, "", ""},
       {"out of range", Sex::male, "\"A\",32.5,15.25,70\r\n\"LOW\",26,17.5,70\r\n", 0, 2,
        "X: warning: record 2 \"LOW\": composition -8.76 is out of range (not strictly between 0 and 100)\n", ""},
+      // In range by the percentage, out by the entry: the line says why.
+      {"a measurement of 0", Sex::male, "\"A\",32.5,0,70\r\n", 0, 1,
+       "X: warning: record 1 \"A\": composition 35.77 is out of range: a measurement is 0 or less (an empty or "
+       "mistyped field)\n",
+       ""},
+      {"a height off the quarter inch", Sex::male, "\"A\",32.5,15.25,70\r\n\"B\",30.1,15.1,70.1\r\n", 0, 2,
+       "X: warning: record 2 \"B\": composition 89.93 is out of range: the height is between two quarter inches of "
+       "the height table (48 to 84.75)\n",
+       ""},
       {"cut short", Sex::female, "\"DOE JANE\",120,36,64\r\n", 1, 0, "",
        "X: record 1: the file ends inside the record (error 62)\n"},
       {"empty", Sex::female, "", 0, 0, "", ""},

@@ -11,6 +11,9 @@
 #include "console/console.h"
 #include "console/devices/cups_printer.h"
 #include "console/format/paper.h"
+#include "flow/state.h"
+#include "roster/context.h"
+#include "roster/printer_menu.h"
 #include "roster/printing.h"
 #include "support/cups_server.h"
 #include "support/files.h"
@@ -141,6 +144,47 @@ TEST(CupsPrintingTest, RawQueueGetsWhatTheMemoryPrinterGets) {
   }
   EXPECT_EQ(errors, std::vector<int>{console::err::kPrinterNotReady});
   EXPECT_EQ(WaitForFile(cups.rawOutput(), expectedFemale.size()), expectedFemale);
+}
+
+// The job's name tells a class printed without a file from one printed from its file: "N" at the
+// Printer Menu's save question prints the class as it is, as a job that says it is unsaved.
+TEST(CupsPrintingTest, AJobSaysItsClassIsUnsavedOrNamesItsFile) {
+  CupsServer& cups = testing_support::TheCupsServer();
+  ASSERT_EQ(cups.failure(), "") << "the test's CUPS scheduler did not start";
+  ASSERT_TRUE(cups.WaitIdle(10000));
+  Printing printing;
+  flow::State state;
+  state.male = MaleRoster(3);
+  state.male.fileName.clear();
+  const std::string expected = AsJob(printing.OnMemoryPrinter(Sex::male, state.male));
+  EXPECT_TRUE(expected.starts_with("              04-15-1990    14:05:09\r\n")) << expected;
+  {
+    console::CupsPrinterPort port("raw");
+    console::Console con{printing.host, printing.disk, port};
+    Context ctx(con, state, Sex::male);
+    printing.host.Type("1n");
+    PrinterMenu(ctx);
+    EXPECT_TRUE(printing.host.scriptEmpty());
+  }
+  EXPECT_EQ(WaitForFile(cups.rawOutput(), expected.size()), expected);
+  ASSERT_TRUE(cups.WaitIdle(10000));
+  EXPECT_EQ(state.male.count, 3);
+
+  state.female.fileName = "PE10";
+  state.female.count = 1;
+  state.female.entries[1].name = "DOE - JANE     ";
+  {
+    console::CupsPrinterPort port("raw");
+    console::Console con{printing.host, printing.disk, port};
+    PrintAll(con.printer(), con.clock(), Sex::female, state.female);
+  }
+  ASSERT_TRUE(cups.WaitIdle(10000));
+  std::string problem;
+  const std::vector<std::string> names = cups.JobNames(problem);
+  ASSERT_EQ(problem, "");
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names[names.size() - 2], "unsaved male class");
+  EXPECT_EQ(names.back(), "PE10.FML");
 }
 
 TEST(CupsPrintingTest, PdfQueueMakesTheRosterPages) {

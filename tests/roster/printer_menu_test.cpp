@@ -1,5 +1,6 @@
 // The Printer Menu: its window, Print all, Print 1 record with the number checked, the way back,
-// and a roster without a file name loaded first after its unsaved entries were offered for saving.
+// and a roster without a file name printed from memory after its unsaved entries were offered
+// for saving.
 #include "roster/printer_menu.h"
 
 #include <gtest/gtest.h>
@@ -113,24 +114,49 @@ INSTANTIATE_TEST_SUITE_P(Numbers, RefusedNumberTest,
                                            BadNumber{"LastSlot", "101\r"}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
-// A roster typed in and never saved has no file name: before it is replaced by a loaded file,
-// its entries are offered for saving, and "y" saves them under a typed name.
-TEST_F(PrinterMenuTest, AnUnnamedRosterWithUnsavedEntriesIsOfferedForSavingBeforeTheLoad) {
+// A roster typed in and never saved has no file name: its entries are offered for saving, "y"
+// saves them under a typed name, and the class in memory is printed; the class file on the drive
+// is not loaded in its place.
+TEST_F(PrinterMenuTest, AnUnnamedRosterWithUnsavedEntriesIsSavedThenPrintedFromMemory) {
   host.RecordFrames(true);
   AddMale("SMITH JOHN", 32.5f, 15.25f, 70);
   console::WriteFile(dir.path() / "OLD.MAL", "\"OLD ONE        \",30,14,68\r\n");
   host.Type("1");
-  host.Type("xy");        // other keys are ignored; y saves
-  host.Type("new\r");     // the naming screen's file name
-  host.Type("old\r");     // then the file to load
+  host.Type("xy");     // other keys are ignored; y saves
+  host.Type("new\r");  // the naming screen's file name
   RunToReturn([&] { PrinterMenu(male); });
   bool asked = false;
   for (int r = 1; r <= console::kRows; ++r) asked = asked || host.Showed(r, "File has not been saved, save it Y/N?");
   EXPECT_TRUE(asked);
   EXPECT_EQ(console::ReadFile(dir.path() / "NEW.MAL"), "\"SMITH JOHN     \",32.5,15.25,70\r\n");
-  EXPECT_EQ(state.male.fileName, "old");
-  EXPECT_NE(printer.printed().find("OLD ONE"), std::string::npos);
-  EXPECT_EQ(printer.printed().find("SMITH JOHN"), std::string::npos);
+  EXPECT_EQ(state.male.fileName, "new");
+  EXPECT_EQ(state.male.count, 1);
+  EXPECT_EQ(printer.printed(), PrintAllOf(Sex::male));
+  EXPECT_EQ(printer.printed().substr(0, 5), "new  ");
+  EXPECT_EQ(printer.printed().find("OLD ONE"), std::string::npos);
+  EXPECT_EQ(printer.titles(), std::vector<std::string>{"new.MAL"});
+}
+
+// The error trap may forget the name of a roster that was saved (a missing file on the male side
+// forgets both): such a roster is printed as it is, with nothing to ask, never replaced by a load.
+TEST_F(PrinterMenuTest, ASavedRosterWhoseNameWasForgottenIsPrintedAsItIs) {
+  for (const Sex sex : {Sex::male, Sex::female}) {
+    if (sex == Sex::male) {
+      AddMale("SMITH JOHN", 32.5f, 15.25f, 70);
+    } else {
+      AddFemale("DOE JANE", 120, 36, 64, 9, 12.5f, 5.75f);
+    }
+    model::Roster& r = state.rosterOf(sex);
+    r.saved = true;
+    r.fileName.clear();
+    const size_t before = printer.printed().size();
+    host.Type("1");
+    RunToReturn([&] { PrinterMenu(Ctx(sex)); });
+    EXPECT_TRUE(host.scriptEmpty());
+    EXPECT_EQ(printer.printed().substr(before), PrintAllOf(sex));
+    EXPECT_EQ(r.count, 1);
+  }
+  EXPECT_EQ(printer.titles(), (std::vector<std::string>{"unsaved male class", "unsaved female class"}));
 }
 
 }  // namespace

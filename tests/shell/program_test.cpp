@@ -330,7 +330,7 @@ TEST_F(ProgramTest, TheHomeClassFolderIsMadeAndIsDriveC) {
   namespace fs = std::filesystem;
   struct Case {
     const char* name;
-    bool folderThere;     // ~/Talvena made before the start (mode 0700, holding a class)
+    bool folderThere;     // ~/Talvena made before the start (mode 0750, holding a class)
     const char* drive;    // an explicit --drive C=, below the test's directory, or none
     const char* landsIn;  // where the recovery file must go, below the test's directory
   };
@@ -349,7 +349,7 @@ TEST_F(ProgramTest, TheHomeClassFolderIsMadeAndIsDriveC) {
     fs::create_directories(dir / "other");
     if (c.folderThere) {
       fs::create_directories(dir / "home/Talvena");
-      fs::permissions(dir / "home/Talvena", fs::perms::owner_all);
+      fs::permissions(dir / "home/Talvena", fs::perms(0750));
       std::ofstream(dir / "home/Talvena/PE4.MAL") << "\"A\",30,14,70\r\n";
     }
     std::string args = " --home-class-folder";
@@ -369,7 +369,8 @@ TEST_F(ProgramTest, TheHomeClassFolderIsMadeAndIsDriveC) {
     EXPECT_EQ(fs::exists(dir / "home/Talvena"), c.drive == nullptr);
     if (c.drive) continue;
     const auto mode = fs::status(dir / "home/Talvena").permissions();
-    EXPECT_EQ(mode, c.folderThere ? fs::perms::owner_all : fs::perms(0755));
+    // Made for the user alone under the umask 022; one that was there is left as it was.
+    EXPECT_EQ(mode, c.folderThere ? fs::perms(0750) : fs::perms::owner_all);
     if (c.folderThere) {
       EXPECT_EQ(Shell("cat " + Quote((dir / "home/Talvena/PE4.MAL").string())).out, "\"A\",30,14,70\r\n");
     }

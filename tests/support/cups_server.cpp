@@ -9,12 +9,19 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <dlfcn.h>
 #include <unistd.h>
+
+// Declarations only: libcups is opened when a test asks for its jobs, as the printer port opens it.
+#include <cups/cups.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <string_view>
+#include <type_traits>
 #include <thread>
 #include <vector>
 
@@ -283,6 +290,82 @@ std::string CupsServer::Log() const {
   // The last lines say what went wrong.
   if (text.size() > 4000) text = "..." + text.substr(text.size() - 4000);
   return text;
+}
+
+std::vector<std::string> CupsServer::JobNames(std::string& problem) const {
+  // The library the printer port opened (dlopen hands out the same one), never closed here.
+  void* cups = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!cups) {
+    problem = "cannot load libcups.so.2";
+    return {};
+  }
+  auto find = [&](auto& f, const char* name) { f = reinterpret_cast<std::decay_t<decltype(f)>>(::dlsym(cups, name)); };
+  decltype(&ippNewRequest) newRequest;
+  decltype(&ippAddString) addString;
+  decltype(&ippAddStrings) addStrings;
+  decltype(&cupsDoRequest) doRequest;
+  decltype(&cupsUser) user;
+  decltype(&ippFirstAttribute) first;
+  decltype(&ippNextAttribute) next;
+  decltype(&ippGetName) getName;
+  decltype(&ippGetInteger) getInteger;
+  decltype(&ippGetString) getString;
+  decltype(&ippDelete) deleteIpp;
+  decltype(&cupsLastErrorString) lastError;
+  find(newRequest, "ippNewRequest");
+  find(addString, "ippAddString");
+  find(addStrings, "ippAddStrings");
+  find(doRequest, "cupsDoRequest");
+  find(user, "cupsUser");
+  find(first, "ippFirstAttribute");
+  find(next, "ippNextAttribute");
+  find(getName, "ippGetName");
+  find(getInteger, "ippGetInteger");
+  find(getString, "ippGetString");
+  find(deleteIpp, "ippDelete");
+  find(lastError, "cupsLastErrorString");
+  if (!newRequest || !addString || !addStrings || !doRequest || !user || !first || !next || !getName ||
+      !getInteger || !getString || !deleteIpp || !lastError) {
+    problem = "libcups.so.2 lacks a function";
+    return {};
+  }
+  ipp_t* request = newRequest(IPP_OP_GET_JOBS);
+  const std::string uri = "ipp://" + address_ + "/";
+  addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  // The owner sees a job's name; anyone else gets it hidden.
+  addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, user());
+  addString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+  const char* const wanted[] = {"job-id", "job-name"};
+  addStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+  ipp_t* response = doRequest(CUPS_HTTP_DEFAULT, request, "/");
+  if (!response) {
+    problem = std::string("Get-Jobs failed: ") + lastError();
+    return {};
+  }
+  // One group of attributes per job, in whatever order the scheduler gives them.
+  std::map<int, std::string> byId;
+  int id = 0;
+  std::string jobName;
+  auto endOfJob = [&] {
+    if (id > 0) byId[id] = jobName;
+    id = 0;
+    jobName.clear();
+  };
+  for (ipp_attribute_t* a = first(response); a; a = next(response)) {
+    const char* name = getName(a);
+    if (!name) {
+      endOfJob();  // the line between two jobs
+      continue;
+    }
+    const std::string_view n(name);
+    if (n == "job-id") id = getInteger(a, 0);
+    if (n == "job-name") jobName = getString(a, 0, nullptr);
+  }
+  endOfJob();
+  deleteIpp(response);
+  std::vector<std::string> names;
+  for (const auto& job : byId) names.push_back(job.second);
+  return names;
 }
 
 CupsServer& TheCupsServer() {

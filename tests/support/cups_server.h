@@ -38,6 +38,9 @@ class CupsServer {
   bool WaitIdle(int timeoutMs) const;
   // The scheduler's error log, for messages.
   std::string Log() const;
+  // The job-name of every job the scheduler keeps (finished ones too), oldest first; `problem`
+  // says why when it could not be asked.
+  std::vector<std::string> JobNames(std::string& problem) const;
 
  private:
   bool Start();

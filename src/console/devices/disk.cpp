@@ -139,7 +139,9 @@ std::unique_ptr<InputFile> Disk::OpenHelpFile(std::string_view name) {
   }
 }
 
-std::unique_ptr<OutputFile> Disk::OpenForOutput(std::string_view name) { return OpenOutput(name, true, 0666); }
+// A class file holds minors' measurements: a new one is the user's alone; a replaced one keeps
+// the mode its owner gave it.
+std::unique_ptr<OutputFile> Disk::OpenForOutput(std::string_view name) { return OpenOutput(name, true, 0600); }
 
 std::unique_ptr<OutputFile> Disk::OpenForNewOutput(std::string_view name, unsigned permissions) {
   return OpenOutput(name, false, static_cast<mode_t>(permissions & 0777));

@@ -1,0 +1,41 @@
+#pragma once
+// A session as it comes back from the database file, where anything may have been changed behind
+// the program's back: every field is checked before it is used, and every composition is
+// computed again from the measurements held.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history/database.h"
+#include "report/roster_read.h"
+
+namespace history {
+
+// A session that cannot be used: "session CLASS SEX DATE is damaged: WHAT".
+class SessionDamaged : public HistoryError {
+ public:
+  using HistoryError::HistoryError;
+};
+
+// YYYY-MM-DD naming a day of the calendar.
+bool IsCalendarDate(std::string_view text);
+
+// One session's row read back: its class, sex number and date as held, its students' blob.
+struct SessionRow {
+  std::string_view className;
+  int64_t sex = 0;
+  std::string_view date;
+  std::string_view roster;
+};
+
+// The session's students in roster order, each composition computed again (empty when it
+// overflows), and each one's match key in `keys`. Raises SessionDamaged for a date that is no
+// day, students that cannot be read, a name no roster file can give, a measurement that is not
+// a finite number, or two students of one match key.
+void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& records, std::vector<std::string>& keys);
+
+// "CLASS SEX DATE" as a message shows it.
+std::string SessionName(const SessionRow& row);
+
+}  // namespace history
