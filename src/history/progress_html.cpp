@@ -78,7 +78,9 @@ void ForEachStudent(Database& db, const ProgressQuery& query,
                     const std::function<void(const std::vector<ProgressRow>&)>& student) {
   std::vector<ProgressRow> rows;
   ForEachProgressRow(db, query, [&](const ProgressRow& row) {
-    if (!rows.empty() && rows.back().student != row.student) {
+    // A student's number holds only within the class and sex.
+    if (!rows.empty() && (rows.back().student != row.student || rows.back().sex != row.sex ||
+                          rows.back().className != row.className)) {
       student(rows);
       rows.clear();
     }
