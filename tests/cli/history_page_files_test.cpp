@@ -301,5 +301,32 @@ TEST_F(PageFilesTest, PagesOfOlderNamesAreLeftAndNamed) {
   EXPECT_EQ(Listed(out / "index.html"), std::vector<std::string>{PageOf(out, "PE5-male", "WEST_TOM")});
 }
 
+// A family sent last term's page must never find another child in it: a student whose name is
+// written the same way in a file name, arriving later, gets a page of another number.
+TEST_F(PageFilesTest, APageKeepsItsStudentWhenANameOfTheSameFileNameArrivesLater) {
+  Add("PE7.MAL", "2026-03-01", "\"O'NEIL - ANN\",30,14,68\r\n");
+  const fs::path out = dir_.path() / "pages";
+  ASSERT_EQ(Students(out, {"--class", "PE7"}).status, 0);
+  const std::string sent = PageOf(out, "PE7-male", "O_NEIL_-_ANN");
+  ASSERT_FALSE(sent.empty());
+  const auto about = [&](const std::string& file) {
+    const std::string html = FileText(out / file);
+    const size_t start = html.find("<h1>"), end = html.find("</h1>");
+    return start == std::string::npos || end == std::string::npos ? std::string() : html.substr(start + 4, end - start - 4);
+  };
+  const std::string first = about(sent);
+  ASSERT_NE(first.find("NEIL"), std::string::npos);
+
+  Add("PE7.MAL", "2026-06-01", "\"O'NEIL - ANN\",31,14,68\r\n\"O NEIL - ANN\",29,14,68\r\n");
+  ASSERT_EQ(Students(out, {"--class", "PE7"}).status, 0);
+  EXPECT_EQ(about(sent), first);
+  EXPECT_NE(FileText(out / sent).find("2026-03-01"), std::string::npos);
+  const std::vector<std::string> both = cli_testing::PagesOf(out, "PE7-male", "O_NEIL_-_ANN");
+  ASSERT_EQ(both.size(), 2u);
+  const std::string other = both[0] == sent ? both[1] : both[0];
+  EXPECT_NE(about(other), first);
+  EXPECT_EQ(FileText(out / other).find("2026-03-01"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace cli
