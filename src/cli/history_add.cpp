@@ -137,8 +137,10 @@ int ReadOne(const Options& o, const std::string& today, const std::string& file,
 }
 
 // The files' blobs between reading and recording: in an unlinked temporary file, which the page
-// cache holds rather than the process, so that a large call takes no more memory than one file;
-// in memory when no such file can be made or written.
+// cache holds rather than the process, so that a large call takes no more memory than one file
+// and a window of the temporary file each way; in memory when no such file can be made or
+// written. The file is written and read a window at a time, so that a call of many small files
+// makes few system calls. Every Put comes before the first Get.
 class HeldBlobs {
  public:
   HeldBlobs() : fd_(OpenUnlinkedFile(SpoolDirectory())) {}
@@ -151,38 +153,70 @@ class HeldBlobs {
   // Its number, for Get.
   size_t Put(std::string&& blob) {
     Held& held = held_.emplace_back();
-    held.at = end_;
     held.size = blob.size();
-    if (fd_ >= 0 && WriteAt(blob, end_)) end_ += static_cast<off_t>(blob.size());
-    else held.bytes = std::move(blob);
+    if (fd_ >= 0 && !failed_) {
+      held.inFile = true;
+      held.at = end_ + pending_.size();
+      pending_ += blob;
+      if (pending_.size() >= kWindow) Drain();
+    } else {
+      held.bytes = std::move(blob);
+    }
     return held_.size() - 1;
   }
   // False when the temporary file cannot give it back.
-  bool Get(size_t number, std::string& blob) const {
+  bool Get(size_t number, std::string& blob) {
+    Drain();
     const Held& held = held_[number];
-    if (!held.bytes.empty() || held.size == 0) {
+    if (!held.inFile) {
       blob = held.bytes;
       return true;
     }
-    blob.resize(held.size);
-    for (size_t done = 0; done < held.size;) {
-      const ssize_t n = ::pread(fd_, blob.data() + done, held.size - done, held.at + static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<size_t>(n);
+    if (held.at < windowAt_ || held.at + held.size > windowAt_ + window_.size()) {
+      window_.resize(std::max(kWindow, held.size));
+      size_t got = 0;
+      while (got < window_.size()) {
+        const ssize_t n = ::pread(fd_, window_.data() + got, window_.size() - got, static_cast<off_t>(held.at + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+      }
+      window_.resize(got);
+      windowAt_ = held.at;
+      if (got < held.size) return false;
     }
+    blob.assign(window_, held.at - windowAt_, held.size);
     return true;
   }
 
  private:
+  static constexpr size_t kWindow = 256 * 1024;
   struct Held {
-    off_t at = 0;
+    bool inFile = false;
+    size_t at = 0;  // in the file
     size_t size = 0;
     std::string bytes;  // when it is not in the file
   };
-  bool WriteAt(const std::string& blob, off_t at) const {
-    for (size_t done = 0; done < blob.size();) {
-      const ssize_t n = ::pwrite(fd_, blob.data() + done, blob.size() - done, at + static_cast<off_t>(done));
+  // The blobs put since the last window was written go to the file; when it cannot take them
+  // they stay in memory, and so do the ones to come.
+  void Drain() {
+    if (pending_.empty()) return;
+    if (WriteAt(pending_, end_)) {
+      end_ += pending_.size();
+      pending_.clear();
+      return;
+    }
+    failed_ = true;
+    for (Held& held : held_) {
+      if (!held.inFile || held.at < end_) continue;
+      held.bytes = pending_.substr(held.at - end_, held.size);
+      held.inFile = false;
+    }
+    pending_ = std::string();
+  }
+  bool WriteAt(const std::string& bytes, size_t at) const {
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;
       done += static_cast<size_t>(n);
@@ -190,7 +224,11 @@ class HeldBlobs {
     return true;
   }
   int fd_;
-  off_t end_ = 0;
+  bool failed_ = false;
+  size_t end_ = 0;        // what the file holds
+  std::string pending_;   // put, not yet in the file
+  std::string window_;    // read back from the file, from windowAt_
+  size_t windowAt_ = 0;
   std::vector<Held> held_;
 };
 
@@ -224,7 +262,7 @@ int ReadAll(const Options& o, std::vector<Roster>& rosters, HeldBlobs& blobs, Pr
 }
 
 // Adds within one transaction; the lines to print once it is committed, or the status 1.
-int AddAll(history::Database& db, const std::vector<Roster>& rosters, const HeldBlobs& blobs, bool replace,
+int AddAll(history::Database& db, const std::vector<Roster>& rosters, HeldBlobs& blobs, bool replace,
            bool datesFromFiles, std::vector<std::string>& done, Progress& progress, std::ostream& err) {
   history::Transaction transaction(db);
   history::Store store(db);

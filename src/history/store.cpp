@@ -95,7 +95,8 @@ const char* SexWord(model::Sex sex) { return sex == model::Sex::male ? "male" : 
 Store::Store(Database& db)
     : db_(db),
       findSession_(db, "SELECT id, roster FROM sessions WHERE class = ?1 AND sex = ?2 AND date = ?3"),
-      latestSession_(db, "SELECT date, roster FROM sessions WHERE class = ?1 AND sex = ?2 ORDER BY date DESC LIMIT 1"),
+      latestSession_(db,
+                     "SELECT date, roster, id FROM sessions WHERE class = ?1 AND sex = ?2 ORDER BY date DESC LIMIT 1"),
       insertSession_(db, "INSERT INTO sessions(class, sex, date, roster) VALUES (?1, ?2, ?3, ?4)"),
       deleteSession_(db, "DELETE FROM sessions WHERE id = ?1"),
       numbered_(db, "SELECT 1 FROM student_numbers WHERE class = ?1 AND sex = ?2 AND key = ?3"),
@@ -142,11 +143,19 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
   latestSession_.Bind(1, session.className).Bind(2, sex);
   if (latestSession_.Step()) {
     latestDate = latestSession_.Text(0);
-    try {
-      ReadSession({session.className, sex, latestDate, latestSession_.View(1)}, heldRecords, keys);
+    if (written_.count(latestSession_.Int(2)) != 0) {
+      // Written by this store in this transaction, from a roster already read and checked: its
+      // keys are made only when Number needs them.
+      DecodeRoster(latestSession_.View(1), heldRecords);
+      keys.clear();
       latest = std::move(heldRecords);
-    } catch (const SessionDamaged&) {
-      // Damaged: neither the same nor a source of numbers.
+    } else {
+      try {
+        ReadSession({session.className, sex, latestDate, latestSession_.View(1)}, heldRecords, keys);
+        latest = std::move(heldRecords);
+      } catch (const SessionDamaged&) {
+        // Damaged: neither the same nor a source of numbers.
+      }
     }
   }
   latestSession_.Reset();
@@ -156,6 +165,7 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
   // last a student's report takes.
   if (held) deleteSession_.Bind(1, *held).Run();
   insertSession_.Bind(1, session.className).Bind(2, sex).Bind(3, session.date).BindBytes(4, roster).Run();
+  written_.insert(sqlite3_last_insert_rowid(db_.handle()));
   Number(session, records, latest ? &*latest : nullptr, keys);
   if (held) DropUnheldNumbers(db_, session.className, session.sex);
   return {held ? Added::replaced : Added::added, {}, {}};
@@ -164,7 +174,7 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
 // Every student a session holds has a number, so those of `latest` (a session held, or null)
 // need no look-up: a large add numbers a million entries, nearly all of them known.
 void Store::Number(const Session& session, const std::vector<report::RosterRecord>& records,
-                   const std::vector<report::RosterRecord>* latest, const std::vector<std::string>& latestKeys) {
+                   const std::vector<report::RosterRecord>* latest, std::vector<std::string>& latestKeys) {
   const int64_t sex = SexNumber(session.sex);
   std::unordered_set<std::string> inLatest;  // made only when the rosters' orders part
   std::optional<int64_t> next;
@@ -183,7 +193,13 @@ void Store::Number(const Session& session, const std::vector<report::RosterRecor
     const std::string& name = records[i].entry.name;
     if (latest && i < latest->size() && SameStudentName((*latest)[i].entry.name, name)) continue;
     std::string key = MatchKey(name);
-    if (latest && inLatest.empty()) inLatest.insert(latestKeys.begin(), latestKeys.end());
+    if (latest && inLatest.empty()) {
+      if (latestKeys.size() != latest->size()) {
+        latestKeys.clear();
+        for (const report::RosterRecord& r : *latest) latestKeys.push_back(MatchKey(r.entry.name));
+      }
+      inLatest.insert(latestKeys.begin(), latestKeys.end());
+    }
     if (inLatest.count(key) != 0) continue;
     nextFree();
     if (any) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -43,9 +44,9 @@ class Store {
   AddResult Add(const Session& session, const std::string& roster, bool replace, bool dateFromFile = false);
 
  private:
-  // `latestKeys`: the match keys of `latest`'s students.
+  // `latestKeys`: the match keys of `latest`'s students, or empty when not made yet.
   void Number(const Session& session, const std::vector<report::RosterRecord>& records,
-              const std::vector<report::RosterRecord>* latest, const std::vector<std::string>& latestKeys);
+              const std::vector<report::RosterRecord>* latest, std::vector<std::string>& latestKeys);
   Database& db_;
   Statement findSession_;
   Statement latestSession_;
@@ -55,6 +56,7 @@ class Store {
   Statement nextNumber_;
   Statement insertNumber_;
   Statement setNextNumber_;
+  std::unordered_set<int64_t> written_;  // the sessions this store added, by id
 };
 
 // Drops the numbers of the class and sex's students that no session holds any more (a student

@@ -307,6 +307,45 @@ TEST_F(HistoryReadTest, WithoutATemporaryDirectoryTheSameIsWritten) {
   EXPECT_EQ(again.out, History({"export"}).out);
 }
 
+// Many rosters go through add's temporary file a window at a time: blobs that cross from one
+// window to the next, and one nearly a window long (the largest roster file, of long names),
+// come back whole, as the same files added one call each give.
+TEST_F(HistoryReadTest, RostersPastAWindowOfTheTemporaryFileComeBackWhole) {
+  const auto roster = [&](const std::string& name, int shift, size_t nameBytes) {
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) {
+      const int k = i + shift;
+      std::string student = "STUDENT " + std::to_string(i) + " ";
+      student.resize(nameBytes, 'X');
+      bytes += "\"" + student + "\"," + std::to_string(28 + k % 40) + "," + std::to_string(13 + k % 12) + "," +
+               std::to_string(60 + k % 24) + "\r\n";
+    }
+    const std::string path = (dir_.path() / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  };
+  // About 5 kB of blob each, and one of about 240 kB.
+  std::vector<std::string> files;
+  for (int c = 0; c < 150; ++c) files.push_back(roster("C" + std::to_string(c) + ".MAL", c, 12));
+  files.insert(files.begin() + 70, roster("LONG.MAL", 7, 2400));
+  std::vector<std::string> all{"add"};
+  all.insert(all.end(), files.begin(), files.end());
+  all.insert(all.end(), {"--date", "2026-05-01"});
+  const Outcome together = History(all);
+  ASSERT_EQ(together.status, 0) << together.err;
+  const std::string apart = (dir_.path() / "apart.db").string();
+  for (const std::string& file : files) {
+    const Outcome one = History({"add", file, "--date", "2026-05-01"}, apart);
+    ASSERT_EQ(one.status, 0) << one.err;
+  }
+  const Outcome exported = History({"export"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(exported.out, History({"export"}, apart).out);
+  EXPECT_EQ(cli_testing::Lines(exported.out), 1 + 3 * 100 * 151);
+  EXPECT_NE(exported.out.find(",\"STUDENT 99 XXX"), std::string::npos);
+  EXPECT_NE(exported.out.find(",\"C149\",male,2026-05-01,height,"), std::string::npos);
+}
+
 // add compares a file with the session held under its date through the same checks as every
 // reader: a held session that is damaged, though its students can still be decoded, is named
 // with its problem and nothing of the call is added (not a list of made-up differences); with
