@@ -50,6 +50,9 @@ void Usage(std::ostream& out) {
          "                       printing reports the printer as not ready\n"
          "  --drive LETTER=DIR   use DIR as drive LETTER (C: is the current directory unless given)\n"
          "  --home-class-folder  use ~/Talvena as drive C: (made if missing; --drive C=DIR wins)\n"
+         "  --keep-terminal-colours\n"
+         "                       leave the terminal's 16 colours as they are (the program sets the\n"
+         "                       PC's own while it runs, where the terminal takes them)\n"
          "  --help               this text\n"
          "  --version            the version\n";
 }
@@ -77,6 +80,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool homeClassFolder = false;
+  bool keepTerminalColours = false;
   std::optional<std::string> printer;
   std::vector<std::string> drives;
   std::array<bool, std::size(kSubcommands)> chosen{};
@@ -88,6 +92,7 @@ void DeclareOptions(cli::CommandLine& line, Options& o) {
   line.Value("--printer", o.printer, "cups, cups:QUEUE or a path");
   line.Values("--drive", o.drives, "LETTER=DIR");
   line.Flag("--home-class-folder", o.homeClassFolder);
+  line.Flag("--keep-terminal-colours", o.keepTerminalColours);
   for (size_t i = 0; i < std::size(kSubcommands); ++i) line.Subcommand(kSubcommands[i].word, o.chosen[i]);
 }
 
@@ -174,12 +179,12 @@ namespace {
 
 // The program on the terminal until Quit: its message when it could not go on, else empty.
 std::string RunOnTerminal(const char* argv0, const std::map<char, std::filesystem::path>& drives,
-                          console::PrinterPort& port) {
+                          console::PrinterPort& port, const console::TerminalOptions& terminal) {
   std::string fatal;
   try {
     console::Disk disk(drives);
     disk.SetHelpDirectories(HelpDirectories(argv0));
-    console::TerminalHost host;
+    console::TerminalHost host(terminal);
     console::Console con(host, disk, port);
     shell::App app(con);
     // Ending on Ctrl+C, a closed terminal or a shutdown keeps unsaved rosters in recovery files.
@@ -238,7 +243,9 @@ int main(int argc, char** argv) {
   const std::unique_ptr<console::PrinterPort> port = PrinterPort(printerChoice);
   port->SetLog(&printerLog);
 
-  if (const std::string fatal = RunOnTerminal(argv[0], drives, *port); !fatal.empty()) {
+  console::TerminalOptions terminal;
+  terminal.keepPalette = options.keepTerminalColours;
+  if (const std::string fatal = RunOnTerminal(argv[0], drives, *port, terminal); !fatal.empty()) {
     std::cerr << "talvena: " << fatal << "\n";
     return 1;
   }
