@@ -38,6 +38,7 @@ namespace {
 void Usage(std::ostream& out) {
   out << "usage: talvena [--printer cups|cups:QUEUE|PATH] [--drive LETTER=DIR]...\n"
          "       talvena report FILE... [--format csv|text|printout|html]   (see talvena report --help)\n"
+         "       talvena report FILE... --print [--printer cups|cups:QUEUE|PATH]\n"
          "       talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]\n"
          "       talvena history add|list|report|students|export ...   (see talvena history --help)\n"
          "\n"
@@ -96,19 +97,6 @@ void DeclareOptions(cli::CommandLine& line, Options& o) {
   for (size_t i = 0; i < std::size(kSubcommands); ++i) line.Subcommand(kSubcommands[i].word, o.chosen[i]);
 }
 
-// A printer path that can never work is refused at once. A missing device under /dev is
-// allowed: a printer that is switched off or unplugged is "not ready" when printing.
-std::string PrinterProblem(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path p(path);
-  if (fs::is_directory(p, ec)) return "is a directory, not a printer or a file";
-  if (fs::exists(fs::symlink_status(p, ec)) || path.starts_with("/dev/")) return {};
-  const fs::path parent = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  if (!fs::is_directory(parent, ec)) return "its directory " + parent.string() + " does not exist";
-  return {};
-}
-
 // The help texts that come with the program: beside the binary in a build tree, in the data
 // directory (TALVENA_HELP_RELDIR from the binary's directory) once installed.
 std::vector<std::filesystem::path> HelpDirectories(const char* argv0) {
@@ -126,7 +114,8 @@ int TakePrinter(const cli::CommandLine& line, const Options& o, std::optional<co
   choice = console::ParsePrinterOption(*o.printer, refused);
   if (!choice) return line.Refuse(std::cerr, refused);
   if (choice->kind != console::PrinterChoice::Kind::path) return 0;
-  if (const std::string problem = PrinterProblem(choice->name); !problem.empty())
+  // A printer path that can never work is refused at once.
+  if (const std::string problem = console::PrinterPathProblem(choice->name); !problem.empty())
     return line.Refuse(std::cerr, "--printer " + choice->name + ": " + problem);
   return 0;
 }
@@ -156,14 +145,6 @@ std::filesystem::path HomeClassFolder(std::string& problem) {
   if (::mkdir(folder.c_str(), 0755) == 0) return folder;
   problem = "--home-class-folder: cannot make " + folder.string() + ": " + std::error_code(errno, std::generic_category()).message();
   return {};
-}
-
-std::unique_ptr<console::PrinterPort> PrinterPort(const std::optional<console::PrinterChoice>& choice) {
-  // The default destination is asked for when a printout starts, not here: start-up asks CUPS
-  // nothing (and loads no libcups). Without one, printing is "not ready".
-  if (!choice) return std::make_unique<console::CupsPrinterPort>();
-  if (choice->kind == console::PrinterChoice::Kind::path) return std::make_unique<console::PathPrinterPort>(choice->name);
-  return std::make_unique<console::CupsPrinterPort>(choice->name);
 }
 
 // Where printer failures are logged while stderr is the program's own terminal.
@@ -240,7 +221,9 @@ int main(int argc, char** argv) {
   }
   // Declared before the port, whose last printout may still fail as it goes.
   console::HostPrinterLog printerLog(STDERR_FILENO, PrinterLogDirectory());
-  const std::unique_ptr<console::PrinterPort> port = PrinterPort(printerChoice);
+  // The default destination is asked for when a printout starts, not here: start-up asks CUPS
+  // nothing (and loads no libcups). Without one, printing is "not ready".
+  const std::unique_ptr<console::PrinterPort> port = console::OpenPrinterPort(printerChoice);
   port->SetLog(&printerLog);
 
   console::TerminalOptions terminal;
