@@ -61,7 +61,9 @@ std::vector<std::smatch> SizeRequests(const std::string& bytes) {
 // The demo on a pseudo-terminal of its own (its controlling terminal, so resizes reach it).
 class PtyDemo {
  public:
-  PtyDemo(const Answers& answers, int rows, int cols, const std::vector<std::string>& args) : answers_(answers) {
+  PtyDemo(const Answers& answers, int rows, int cols, const std::vector<std::string>& args,
+          const std::string& term = "xterm-256color")
+      : answers_(answers) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
     Resize(rows, cols);
@@ -75,7 +77,7 @@ class PtyDemo {
       ::dup2(fd, STDOUT_FILENO);
       const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ::dup2(e, STDERR_FILENO);
-      ::setenv("TERM", "xterm-256color", 1);
+      ::setenv("TERM", term.c_str(), 1);
       ::setenv("LC_ALL", "C.UTF-8", 1);
       std::vector<char*> argv{const_cast<char*>(TALVENA_TERMINAL_DEMO)};
       for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -327,6 +329,25 @@ TEST(LeftAsFound, ATerminalThatRefusesToGrowShowsTheNoticeAfterTheWait) {
   ASSERT_NE(demo.End(), -1);
   // The user made it larger: it keeps that size.
   EXPECT_EQ(SizeRequests(Ending(demo.got())).size(), 0u);
+}
+
+// The Linux console is not asked for a mode it has not got (it would print the request's last
+// letter); its palette (the 8 colours its entry has) goes in its own strings and comes back with its own
+// reset.
+TEST(LeftAsFound, TheLinuxConsoleIsAskedNothingAndGetsItsOwnPaletteStrings) {
+  PtyDemo demo({std::nullopt, true, true}, 25, 80, {}, "linux");
+  ASSERT_TRUE(demo.started());
+  ASSERT_TRUE(demo.WaitFor("TERMINAL  DEMO")) << demo.Said();
+  demo.Type("q");
+  ASSERT_NE(demo.End(), -1);
+  const std::string& got = demo.got();
+  EXPECT_EQ(Count(got, "\x1b[?1036"), 0u) << Printable(got.substr(0, 80));
+  EXPECT_EQ(Count(got, "\x1b[c"), 0u);
+  EXPECT_EQ(Count(got, "\x1b]P"), 8u);  // an 8-colour entry: bold gives the bright ones
+  EXPECT_NE(got.find("\x1b]P4"), std::string::npos);  // ANSI blue, the PC's
+  EXPECT_GT(got.rfind("\x1b]R"), got.rfind("TERMINAL  DEMO"));
+  EXPECT_EQ(Count(got, "\x1b]4;"), 0u);
+  EXPECT_EQ(Count(got, "\x1b]12;"), 0u);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef NCURSES_WIDECHAR
@@ -413,7 +414,10 @@ TerminalHost::TerminalHost(TerminalOptions options) : options_(options) {
 // Asks for the state of Meta-sends-Escape and, in a window smaller than the screen, for a
 // larger window; waits a moment for both. Keys typed meanwhile are kept for later.
 void TerminalHost::AskTerminal() {
-  std::string ask = MetaStateQuery();
+  // The Linux console has no such mode and reads the request's "$" as its end, printing the "p".
+  const char* term = std::getenv("TERM");
+  const bool asks = !(term && std::string_view(term).starts_with("linux"));
+  std::string ask = asks ? MetaStateQuery() : std::string();
   std::optional<WindowSize> grown;
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
@@ -437,7 +441,7 @@ void TerminalHost::AskTerminal() {
     const int64_t now = NowMs();
     while (answers.Next(now)) {
     }
-    const bool answered = answers.ModeReported(kMetaSendsEscapeMode) || answers.AttributesReported();
+    const bool answered = !asks || answers.ModeReported(kMetaSendsEscapeMode) || answers.AttributesReported();
     bool grew = !grown;
     if (grown && g_resized && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0)
       grew = ws.ws_row >= grown->rows && ws.ws_col >= grown->cols;
