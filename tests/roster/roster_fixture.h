@@ -23,7 +23,6 @@
 namespace roster_test {
 
 using model::Sex;
-
 using testing_support::Name;
 
 // Rows without their trailing blanks.
