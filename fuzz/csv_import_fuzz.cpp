@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "bodyfat/composition.h"
-#include "cli/import_sheet.h"
-#include "cli/sheet_text.h"
+#include "import/import_sheet.h"
+#include "import/sheet_text.h"
 
 namespace {
 

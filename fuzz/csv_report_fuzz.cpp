@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/csv.h"
+#include "import/csv.h"
 #include "report/csv_report.h"
 #include "fuzz/clean_text.h"
 #include "fuzz/roster_pages.h"

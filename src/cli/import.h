@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/import_sheet.h"
+#include "import/import_sheet.h"
 #include "model/roster.h"
 
 namespace cli {

@@ -11,8 +11,8 @@
 
 #include "cli/cli_run.h"
 #include "cli/import.h"
-#include "cli/import_sheet.h"
-#include "cli/sheet_text.h"
+#include "import/import_sheet.h"
+#include "import/sheet_text.h"
 #include "model/roster.h"
 #include "support/files.h"
 

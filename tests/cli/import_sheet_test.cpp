@@ -9,7 +9,7 @@
 
 #include "cli/cli_run.h"
 #include "cli/import.h"
-#include "cli/totals_rows.h"
+#include "import/totals_rows.h"
 #include "support/files.h"
 
 namespace cli {

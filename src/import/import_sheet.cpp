@@ -1,4 +1,4 @@
-#include "cli/import_sheet.h"
+#include "import/import_sheet.h"
 
 #include <algorithm>
 #include <array>
@@ -10,9 +10,9 @@
 #include "bodyfat/composition.h"
 #include "bodyfat/female.h"
 #include "bodyfat/rounding.h"
-#include "cli/totals_rows.h"
 #include "console/format/cp437.h"
 #include "console/format/error.h"
+#include "import/totals_rows.h"
 #include "report/roster_read.h"
 #include "report/shown_text.h"
 

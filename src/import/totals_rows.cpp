@@ -1,4 +1,4 @@
-#include "cli/totals_rows.h"
+#include "import/totals_rows.h"
 
 #include <algorithm>
 #include <array>

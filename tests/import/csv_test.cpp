@@ -1,5 +1,5 @@
 // The CSV reader on what spreadsheets in different locales export.
-#include "cli/csv.h"
+#include "import/csv.h"
 
 #include <gtest/gtest.h>
 

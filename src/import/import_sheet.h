@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/csv.h"
-#include "cli/units.h"
+#include "import/csv.h"
+#include "import/units.h"
 #include "model/roster.h"
 
 namespace cli {

@@ -1,11 +1,11 @@
-#include "cli/sheet_text.h"
+#include "import/sheet_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "cli/import_sheet.h"
 #include "console/format/cp437.h"
+#include "import/import_sheet.h"
 #include "report/shown_text.h"
 
 namespace cli {

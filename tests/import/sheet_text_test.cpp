@@ -1,5 +1,5 @@
 // A sheet's bytes in the character sets spreadsheets save CSV in, read as UTF-8 fields.
-#include "cli/sheet_text.h"
+#include "import/sheet_text.h"
 
 #include <gtest/gtest.h>
 

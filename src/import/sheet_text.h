@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/csv.h"
+#include "import/csv.h"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-#include "cli/units.h"
+#include "import/units.h"
 
 #include <algorithm>
 #include <array>
