@@ -4,7 +4,7 @@
 
 #include "console/format/number_text.h"
 
-namespace cli {
+namespace import {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::optional<float> ParseMeasurement(std::string_view text) {
   return value;
 }
 
-}  // namespace cli
+}  // namespace import

@@ -8,7 +8,7 @@
 #include "import/import_sheet.h"
 #include "report/shown_text.h"
 
-namespace cli {
+namespace import {
 
 namespace {
 
@@ -142,4 +142,4 @@ std::optional<CsvTable> ParseSheet(std::string_view bytes, CsvError& error, std:
   return table;
 }
 
-}  // namespace cli
+}  // namespace import

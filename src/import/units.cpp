@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace cli {
+namespace import {
 
 namespace {
 
@@ -121,4 +121,4 @@ Plausible PlausibleRange(model::Sex sex, std::string_view field) {
   return {};
 }
 
-}  // namespace cli
+}  // namespace import

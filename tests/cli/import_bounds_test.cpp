@@ -19,6 +19,12 @@
 namespace cli {
 namespace {
 
+using import::CsvError;
+using import::CsvTable;
+using import::ImportProblem;
+using import::ParseSheet;
+using import::ReadSheet;
+using import::UnmarkedUnits;
 namespace fs = std::filesystem;
 using model::Sex;
 

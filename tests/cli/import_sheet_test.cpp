@@ -9,12 +9,22 @@
 
 #include "cli/cli_run.h"
 #include "cli/import.h"
+#include "import/import_sheet.h"
 #include "import/totals_rows.h"
 #include "support/files.h"
 
 namespace cli {
 namespace {
 
+using import::CsvError;
+using import::CsvTable;
+using import::ImportProblem;
+using import::ImportedStudent;
+using import::IsTotalsWord;
+using import::ParseCsv;
+using import::ReadSheet;
+using import::SheetRead;
+using import::StudentsFromTable;
 namespace fs = std::filesystem;
 using cli_testing::Outcome;
 using model::Sex;

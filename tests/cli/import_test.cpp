@@ -14,12 +14,19 @@
 #include "cli/cli_run.h"
 #include "cli/report.h"
 #include "console/format/cp437.h"
+#include "import/import_sheet.h"
 #include "support/console_fixture.h"
 #include "support/files.h"
 
 namespace cli {
 namespace {
 
+using import::CsvError;
+using import::CsvTable;
+using import::ImportProblem;
+using import::ImportedStudent;
+using import::ParseCsv;
+using import::StudentsFromTable;
 namespace fs = std::filesystem;
 using cli_testing::Lines;
 using cli_testing::Outcome;

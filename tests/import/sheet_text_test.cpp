@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace import {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -111,4 +111,4 @@ TEST(SheetText, TextThatIsNoneOfThemNamesItsFirstBadRow) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace import
