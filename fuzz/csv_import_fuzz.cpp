@@ -1,7 +1,7 @@
 // A class sheet of fuzzed bytes through the import's rules, both sexes and both unit choices, no
 // file written: whatever the sheet, the students that come out are ones typed entry could have
-// stored, each measurement one a student can have and the entry in range, and a sheet with
-// problems gives none.
+// stored, each measurement one a student can have and the entry in range, each one's roster
+// record loads back as the same student, and a sheet with problems gives none.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,8 +9,11 @@
 #include <string_view>
 
 #include "bodyfat/composition.h"
+#include "console/format/output.h"
+#include "console/format/record.h"
 #include "import/import_sheet.h"
 #include "import/sheet_text.h"
+#include "model/roster_file.h"
 
 namespace {
 
@@ -31,6 +34,15 @@ void Check(const import::SheetRead& sheet, model::Sex sex) {
       if (!import::PlausibleRange(sex, f.name).Holds(v)) std::abort();
     }
     if (!bodyfat::EntryInRange(sex, e)) std::abort();
+    console::StringOutput record;
+    model::WriteRosterRecord(record, sex, e);
+    console::StringSource in(record.bytes());
+    model::ByteRecordItems items(in);
+    model::StudentEntry back;
+    model::ReadRosterRecord(items, sex, back);
+    if (!console::AtEndOfFile(in) || back.name != e.name) std::abort();
+    for (const model::Field& f : model::ConstantsFor(sex).fields)
+      if (back.*f.member != e.*f.member) std::abort();
   }
 }
 
