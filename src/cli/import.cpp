@@ -295,8 +295,10 @@ int RunImportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   if (const int status = ParseArguments(argc, argv, o, err); status != 0) return status;
   if (o.help) return ShowText(kHelp, "help", out, err);
   if (o.version) return ShowText(VersionLine(), "version", out, err);
-  if (o.templateSex)
-    return ShowText(import::TemplateHeader(*o.templateSex, o.units.value_or(UnmarkedUnits::inches)), "template", out, err);
+  if (o.templateSex) {
+    const UnmarkedUnits units = o.units.value_or(UnmarkedUnits::inches);
+    return ShowText(import::TemplateHeader(*o.templateSex, units), "template", out, err);
+  }
 
   // The output's directory becomes drive C:, so the program's own save writes the file.
   const fs::path outPath(*o.out);

@@ -33,7 +33,8 @@ TEST(SheetText, ReadsEachCharacterSetAsUtf8) {
     std::string note;
   } cases[] = {
       {"UTF-8 unchanged", "Name,Neck\nM\xC3\xBCller,15\n", {{"Name", "Neck"}, {"M\xC3\xBCller", "15"}}, ""},
-      {"UTF-8 after its mark", "\xEF\xBB\xBFName,Neck\nM\xC3\xBCller,15\n", {{"Name", "Neck"}, {"M\xC3\xBCller", "15"}}, ""},
+      {"UTF-8 after its mark", "\xEF\xBB\xBFName,Neck\nM\xC3\xBCller,15\n",
+       {{"Name", "Neck"}, {"M\xC3\xBCller", "15"}}, ""},
       {"UTF-16 BE beyond ASCII: \u00FC and the euro", std::string("\xFE\xFF\0M\0\xFC\0,\x20\xAC", 10),
        {{"M\xC3\xBC", "\xE2\x82\xAC"}}, ""},
       {"Windows-1252: the last of its own row, 0x9F", "Name\n\x9F\n", {{"Name"}, {"\xC5\xB8"}},
