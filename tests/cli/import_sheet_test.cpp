@@ -9,30 +9,16 @@
 #include "cli/cli_run.h"
 #include "cli/import.h"
 #include "import/import_sheet.h"
+#include "import/sheet_rows.h"
 #include "support/files.h"
 
 namespace cli {
 namespace {
 
-using import::CsvError;
-using import::CsvTable;
-using import::ImportProblem;
-using import::ParseCsv;
-using import::StudentsFromTable;
 namespace fs = std::filesystem;
 using cli_testing::Outcome;
+using import_testing::Messages;
 using model::Sex;
-
-std::vector<std::string> Messages(const std::string& csv, Sex sex) {
-  CsvError error;
-  const auto table = ParseCsv(csv, error);
-  if (!table) ADD_FAILURE() << error.message;
-  std::vector<ImportProblem> problems;
-  StudentsFromTable(table.value_or(CsvTable{}), sex, problems);
-  std::vector<std::string> lines;
-  for (const ImportProblem& p : problems) lines.push_back("row " + std::to_string(p.row) + ": " + p.message);
-  return lines;
-}
 
 // A sheet and what the import says of it on standard error.
 struct SheetCase {

@@ -14,30 +14,22 @@
 #include "cli/cli_run.h"
 #include "cli/report.h"
 #include "import/import_sheet.h"
+#include "import/sheet_rows.h"
 #include "support/console_fixture.h"
 #include "support/files.h"
 
 namespace cli {
 namespace {
 
-using import::CsvError;
-using import::CsvTable;
 using import::ImportProblem;
 using import::ImportedStudent;
-using import::ParseCsv;
 using import::StudentsFromTable;
 namespace fs = std::filesystem;
 using cli_testing::Lines;
 using cli_testing::Outcome;
+using import_testing::Table;
 using model::Sex;
 using model::StudentEntry;
-
-CsvTable Table(const std::string& text) {
-  CsvError error;
-  auto table = ParseCsv(text, error);
-  if (!table) ADD_FAILURE() << "row " << error.row << ": " << error.message;
-  return table.value_or(CsvTable{});
-}
 
 class ImportCommandTest : public ::testing::Test {
  protected:

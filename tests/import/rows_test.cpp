@@ -9,19 +9,14 @@
 
 #include "bodyfat/composition.h"
 #include "import/csv.h"
+#include "import/sheet_rows.h"
 
 namespace import {
 namespace {
 
+using import_testing::Table;
 using model::Sex;
 using model::StudentEntry;
-
-CsvTable Table(const std::string& text) {
-  CsvError error;
-  auto table = ParseCsv(text, error);
-  if (!table) ADD_FAILURE() << "row " << error.row << ": " << error.message;
-  return table.value_or(CsvTable{});
-}
 
 std::vector<ImportedStudent> Students(const std::string& csv, Sex sex,
                                       std::vector<ImportProblem>& problems) {

@@ -8,23 +8,14 @@
 
 #include "import/csv.h"
 #include "import/import_sheet.h"
+#include "import/sheet_rows.h"
 #include "import/totals_rows.h"
 
 namespace import {
 namespace {
 
+using import_testing::Messages;
 using model::Sex;
-
-std::vector<std::string> Messages(const std::string& csv, Sex sex) {
-  CsvError error;
-  const auto table = ParseCsv(csv, error);
-  if (!table) ADD_FAILURE() << error.message;
-  std::vector<ImportProblem> problems;
-  StudentsFromTable(table.value_or(CsvTable{}), sex, problems);
-  std::vector<std::string> lines;
-  for (const ImportProblem& p : problems) lines.push_back("row " + std::to_string(p.row) + ": " + p.message);
-  return lines;
-}
 
 TEST(ImportUnits, AUnitTheImportCannotUseIsRefusedNamingItsColumn) {
   const std::string lengths = "; give in, inch, inches, \", m, cm or mm";
