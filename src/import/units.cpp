@@ -1,9 +1,9 @@
-#include "cli/units.h"
+#include "import/units.h"
 
 #include <algorithm>
 #include <array>
 
-namespace cli {
+namespace import {
 
 namespace {
 
@@ -121,4 +121,4 @@ Plausible PlausibleRange(model::Sex sex, std::string_view field) {
   return {};
 }
 
-}  // namespace cli
+}  // namespace import

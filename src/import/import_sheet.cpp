@@ -1,4 +1,4 @@
-#include "cli/import_sheet.h"
+#include "import/import_sheet.h"
 
 #include <algorithm>
 #include <array>
@@ -10,13 +10,16 @@
 #include "bodyfat/composition.h"
 #include "bodyfat/female.h"
 #include "bodyfat/rounding.h"
-#include "cli/totals_rows.h"
 #include "console/format/cp437.h"
 #include "console/format/error.h"
+#include "console/format/number_text.h"
+#include "console/format/value.h"
+#include "import/sheet_text.h"
+#include "import/totals_rows.h"
 #include "report/roster_read.h"
 #include "report/shown_text.h"
 
-namespace cli {
+namespace import {
 
 using model::Field;
 using model::kRosterCapacity;
@@ -435,14 +438,22 @@ std::optional<float> Measurement(const CsvRecord& record, const Columns& columns
   return problem(message);
 }
 
-// One student's row, or its problems.
-std::optional<ImportedStudent> ReadRow(const CsvRecord& record, Sex sex, const Columns& columns,
-                                       std::vector<ImportProblem>& problems, Signs& signs) {
+// A value a roster record writes and reads back unchanged: one with more digits than the record's
+// number text keeps would load as another value.
+bool RecordKeeps(float value) {
+  return console::TextToSingle(console::RecordNumberText(console::Value(value))) == value;
+}
+
+// One student's row named `name`, or its problems. A measurement the roster file cannot keep goes
+// to `unkept`, which says something only of a sheet without other problems.
+std::optional<ImportedStudent> ReadRow(const CsvRecord& record, const std::string& name, Sex sex,
+                                       const Columns& columns, std::vector<ImportProblem>& problems,
+                                       std::vector<ImportProblem>& unkept, Signs& signs) {
   const size_t before = problems.size();
   CheckWidth(record, columns, problems, signs);
   ImportedStudent student;
   student.row = record.row;
-  if (auto stored = RosterName(RowName(record, columns), record.row, problems)) student.entry.name = *stored;
+  if (auto stored = RosterName(name, record.row, problems)) student.entry.name = *stored;
   const size_t measurementProblems = problems.size();
   const std::span<const Field> fields = model::ConstantsFor(sex).fields;
   for (size_t f = 0; f < fields.size(); ++f) {
@@ -462,6 +473,9 @@ std::optional<ImportedStudent> ReadRow(const CsvRecord& record, Sex sex, const C
     problems.push_back({record.row, "the measurements are too large to compute a composition"});
   }
   if (problems.size() != before) return std::nullopt;
+  if (!std::all_of(fields.begin(), fields.end(),
+                   [&](const Field& field) { return RecordKeeps(student.entry.*field.member); }))
+    unkept.push_back({record.row, "a measurement has more digits than a roster file keeps"});
   return student;
 }
 
@@ -498,9 +512,13 @@ SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
   const std::optional<Columns> columns = FindColumns(header, table.separator, sex, unmarked, problems);
   if (!columns) return sheet;
 
-  const size_t end =
-      StudentRecordsEnd(table, [&](const CsvRecord& r) { return RowName(r, *columns); }, headerIndex);
+  // Each row's name is read once: the totals rows at the end are told by it, the students keep it.
+  std::vector<std::string> names(table.records.size());
+  for (size_t r = headerIndex + 1; r < table.records.size(); ++r)
+    if (!IsBlankRecord(table.records[r])) names[r] = RowName(table.records[r], *columns);
+  const size_t end = StudentRecordsEnd(table, names, headerIndex);
   std::vector<ImportedStudent> students;
+  std::vector<ImportProblem> unkept;
   int count = 0;
   Signs signs;
   for (size_t r = headerIndex + 1; r < end; ++r) {
@@ -509,14 +527,13 @@ SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
     if (++count == kRosterCapacity + 1) {
       problems.push_back({record.row, "a roster holds at most 100 students; this is student 101"});
     }
-    if (auto student = ReadRow(record, sex, *columns, problems, signs))
+    if (auto student = ReadRow(record, names[r], sex, *columns, problems, unkept, signs))
       students.push_back(std::move(*student));
   }
   for (size_t r = end; r < table.records.size(); ++r) {
     const CsvRecord& record = table.records[r];
     if (IsBlankRecord(record)) continue;
-    sheet.leftOut.push_back({record.row, "left out: '" + ShownCell(RowName(record, *columns)) +
-                                             "' is a totals row, not a student"});
+    sheet.leftOut.push_back({record.row, "left out: '" + ShownCell(names[r]) + "' is a totals row, not a student"});
   }
   if (signs.metric) problems.push_back({0, MetricHint(header, *columns)});
   if (signs.splitComma) problems.push_back({0, std::string(kSplitCommaHint)});
@@ -524,7 +541,22 @@ SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
     problems.push_back({0, sheet.leftOut.empty() ? "no student: the sheet holds only its header"
                                                  : "no student: the sheet holds only its header and totals rows"});
   }
+  if (problems.empty()) problems = std::move(unkept);
   if (problems.empty()) sheet.students = std::move(students);
+  return sheet;
+}
+
+SheetRead ReadSheetBytes(std::string_view bytes, Sex sex, UnmarkedUnits unmarked) {
+  CsvError error;
+  std::string note;
+  const std::optional<CsvTable> table = ParseSheet(bytes, error, note);
+  if (!table) {
+    SheetRead sheet;
+    sheet.problems.push_back({error.row, error.message});
+    return sheet;
+  }
+  SheetRead sheet = ReadSheet(*table, sex, unmarked);
+  if (!note.empty()) sheet.notes.insert(sheet.notes.begin(), {0, note});
   return sheet;
 }
 
@@ -546,4 +578,4 @@ std::vector<ImportedStudent> StudentsFromTable(const CsvTable& table, Sex sex,
   return std::move(sheet.students);
 }
 
-}  // namespace cli
+}  // namespace import
