@@ -40,7 +40,7 @@ void Usage(std::ostream& out) {
          "       talvena report FILE... [--format csv|text|printout|html]   (see talvena report --help)\n"
          "       talvena report FILE... --print [--printer cups|cups:QUEUE|PATH]\n"
          "       talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]\n"
-         "       talvena history add|list|report|students|export ...   (see talvena history --help)\n"
+         "       talvena history add|list|report|students|export|remove|rename ...   (see talvena history --help)\n"
          "\n"
          "Runs the body-composition program on this terminal (80x25 or larger).\n"
          "  --printer cups       print reports on the CUPS default printer, one job per report\n"

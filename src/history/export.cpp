@@ -53,13 +53,11 @@ void WriteExport(Database& db, const ExportOptions& options, std::ostream& out,
       return Pseudonym(key, className, SexNumber(sex), matchKey);
     };
   }
-  int64_t student = 0;
   std::string who;
   ForEachProgressRow(
       db, query,
       [&](const ProgressRow& row) {
-        if (row.student != student) {
-          student = row.student;
+        if (row.first) {
           who.clear();
           if (options.anonymise) who = Pseudonym(key, row.className, SexNumber(row.sex), MatchKey(row.name));
           else report::AppendCsvText(who, row.name, report::TextOrigin::roster);

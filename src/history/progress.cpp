@@ -83,8 +83,9 @@ class Group {
   }
 
   // Every student by name key (or the query's order), each one's rows in date order with their
-  // changes; then empty.
-  void Emit(const std::string& className, model::Sex sex, const ProgressQuery& query, int64_t& studentId,
+  // changes; then empty. `numbers` are the class and sex's students' numbers by match key.
+  void Emit(const std::string& className, model::Sex sex, const ProgressQuery& query,
+            const std::unordered_map<std::string, int64_t>& numbers,
             const std::function<void(const ProgressRow&)>& row) {
     std::vector<HeldStudent*> order;
     order.reserve(students_.size());
@@ -101,12 +102,14 @@ class Group {
     r.className = className;
     r.sex = sex;
     for (const HeldStudent* student : order) {
-      r.student = ++studentId;
+      const auto number = numbers.find(student->key);
+      r.student = number == numbers.end() ? 0 : number->second;
       r.name = TrimmedName(student->name);
       std::optional<int> previous;  // the last session's composition, when it was in range
       std::optional<int> first;     // the first session's, when it was in range
       for (size_t i = 0; i < student->rows.size(); ++i) {
         const HeldRow& held = student->rows[i];
+        r.first = i == 0;
         r.date = dates_[held.date];
         for (size_t c = 0; c < std::size(kColumns); ++c) r.entry.*kColumns[c] = held.values[c];
         r.composition = held.composition;
@@ -147,9 +150,12 @@ void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::fun
   std::string className;
   int64_t sex = 0;
   bool any = false;
-  int64_t studentId = 0;
   std::vector<report::RosterRecord> records;
   std::vector<std::string> keys;
+  const auto emit = [&] {
+    const model::Sex heldSex = SexOfNumber(sex);
+    group.Emit(className, heldSex, query, StudentNumbers(db, className, heldSex), row);
+  };
   while (s.Step()) {
     const SessionRow held{s.View(1), s.Int(2), s.View(3), s.View(4)};
     try {
@@ -160,14 +166,14 @@ void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::fun
       continue;
     }
     if (!any || held.className != className || held.sex != sex) {
-      if (any) group.Emit(className, SexOfNumber(sex), query, studentId, row);
+      if (any) emit();
       className = held.className;
       sex = held.sex;
       any = true;
     }
     group.Add(s.Int(0), std::string(held.date), records, keys, onlyKey);
   }
-  if (any) group.Emit(className, SexOfNumber(sex), query, studentId, row);
+  if (any) emit();
 }
 
 std::vector<model::Sex> SexesPresent(Database& db, const ProgressQuery& query) {

@@ -2,6 +2,7 @@
 // transaction to the same sessions, students, measurements and pseudonym key.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <tuple>
 #include <string>
@@ -14,6 +15,7 @@
 #include "history/roster_blob.h"
 #include "history/store.h"
 #include "history_fixture.h"
+#include "student_numbers.h"
 #include "support/students.h"
 
 namespace history {
@@ -145,6 +147,10 @@ TEST_F(UpgradeTest, ASchema1HistoryBecomesTheSameSessionsInSchema2) {
     EXPECT_NE(want.find("\"S\"," + Pseudonym(key, cls, sex, matchKey) + ",\"" + cls), std::string::npos) << matchKey;
   EXPECT_NE(want.find("PE5 male 2026-03-01 0\n"), std::string::npos);
   EXPECT_EQ(Reports(upgraded), want);
+  // On through schema 2, the students numbered by their first session: SMITH JOHN in March
+  // before JONES BOB in June.
+  EXPECT_EQ(history_testing::StudentNumbers(old),
+            (std::map<std::string, int64_t>{{"PE4 male SMITH JOHN", 1}, {"PE4 male JONES BOB", 2}, {"PE4 female DOE JANE", 1}}));
 }
 
 // Upgrading is all or nothing: one that fails half-way leaves the file as it was, schema 1.
