@@ -4,48 +4,12 @@ namespace roster {
 
 namespace {
 
-constexpr std::string_view kMalePrompts[] = {
-    "   Abdomen in inches    (within 1/4 inch).... ",
-    "   Neck in inches       (within 1/4 inch).... ",
-    "   Height in inches (within 1/4 inch)........ ",
-};
-
-constexpr std::string_view kFemalePrompts[] = {
-    "   Weight ................................. ", "   Hips ................................... ",
-    "   Height in inches ....................... ", "   Forearm ................................ ",
-    "   Neck ................................... ", "   Wrist .................................. ",
-};
-
-constexpr CorrectionRow kMaleEntryRows[] = {
-    {"   Abdomen in inches......................... ", true},
-    {"   Neck in inches............................ ", true},
-    {"   Height in inches.......................... ", true},
-};
-
-constexpr CorrectionRow kFemaleEntryRows[] = {
-    {"   Weight ................................ ", false}, {"   Hips .................................. ", false},
-    {"   Height in inches ...................... ", false}, {"   Forearm ............................... ", false},
-    {"   Neck .................................. ", false}, {"   Wrist ................................. ", false},
-};
-
-constexpr CorrectionRow kMaleRecordRows[] = {
-    {"   Abdomen in inches ...................... ", true},
-    {"   Neck in inches  ........................ ", true},
-    {"  Height in inches ........................ ", true},
-};
-
-// Keys typed ahead are thrown away only before the name and the weight.
-constexpr CorrectionRow kFemaleRecordRows[] = {
-    {"   Weight ................................ ", true},  {"   Hips .................................. ", false},
-    {"   Height in inches ...................... ", false}, {"   Forearm ............................... ", false},
-    {"   Neck .................................. ", false}, {"   Wrist ................................. ", false},
-};
+using model::Field;
 
 const Profile kMale{
     .sex = model::Sex::male,
     .model = model::ConstantsFor(model::Sex::male),
     .namePrompt = "MALE NAME (Last - First NO Commas)........ ",
-    .measurementPrompts = kMalePrompts,
     .coloursBeforeCount = false,
     .coloursBeforeMeasurements = true,
     .coloursOnEachRecentLine = true,
@@ -55,8 +19,8 @@ const Profile kMale{
     .loneBlankEntryStays = false,
     .correctionHeading = " TYPE THE CORRECTION, OR JUST PRESS ENTER ",
     .correctionHeadingInverse = true,
-    .entryCorrection = {"   NAME .................................... ", 47, false, true, 30, kMaleEntryRows},
-    .recordCorrection = {"   NAME ................................ ", 45, false, true, 30, kMaleRecordRows},
+    .entryCorrection = {"   NAME .................................... ", 47, false, true, 30, &Field::entryCorrection},
+    .recordCorrection = {"   NAME ................................ ", 45, false, true, 30, &Field::recordCorrection},
     .reviewUnsaves = ReviewUnsaves::eachQuestion,
     .outOfRangeNotice = "Number is out of possible range",
     .bannerOnSave = true,
@@ -73,7 +37,6 @@ const Profile kFemale{
     .sex = model::Sex::female,
     .model = model::ConstantsFor(model::Sex::female),
     .namePrompt = "FMALE NAME (Last - First NO Commas)..... ",
-    .measurementPrompts = kFemalePrompts,
     .coloursBeforeCount = true,
     .coloursBeforeMeasurements = false,
     .coloursOnEachRecentLine = false,
@@ -83,8 +46,8 @@ const Profile kFemale{
     .loneBlankEntryStays = true,
     .correctionHeading = "TYPE IN THE CORRECTION OR JUST PRESS ENTER",
     .correctionHeadingInverse = false,
-    .entryCorrection = {"   NAME .................................. ", 45, true, false, 25, kFemaleEntryRows},
-    .recordCorrection = {"   NAME .................................. ", 45, true, true, 25, kFemaleRecordRows},
+    .entryCorrection = {"   NAME .................................. ", 45, true, false, 25, &Field::entryCorrection},
+    .recordCorrection = {"   NAME .................................. ", 45, true, true, 25, &Field::recordCorrection},
     .reviewUnsaves = ReviewUnsaves::eachCorrection,
     .outOfRangeNotice = "Number is out of Possible Range",
     .bannerOnSave = false,

@@ -1,19 +1,14 @@
 #pragma once
 // What the roster screens of one sex say and how they go where the two sexes differ: the screens
 // read it instead of asking which sex they serve. The measurements themselves, the file extension,
-// the listing header and the printout's layout are the model's (model::ConstantsFor).
+// the listing header, the printout's layout and each measurement's prompt and correction labels are
+// the model's (model::ConstantsFor).
 #include <span>
 #include <string_view>
 
 #include "model/roster.h"
 
 namespace roster {
-
-// One measurement row of a correction screen, in the order of the sex's fields.
-struct CorrectionRow {
-  std::string_view label;
-  bool discard;  // keys typed ahead are thrown away before the wait
-};
 
 // A correction screen: the name on row 5, then one row per measurement from row 6.
 struct CorrectionLayout {
@@ -22,7 +17,7 @@ struct CorrectionLayout {
   bool nameLineEnd;  // the current name is printed with the line ended
   bool discardBeforeName;
   int clearing;  // blanks written over an old value before it is typed again
-  std::span<const CorrectionRow> rows;
+  model::CorrectionText model::Field::*rows;  // which of each field's texts this screen shows
 };
 
 // When the review of a listing counts the roster as changed since its file was written.
@@ -37,7 +32,6 @@ struct Profile {
 
   // Entry of new students.
   std::string_view namePrompt;
-  std::span<const std::string_view> measurementPrompts;  // in the order of the fields
   bool coloursBeforeCount;         // colours reset as the step starts, not at the number
   bool coloursBeforeMeasurements;  // and again once the name is in
   bool coloursOnEachRecentLine;
