@@ -1,5 +1,9 @@
 #include "roster/profile.h"
 
+#include <stdexcept>
+
+#include "roster/screening.h"
+
 namespace roster {
 
 namespace {
@@ -9,6 +13,8 @@ using model::Field;
 const Profile kMale{
     .sex = model::Sex::male,
     .model = model::ConstantsFor(model::Sex::male),
+    .menu = {1, 9, "        Press [ F5  ] to switch to Female", "        MALE   FILE ==> ", " M A L E   M E N U  ",
+             "File has not been saved, saveit Y/N/", "File has not been saved, save it Y/N?", false},
     .namePrompt = "MALE NAME (Last - First NO Commas)........ ",
     .coloursBeforeCount = false,
     .coloursBeforeMeasurements = true,
@@ -23,6 +29,7 @@ const Profile kMale{
     .recordCorrection = {"   NAME ................................ ", 45, false, true, 30, &Field::recordCorrection},
     .reviewUnsaves = ReviewUnsaves::eachQuestion,
     .outOfRangeNotice = "Number is out of possible range",
+    .outOfRangeDialog = MaleOutOfRangeDialog,
     .bannerOnSave = true,
     .saveQuestionUnderBanner = true,
     .declinedSaveUnsaves = true,
@@ -36,6 +43,8 @@ const Profile kMale{
 const Profile kFemale{
     .sex = model::Sex::female,
     .model = model::ConstantsFor(model::Sex::female),
+    .menu = {4, 12, "        Press [ F5  ] to switch to male.", "        FEMALE   FILE ==> ", " F E M A L E   M E N U  ",
+             "File has not been saved, SAVE it Y/N?", "File has not been saved, SAVE IT Y/N?", true},
     .namePrompt = "FMALE NAME (Last - First NO Commas)..... ",
     .coloursBeforeCount = true,
     .coloursBeforeMeasurements = false,
@@ -50,6 +59,7 @@ const Profile kFemale{
     .recordCorrection = {"   NAME .................................. ", 45, true, true, 25, &Field::recordCorrection},
     .reviewUnsaves = ReviewUnsaves::eachCorrection,
     .outOfRangeNotice = "Number is out of Possible Range",
+    .outOfRangeDialog = FemaleOutOfRangeDialog,
     .bannerOnSave = false,
     .saveQuestionUnderBanner = false,
     .declinedSaveUnsaves = false,
@@ -62,6 +72,10 @@ const Profile kFemale{
 
 }  // namespace
 
-const Profile& ProfileOf(model::Sex sex) { return sex == model::Sex::male ? kMale : kFemale; }
+const Profile& ProfileOf(model::Sex sex) {
+  for (const Profile* profile : {&kMale, &kFemale})
+    if (profile->sex == sex) return *profile;
+  throw std::logic_error("no roster profile for a sex");
+}
 
 }  // namespace roster

@@ -3,10 +3,17 @@
 // read it instead of asking which sex they serve. The measurements themselves, the file extension,
 // the listing header, the printout's layout and each measurement's prompt and correction labels are
 // the model's (model::ConstantsFor).
+#include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "model/roster.h"
+
+namespace console {
+class Display;
+class KeyInput;
+class SoundOut;
+}  // namespace console
 
 namespace roster {
 
@@ -26,9 +33,23 @@ enum class ReviewUnsaves {
   eachCorrection,  // only when a record is corrected through it
 };
 
+// What differs between the two roster menus.
+struct RosterMenuLook {
+  int16_t frame;  // the colour of the frames, the menu's title and prompt
+  int16_t highlight;
+  std::string_view switchLine;
+  std::string_view fileLine;
+  std::string_view title;
+  std::string_view beginQuestion;  // item 1 with unsaved entries
+  std::string_view loadQuestion;   // item 2 with unsaved entries
+  bool clearFirst;                 // the screen cleared as the menu starts
+};
+
 struct Profile {
   model::Sex sex;
   const model::SexConstants& model;
+
+  RosterMenuLook menu;
 
   // Entry of new students.
   std::string_view namePrompt;
@@ -48,6 +69,8 @@ struct Profile {
   CorrectionLayout recordCorrection;
   ReviewUnsaves reviewUnsaves;
   std::string_view outOfRangeNotice;
+  // The dialog for an entry whose composition is out of range: true to go to the correction.
+  bool (*outOfRangeDialog)(console::Display& display, console::KeyInput& keys, console::SoundOut& sound);
 
   // Files.
   bool bannerOnSave;
