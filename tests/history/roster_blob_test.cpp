@@ -165,7 +165,7 @@ TEST(RosterBlob, ASecondLayoutNamingNoFieldOrOneTwiceIsDamage) {
     const char* what;
     std::string head;
   } kCases[] = {
-      {"a name no field has", std::string("\x02\x01", 2) + "\x04" "calf"},
+      {"a name no field has", std::string("\x02\x01", 2) + "\x0b" "not a field"},
       {"a name twice", std::string("\x02\x02", 2) + "\x04" "neck" + "\x04" "neck"},
       {"a name in capitals", std::string("\x02\x01", 2) + "\x04" "NECK"},
       {"a name's length past the blob", std::string("\x02\x01", 2) + "\x40" "neck"},
