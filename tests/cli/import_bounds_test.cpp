@@ -2,6 +2,7 @@
 // in two at its decimal comma, a title row above a sheet of semicolons or tabs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -282,6 +283,26 @@ TEST(ImportBounds, TheEndsHoldForTheValueComputed) {
     const std::vector<std::string> messages = Messages(c.csv, c.sex);
     const bool bounded = !messages.empty() && messages.front().find("than any student's") != std::string::npos;
     EXPECT_EQ(bounded, !c.taken) << c.csv << (messages.empty() ? "" : messages.front());
+  }
+}
+
+// The help tells teachers each sex's columns and every measurement's bounds in words of its own:
+// a bound or a measurement changed in the field table and not in the help would refuse sheets the
+// help says are good.
+TEST(ImportBounds, TheHelpTellsTheBoundsAndColumnsTheImportApplies) {
+  const cli_testing::Outcome help = cli_testing::Run(RunImportCommand, {"import", "--help"});
+  ASSERT_EQ(help.status, 0);
+  std::string text = help.out;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  for (const Sex sex : model::kSexes) {
+    const model::SexConstants& c = model::ConstantsFor(sex);
+    std::string columns = "  " + std::string(c.word) + std::string(8 - c.word.size(), ' ');
+    for (const model::Field& f : c.fields) {
+      columns += std::string(f.label) + (&f == &c.fields.back() ? " " : ", ");
+      const std::string bounds = std::string(f.name) + " of " + Decimal(f.least) + " to " + Decimal(f.most);
+      EXPECT_NE(text.find(bounds), std::string::npos) << bounds;
+    }
+    EXPECT_NE(text.find(columns), std::string::npos) << columns;
   }
 }
 
