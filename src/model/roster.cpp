@@ -65,7 +65,7 @@ const SexConstants kFemale{
     " Name-[FEMALE]----Weight---Hips---Height-Forearm-Neck--Wrist-Composition-", kFemaleFields,
     {kFemalePrintHeader, false, "###", 15, "###.## ", 0}};
 
-template <size_t M, size_t F>
+template <size_t M>
 constexpr bool MaleHas(const std::array<Field, M>& male, const Field& field) {
   for (const Field& m : male)
     if (m.member == field.member) return true;
@@ -76,7 +76,7 @@ template <size_t M, size_t F>
 constexpr size_t DistinctMeasurements(const std::array<Field, M>& male, const std::array<Field, F>& female) {
   size_t count = M;
   for (const Field& f : female)
-    if (!MaleHas<M, F>(male, f)) ++count;
+    if (!MaleHas(male, f)) ++count;
   return count;
 }
 
@@ -91,7 +91,7 @@ constexpr std::array<Field, kMeasurementCount> AllOf(const std::array<Field, M>&
   size_t n = 0;
   for (const Field& m : male) all[n++] = m;
   for (const Field& f : female)
-    if (!MaleHas<M, F>(male, f)) all[n++] = f;
+    if (!MaleHas(male, f)) all[n++] = f;
   return all;
 }
 
