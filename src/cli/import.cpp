@@ -117,9 +117,9 @@ std::string TakeValues(const Given& given, Options& o) {
   if (given.words.size() > 1) return "one CSV file at a time";
   if (!given.words.empty()) o.csv = given.words.front();
   if (given.sex) {
-    if (*given.sex != "male" && *given.sex != "female")
-      return "--sex must be male or female, not '" + ShownHostText(*given.sex) + "'";
-    o.sex = *given.sex == "male" ? Sex::male : Sex::female;
+    const std::optional<Sex> sex = model::SexOfWord(*given.sex);
+    if (!sex) return "--sex must be male or female, not '" + ShownHostText(*given.sex) + "'";
+    o.sex = *sex;
   }
   if (given.out) {
     if (given.out->empty()) return "--out needs a file name";
@@ -130,9 +130,9 @@ std::string TakeValues(const Given& given, Options& o) {
     if (!o.units) return "--units must be in or cm, not '" + ShownHostText(*given.units) + "'";
   }
   if (given.templateSex) {
-    if (*given.templateSex != "male" && *given.templateSex != "female")
-      return "--template must be male or female, not '" + ShownHostText(*given.templateSex) + "'";
-    o.templateSex = *given.templateSex == "male" ? Sex::male : Sex::female;
+    const std::optional<Sex> sex = model::SexOfWord(*given.templateSex);
+    if (!sex) return "--template must be male or female, not '" + ShownHostText(*given.templateSex) + "'";
+    o.templateSex = *sex;
   }
   return {};
 }
@@ -141,7 +141,7 @@ std::string TakeValues(const Given& given, Options& o) {
 std::string OutProblem(const std::string& out, Sex sex) {
   const std::string_view want = model::ConstantsFor(sex).extension;
   if (model::SexOfFileName(out) != sex)
-    return "--out must end in " + std::string(want) + " for --sex " + (sex == Sex::male ? "male" : "female");
+    return "--out must end in " + std::string(want) + " for --sex " + std::string(model::ConstantsFor(sex).word);
   const std::string leaf = fs::path(out).filename().string();
   // The drive reads these as a directory or a drive letter: the file would not be the one named.
   if (leaf.find_first_of("\\:") != std::string::npos)

@@ -50,7 +50,7 @@ long DayNumber(const std::string& date) {
   return std::chrono::sys_days(day).time_since_epoch().count();
 }
 
-std::string SexTitle(model::Sex sex) { return sex == model::Sex::male ? "Male" : "Female"; }
+std::string SexTitle(model::Sex sex) { return std::string(model::ConstantsFor(sex).title); }
 
 // One row of a table: the date, the measurements, the composition, the changes and a note.
 void AppendRow(std::string& html, const ProgressRow& row, bool withName) {

@@ -81,8 +81,8 @@ void WriteProgressCsv(Database& db, const ProgressQuery& query, std::ostream& ou
   const ReadTransaction snapshot(db);  // the header's columns and the rows from one state of the file
   const std::vector<Field> columns = report::MeasurementColumns(SexesPresent(db, query));
   // Which columns each sex fills, looked up once rather than per row.
-  std::vector<bool> measured[2];
-  for (const model::Sex sex : {model::Sex::male, model::Sex::female}) {
+  std::vector<bool> measured[std::size(model::kSexes)];
+  for (const model::Sex sex : model::kSexes) {
     for (const Field& field : columns) measured[SexNumber(sex)].push_back(Measures(sex, field));
   }
   Blocks blocks(out);
@@ -106,7 +106,9 @@ void WriteProgressCsv(Database& db, const ProgressQuery& query, std::ostream& ou
     if (row.first) {
       who.clear();
       report::AppendCsvText(who, row.className, report::TextOrigin::host);
-      who += row.sex == model::Sex::male ? ",male," : ",female,";
+      who += ',';
+      who += model::ConstantsFor(row.sex).word;
+      who += ',';
       report::AppendCsvText(who, row.name, report::TextOrigin::roster);
       who += ',';
     }

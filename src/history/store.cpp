@@ -88,9 +88,10 @@ bool SameMeasurements(model::Sex sex, const std::vector<report::RosterRecord>& h
 
 }  // namespace
 
-int SexNumber(model::Sex sex) { return sex == model::Sex::male ? 0 : 1; }
-model::Sex SexOfNumber(int64_t number) { return number == 0 ? model::Sex::male : model::Sex::female; }
-const char* SexWord(model::Sex sex) { return sex == model::Sex::male ? "male" : "female"; }
+int SexNumber(model::Sex sex) { return static_cast<int>(sex); }
+// Any number but 0 reads as the second sex, as it always has; readers check the number first.
+model::Sex SexOfNumber(int64_t number) { return static_cast<model::Sex>(number == 0 ? 0 : 1); }
+const char* SexWord(model::Sex sex) { return model::ConstantsFor(sex).word.data(); }
 
 Store::Store(Database& db)
     : db_(db),

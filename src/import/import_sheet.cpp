@@ -70,16 +70,20 @@ constexpr std::array kColumnWords = {
     ColumnWord{"surname", Role::last, ""},       ColumnWord{"familyname", Role::last, ""},
     ColumnWord{"first", Role::first, ""},        ColumnWord{"firstname", Role::first, ""},
     ColumnWord{"givenname", Role::first, ""},    ColumnWord{"forename", Role::first, ""},
-    ColumnWord{"abdomen", Role::measurement, "abdomen"},
-    ColumnWord{"abdo", Role::measurement, "abdomen"},
-    ColumnWord{"neck", Role::measurement, "neck"},
-    ColumnWord{"height", Role::measurement, "height"},
-    ColumnWord{"weight", Role::measurement, "weight"},
-    ColumnWord{"hips", Role::measurement, "hips"},
-    ColumnWord{"hip", Role::measurement, "hips"},
-    ColumnWord{"forearm", Role::measurement, "forearm"},
-    ColumnWord{"wrist", Role::measurement, "wrist"},
 };
+
+// The column word a header key is: a name column's, or a measurement's name or alias (of either
+// sex, so that the other sex's columns are known and passed over).
+std::optional<ColumnWord> ColumnWordOf(std::string_view key) {
+  const auto word = std::find_if(kColumnWords.begin(), kColumnWords.end(),
+                                 [key](const ColumnWord& w) { return w.key == key; });
+  if (word != kColumnWords.end()) return *word;
+  for (const Field& field : model::AllFields()) {
+    if (field.name == key || std::find(field.aliases.begin(), field.aliases.end(), key) != field.aliases.end())
+      return ColumnWord{key, Role::measurement, field.name};
+  }
+  return std::nullopt;
+}
 
 struct Columns {
   std::optional<size_t> name, last, first;
@@ -94,9 +98,8 @@ struct Columns {
 // does not read (another column, a measurement of the other sex).
 std::optional<size_t>* SlotOf(const std::string& cell, std::span<const Field> fields, Columns& c, std::string& what) {
   const std::string key = HeaderKey(SplitHeader(cell).name);
-  const auto word = std::find_if(kColumnWords.begin(), kColumnWords.end(),
-                                 [&key](const ColumnWord& w) { return w.key == key; });
-  if (word == kColumnWords.end()) return nullptr;
+  const std::optional<ColumnWord> word = ColumnWordOf(key);
+  if (!word) return nullptr;
   std::optional<size_t>* slot = nullptr;
   switch (word->role) {
     case Role::name: slot = &c.name, what = "name"; break;
@@ -126,7 +129,7 @@ std::optional<std::string> NameColumnsProblem(const Columns& c) {
 size_t NamedColumns(const CsvRecord& record) {
   return static_cast<size_t>(std::count_if(record.fields.begin(), record.fields.end(), [](const std::string& cell) {
     const std::string key = HeaderKey(SplitHeader(cell).name);
-    return std::any_of(kColumnWords.begin(), kColumnWords.end(), [&key](const ColumnWord& w) { return w.key == key; });
+    return ColumnWordOf(key).has_value();
   }));
 }
 
@@ -183,7 +186,7 @@ std::optional<Columns> FindColumns(const CsvRecord& header, char separator, Sex 
     }
     std::string problem;
     const auto unit = ResolveUnit(SplitHeader(header.fields[*c.measurements[f]]).unit,
-                                  fields[f].rounding == model::Rounding::wholePound, unmarked, fields[f].name, problem);
+                                  fields[f].unit == model::Unit::pound, unmarked, fields[f].name, problem);
     if (!unit) {
       problems.push_back({header.row, problem});
       ok = false;
@@ -343,7 +346,7 @@ std::string Shown(float value) {
   return shown;
 }
 
-bool IsWeight(const Field& field) { return field.rounding == model::Rounding::wholePound; }
+bool IsWeight(const Field& field) { return field.unit == model::Unit::pound; }
 
 // What the computation takes of a value in inches or pounds: the quarter inch, or the whole
 // pound; none for a weight too large to be whole pounds.
@@ -564,8 +567,9 @@ std::string TemplateHeader(Sex sex, UnmarkedUnits units) {
   std::string row = "Last Name,First Name";
   const bool metric = units == UnmarkedUnits::metric;
   for (const Field& field : model::ConstantsFor(sex).fields) {
-    const bool weight = field.rounding == model::Rounding::wholePound;
-    row += "," + std::string(field.label) + (weight ? (metric ? " (kg)" : " (lb)") : (metric ? " (cm)" : " (in)"));
+    const bool weight = field.unit == model::Unit::pound;
+    row += "," + std::string(field.label) + " (" +
+           std::string(metric ? (weight ? "kg" : "cm") : model::UnitSymbol(field.unit)) + ")";
   }
   return row + "\n";
 }
