@@ -45,10 +45,8 @@ std::string Sessions(size_t n) { return Count(n, "session"); }
 
 bool ParseSex(const std::optional<std::string>& given, std::optional<model::Sex>& sex) {
   if (!given) return true;
-  if (*given == "male") sex = model::Sex::male;
-  else if (*given == "female") sex = model::Sex::female;
-  else return false;
-  return true;
+  sex = model::SexOfWord(*given);
+  return sex.has_value();
 }
 
 int RunHistoryRemove(const HistoryCall& call) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <set>
 
 #include "history/names.h"
@@ -16,7 +17,7 @@ namespace {
 
 std::vector<model::Sex> Sexes(std::optional<model::Sex> sex) {
   if (sex) return {*sex};
-  return {model::Sex::male, model::Sex::female};
+  return {std::begin(model::kSexes), std::end(model::kSexes)};
 }
 
 // "PE4", "PE4 male", "PE4 female on 2026-03-01": what a refusal names.
