@@ -1,7 +1,7 @@
 // A class sheet of fuzzed bytes through the import's rules, both sexes and both unit choices, no
 // file written: whatever the sheet, the students that come out are ones typed entry could have
-// stored, each measurement one a student can have and the entry in range, and a sheet with
-// problems gives none.
+// stored, each measurement one a student can have and the entry in range, each one's roster
+// record loads back as the same student, and a sheet with problems gives none.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,17 +9,20 @@
 #include <string_view>
 
 #include "bodyfat/composition.h"
-#include "cli/import_sheet.h"
-#include "cli/sheet_text.h"
+#include "console/format/output.h"
+#include "console/format/record.h"
+#include "import/import_sheet.h"
+#include "import/sheet_text.h"
+#include "model/roster_file.h"
 
 namespace {
 
 bool OnQuarterInch(float v) { return v > 0 && std::floor(v * 4) == v * 4; }
 
-void Check(const cli::SheetRead& sheet, model::Sex sex) {
+void Check(const import::SheetRead& sheet, model::Sex sex) {
   if (!sheet.problems.empty() && !sheet.students.empty()) std::abort();
   if (sheet.problems.empty() && (sheet.students.empty() || sheet.students.size() > 100)) std::abort();
-  for (const cli::ImportedStudent& s : sheet.students) {
+  for (const import::ImportedStudent& s : sheet.students) {
     const model::StudentEntry& e = s.entry;
     if (e.name.size() != 15 || e.name.find_first_of(",\"") != std::string::npos) std::abort();
     for (const char c : e.name)
@@ -28,9 +31,18 @@ void Check(const cli::SheetRead& sheet, model::Sex sex) {
       const float v = e.*f.member;
       const bool weight = f.member == &model::StudentEntry::weight;
       if (weight ? !(v > 0 && std::floor(v) == v) : !OnQuarterInch(v)) std::abort();
-      if (!cli::PlausibleRange(sex, f.name).Holds(v)) std::abort();
+      if (!import::PlausibleRange(sex, f.name).Holds(v)) std::abort();
     }
     if (!bodyfat::EntryInRange(sex, e)) std::abort();
+    console::StringOutput record;
+    model::WriteRosterRecord(record, sex, e);
+    console::StringSource in(record.bytes());
+    model::ByteRecordItems items(in);
+    model::StudentEntry back;
+    model::ReadRosterRecord(items, sex, back);
+    if (!console::AtEndOfFile(in) || back.name != e.name) std::abort();
+    for (const model::Field& f : model::ConstantsFor(sex).fields)
+      if (back.*f.member != e.*f.member) std::abort();
   }
 }
 
@@ -39,15 +51,15 @@ void Check(const cli::SheetRead& sheet, model::Sex sex) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const model::Sex sex = data[0] & 1 ? model::Sex::female : model::Sex::male;
-  const cli::UnmarkedUnits units = data[0] & 2 ? cli::UnmarkedUnits::metric : cli::UnmarkedUnits::inches;
+  const import::UnmarkedUnits units = data[0] & 2 ? import::UnmarkedUnits::metric : import::UnmarkedUnits::inches;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  cli::CsvError error;
+  import::CsvError error;
   std::string note;
-  const std::optional<cli::CsvTable> table = cli::ParseSheet(bytes, error, note);
+  const std::optional<import::CsvTable> table = import::ParseSheet(bytes, error, note);
   if (!table) {
     if (error.row < 1 || error.message.empty()) std::abort();
     return 0;
   }
-  Check(cli::ReadSheet(*table, sex, units), sex);
+  Check(import::ReadSheet(*table, sex, units), sex);
   return 0;
 }

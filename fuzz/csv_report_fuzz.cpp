@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/csv.h"
+#include "import/csv.h"
 #include "report/csv_report.h"
 #include "fuzz/clean_text.h"
 #include "fuzz/roster_pages.h"
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::ReadClasses(data, size, classes)) return 0;
   const std::string csv = report::CsvReport(classes.files, classes.reads);
   if (!fuzz::CleanText(csv)) std::abort();
-  cli::CsvError error;
-  const auto table = cli::ParseCsv(csv, error);
+  import::CsvError error;
+  const auto table = import::ParseCsv(csv, error);
   if (!table || table->separator != ',') std::abort();
   size_t students = 0;
   for (const report::RosterRead& r : classes.reads) students += r.records.size();

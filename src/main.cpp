@@ -38,8 +38,9 @@ namespace {
 void Usage(std::ostream& out) {
   out << "usage: talvena [--printer cups|cups:QUEUE|PATH] [--drive LETTER=DIR]...\n"
          "       talvena report FILE... [--format csv|text|printout|html]   (see talvena report --help)\n"
+         "       talvena report FILE... --print [--printer cups|cups:QUEUE|PATH]\n"
          "       talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]\n"
-         "       talvena history add|list|report|students|export ...   (see talvena history --help)\n"
+         "       talvena history add|list|report|students|export|remove|rename ...   (see talvena history --help)\n"
          "\n"
          "Runs the body-composition program on this terminal (80x25 or larger).\n"
          "  --printer cups       print reports on the CUPS default printer, one job per report\n"
@@ -50,6 +51,9 @@ void Usage(std::ostream& out) {
          "                       printing reports the printer as not ready\n"
          "  --drive LETTER=DIR   use DIR as drive LETTER (C: is the current directory unless given)\n"
          "  --home-class-folder  use ~/Talvena as drive C: (made if missing; --drive C=DIR wins)\n"
+         "  --keep-terminal-colours\n"
+         "                       leave the terminal's 16 colours as they are (the program sets the\n"
+         "                       PC's own while it runs, where the terminal takes them)\n"
          "  --help               this text\n"
          "  --version            the version\n";
 }
@@ -88,6 +92,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool homeClassFolder = false;
+  bool keepTerminalColours = false;
   std::optional<std::string> printer;
   std::vector<std::string> drives;
   std::array<bool, std::size(kSubcommands)> chosen{};
@@ -99,20 +104,8 @@ void DeclareOptions(cli::CommandLine& line, Options& o) {
   line.Value("--printer", o.printer, "cups, cups:QUEUE or a path");
   line.Values("--drive", o.drives, "LETTER=DIR");
   line.Flag("--home-class-folder", o.homeClassFolder);
+  line.Flag("--keep-terminal-colours", o.keepTerminalColours);
   for (size_t i = 0; i < std::size(kSubcommands); ++i) line.Subcommand(kSubcommands[i].word, o.chosen[i]);
-}
-
-// A printer path that can never work is refused at once. A missing device under /dev is
-// allowed: a printer that is switched off or unplugged is "not ready" when printing.
-std::string PrinterProblem(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path p(path);
-  if (fs::is_directory(p, ec)) return "is a directory, not a printer or a file";
-  if (fs::exists(fs::symlink_status(p, ec)) || path.starts_with("/dev/")) return {};
-  const fs::path parent = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  if (!fs::is_directory(parent, ec)) return "its directory " + parent.string() + " does not exist";
-  return {};
 }
 
 // The help texts that come with the program: beside the binary in a build tree, in the data
@@ -132,7 +125,8 @@ int TakePrinter(const cli::CommandLine& line, const Options& o, std::optional<co
   choice = console::ParsePrinterOption(*o.printer, refused);
   if (!choice) return line.Refuse(std::cerr, refused);
   if (choice->kind != console::PrinterChoice::Kind::path) return 0;
-  if (const std::string problem = PrinterProblem(choice->name); !problem.empty())
+  // A printer path that can never work is refused at once.
+  if (const std::string problem = console::PrinterPathProblem(choice->name); !problem.empty())
     return line.Refuse(std::cerr, "--printer " + choice->name + ": " + problem);
   return 0;
 }
@@ -165,14 +159,6 @@ std::filesystem::path HomeClassFolder(std::string& problem) {
   return {};
 }
 
-std::unique_ptr<console::PrinterPort> PrinterPort(const std::optional<console::PrinterChoice>& choice) {
-  // The default destination is asked for when a printout starts, not here: start-up asks CUPS
-  // nothing (and loads no libcups). Without one, printing is "not ready".
-  if (!choice) return std::make_unique<console::CupsPrinterPort>();
-  if (choice->kind == console::PrinterChoice::Kind::path) return std::make_unique<console::PathPrinterPort>(choice->name);
-  return std::make_unique<console::CupsPrinterPort>(choice->name);
-}
-
 // Where printer failures are logged while stderr is the program's own terminal.
 std::optional<std::filesystem::path> PrinterLogDirectory() {
   const auto dirs = console::StateDirectories([](const char* name) { return std::getenv(name); });
@@ -186,12 +172,12 @@ namespace {
 
 // The program on the terminal until Quit: its message when it could not go on, else empty.
 std::string RunOnTerminal(const char* argv0, const std::map<char, std::filesystem::path>& drives,
-                          console::PrinterPort& port) {
+                          console::PrinterPort& port, const console::TerminalOptions& terminal) {
   std::string fatal;
   try {
     console::Disk disk(drives);
     disk.SetHelpDirectories(HelpDirectories(argv0));
-    console::TerminalHost host;
+    console::TerminalHost host(terminal);
     console::Console con(host, disk, port);
     shell::App app(con);
     // Ending on Ctrl+C, a closed terminal or a shutdown keeps unsaved rosters in recovery files.
@@ -247,10 +233,14 @@ int main(int argc, char** argv) {
   }
   // Declared before the port, whose last printout may still fail as it goes.
   console::HostPrinterLog printerLog(STDERR_FILENO, PrinterLogDirectory());
-  const std::unique_ptr<console::PrinterPort> port = PrinterPort(printerChoice);
+  // The default destination is asked for when a printout starts, not here: start-up asks CUPS
+  // nothing (and loads no libcups). Without one, printing is "not ready".
+  const std::unique_ptr<console::PrinterPort> port = console::OpenPrinterPort(printerChoice);
   port->SetLog(&printerLog);
 
-  if (const std::string fatal = RunOnTerminal(argv[0], drives, *port); !fatal.empty()) {
+  console::TerminalOptions terminal;
+  terminal.keepPalette = options.keepTerminalColours;
+  if (const std::string fatal = RunOnTerminal(argv[0], drives, *port, terminal); !fatal.empty()) {
     std::cerr << "talvena: " << fatal << "\n";
     return 1;
   }

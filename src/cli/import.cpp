@@ -6,23 +6,22 @@
 #include <ostream>
 #include <string_view>
 
-#include "bodyfat/composition.h"
 #include "cli/command_line.h"
 #include "cli/host_file.h"
 #include "cli/progress.h"
-#include "cli/sheet_text.h"
 #include "console/devices/disk.h"
 #include "console/format/error.h"
-#include "console/format/number_text.h"
-#include "console/format/output.h"
-#include "console/format/record.h"
+#include "import/import_sheet.h"
 #include "model/roster_file.h"
 #include "report/listing_text.h"
 #include "report/shown_text.h"
 
 namespace cli {
 
-using model::Field;
+using import::ImportedStudent;
+using import::ImportProblem;
+using import::SheetRead;
+using import::UnmarkedUnits;
 using model::Sex;
 using model::StudentEntry;
 using report::ShownHostText;
@@ -118,22 +117,22 @@ std::string TakeValues(const Given& given, Options& o) {
   if (given.words.size() > 1) return "one CSV file at a time";
   if (!given.words.empty()) o.csv = given.words.front();
   if (given.sex) {
-    if (*given.sex != "male" && *given.sex != "female")
-      return "--sex must be male or female, not '" + ShownHostText(*given.sex) + "'";
-    o.sex = *given.sex == "male" ? Sex::male : Sex::female;
+    const std::optional<Sex> sex = model::SexOfWord(*given.sex);
+    if (!sex) return "--sex must be male or female, not '" + ShownHostText(*given.sex) + "'";
+    o.sex = *sex;
   }
   if (given.out) {
     if (given.out->empty()) return "--out needs a file name";
     o.out = *given.out;
   }
   if (given.units) {
-    o.units = UnmarkedUnitsNamed(*given.units);
+    o.units = import::UnmarkedUnitsNamed(*given.units);
     if (!o.units) return "--units must be in or cm, not '" + ShownHostText(*given.units) + "'";
   }
   if (given.templateSex) {
-    if (*given.templateSex != "male" && *given.templateSex != "female")
-      return "--template must be male or female, not '" + ShownHostText(*given.templateSex) + "'";
-    o.templateSex = *given.templateSex == "male" ? Sex::male : Sex::female;
+    const std::optional<Sex> sex = model::SexOfWord(*given.templateSex);
+    if (!sex) return "--template must be male or female, not '" + ShownHostText(*given.templateSex) + "'";
+    o.templateSex = *sex;
   }
   return {};
 }
@@ -142,7 +141,7 @@ std::string TakeValues(const Given& given, Options& o) {
 std::string OutProblem(const std::string& out, Sex sex) {
   const std::string_view want = model::ConstantsFor(sex).extension;
   if (model::SexOfFileName(out) != sex)
-    return "--out must end in " + std::string(want) + " for --sex " + (sex == Sex::male ? "male" : "female");
+    return "--out must end in " + std::string(want) + " for --sex " + std::string(model::ConstantsFor(sex).word);
   const std::string leaf = fs::path(out).filename().string();
   // The drive reads these as a directory or a drive letter: the file would not be the one named.
   if (leaf.find_first_of("\\:") != std::string::npos)
@@ -175,28 +174,6 @@ int ParseArguments(int argc, char** argv, Options& o, std::ostream& err) {
   if (problem.empty()) problem = TakeValues(given, o);
   if (problem.empty() && !o.help && !o.version) problem = MissingOrWrong(o);
   return problem.empty() ? 0 : line.Refuse(err, problem);
-}
-
-// The students as loading the written bytes gives them back, compositions computed again.
-std::vector<StudentEntry> ReadBack(Sex sex, const std::string& bytes) {
-  std::vector<StudentEntry> back;
-  console::StringSource in(bytes);
-  model::ByteRecordItems items(in);
-  while (!console::AtEndOfFile(in)) {
-    StudentEntry e;
-    model::ReadRosterRecord(items, sex, e);
-    e.composition = bodyfat::ComputeStoredComposition(sex, e);
-    back.push_back(e);
-  }
-  return back;
-}
-
-bool SameStudent(Sex sex, const StudentEntry& a, const StudentEntry& b) {
-  if (a.name != b.name || a.composition != b.composition) return false;
-  for (const Field& field : model::ConstantsFor(sex).fields) {
-    if (a.*field.member != b.*field.member) return false;
-  }
-  return true;
 }
 
 std::string DiskErrorText(int number) {
@@ -249,30 +226,6 @@ std::optional<std::string> CsvBytes(const std::string& csv, std::ostream& err) {
   return ReadHostFile(csv, std::string(kPrefix) + ShownHostText(csv) + ": ", kCsvFileTexts, err);
 }
 
-// The sheet's students, with the record bytes checked to load as they were computed.
-SheetRead ReadCsv(const std::string& bytes, Sex sex, UnmarkedUnits units) {
-  SheetRead sheet;
-  CsvError csvError;
-  std::string note;
-  const std::optional<CsvTable> table = ParseSheet(bytes, csvError, note);
-  if (!table) {
-    sheet.problems.push_back({csvError.row, csvError.message});
-    return sheet;
-  }
-  sheet = ReadSheet(*table, sex, units);
-  if (!note.empty()) sheet.notes.insert(sheet.notes.begin(), {0, note});
-  console::StringOutput file;
-  for (const ImportedStudent& s : sheet.students) model::WriteRosterRecord(file, sex, s.entry);
-  // A value the record form cannot carry exactly (more than 7 digits) is refused, not changed.
-  const std::vector<StudentEntry> back = ReadBack(sex, file.bytes());
-  for (size_t i = 0; i < sheet.students.size(); ++i) {
-    if (i >= back.size() || !SameStudent(sex, back[i], sheet.students[i].entry))
-      sheet.problems.push_back({sheet.students[i].row, "a measurement has more digits than a roster file keeps"});
-  }
-  if (!sheet.problems.empty()) sheet.students.clear();
-  return sheet;
-}
-
 void ReportRows(const std::vector<ImportProblem>& rows, std::ostream& err) {
   for (const ImportProblem& p : rows) {
     if (p.row > 0) err << "row " << p.row << ": ";
@@ -297,7 +250,7 @@ std::optional<std::vector<StudentEntry>> StudentsOfSheet(const std::string& csv,
                                                           std::ostream& err) {
   const std::optional<std::string> bytes = CsvBytes(csv, err);
   if (!bytes) return std::nullopt;
-  const SheetRead sheet = ReadCsv(*bytes, sex, units);
+  const SheetRead sheet = import::ReadSheetBytes(*bytes, sex, units);
   ReportRows(sheet.notes, err);
   ReportRows(sheet.leftOut, err);
   if (!sheet.problems.empty()) {
@@ -342,8 +295,10 @@ int RunImportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   if (const int status = ParseArguments(argc, argv, o, err); status != 0) return status;
   if (o.help) return ShowText(kHelp, "help", out, err);
   if (o.version) return ShowText(VersionLine(), "version", out, err);
-  if (o.templateSex)
-    return ShowText(TemplateHeader(*o.templateSex, o.units.value_or(UnmarkedUnits::inches)), "template", out, err);
+  if (o.templateSex) {
+    const UnmarkedUnits units = o.units.value_or(UnmarkedUnits::inches);
+    return ShowText(import::TemplateHeader(*o.templateSex, units), "template", out, err);
+  }
 
   // The output's directory becomes drive C:, so the program's own save writes the file.
   const fs::path outPath(*o.out);

@@ -2,11 +2,6 @@
 // `talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]`: a
 // class from a spreadsheet's CSV export, through the rules of typed entry, into a roster file.
 #include <iosfwd>
-#include <string>
-#include <vector>
-
-#include "cli/import_sheet.h"
-#include "model/roster.h"
 
 namespace cli {
 

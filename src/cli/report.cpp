@@ -14,6 +14,10 @@
 #include "cli/host_file.h"
 #include "cli/progress.h"
 #include "cli/spool.h"
+#include "console/devices/cups_printer.h"
+#include "console/devices/printer.h"
+#include "console/devices/printer_log.h"
+#include "console/format/paper.h"
 #include "model/roster.h"
 #include "report/csv_report.h"
 #include "report/html_report.h"
@@ -36,6 +40,7 @@ constexpr std::string_view kPrefix = "talvena report: ";
 constexpr std::string_view kHelp =
     "usage: talvena report FILE [--format csv|text|printout]\n"
     "       talvena report FILE... [--format csv|text|html]\n"
+    "       talvena report FILE... --print [--printer cups|cups:QUEUE|PATH]\n"
     "\n"
     "Reads a roster file (FILE.MAL for a male roster, FILE.FML for a female one; the extension\n"
     "in either case) and prints every student with the body-fat composition computed again,\n"
@@ -45,10 +50,16 @@ constexpr std::string_view kHelp =
     "  --format csv    a header line, then one comma-separated line per student (the default)\n"
     "  --format text   the lines of the program's roster listing\n"
     "  --format printout\n"
-    "                  the bytes the program's \"Print all\" sends to the printer: page\n"
+    "                  the bytes the program's \"Print all\" sends to a printer device: page\n"
     "                  headers with the file name, date and time, one line per student,\n"
     "                  a new page after the 55th, form feeds; code page 437 text with\n"
-    "                  lines ending CR LF, 80 columns (for instance: | lp)\n"
+    "                  lines ending CR LF, 80 columns: for a device or a file (through a\n"
+    "                  CUPS queue use --print, which sends the text the queue needs)\n"
+    "  --print         print each file as \"Print all\" in the program prints it, one job\n"
+    "                  per file, on the CUPS default printer\n"
+    "  --printer cups|cups:QUEUE|PATH\n"
+    "                  with --print: the CUPS default printer, the CUPS queue QUEUE, or a\n"
+    "                  file or printer device PATH (./cups for a file called cups)\n"
     "  --format html   one page to view or print: each class's table, a summary and a chart\n"
     "  --title TEXT    a heading above each class of the html page: school, teacher, class\n"
     "  --help          this text\n"
@@ -67,9 +78,14 @@ constexpr std::string_view kHelp =
     "Names are printed in UTF-8 as the program's screen shows them: the PC's letters and, for\n"
     "control bytes, their pictures.\n"
     "\n"
+    "With --print every file is read before anything is printed, and a file that cannot be\n"
+    "printed stops the printing; a printer that is not ready is not waited for: its reason\n"
+    "goes to standard error.\n"
+    "\n"
     "Exit status: 0 when the file was read whole; 1 when it could not be opened, is no ordinary\n"
     "file or far larger than any roster, ends inside a record or holds more than 100 records\n"
-    "(nothing is printed then), or when the report could not be written; 2 for a usage error.\n";
+    "(nothing is printed then), when the report could not be written, or when the printer\n"
+    "failed; 2 for a usage error.\n";
 
 enum class Layout { csv, text, printout, html };
 
@@ -91,6 +107,8 @@ struct Options {
   Layout layout = Layout::csv;
   std::optional<std::string> title;  // taken with any layout; only the page shows it
   std::vector<std::string_view> files;  // views of argv: a district's names are not copied
+  bool print = false;
+  std::optional<console::PrinterChoice> printer;  // with print; none: the CUPS default
 };
 
 
@@ -114,6 +132,9 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
   line.Flag("--version", options.version);
   line.Value("--format", format, "csv, text, printout or html");
   line.Value("--title", options.title, "the text above each class");
+  line.Flag("--print", options.print);
+  std::optional<std::string> printer;
+  line.Value("--printer", printer, "cups, cups:QUEUE or a path");
   line.Words(options.files);
   if (const std::string problem = line.Parse(argc, argv, 2); !problem.empty()) return line.Refuse(err, problem);
   if (format) {
@@ -121,6 +142,18 @@ int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
       return line.Refuse(err, problem);
   }
   if (options.help || options.version) return 0;
+  if (printer) {
+    if (!options.print) return line.Refuse(err, "--printer goes with --print");
+    std::string problem;
+    options.printer = console::ParsePrinterOption(*printer, problem);
+    if (!options.printer) return line.Refuse(err, problem);
+    if (options.printer->kind == console::PrinterChoice::Kind::path) {
+      if (const std::string why = console::PrinterPathProblem(options.printer->name); !why.empty())
+        return line.Refuse(err, "--printer " + ShownHostText(options.printer->name) + ": " + why);
+    }
+  }
+  if (options.print && format)
+    return line.Refuse(err, "--print prints what \"Print all\" prints; it takes no --format");
   if (options.files.empty()) return line.Refuse(err, "no roster file named");
   if (options.layout == Layout::printout && options.files.size() > 1)
     return line.Refuse(err, "the printout takes one roster file");
@@ -149,8 +182,8 @@ int ReadRosterForReport(const std::string& file, RosterRead& read, std::ostream&
 
 namespace {
 
-// Every composition must be there.
-std::string PrintoutBytes(const std::string& file, const RosterRead& read, const report::PrintClock& clock) {
+// The roster as the program holds it once loaded. Every composition must be there.
+model::Roster RosterOf(const std::string& file, const RosterRead& read) {
   const std::vector<RosterRecord>& records = read.records;
   model::Roster roster;
   roster.fileName = std::filesystem::path(file).stem().string();
@@ -159,15 +192,18 @@ std::string PrintoutBytes(const std::string& file, const RosterRead& read, const
     roster.entries[i + 1] = records[i].entry;
     roster.entries[i + 1].composition = *records[i].composition;
   }
+  return roster;
+}
+
+std::string PrintoutBytes(const std::string& file, const RosterRead& read, const report::PrintClock& clock) {
+  model::Roster roster = RosterOf(file, read);
   return report::PrintAllBytes(read.sex, roster, clock);
 }
 
-// The printout takes one file, read whole, as the program prints it.
-int PrintoutReport(const std::string& file, const report::PrintClock& clock, std::ostream& out,
-                   std::ostream& err) {
-  RosterRead read;
+// A file read whole for its printout, with its warnings told. The program cannot load a file
+// with a composition too large to compute (error 6), so it has no printout to give.
+int ReadForPrintout(const std::string& file, RosterRead& read, std::ostream& err) {
   if (const int status = ReadRosterForReport(file, read, err); status != 0) return status;
-  // The program cannot load such a file (error 6), so it has no printout to give.
   for (size_t i = 0; i < read.records.size(); ++i) {
     if (!read.records[i].composition) {
       err << read.warnings << kPrefix << ShownHostText(file) << ": record " << i + 1
@@ -176,8 +212,63 @@ int PrintoutReport(const std::string& file, const report::PrintClock& clock, std
     }
   }
   err << read.warnings;
+  return 0;
+}
+
+// The printout takes one file, read whole, as the program prints it.
+int PrintoutReport(const std::string& file, const report::PrintClock& clock, std::ostream& out,
+                   std::ostream& err) {
+  RosterRead read;
+  if (const int status = ReadForPrintout(file, read, err); status != 0) return status;
   out << PrintoutBytes(file, read, clock);
   return Delivered(out, err);
+}
+
+// Paper whose lines go to a printer port one by one, as the program's printer sends them.
+class PortPaper : public console::PrinterPaper {
+ public:
+  explicit PortPaper(console::PrinterPort& port) : port_(port) {}
+
+ protected:
+  void Emit(std::string_view line) override { port_.Send(line); }
+
+ private:
+  console::PrinterPort& port_;
+};
+
+// Each file as "Print all" prints it: the same title, lines and job, one job per file. Every
+// file is read first, so that a bad one prints nothing; a printer failure stops the printing
+// with its reason, and nothing waits for the printer to come back.
+int PrintReports(const Options& options, const report::PrintClock& clock, std::ostream& err) {
+  std::vector<RosterRead> reads(options.files.size());
+  int failed = 0;
+  for (size_t f = 0; f < options.files.size(); ++f)
+    failed = std::max(failed, ReadForPrintout(std::string(options.files[f]), reads[f], err));
+  if (failed != 0) return failed;
+  const std::unique_ptr<console::PrinterPort> port = console::OpenPrinterPort(options.printer);
+  for (size_t f = 0; f < options.files.size(); ++f) {
+    const std::string file(options.files[f]);
+    model::Roster roster = RosterOf(file, reads[f]);
+    try {
+      port->BeginPrintout(report::PrintoutTitle(reads[f].sex, roster));
+      PortPaper paper(*port);
+      report::WritePrintAll(paper, reads[f].sex, roster, clock);
+      port->EndPrintout();
+    } catch (const console::DeviceError& e) {
+      try {
+        port->EndPrintout();
+      } catch (const console::DeviceError&) {
+      }
+      const auto* printer = dynamic_cast<const console::PrinterFailure*>(&e);
+      err << kPrefix << ShownHostText(file) << ": not printed: " << console::PrinterErrorWords(e.number());
+      if (printer && !printer->reason().empty()) err << ": " << printer->reason();
+      err << '\n';
+      for (size_t rest = f + 1; rest < options.files.size(); ++rest)
+        err << kPrefix << ShownHostText(options.files[rest]) << ": not printed\n";
+      return 1;
+    }
+  }
+  return 0;
 }
 
 // How each file's part of a streamed report is written, one file after another.
@@ -274,6 +365,7 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
     out << (options.help ? std::string(kHelp) : VersionLine());
     return Delivered(out, err);
   }
+  if (options.print) return PrintReports(options, clock, err);
   if (options.layout == Layout::printout) return PrintoutReport(std::string(options.files[0]), clock, out, err);
 
   // Nothing reaches `out` until every file has read well.

@@ -7,12 +7,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "history/names.h"
 #include "history/roster_blob.h"
+#include "history/session_read.h"
 #include "report/roster_read.h"
 
 namespace history {
@@ -36,10 +39,28 @@ CREATE TABLE sessions(
   UNIQUE (class, sex, date));
 )";
 
+// Each student's number within the class and sex, given once on first appearance: a family page
+// named by it holds that student only. `next_numbers` keeps what the next one gets, so a number is
+// never given again after its student is removed.
+constexpr std::string_view kNumbersTables = R"(
+CREATE TABLE student_numbers(
+  class TEXT NOT NULL,
+  sex INTEGER NOT NULL CHECK (sex IN (0, 1)),
+  key BLOB NOT NULL,
+  number INTEGER NOT NULL CHECK (number > 0),
+  PRIMARY KEY (class, sex, key),
+  UNIQUE (class, sex, number)) WITHOUT ROWID;
+CREATE TABLE next_numbers(
+  class TEXT NOT NULL,
+  sex INTEGER NOT NULL CHECK (sex IN (0, 1)),
+  next INTEGER NOT NULL CHECK (next > 0),
+  PRIMARY KEY (class, sex)) WITHOUT ROWID;
+)";
+
 const std::string kSchema = std::string(R"(
 CREATE TABLE meta(key TEXT PRIMARY KEY, value BLOB NOT NULL) WITHOUT ROWID;
 INSERT INTO meta VALUES ('pseudonym key', randomblob(32));
-)") + std::string(kSessionsTable);
+)") + std::string(kSessionsTable) + std::string(kNumbersTables);
 
 // Schema 1 kept a row per student and session; what it becomes in schema 2. The pseudonym key
 // stays, and so do the sessions' ids (the first session's name is the one a report shows).
@@ -214,8 +235,9 @@ void Database::Prepare(Opening opening) {
     Exec(kSchema.c_str());
     Exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
     Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
-  } else if (SchemaVersion() == 1) {
-    UpgradeFrom1();
+  } else {
+    if (SchemaVersion() == 1) UpgradeFrom1();
+    if (SchemaVersion() == 2) UpgradeFrom2();
   }
   made.Commit();
 }
@@ -257,6 +279,46 @@ void Database::UpgradeFrom1() {
         .Run();
   }
   Exec("DROP TABLE sessions_1");
+  Exec("PRAGMA user_version = 2");
+}
+
+// Numbers every student held, per class and sex, by the date of the student's first session,
+// then the session, then the place in its roster. A damaged session (checked as every reader
+// checks one) is passed over: it stays, to be removed or replaced, and its students get numbers
+// when they are added again.
+void Database::UpgradeFrom2() {
+  Exec(std::string(kNumbersTables).c_str());
+  Statement insert(*this, "INSERT INTO student_numbers(class, sex, key, number) VALUES (?1, ?2, ?3, ?4)");
+  Statement next(*this, "INSERT INTO next_numbers(class, sex, next) VALUES (?1, ?2, ?3)");
+  Statement s(*this, "SELECT class, sex, roster, date FROM sessions ORDER BY class, sex, date, id");
+  std::string className;
+  int64_t sex = -1;
+  int64_t number = 0;
+  std::set<std::string> seen;
+  const auto close = [&] {
+    if (number > 0) next.Bind(1, className).Bind(2, sex).Bind(3, number + 1).Run();
+  };
+  std::vector<report::RosterRecord> records;
+  std::vector<std::string> keys;
+  while (s.Step()) {
+    if (s.View(0) != className || s.Int(1) != sex) {
+      close();
+      className = s.Text(0);
+      sex = s.Int(1);
+      number = 0;
+      seen.clear();
+    }
+    try {
+      ReadSession({s.View(0), s.Int(1), s.View(3), s.View(2)}, records, keys);
+    } catch (const SessionDamaged&) {
+      continue;
+    }
+    for (std::string& key : keys) {
+      if (!seen.insert(key).second) continue;
+      insert.Bind(1, className).Bind(2, sex).BindBytes(3, key).Bind(4, ++number).Run();
+    }
+  }
+  close();
   Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
 }
 

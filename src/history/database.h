@@ -18,7 +18,7 @@ class HistoryError : public std::runtime_error {
 
 // Marks the file as ours in its header, so another program's database is never taken for one.
 inline constexpr int32_t kApplicationId = 0x54414c56;  // "TALV"
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Raised when a database that must exist is not there (or is an empty file); its text is the
 // path's whole message after "no history database at".
@@ -41,7 +41,7 @@ class Database {
   // file of the user's own, or (with Opening::mayCreate) nothing yet; anything else (a
   // directory, FIFO, device, socket, a link elsewhere) is refused without being opened. Refuses
   // a file that is no history database or comes from a newer version of the program; a file of
-  // schema 1 is upgraded (in one transaction) first.
+  // an older schema (1 or 2) is upgraded (in one transaction) first.
   Database(const std::string& path, Opening opening);
   ~Database();
   Database(const Database&) = delete;
@@ -57,6 +57,7 @@ class Database {
   bool HeaderIsOurs();
   int64_t SchemaVersion();
   void UpgradeFrom1();
+  void UpgradeFrom2();
   sqlite3* db_ = nullptr;
 };
 

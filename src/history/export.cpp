@@ -53,13 +53,11 @@ void WriteExport(Database& db, const ExportOptions& options, std::ostream& out,
       return Pseudonym(key, className, SexNumber(sex), matchKey);
     };
   }
-  int64_t student = 0;
   std::string who;
   ForEachProgressRow(
       db, query,
       [&](const ProgressRow& row) {
-        if (row.student != student) {
-          student = row.student;
+        if (row.first) {
           who.clear();
           if (options.anonymise) who = Pseudonym(key, row.className, SexNumber(row.sex), MatchKey(row.name));
           else report::AppendCsvText(who, row.name, report::TextOrigin::roster);
@@ -69,7 +67,9 @@ void WriteExport(Database& db, const ExportOptions& options, std::ostream& out,
         tail += row.inRange ? ",table,yes\n" : ",table,no\n";
         std::string head = school + "," + who + ",";
         report::AppendCsvText(head, row.className, report::TextOrigin::host);
-        head += row.sex == model::Sex::male ? ",male," : ",female,";
+        head += ',';
+        head += model::ConstantsFor(row.sex).word;
+        head += ',';
         head += row.date;  // a day of the calendar: only digits and dashes
         for (const model::Field& field : model::ConstantsFor(row.sex).fields) {
           text += head;
@@ -77,7 +77,8 @@ void WriteExport(Database& db, const ExportOptions& options, std::ostream& out,
           text += field.name;
           text += ',';
           AppendRecordNumber(text, row.entry.*field.member);
-          text += field.rounding == model::Rounding::wholePound ? ",lb" : ",in";
+          text += ',';
+          text += model::UnitSymbol(field.unit);
           text += tail;
         }
         if (text.size() > (1 << 20)) {

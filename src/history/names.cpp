@@ -36,6 +36,21 @@ std::string MatchKey(std::string_view name) {
   return key;
 }
 
+bool SameStudentName(std::string_view a, std::string_view b) {
+  const auto trimmed = [](std::string_view name) {
+    size_t end = name.size();
+    while (end > 0 && name[end - 1] == ' ') --end;
+    return name.substr(0, end);
+  };
+  a = trimmed(a);
+  b = trimmed(b);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (kUpper[static_cast<uint8_t>(a[i])] != kUpper[static_cast<uint8_t>(b[i])]) return false;
+  }
+  return true;
+}
+
 std::optional<std::string> RosterName(std::string_view utf8) {
   const std::optional<std::u32string> points = report::DecodeUtf8(utf8);
   if (!points) return std::nullopt;

@@ -10,6 +10,8 @@ namespace history {
 // The name with its blanks at the end dropped and every letter in upper case; two names are one
 // student's when their keys are equal.
 std::string MatchKey(std::string_view name);
+// MatchKey(a) == MatchKey(b), without making the keys.
+bool SameStudentName(std::string_view a, std::string_view b);
 
 // A name typed on the command line (UTF-8) in the roster's code page 437; nullopt when it holds
 // a character the rosters cannot.

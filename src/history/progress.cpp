@@ -40,14 +40,10 @@ std::string_view TrimmedName(std::string_view name) {
   return name.substr(0, end);
 }
 
-constexpr float StudentEntry::*kColumns[] = {&StudentEntry::abdomen, &StudentEntry::neck,    &StudentEntry::height,
-                                             &StudentEntry::weight,  &StudentEntry::hips,    &StudentEntry::forearm,
-                                             &StudentEntry::wrist};
-
 // A student's session as held, until the student's class and sex are all read.
 struct HeldRow {
   size_t date = 0;  // into the group's dates
-  float values[std::size(kColumns)] = {};
+  std::array<float, model::kMeasurementCount> values = {};  // as model::AllFields
   std::optional<float> composition;
 };
 
@@ -77,14 +73,15 @@ class Group {
       if (session < student.nameSession) student.name = record.entry.name, student.nameSession = session;
       HeldRow& row = student.rows.emplace_back();
       row.date = at;
-      for (size_t c = 0; c < std::size(kColumns); ++c) row.values[c] = record.entry.*kColumns[c];
+      for (size_t c = 0; c < row.values.size(); ++c) row.values[c] = record.entry.*model::AllFields()[c].member;
       row.composition = record.composition;
     }
   }
 
   // Every student by name key (or the query's order), each one's rows in date order with their
-  // changes; then empty.
-  void Emit(const std::string& className, model::Sex sex, const ProgressQuery& query, int64_t& studentId,
+  // changes; then empty. `numbers` are the class and sex's students' numbers by match key.
+  void Emit(const std::string& className, model::Sex sex, const ProgressQuery& query,
+            const std::unordered_map<std::string, int64_t>& numbers,
             const std::function<void(const ProgressRow&)>& row) {
     std::vector<HeldStudent*> order;
     order.reserve(students_.size());
@@ -101,14 +98,16 @@ class Group {
     r.className = className;
     r.sex = sex;
     for (const HeldStudent* student : order) {
-      r.student = ++studentId;
+      const auto number = numbers.find(student->key);
+      r.student = number == numbers.end() ? 0 : number->second;
       r.name = TrimmedName(student->name);
       std::optional<int> previous;  // the last session's composition, when it was in range
       std::optional<int> first;     // the first session's, when it was in range
       for (size_t i = 0; i < student->rows.size(); ++i) {
         const HeldRow& held = student->rows[i];
+        r.first = i == 0;
         r.date = dates_[held.date];
-        for (size_t c = 0; c < std::size(kColumns); ++c) r.entry.*kColumns[c] = held.values[c];
+        for (size_t c = 0; c < held.values.size(); ++c) r.entry.*model::AllFields()[c].member = held.values[c];
         r.composition = held.composition;
         r.entry.composition = r.composition.value_or(0);
         r.inRange = r.composition && bodyfat::EntryInRange(sex, r.entry);
@@ -147,9 +146,12 @@ void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::fun
   std::string className;
   int64_t sex = 0;
   bool any = false;
-  int64_t studentId = 0;
   std::vector<report::RosterRecord> records;
   std::vector<std::string> keys;
+  const auto emit = [&] {
+    const model::Sex heldSex = SexOfNumber(sex);
+    group.Emit(className, heldSex, query, StudentNumbers(db, className, heldSex), row);
+  };
   while (s.Step()) {
     const SessionRow held{s.View(1), s.Int(2), s.View(3), s.View(4)};
     try {
@@ -160,14 +162,14 @@ void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::fun
       continue;
     }
     if (!any || held.className != className || held.sex != sex) {
-      if (any) group.Emit(className, SexOfNumber(sex), query, studentId, row);
+      if (any) emit();
       className = held.className;
       sex = held.sex;
       any = true;
     }
     group.Add(s.Int(0), std::string(held.date), records, keys, onlyKey);
   }
-  if (any) group.Emit(className, SexOfNumber(sex), query, studentId, row);
+  if (any) emit();
 }
 
 std::vector<model::Sex> SexesPresent(Database& db, const ProgressQuery& query) {
@@ -178,7 +180,7 @@ std::vector<model::Sex> SexesPresent(Database& db, const ProgressQuery& query) {
   std::vector<model::Sex> sexes;
   std::vector<report::RosterRecord> records;
   std::vector<std::string> keys;
-  for (const model::Sex sex : {model::Sex::male, model::Sex::female}) {
+  for (const model::Sex sex : model::kSexes) {
     s.Bind(1, int64_t{SexNumber(sex)});
     BindClasses(s, query, 2);
     bool found = false;

@@ -17,8 +17,11 @@ namespace history {
 struct ProgressRow {
   std::string className;
   model::Sex sex = model::Sex::male;
-  int64_t student = 0;  // one number per class, sex and name key within one walk of the rows
-  std::string name;     // code page 437, without the blanks at the end
+  // The student's number within the class and sex, given when first added and kept for good (0
+  // for a student the database holds no number for).
+  int64_t student = 0;
+  bool first = false;  // the student's first row of this walk: the rows before were another's
+  std::string name;    // code page 437, without the blanks at the end
   std::string date;
   model::StudentEntry entry;
   std::optional<float> composition;  // computed again from the measurements; empty when it overflows

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <set>
 #include <span>
 
+#include "history/names.h"
 #include "history/progress_report.h"
 #include "history/session_read.h"
 #include "history/store.h"
@@ -50,7 +50,7 @@ long DayNumber(const std::string& date) {
   return std::chrono::sys_days(day).time_since_epoch().count();
 }
 
-std::string SexTitle(model::Sex sex) { return sex == model::Sex::male ? "Male" : "Female"; }
+std::string SexTitle(model::Sex sex) { return std::string(model::ConstantsFor(sex).title); }
 
 // One row of a table: the date, the measurements, the composition, the changes and a note.
 void AppendRow(std::string& html, const ProgressRow& row, bool withName) {
@@ -82,7 +82,7 @@ void ForEachStudent(Database& db, const ProgressQuery& query,
                     const std::function<void(const std::vector<ProgressRow>&)>& student) {
   std::vector<ProgressRow> rows;
   ForEachProgressRow(db, query, [&](const ProgressRow& row) {
-    if (!rows.empty() && rows.back().student != row.student) {
+    if (!rows.empty() && row.first) {
       student(rows);
       rows.clear();
     }
@@ -192,22 +192,30 @@ std::string ProgressHtml(Database& db, const ProgressQuery& query, const std::st
 
 void ForEachStudentPage(Database& db, const ProgressQuery& query, const std::string& today,
                         const std::function<void(const StudentPage&)>& page) {
-  std::set<std::string> used;
-  ForEachStudent(db, query, [&](const std::vector<ProgressRow>& rows) {
+  const std::optional<std::string> onlyKey = query.student ? std::optional(MatchKey(*query.student)) : std::nullopt;
+  ForEachStudent(db, {{}, std::nullopt}, [&](const std::vector<ProgressRow>& rows) {
     const ProgressRow& r = rows.front();
-    StudentPage p{{}, r.className, r.sex, r.name, {}};
-    const std::string stem = FilePart(r.className) + "-" + SexWord(r.sex) + "-" + FilePart(report::ScreenText(r.name));
-    p.file = stem + ".html";
-    for (int n = 2; !used.insert(p.file).second; ++n) p.file = stem + "-" + std::to_string(n) + ".html";
-    std::string html = report::HtmlPageStart(report::ScreenText(r.name), kMoreStyle);
-    html.replace(html.rfind("<body>"), 6, "<body class=\"family\">");
-    html += "<h1>" + report::HtmlName(r.name) + "</h1>\n<p class=\"meta\">" + report::HtmlText(r.className) + " &#183; " +
-            SexTitle(r.sex) + " &#183; body composition to " + report::HtmlText(today) + "</p>\n";
-    AppendTableHead(html, r.sex, false);
-    for (const ProgressRow& row : rows) AppendRow(html, row, false);
-    html += "</tbody>\n</table>\n" + std::string(kUnits) + "<figure class=\"progress\">\n" + ProgressChart(rows) +
-            "</figure>\n<p class=\"private\">This page is about one student only, for the student's family.</p>\n";
-    p.html = html + report::HtmlPageEnd();
+    StudentPage p{{}, {}, r.className, r.sex, r.name, false, {}};
+    char number[24];
+    std::snprintf(number, sizeof number, "%04lld", static_cast<long long>(r.student));
+    const std::string name = FilePart(report::ScreenText(r.name));
+    const std::string start = FilePart(r.className) + "-" + SexWord(r.sex) + "-";
+    p.file = start + number + "-" + name + ".html";
+    p.olderStem = start + name;
+    p.chosen = (query.classes.empty() ||
+                std::find(query.classes.begin(), query.classes.end(), r.className) != query.classes.end()) &&
+               (!onlyKey || MatchKey(r.name) == *onlyKey);
+    if (p.chosen) {
+      std::string html = report::HtmlPageStart(report::ScreenText(r.name), kMoreStyle);
+      html.replace(html.rfind("<body>"), 6, "<body class=\"family\">");
+      html += "<h1>" + report::HtmlName(r.name) + "</h1>\n<p class=\"meta\">" + report::HtmlText(r.className) +
+              " &#183; " + SexTitle(r.sex) + " &#183; body composition to " + report::HtmlText(today) + "</p>\n";
+      AppendTableHead(html, r.sex, false);
+      for (const ProgressRow& row : rows) AppendRow(html, row, false);
+      html += "</tbody>\n</table>\n" + std::string(kUnits) + "<figure class=\"progress\">\n" + ProgressChart(rows) +
+              "</figure>\n<p class=\"private\">This page is about one student only, for the student's family.</p>\n";
+      p.html = html + report::HtmlPageEnd();
+    }
     page(p);
   });
 }

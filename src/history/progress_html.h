@@ -13,18 +13,23 @@ namespace history {
 std::string ProgressHtml(Database& db, const ProgressQuery& query, const std::string& today);
 
 struct StudentPage {
-  std::string file;  // a name of its own: class, sex and the student's name only
+  // CLASS-SEX-NNNN-NAME.html, NNNN the student's number: one name always holds one student.
+  std::string file;
+  // CLASS-SEX-NAME: what older versions named the page, with ".html" or "-N.html" after it.
+  std::string olderStem;
   std::string className;
   model::Sex sex = model::Sex::male;
-  std::string name;  // code page 437
-  std::string html;  // about this student only
+  std::string name;     // code page 437
+  bool chosen = false;  // one the query asks for: only these have a page made
+  std::string html;     // about this student only
 };
 
-// Every student chosen, in the report's order.
+// Every student the database holds, in the report's order, so that pages written by other calls
+// can be told apart; the page itself only for the students the query chooses.
 void ForEachStudentPage(Database& db, const ProgressQuery& query, const std::string& today,
                         const std::function<void(const StudentPage&)>& page);
 
-// The teacher's list of the pages written.
+// The teacher's list of the pages given.
 std::string StudentIndexHtml(const std::vector<StudentPage>& pages, const std::string& today);
 
 // The line chart of one student's sessions: in-range compositions as points joined in date

@@ -81,8 +81,8 @@ void WriteProgressCsv(Database& db, const ProgressQuery& query, std::ostream& ou
   const ReadTransaction snapshot(db);  // the header's columns and the rows from one state of the file
   const std::vector<Field> columns = report::MeasurementColumns(SexesPresent(db, query));
   // Which columns each sex fills, looked up once rather than per row.
-  std::vector<bool> measured[2];
-  for (const model::Sex sex : {model::Sex::male, model::Sex::female}) {
+  std::vector<bool> measured[std::size(model::kSexes)];
+  for (const model::Sex sex : model::kSexes) {
     for (const Field& field : columns) measured[SexNumber(sex)].push_back(Measures(sex, field));
   }
   Blocks blocks(out);
@@ -92,7 +92,6 @@ void WriteProgressCsv(Database& db, const ProgressQuery& query, std::ostream& ou
   blocks.Put(header);
   // The first cells are the same for all of a student's rows: made once.
   std::string who;
-  int64_t student = 0;
   // After the date each cell takes at most a comma and a quick number: the columns, the
   // composition and the two changes, then ",yes" and the line's end.
   const size_t rowRoom = (columns.size() + 3) * (1 + kQuickNumberRoom) + 5;
@@ -104,11 +103,12 @@ void WriteProgressCsv(Database& db, const ProgressQuery& query, std::ostream& ou
     return blocks.Room(rowRoom);
   };
   ForEachProgressRow(db, query, [&](const ProgressRow& row) {
-    if (row.student != student) {
-      student = row.student;
+    if (row.first) {
       who.clear();
       report::AppendCsvText(who, row.className, report::TextOrigin::host);
-      who += row.sex == model::Sex::male ? ",male," : ",female,";
+      who += ',';
+      who += model::ConstantsFor(row.sex).word;
+      who += ',';
       report::AppendCsvText(who, row.name, report::TextOrigin::roster);
       who += ',';
     }
@@ -137,7 +137,6 @@ void WriteProgressText(Database& db, const ProgressQuery& query, std::ostream& o
   Blocks blocks(out);
   std::string text;  // a row, with the headings before it
   std::string group;
-  int64_t student = 0;
   ForEachProgressRow(db, query, [&](const ProgressRow& row) {
     const std::string now = report::ShownHostText(row.className) + " " + SexWord(row.sex);
     if (now != group) {
@@ -145,8 +144,7 @@ void WriteProgressText(Database& db, const ProgressQuery& query, std::ostream& o
       group = now;
     }
     const std::span<const Field> fields = model::ConstantsFor(row.sex).fields;
-    if (row.student != student) {
-      student = row.student;
+    if (row.first) {
       text += "\n  " + report::ScreenText(row.name) + "\n    date      ";
       for (const Field& field : fields) text += Padded(std::string(field.label), 9);
       text += "  Composition   Change  Since first\n";

@@ -19,13 +19,6 @@ using model::StudentEntry;
 
 namespace {
 
-constexpr struct {
-  float StudentEntry::*member;
-  const char* name;
-} kValues[] = {{&StudentEntry::abdomen, "abdomen"}, {&StudentEntry::neck, "neck"},       {&StudentEntry::height, "height"},
-               {&StudentEntry::weight, "weight"},   {&StudentEntry::hips, "hips"},       {&StudentEntry::forearm, "forearm"},
-               {&StudentEntry::wrist, "wrist"}};
-
 // The roster reader ends a name at the end-of-file byte: no name read from a file holds one.
 constexpr char kEndOfFileByte = 26;
 
@@ -80,9 +73,9 @@ void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& recor
     StudentEntry& entry = record.entry;
     if (entry.name.find(kEndOfFileByte) != std::string::npos)
       damaged(Student(i + 1, entry) + ": the name holds a byte no roster file can (26)");
-    for (const auto& value : kValues) {
+    for (const model::Field& value : model::AllFields()) {
       if (!std::isfinite(entry.*value.member))
-        damaged(Student(i + 1, entry) + ": the " + value.name + " is not a finite number");
+        damaged(Student(i + 1, entry) + ": the " + std::string(value.name) + " is not a finite number");
     }
     keys[i] = MatchKey(entry.name);
     if (!seen.insert(keys[i]).second) {

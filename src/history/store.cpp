@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "console/format/number_text.h"
 #include "history/names.h"
@@ -57,41 +58,200 @@ std::vector<std::string> Differences(model::Sex sex, const std::vector<report::R
   return lines;
 }
 
-}  // namespace
-
-int SexNumber(model::Sex sex) { return sex == model::Sex::male ? 0 : 1; }
-model::Sex SexOfNumber(int64_t number) { return number == 0 ? model::Sex::male : model::Sex::female; }
-const char* SexWord(model::Sex sex) { return sex == model::Sex::male ? "male" : "female"; }
-
-Store::Store(Database& db)
-    : findSession_(db, "SELECT id, roster FROM sessions WHERE class = ?1 AND sex = ?2 AND date = ?3"),
-      insertSession_(db, "INSERT INTO sessions(class, sex, date, roster) VALUES (?1, ?2, ?3, ?4)"),
-      deleteSession_(db, "DELETE FROM sessions WHERE id = ?1") {}
-
-AddResult Store::Add(const Session& session, const report::RosterRead& read, bool replace) {
-  return Add(session, EncodeRoster(read.records), replace);
+bool SameFields(model::Sex sex, const report::RosterRecord& a, const report::RosterRecord& b) {
+  for (const model::Field& field : model::ConstantsFor(sex).fields) {
+    if (a.entry.*field.member != b.entry.*field.member) return false;
+  }
+  return true;
 }
 
-AddResult Store::Add(const Session& session, const std::string& roster, bool replace) {
-  findSession_.Bind(1, session.className).Bind(2, int64_t{SexNumber(session.sex)}).Bind(3, session.date);
+// Whether both hold the same students with the same measurements (what Differences would find
+// nothing in), without making the lines: a large add asks this of nearly every file. Rosters
+// mostly come in the same order: matched place by place until one is not.
+bool SameMeasurements(model::Sex sex, const std::vector<report::RosterRecord>& held,
+                      const std::vector<report::RosterRecord>& file) {
+  if (held.size() != file.size()) return false;
+  size_t i = 0;
+  for (; i < file.size() && SameStudentName(held[i].entry.name, file[i].entry.name); ++i) {
+    if (!SameFields(sex, held[i], file[i])) return false;
+  }
+  if (i == file.size()) return true;
+  std::unordered_map<std::string, size_t> byKey;
+  for (size_t h = 0; h < held.size(); ++h) byKey.emplace(MatchKey(held[h].entry.name), h);
+  if (byKey.size() != held.size()) return false;
+  for (; i < file.size(); ++i) {
+    const auto found = byKey.find(MatchKey(file[i].entry.name));
+    if (found == byKey.end() || !SameFields(sex, held[found->second], file[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int SexNumber(model::Sex sex) { return static_cast<int>(sex); }
+// Any number but 0 reads as the second sex, as it always has; readers check the number first.
+model::Sex SexOfNumber(int64_t number) { return static_cast<model::Sex>(number == 0 ? 0 : 1); }
+const char* SexWord(model::Sex sex) { return model::ConstantsFor(sex).word.data(); }
+
+Store::Store(Database& db)
+    : db_(db),
+      findSession_(db, "SELECT id, roster FROM sessions WHERE class = ?1 AND sex = ?2 AND date = ?3"),
+      latestSession_(db,
+                     "SELECT date, roster, id FROM sessions WHERE class = ?1 AND sex = ?2 ORDER BY date DESC LIMIT 1"),
+      insertSession_(db, "INSERT INTO sessions(class, sex, date, roster) VALUES (?1, ?2, ?3, ?4)"),
+      deleteSession_(db, "DELETE FROM sessions WHERE id = ?1"),
+      numbered_(db, "SELECT 1 FROM student_numbers WHERE class = ?1 AND sex = ?2 AND key = ?3"),
+      nextNumber_(db, "SELECT next FROM next_numbers WHERE class = ?1 AND sex = ?2"),
+      insertNumber_(db, "INSERT INTO student_numbers(class, sex, key, number) VALUES (?1, ?2, ?3, ?4)"),
+      setNextNumber_(db,
+                     "INSERT INTO next_numbers(class, sex, next) VALUES (?1, ?2, ?3) "
+                     "ON CONFLICT (class, sex) DO UPDATE SET next = excluded.next") {}
+
+AddResult Store::Add(const Session& session, const report::RosterRead& read, bool replace, bool dateFromFile) {
+  return Add(session, EncodeRoster(read.records), replace, dateFromFile);
+}
+
+AddResult Store::Add(const Session& session, const std::string& roster, bool replace, bool dateFromFile) {
+  const int64_t sex = SexNumber(session.sex);
+  const std::vector<report::RosterRecord> records = DecodeRoster(roster);
+  std::vector<report::RosterRecord> heldRecords;
+  std::vector<std::string> keys;
+  findSession_.Bind(1, session.className).Bind(2, sex).Bind(3, session.date);
   std::optional<int64_t> held;
   std::vector<std::string> differences;
   if (findSession_.Step()) {
     held = findSession_.Int(0);
-    differences = Differences(session.sex, DecodeRoster(findSession_.View(1)), DecodeRoster(roster));
+    // Checked as every reader checks a session: a damaged one is never taken for the same.
+    try {
+      ReadSession({session.className, sex, session.date, findSession_.View(1)}, heldRecords, keys);
+      differences = Differences(session.sex, heldRecords, records);
+    } catch (const SessionDamaged&) {
+      // Only replacing it helps.
+      if (!replace) {
+        findSession_.Reset();
+        throw;
+      }
+      differences = {"the session held cannot be read"};
+    }
   }
   findSession_.Reset();
-  if (held && differences.empty()) return {Added::unchanged, {}};
-  if (held && !replace) return {Added::unchanged, std::move(differences)};
+  if (held && differences.empty()) return {Added::unchanged, {}, {}};
+  if (held && !replace) return {Added::unchanged, std::move(differences), {}};
+  // The class's latest session, read before anything changes: the roster may be that session
+  // again, and its students are numbered already.
+  std::optional<std::vector<report::RosterRecord>> latest;
+  std::string latestDate;
+  latestSession_.Bind(1, session.className).Bind(2, sex);
+  if (latestSession_.Step()) {
+    latestDate = latestSession_.Text(0);
+    if (written_.count(latestSession_.Int(2)) != 0) {
+      // Written by this store in this transaction, from a roster already read and checked: its
+      // keys are made only when Number needs them.
+      DecodeRoster(latestSession_.View(1), heldRecords);
+      keys.clear();
+      latest = std::move(heldRecords);
+    } else {
+      try {
+        ReadSession({session.className, sex, latestDate, latestSession_.View(1)}, heldRecords, keys);
+        latest = std::move(heldRecords);
+      } catch (const SessionDamaged&) {
+        // Damaged: neither the same nor a source of numbers.
+      }
+    }
+  }
+  latestSession_.Reset();
+  if (!held && dateFromFile && latest && SameMeasurements(session.sex, *latest, records))
+    return {Added::sameAsLatest, {}, latestDate};
   // A replaced session is deleted and added anew, as the last added: its names are then the
   // last a student's report takes.
   if (held) deleteSession_.Bind(1, *held).Run();
-  insertSession_.Bind(1, session.className)
-      .Bind(2, int64_t{SexNumber(session.sex)})
-      .Bind(3, session.date)
-      .BindBytes(4, roster)
-      .Run();
-  return {held ? Added::replaced : Added::added, {}};
+  insertSession_.Bind(1, session.className).Bind(2, sex).Bind(3, session.date).BindBytes(4, roster).Run();
+  written_.insert(sqlite3_last_insert_rowid(db_.handle()));
+  Number(session, records, latest ? &*latest : nullptr, keys);
+  if (held) DropUnheldNumbers(db_, session.className, session.sex);
+  return {held ? Added::replaced : Added::added, {}, {}};
+}
+
+// Every student a session holds has a number, so those of `latest` (a session held, or null)
+// need no look-up: a large add numbers a million entries, nearly all of them known.
+void Store::Number(const Session& session, const std::vector<report::RosterRecord>& records,
+                   const std::vector<report::RosterRecord>* latest, std::vector<std::string>& latestKeys) {
+  const int64_t sex = SexNumber(session.sex);
+  std::unordered_set<std::string> inLatest;  // made only when the rosters' orders part
+  std::optional<int64_t> next;
+  // A class and sex that never had a number (its first session) holds no student to look up.
+  bool any = true;
+  std::unordered_set<std::string> given;  // while `any` is false, the look-up would find none
+  const auto nextFree = [&] {
+    if (next) return;
+    nextNumber_.Bind(1, session.className).Bind(2, sex);
+    any = nextNumber_.Step();
+    next = any ? nextNumber_.Int(0) : 1;
+    nextNumber_.Reset();
+  };
+  if (!latest) nextFree();
+  for (size_t i = 0; i < records.size(); ++i) {
+    const std::string& name = records[i].entry.name;
+    if (latest && i < latest->size() && SameStudentName((*latest)[i].entry.name, name)) continue;
+    std::string key = MatchKey(name);
+    if (latest && inLatest.empty()) {
+      if (latestKeys.size() != latest->size()) {
+        latestKeys.clear();
+        for (const report::RosterRecord& r : *latest) latestKeys.push_back(MatchKey(r.entry.name));
+      }
+      inLatest.insert(latestKeys.begin(), latestKeys.end());
+    }
+    if (inLatest.count(key) != 0) continue;
+    nextFree();
+    if (any) {
+      numbered_.Bind(1, session.className).Bind(2, sex).BindBytes(3, key);
+      const bool known = numbered_.Step();
+      numbered_.Reset();
+      if (known) continue;
+    } else if (!given.insert(key).second) {
+      continue;  // a key twice in one roster (add refuses such a file): one student, one number
+    }
+    insertNumber_.Bind(1, session.className).Bind(2, sex).BindBytes(3, key).Bind(4, *next).Run();
+    ++*next;
+  }
+  if (next) setNextNumber_.Bind(1, session.className).Bind(2, sex).Bind(3, *next).Run();
+}
+
+void DropUnheldNumbers(Database& db, const std::string& className, model::Sex sex) {
+  const int64_t sexNumber = SexNumber(sex);
+  std::unordered_set<std::string> held;
+  {
+    Statement s(db, "SELECT roster, date FROM sessions WHERE class = ?1 AND sex = ?2");
+    s.Bind(1, className).Bind(2, sexNumber);
+    std::vector<report::RosterRecord> records;
+    std::vector<std::string> keys;
+    while (s.Step()) {
+      try {
+        ReadSession({className, sexNumber, s.View(1), s.View(0)}, records, keys);
+      } catch (const SessionDamaged&) {
+        return;
+      }
+      for (std::string& key : keys) held.insert(std::move(key));
+    }
+  }
+  std::vector<std::string> unheld;
+  {
+    Statement s(db, "SELECT key FROM student_numbers WHERE class = ?1 AND sex = ?2");
+    s.Bind(1, className).Bind(2, sexNumber);
+    while (s.Step()) {
+      if (held.count(std::string(s.View(0))) == 0) unheld.push_back(s.Text(0));
+    }
+  }
+  Statement drop(db, "DELETE FROM student_numbers WHERE class = ?1 AND sex = ?2 AND key = ?3");
+  for (const std::string& key : unheld) drop.Bind(1, className).Bind(2, sexNumber).BindBytes(3, key).Run();
+}
+
+std::unordered_map<std::string, int64_t> StudentNumbers(Database& db, const std::string& className, model::Sex sex) {
+  Statement s(db, "SELECT key, number FROM student_numbers WHERE class = ?1 AND sex = ?2");
+  s.Bind(1, className).Bind(2, int64_t{SexNumber(sex)});
+  std::unordered_map<std::string, int64_t> numbers;
+  while (s.Step()) numbers.emplace(s.Text(0), s.Int(1));
+  return numbers;
 }
 
 std::vector<std::pair<size_t, size_t>> SameStudentRecords(const report::RosterRead& read) {

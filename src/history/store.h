@@ -3,6 +3,8 @@
 // measurements and composition as the report computes them.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -18,28 +20,52 @@ struct Session {
   std::string date;  // YYYY-MM-DD
 };
 
-enum class Added { added, unchanged, replaced };
+// sameAsLatest: the roster is that of the class's latest session under another date, left as it is.
+enum class Added { added, unchanged, replaced, sameAsLatest };
 
 struct AddResult {
   Added outcome = Added::added;
   // When the session is held with another roster and no replacing was asked for: what differs,
   // one line each. Nothing was changed then.
   std::vector<std::string> differences;
+  std::string latestDate;  // for sameAsLatest: that session's date
 };
 
 // Adds within the caller's transaction; the statements are prepared once for many sessions.
 class Store {
  public:
   explicit Store(Database& db);
-  AddResult Add(const Session& session, const report::RosterRead& read, bool replace);
+  // `dateFromFile`: the date is the file's own time, not one the user gave, so a roster equal
+  // to the class's latest session is that session come in again (its file touched), not a new one.
+  // A held session is read as every reader reads one (ReadSession): one that is damaged raises
+  // SessionDamaged, or is replaced all the same when `replace` is set.
+  AddResult Add(const Session& session, const report::RosterRead& read, bool replace, bool dateFromFile = false);
   // The same for a roster already made a blob (EncodeRoster), as a large call keeps its files.
-  AddResult Add(const Session& session, const std::string& roster, bool replace);
+  AddResult Add(const Session& session, const std::string& roster, bool replace, bool dateFromFile = false);
 
  private:
+  // `latestKeys`: the match keys of `latest`'s students, or empty when not made yet.
+  void Number(const Session& session, const std::vector<report::RosterRecord>& records,
+              const std::vector<report::RosterRecord>* latest, std::vector<std::string>& latestKeys);
+  Database& db_;
   Statement findSession_;
+  Statement latestSession_;
   Statement insertSession_;
   Statement deleteSession_;
+  Statement numbered_;
+  Statement nextNumber_;
+  Statement insertNumber_;
+  Statement setNextNumber_;
+  std::unordered_set<int64_t> written_;  // the sessions this store added, by id
 };
+
+// Drops the numbers of the class and sex's students that no session holds any more (a student
+// removed, a session replaced without one). Their numbers are not given again. Nothing is
+// dropped while a session of the class and sex cannot be read: it may hold any of them.
+void DropUnheldNumbers(Database& db, const std::string& className, model::Sex sex);
+
+// The students' numbers of one class and sex, by name key.
+std::unordered_map<std::string, int64_t> StudentNumbers(Database& db, const std::string& className, model::Sex sex);
 
 // The record numbers (from 1) of two records of one roster that name one student.
 std::vector<std::pair<size_t, size_t>> SameStudentRecords(const report::RosterRead& read);

@@ -72,7 +72,7 @@ void PutHundredths(PageWriter& out, double value) { PutNumber(out, value, 2); }
 
 // A weight in whole pounds, as typed entry keeps it; the other measurements to hundredths.
 void PutMeasurement(PageWriter& out, const Field& field, float value) {
-  PutNumber(out, value, field.rounding == model::Rounding::wholePound ? 0 : 2);
+  PutNumber(out, value, field.Decimals());
 }
 
 constexpr std::string_view kStyle = R"(
@@ -149,7 +149,7 @@ void PutTable(PageWriter& out, const RosterRead& read) {
       }
     };
     for (const Field& c : columns) {
-      number(r.entry.*c.member, c.rounding == model::Rounding::wholePound ? 0 : 2);
+      number(r.entry.*c.member, c.Decimals());
       at = Copy(at, "</td><td class=\"num\">"sv);
     }
     if (r.composition) {
@@ -280,7 +280,7 @@ void PutHeading(PageWriter& out, const HtmlClass& c, const std::string& printed,
   }
   out << "<h1>"sv;
   PutEscaped(out, c.file);
-  out << "</h1>\n<p class=\"meta\">"sv << (c.read->sex == Sex::male ? "Male"sv : "Female"sv) << " roster"sv;
+  out << "</h1>\n<p class=\"meta\">"sv << model::ConstantsFor(c.read->sex).title << " roster"sv;
   if (!c.measured.empty()) {
     out << " &#183; Measured "sv;
     PutEscaped(out, c.measured);

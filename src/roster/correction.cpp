@@ -69,7 +69,7 @@ void CorrectFields(Context& ctx, int n, const CorrectionLayout& layout) {
   int row = 6;
   for (size_t i = 0; i < fields.size(); ++i) {
     const model::Field& field = fields[i];
-    const CorrectionRow& r = layout.rows[i];
+    const model::CorrectionText& r = field.*layout.rows;
     display.Locate(row, 1);
     display.Write(r.label);
     display.Locate(row, kValueColumn);

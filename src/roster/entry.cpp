@@ -132,7 +132,7 @@ Step EntryStep(Context& ctx) {
   if (p.coloursBeforeMeasurements) display.SetColor(7, 0);
   const std::span<const model::Field> fields = p.fields();
   for (size_t i = 0; i < fields.size(); ++i) {
-    float value = console::TextToSingle(keys.ReadWholeLine(p.measurementPrompts[i]));
+    float value = console::TextToSingle(keys.ReadWholeLine(fields[i].prompt));
     if (fields[i].rounding == model::Rounding::quarterInch) bodyfat::RoundToQuarterInch(value);
     entry.*fields[i].member = value;
   }

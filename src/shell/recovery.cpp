@@ -99,11 +99,11 @@ std::vector<fs::path> RecoveryFallbacks(const std::function<const char*(const ch
 std::vector<std::string> WriteRecoveryFiles(console::Disk& disk, const flow::State& state,
                                             const std::vector<fs::path>& fallbacks) {
   std::vector<std::string> said;
-  for (Sex sex : {Sex::male, Sex::female}) {
+  for (const Sex sex : model::kSexes) {
     model::Roster roster = state.rosterOf(sex);
     model::DropTrailingBlankEntry(roster);
     if (roster.saved || roster.count <= 0) continue;
-    const std::string which = std::string(sex == Sex::male ? "male" : "female") + " roster (" +
+    const std::string which = std::string(model::ConstantsFor(sex).word) + " roster (" +
                               std::to_string(roster.count) + (roster.count == 1 ? " student" : " students") +
                               ", not saved)";
     said.push_back("the " + which + " " + Kept(disk, sex, roster, fallbacks));

@@ -2,6 +2,7 @@
 
 #include "bodyfat/composition.h"
 #include "console/format/error.h"
+#include "support/students.h"
 
 namespace bodyfat {
 namespace {
@@ -10,25 +11,12 @@ using model::Sex;
 using model::StudentEntry;
 
 StudentEntry Male(float abdomen, float neck, float height) {
-  StudentEntry e;
-  e.name = "SMITH JOHN     ";
-  e.abdomen = abdomen;
-  e.neck = neck;
-  e.height = height;
-  return e;
+  return testing_support::Boy("SMITH JOHN     ", abdomen, neck, height);
 }
 
 StudentEntry Female(float weight, float hips, float height, float forearm, float neck,
                     float wrist) {
-  StudentEntry e;
-  e.name = "DOE JANE       ";
-  e.weight = weight;
-  e.hips = hips;
-  e.height = height;
-  e.forearm = forearm;
-  e.neck = neck;
-  e.wrist = wrist;
-  return e;
+  return testing_support::Girl("DOE JANE       ", weight, hips, height, forearm, neck, wrist);
 }
 
 TEST(ComputeStoredComposition, StoresAndReturnsTheHundredths) {

@@ -14,7 +14,7 @@ struct FemaleCase {
   float stored;
 };
 
-TEST(FemaleBodyFatPercent, DocumentedExamplesThroughTheWeightStep) {
+TEST(FemaleBodyFatPercent, KnownStudentsGiveTheirPercentagesThroughTheWeightStep) {
   const FemaleCase cases[] = {
       {"weight 130", 130, 38, 65, 9.5f, 13, 6, 130, 23.93f},
       {"weight 150", 150, 40, 66, 10, 13.5f, 6.25f, 150, 27.24f},
@@ -34,7 +34,7 @@ TEST(FemaleBodyFatPercent, DocumentedExamplesThroughTheWeightStep) {
   }
 }
 
-TEST(FemaleBodyFatPercent, UnroundedResultsOfTheDocument) {
+TEST(FemaleBodyFatPercent, KnownStudentsGiveTheirUnroundedPercentages) {
   EXPECT_NEAR(FemaleBodyFatPercent(130, 38, 65, 9.5f, 13, 6), 23.9275, 1e-4);
   EXPECT_NEAR(FemaleBodyFatPercent(150, 40, 66, 10, 13.5f, 6.25f), 27.2357, 1e-4);
 }

@@ -9,11 +9,11 @@ namespace {
 struct MaleCase {
   const char* what;
   float abdomen, neck, height;
-  double percent;  // the unrounded result, as the document works it out
+  double percent;  // the unrounded result, worked out by hand
   float stored;    // brought to hundredths
 };
 
-TEST(MaleBodyFatPercent, DocumentedExamples) {
+TEST(MaleBodyFatPercent, KnownStudentsGiveTheirPercentages) {
   const MaleCase cases[] = {
       {"both factors from the tables", 34, 15, 70, 17.95, 17.95f},
       {"quarter inches", 32.5f, 15.25f, 68.75f, 15.28, 15.28f},

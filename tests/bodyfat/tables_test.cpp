@@ -1,6 +1,6 @@
-// The three lookup tables checked against the issued document a second way: by their keys, by
-// where they meet their extension lines, by cells quoted row by row, by the uneven rows the
-// document names in prose, and by the size of every step from one row to the next.
+// The three lookup tables checked a second way: by their keys, by where they meet their
+// extension lines, by cells typed again row by row, by the uneven rows where a factor stands
+// still or falls, and by the size of every step from one row to the next.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +13,7 @@
 namespace bodyfat {
 namespace {
 
-// Cells quoted row by row from the issued tables.
+// Cells typed again row by row, apart from the tables the program holds.
 constexpr TableRow kCircumferenceCells[] = {
     {5.00f, 53.44f}, {5.50f, 56.61f}, {6.25f, 60.85f}, {6.75f, 63.41f}, {7.00f, 64.62f},
     {7.50f, 66.91f}, {8.25f, 70.07f}, {8.75f, 72.03f}, {9.00f, 72.46f}, {9.50f, 74.76f},
@@ -32,7 +32,7 @@ constexpr TableRow kCircumferenceCells[] = {
     {40.25f, 122.70f}, {40.75f, 123.11f},
 };
 
-// Cells quoted row by row from the issued tables.
+// Cells typed again row by row, apart from the tables the program holds.
 constexpr TableRow kHeightCells[] = {
     {48.00f, 68.84f}, {48.50f, 69.08f}, {49.25f, 69.53f}, {49.75f, 69.78f}, {50.00f, 69.97f},
     {50.50f, 70.21f}, {51.25f, 70.65f}, {51.75f, 70.90f}, {52.00f, 71.08f}, {52.50f, 71.32f},
@@ -51,7 +51,7 @@ constexpr TableRow kHeightCells[] = {
     {83.25f, 85.00f}, {83.75f, 85.17f}, {84.00f, 85.26f}, {84.50f, 85.44f},
 };
 
-// Cells quoted row by row from the issued tables.
+// Cells typed again row by row, apart from the tables the program holds.
 constexpr TableRow kWeightCells[] = {
     {60.0f, 118.00f}, {64.0f, 120.40f}, {67.0f, 122.20f}, {71.0f, 124.50f}, {75.0f, 126.50f},
     {78.0f, 128.00f}, {82.0f, 130.00f}, {86.0f, 132.00f}, {89.0f, 133.50f}, {90.0f, 134.08f},
@@ -102,7 +102,7 @@ TEST(Tables, CellsQuotedRowByRow) {
   ExpectCells(FemaleWeightTable, kWeightCells);
 }
 
-TEST(Tables, UnevenRowsNamedByTheDocument) {
+TEST(Tables, UnevenRowsKeepTheirFactors) {
   const TableRow circumference[] = {
       {8.75f, 72.03f}, {9.0f, 72.46f}, {9.25f, 73.87f}, {17.5f, 95.95f}, {17.75f, 95.52f}};
   const TableRow height[] = {{67.0f, 78.52f}, {67.75f, 78.85f}, {68.0f, 78.52f}};
@@ -114,8 +114,8 @@ TEST(Tables, UnevenRowsNamedByTheDocument) {
   ExpectCells(FemaleWeightTable, weight);
 }
 
-// Every step rises, and by no more than the table's steepest issued step, except the
-// downward steps the document names. A mistyped digit breaks one of these.
+// Every step rises, and by no more than the table's steepest step, except the downward
+// steps of the uneven rows. A mistyped digit breaks one of these.
 void ExpectSteps(std::span<const TableRow> table, float largestRise,
                  std::span<const float> fallsAfter) {
   for (size_t i = 1; i < table.size(); ++i) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -71,6 +73,8 @@ TEST_F(HistoryAddTest, TheDefaultDateIsTheFilesLastChangeInLocalTime) {
   EXPECT_EQ(History({"add", file}).out, file + ": PE4 male 2026-05-04: 2 students added\n");
   setenv("TZ", "Asia/Tokyo", 1);
   tzset();
+  // A database of its own: in this one the same roster under its file's new date is that session again.
+  std::filesystem::remove(db_);
   EXPECT_EQ(History({"add", file}).out, file + ": PE4 male 2026-05-05: 2 students added\n");
   unsetenv("TZ");
   tzset();
@@ -101,6 +105,72 @@ TEST_F(HistoryAddTest, AddingAgainIsNoChangeAndAnotherRosterIsRefusedUnlessRepla
   EXPECT_EQ(history_testing::MeasurementsWhere(
                 db_, [](const history_testing::HeldRecord& h) { return h.record.entry.abdomen == 33; }), 1);
   EXPECT_EQ(history_testing::Students(db_), 1);
+}
+
+// A roster saved again unchanged gets a new date of last change: under that date it is the
+// latest session once more, not a second one (whose changes would all be 0). A date given with
+// --date is the teacher's own and is taken.
+TEST_F(HistoryAddTest, AFileDatedRosterEqualToTheLatestSessionIsLeftAsItIs) {
+  const auto dated = [](const std::string& file, const char* day) {
+    std::tm when{};
+    ASSERT_NE(strptime(day, "%Y-%m-%d", &when), nullptr);
+    when.tm_hour = 12;
+    fs::last_write_time(file, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(std::mktime(&when))));
+  };
+  const std::string file = Write("PE4.MAL", kMale);
+  const std::string other = Write("PE5.MAL", "\"DOE JOE\",30,14,68\r\n");
+  dated(file, "2026-03-01");
+  dated(other, "2026-03-06");
+  ASSERT_EQ(History({"add", file}).status, 0);
+  // The same students and measurements, in another order and spelling.
+  Write("PE4.MAL", "\"jones bob\",34,15,70\r\n\"Smith John\",32.5,15.25,70\r\n");
+  dated(file, "2026-03-06");
+  const Outcome same = History({"add", file, other});
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(same.out, file + ": the same measurements as the session of 2026-03-01, left as it is\n" + other +
+                          ": PE5 male 2026-03-06: 1 students added\n");
+  EXPECT_EQ(N("SELECT count(*) FROM sessions WHERE class = 'PE4'"), 1);
+
+  // Not the latest one: a roster equal to an older session is a session of its own.
+  const std::string changed = "\"SMITH JOHN\",32,15.25,70\r\n\"JONES BOB\",34,15,70\r\n";
+  Write("PE4.MAL", changed);
+  dated(file, "2026-04-01");
+  ASSERT_EQ(History({"add", file}).status, 0);
+  Write("PE4.MAL", kMale);
+  dated(file, "2026-05-01");
+  EXPECT_EQ(History({"add", file}).out, file + ": PE4 male 2026-05-01: 2 students added\n");
+  // One measurement apart from the latest: added.
+  Write("PE4.MAL", "\"SMITH JOHN\",32.5,15.25,70.25\r\n\"JONES BOB\",34,15,70\r\n");
+  dated(file, "2026-05-02");
+  EXPECT_EQ(History({"add", file}).out, file + ": PE4 male 2026-05-02: 2 students added\n");
+  // A student fewer: added.
+  Write("PE4.MAL", "\"SMITH JOHN\",32.5,15.25,70.25\r\n");
+  dated(file, "2026-05-03");
+  EXPECT_EQ(History({"add", file}).out, file + ": PE4 male 2026-05-03: 1 students added\n");
+  // The same roster under --date: the teacher's date is a session.
+  EXPECT_EQ(History({"add", file, "--date", "2026-05-04"}).out, file + ": PE4 male 2026-05-04: 1 students added\n");
+  EXPECT_EQ(N("SELECT count(*) FROM sessions WHERE class = 'PE4'"), 6);
+}
+
+// The date of last change of a file from a machine whose clock runs ahead is no session's date.
+TEST_F(HistoryAddTest, AFileDatedAfterTodayIsRefused) {
+  const std::string file = Write("PE4.MAL", kMale);
+  const std::string good = Write("PE5.MAL", "\"DOE JOE\",30,14,68\r\n");
+  fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::hours(24 * 40));
+  const std::string day = [&] {
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(fs::last_write_time(file)));
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return std::string(text);
+  }();
+  const Outcome run = History({"add", good, file});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "talvena history add: " + file + ": its date of last change, " + day +
+                         ", is after today; give --date\n");
+  EXPECT_FALSE(fs::exists(db_));
+  EXPECT_EQ(History({"add", good, file, "--date", "2026-03-01"}).status, 0);
 }
 
 TEST_F(HistoryAddTest, TwoStudentsOfOneNameAreRefusedWithBothRecords) {
@@ -174,6 +244,13 @@ TEST_F(HistoryAddTest, UsageErrors) {
       {{"add", file, "--date", "1.3.2026"}, "--date must be a day as YYYY-MM-DD, not '1.3.2026'"},
       {{"add", file, "--db", "x.db"}, "--db is given twice"},
       {{"add", file, "--class="}, "--class needs a class name"},
+      {{"add", file, "--date", "2023-02-29"}, "--date must be a day as YYYY-MM-DD, not '2023-02-29'"},
+      {{"add", file, "--date", "2100-02-29"}, "--date must be a day as YYYY-MM-DD, not '2100-02-29'"},
+      {{"add", file, "--date", "2026-13-01"}, "--date must be a day as YYYY-MM-DD, not '2026-13-01'"},
+      {{"add", file, "--date", "2026-04-31"}, "--date must be a day as YYYY-MM-DD, not '2026-04-31'"},
+      {{"add", file, "--date", "0000-01-01"}, "--date must be a day as YYYY-MM-DD, not '0000-01-01'"},
+      {{"add", file, "--date", "2026-1-011"}, "--date must be a day as YYYY-MM-DD, not '2026-1-011'"},
+      {{"add", file, "--date", "2062-09-15"}, "--date 2062-09-15 is after today"},
   };
   for (const auto& c : cases) {
     const Outcome run = History(c.args);
@@ -181,7 +258,7 @@ TEST_F(HistoryAddTest, UsageErrors) {
     EXPECT_EQ(run.err, "talvena history add: " + c.problem + ". Try 'talvena history add --help'.\n");
     EXPECT_FALSE(fs::exists(db_)) << c.problem;
   }
-  const Outcome leap = History({"add", file, "--date", "2028-02-29"});
+  const Outcome leap = History({"add", file, "--date", "2024-02-29"});
   EXPECT_EQ(leap.status, 0) << leap.err;
   EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history", "frobnicate"}).status, 2);
   EXPECT_EQ(cli_testing::Run(RunHistoryCommand, {"history"}).status, 2);

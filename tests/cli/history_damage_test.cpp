@@ -20,7 +20,6 @@ class HistoryDamageTest : public cli_testing::HistoryTest {
     Add("PE4.MAL", "2026-03-01", "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15,70\r\n");
     Add("PE5.MAL", "2026-03-01", "\"DOE JOE\",30,14,68\r\n");
   }
-  std::string Damaged(const std::string& command) const { return "talvena history " + command + ": " + db_ + ": is damaged\n"; }
   // The line naming the damaged session of PE4.
   std::string Named(const std::string& command) const {
     return "talvena history " + command + ": " + db_ + ": session PE4 male 2026-03-01 is damaged: its students cannot be read\n";
@@ -34,7 +33,7 @@ TEST_F(HistoryDamageTest, EveryReaderOfADamagedSessionSaysSo) {
   } kDamage[] = {
       {"cut short", "UPDATE sessions SET roster = substr(roster, 1, 20) WHERE class = 'PE4'"},
       {"a byte more", "UPDATE sessions SET roster = roster || x'00' WHERE class = 'PE4'"},
-      {"another format", "UPDATE sessions SET roster = x'02' || substr(roster, 2) WHERE class = 'PE4'"},
+      {"another format", "UPDATE sessions SET roster = x'03' || substr(roster, 2) WHERE class = 'PE4'"},
       {"empty", "UPDATE sessions SET roster = x'' WHERE class = 'PE4'"},
       {"text", "UPDATE sessions SET roster = 'SMITH JOHN' WHERE class = 'PE4'"},
   };
@@ -61,13 +60,19 @@ TEST_F(HistoryDamageTest, EveryReaderOfADamagedSessionSaysSo) {
       // No row of either class came out before the failure.
       EXPECT_EQ(run.out.find("PE"), std::string::npos) << damage.how << ": " << command[0] << ": " << run.out;
     }
-    // Adding the same session again compares with what is held: that is damaged too, and adds nothing.
+    // Adding the same session again compares with what is held, read as every reader reads it:
+    // named as damaged, and nothing is added.
     const Outcome again = History({"add", file, "--date", "2026-03-01"});
     EXPECT_EQ(again.status, 1) << damage.how;
-    EXPECT_EQ(again.err, Damaged("add")) << damage.how;
+    EXPECT_EQ(again.err, Named("add")) << damage.how;
     EXPECT_EQ(history_testing::Count(db_, "SELECT count(*) FROM sessions"), 2) << damage.how;
-    // --replace compares too before replacing: the same.
-    EXPECT_EQ(History({"add", file, "--date", "2026-03-01", "--replace"}).status, 1) << damage.how;
+    // --replace needs nothing of the session it replaces: the file's roster takes its place.
+    const Outcome replaced = History({"add", file, "--date", "2026-03-01", "--replace"});
+    EXPECT_EQ(replaced.status, 0) << damage.how << ": " << replaced.err;
+    EXPECT_EQ(replaced.out, file + ": PE4 male 2026-03-01: 2 students replaced\n") << damage.how;
+    const Outcome read = History({"report", "--format", "csv", "--class", "PE4"});
+    EXPECT_EQ(read.status, 0) << damage.how << ": " << read.err;
+    EXPECT_NE(read.out.find("\"PE4\",male,\"SMITH JOHN\",2026-03-01,32.5,"), std::string::npos) << damage.how;
     history_testing::Exec(db_, "DELETE FROM sessions WHERE class = 'PE4'");
   }
 }

@@ -248,7 +248,18 @@ TEST(HistoryOpen, AMissingDatabaseIsNamedAndNotMadeButByAdd) {
   const std::string empty = Written(at / "empty.db", "");
   const std::string pages = (at / "pages").string();
   const std::vector<std::vector<std::string>> commands = {
-      {"list"}, {"report"}, {"report", "--format", "html"}, {"students", "--out", pages}, {"export"}, {"export", "--anonymise"}};
+      {"list"},
+      {"report"},
+      {"report", "--format", "html"},
+      {"students", "--out", pages},
+      {"export"},
+      {"export", "--anonymise"},
+      // The corrections change a database that is there: none is made for them, not even to
+      // find that nothing matches.
+      {"remove", "--class", "PE4"},
+      {"remove", "--class", "PE4", "--student", "SMITH JOHN", "--dry-run"},
+      {"rename", "--class", "PE4", "--to", "PE5"},
+      {"rename", "--class", "PE4", "--student", "SMITH JOHN", "--to", "SMITH JON", "--dry-run"}};
   const struct {
     const char* name;
     std::optional<std::string> db;        // --db

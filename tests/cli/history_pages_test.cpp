@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/history/history.h"
+#include "family_pages.h"
 #include "history_run.h"
 #include "support/temp_dir.h"
 
@@ -61,24 +62,25 @@ TEST_F(HistoryPagesTest, EachFamilyPageIsAboutItsOwnStudentOnly) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "6 pages and index.html written to " + out.string() + "\n");
   const struct {
-    std::string file, student;
+    std::string start, part, student;
     size_t sessions, points;
   } pages[] = {
-      {"PE4-male-SMITH_JOHN.html", "SMITH JOHN", 3, 3}, {"PE4-male-JONES_BOB.html", "JONES BOB", 3, 2},
-      {"PE4-male-KING_LEO.html", "KING LEO", 1, 1},     {"PE4-female-M\u00FCLLER_ANN.html", "M\u00FCLLER ANN", 1, 1},
-      {"PE4-female-DOE_JANE.html", "DOE JANE", 1, 1},   {"PE5-male-WEST_TOM.html", "WEST TOM", 1, 1},
+      {"PE4-male", "SMITH_JOHN", "SMITH JOHN", 3, 3},   {"PE4-male", "JONES_BOB", "JONES BOB", 3, 2},
+      {"PE4-male", "KING_LEO", "KING LEO", 1, 1},       {"PE4-female", "M\u00FCLLER_ANN", "M\u00FCLLER ANN", 1, 1},
+      {"PE4-female", "DOE_JANE", "DOE JANE", 1, 1},     {"PE5-male", "WEST_TOM", "WEST TOM", 1, 1},
   };
   for (const auto& p : pages) {
-    ASSERT_TRUE(fs::exists(out / p.file)) << p.file;
-    const std::string html = ReadAll(out / p.file);
-    EXPECT_NE(html.find("<h1>" + p.student + "</h1>"), std::string::npos) << p.file;
+    const std::string file = cli_testing::PageOf(out, p.start, p.part);
+    ASSERT_FALSE(file.empty()) << p.start << " " << p.part;
+    const std::string html = ReadAll(out / file);
+    EXPECT_NE(html.find("<h1>" + p.student + "</h1>"), std::string::npos) << file;
     for (const std::string& other : kStudents) {
       if (other == p.student) continue;
-      EXPECT_EQ(html.find(other), std::string::npos) << other << " in " << p.file;
-      EXPECT_EQ(p.file.find(other.substr(0, other.find(' '))), std::string::npos) << other << " in the name " << p.file;
+      EXPECT_EQ(html.find(other), std::string::npos) << other << " in " << file;
+      EXPECT_EQ(file.find(other.substr(0, other.find(' '))), std::string::npos) << other << " in the name " << file;
     }
-    EXPECT_EQ(Count(html, "<td class=\"date\">"), p.sessions) << p.file;
-    EXPECT_EQ(PointValues(html).size(), p.points) << p.file;
+    EXPECT_EQ(Count(html, "<td class=\"date\">"), p.sessions) << file;
+    EXPECT_EQ(PointValues(html).size(), p.points) << file;
     EXPECT_EQ(Count(html, "<script"), 0u);
     EXPECT_EQ(Count(html, "src="), 0u);
     EXPECT_EQ(Count(html, "<svg"), 1u);
@@ -98,15 +100,17 @@ TEST_F(HistoryPagesTest, EachFamilyPageIsAboutItsOwnStudentOnly) {
 
 TEST_F(HistoryPagesTest, PagesOfTheSameNamesAreReplacedAndNothingElseIsTouched) {
   const fs::path out = dir_.path() / "pages";
-  fs::create_directories(out);
-  std::ofstream(out / "PE5-male-WEST_TOM.html") << "OLD PAGE";
-  std::ofstream(out / "notes.txt") << "the teacher's notes";
-  std::ofstream(out / "PE9-male-GONE.html") << "a page of another year";
   ASSERT_EQ(History({"students", "--out", out.string(), "--class", "pe5"}).status, 0);
-  EXPECT_NE(ReadAll(out / "PE5-male-WEST_TOM.html").find("<h1>WEST TOM</h1>"), std::string::npos);
+  const std::string page = cli_testing::PageOf(out, "PE5-male", "WEST_TOM");
+  ASSERT_FALSE(page.empty());
+  std::ofstream(out / page) << "OLD PAGE";
+  std::ofstream(out / "notes.txt") << "the teacher's notes";
+  std::ofstream(out / "PE9-male-0001-GONE.html") << "a page of another year";
+  ASSERT_EQ(History({"students", "--out", out.string(), "--class", "pe5"}).status, 0);
+  EXPECT_NE(ReadAll(out / page).find("<h1>WEST TOM</h1>"), std::string::npos);
   EXPECT_EQ(ReadAll(out / "notes.txt"), "the teacher's notes");
-  EXPECT_EQ(ReadAll(out / "PE9-male-GONE.html"), "a page of another year");
-  EXPECT_FALSE(fs::exists(out / "PE4-male-SMITH_JOHN.html"));
+  EXPECT_EQ(ReadAll(out / "PE9-male-0001-GONE.html"), "a page of another year");
+  EXPECT_TRUE(cli_testing::PagesOf(out, "PE4-male", "SMITH_JOHN").empty());
   const Outcome missing = History({"students"});
   EXPECT_EQ(missing.status, 2);
 }
@@ -144,8 +148,9 @@ TEST_F(HistoryPagesTest, ChromiumDrawsTheFamilyPageOnOneSheet) {
   }
   const fs::path out = dir_.path() / "pages";
   ASSERT_EQ(History({"students", "--out", out.string(), "--class", "PE6"}).status, 0);
-  const fs::path page = out / "PE6-male-LONG_YEAR.html";
-  ASSERT_TRUE(fs::exists(page));
+  const std::string file = cli_testing::PageOf(out, "PE6-male", "LONG_YEAR");
+  ASSERT_FALSE(file.empty());
+  const fs::path page = out / file;
   const fs::path shot = dir_.path() / "shot.png", pdf = dir_.path() / "page.pdf", log = dir_.path() / "chromium.log";
   const std::string browser = "timeout 60 " + std::string(chromium) +
                               " --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --hide-scrollbars"

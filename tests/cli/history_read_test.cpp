@@ -307,6 +307,91 @@ TEST_F(HistoryReadTest, WithoutATemporaryDirectoryTheSameIsWritten) {
   EXPECT_EQ(again.out, History({"export"}).out);
 }
 
+// Many rosters go through add's temporary file a window at a time: blobs that cross from one
+// window to the next, and one nearly a window long (the largest roster file, of long names),
+// come back whole, as the same files added one call each give.
+TEST_F(HistoryReadTest, RostersPastAWindowOfTheTemporaryFileComeBackWhole) {
+  const auto roster = [&](const std::string& name, int shift, size_t nameBytes) {
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) {
+      const int k = i + shift;
+      std::string student = "STUDENT " + std::to_string(i) + " ";
+      student.resize(nameBytes, 'X');
+      bytes += "\"" + student + "\"," + std::to_string(28 + k % 40) + "," + std::to_string(13 + k % 12) + "," +
+               std::to_string(60 + k % 24) + "\r\n";
+    }
+    const std::string path = (dir_.path() / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  };
+  // About 5 kB of blob each, and one of about 240 kB.
+  std::vector<std::string> files;
+  for (int c = 0; c < 150; ++c) files.push_back(roster("C" + std::to_string(c) + ".MAL", c, 12));
+  files.insert(files.begin() + 70, roster("LONG.MAL", 7, 2400));
+  std::vector<std::string> all{"add"};
+  all.insert(all.end(), files.begin(), files.end());
+  all.insert(all.end(), {"--date", "2026-05-01"});
+  const Outcome together = History(all);
+  ASSERT_EQ(together.status, 0) << together.err;
+  const std::string apart = (dir_.path() / "apart.db").string();
+  for (const std::string& file : files) {
+    const Outcome one = History({"add", file, "--date", "2026-05-01"}, apart);
+    ASSERT_EQ(one.status, 0) << one.err;
+  }
+  const Outcome exported = History({"export"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_EQ(exported.out, History({"export"}, apart).out);
+  EXPECT_EQ(cli_testing::Lines(exported.out), 1 + 3 * 100 * 151);
+  EXPECT_NE(exported.out.find(",\"STUDENT 99 XXX"), std::string::npos);
+  EXPECT_NE(exported.out.find(",\"C149\",male,2026-05-01,height,"), std::string::npos);
+}
+
+// add compares a file with the session held under its date through the same checks as every
+// reader: a held session that is damaged, though its students can still be decoded, is named
+// with its problem and nothing of the call is added (not a list of made-up differences); with
+// --replace the file's roster takes its place.
+TEST_F(HistoryReadTest, AddNamesADamagedHeldSessionAndReplaceMendsIt) {
+  const auto students = [this](std::function<void(std::vector<report::RosterRecord>&)> change) {
+    return [this, change] {
+      ChangeStudents(db_, "PE4", [&](std::vector<report::RosterRecord>& records) {
+        if (records[0].entry.abdomen == 32) change(records);  // the session of 2026-05-01
+      });
+    };
+  };
+  const struct {
+    const char* how;
+    std::function<void()> damage;
+    std::string what;
+  } kDamage[] = {
+      {"two entries of one key", students([](auto& r) { r[1].entry.name = "smith john"; }),
+       "students 1 and 2 are both \"SMITH JOHN\""},
+      {"an infinite measurement", students([](auto& r) { r[1].entry.neck = std::numeric_limits<float>::infinity(); }),
+       "student 2 \"JONES BOB\": the neck is not a finite number"},
+      {"an end-of-file byte in a name", students([](auto& r) { r[1].entry.name = "JONES\x1a" "BOB"; }),
+       "student 2 \"JONES\u2192BOB\": the name holds a byte no roster file can (26)"},
+  };
+  const std::string file = (dir_.path() / "PE4.MAL").string();
+  const std::string other = (dir_.path() / "PE6.MAL").string();
+  for (const auto& d : kDamage) {
+    TwoClasses();  // PE4.MAL now holds the roster of 2026-05-01
+    d.damage();
+    std::ofstream(other, std::ios::binary) << "\"NEW KID\",30,14,68\r\n";
+    const Outcome again = History({"add", other, file, "--date", "2026-05-01"});
+    EXPECT_EQ(again.status, 1) << d.how;
+    EXPECT_EQ(again.out, "") << d.how;
+    EXPECT_EQ(again.err, "talvena history add: " + db_ + ": session PE4 male 2026-05-01 is damaged: " + d.what + "\n")
+        << d.how;
+    EXPECT_EQ(history_testing::Count(db_, "SELECT count(*) FROM sessions"), 3) << d.how;
+    const Outcome replaced = History({"add", file, "--date", "2026-05-01", "--replace"});
+    EXPECT_EQ(replaced.status, 0) << d.how << ": " << replaced.err;
+    EXPECT_EQ(replaced.out, file + ": PE4 male 2026-05-01: 2 students replaced\n") << d.how;
+    const Outcome read = History({"report", "--format", "csv", "--class", "PE4"});
+    EXPECT_EQ(read.status, 0) << d.how << ": " << read.err;
+    EXPECT_NE(read.out.find("\"PE4\",male,\"JONES BOB\",2026-05-01,34.5,15,70,"), std::string::npos) << d.how << read.out;
+    fs::remove(db_);
+  }
+}
+
 // Several damaged sessions among good ones: list shows every good one and names each damaged
 // one; export names each and writes nothing.
 TEST_F(HistoryReadTest, EveryDamagedSessionIsNamedAndEveryGoodOneListed) {

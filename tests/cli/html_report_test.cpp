@@ -23,6 +23,7 @@
 #include "cli/report.h"
 #include "support/files.h"
 #include "support/markup.h"
+#include "support/students.h"
 #include "support/temp_dir.h"
 
 namespace cli {
@@ -43,9 +44,7 @@ using testing_support::ParseMarkup;
 // --- classes to report ---
 
 RosterRecord Male(const std::string& name, float abdomen, float neck, float height) {
-  RosterRecord r;
-  r.entry.name = name;
-  r.entry.abdomen = abdomen, r.entry.neck = neck, r.entry.height = height;
+  RosterRecord r{testing_support::Boy(name, abdomen, neck, height), std::nullopt};
   r.composition = bodyfat::ComputeStoredComposition(Sex::male, r.entry);
   return r;
 }

@@ -5,8 +5,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,52 +22,19 @@
 #include "support/files.h"
 #include "support/headless_host.h"
 #include "support/memory_printer.h"
+#include "support/tmpfs.h"
 
 namespace console {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A tmpfs of the given size on a mount point of its own, unmounted at the end.
-class Tmpfs {
- public:
-  explicit Tmpfs(const std::string& size) : point_(dir_.path() / "mnt") {
-    fs::create_directory(point_);
-    const std::string options = "size=" + size + ",mode=0755";
-    if (::mount("tmpfs", point_.c_str(), "tmpfs", 0, options.c_str()) == 0) {
-      mounted_ = true;
-    } else {
-      error_ = std::strerror(errno);
-    }
-  }
-  ~Tmpfs() {
-    if (mounted_) ::umount2(point_.c_str(), MNT_DETACH);
-  }
-  Tmpfs(const Tmpfs&) = delete;
-  Tmpfs& operator=(const Tmpfs&) = delete;
+using testing_support::Tmpfs;
 
-  bool mounted() const { return mounted_; }
-  // Why it could not be mounted, for the failure message.
-  std::string why() const {
-    return "cannot mount a tmpfs on " + point_.string() + " (" + error_ +
-           "): these tests need root or CAP_SYS_ADMIN; they are not skipped";
-  }
-  const fs::path& path() const { return point_; }
-  uint64_t FreeBytes() const {
-    struct statvfs st {};
-    ::statvfs(point_.c_str(), &st);
-    return static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
-  }
-  bool Remount(unsigned long flags) {
-    return ::mount("tmpfs", point_.c_str(), "tmpfs", MS_REMOUNT | flags, nullptr) == 0;
-  }
-
- private:
-  TempDir dir_;
-  fs::path point_;
-  bool mounted_ = false;
-  std::string error_;
-};
+std::string Why(const Tmpfs& tmpfs) {
+  return "cannot mount a tmpfs on " + tmpfs.path().string() + " (" + tmpfs.problem() +
+         "): these tests need root or CAP_SYS_ADMIN; they are not skipped";
+}
 
 std::set<std::string> Names(const fs::path& dir) {
   std::set<std::string> names;
@@ -135,8 +100,8 @@ std::string Records(int n) {
 }
 
 TEST(FileSystemFaults, DiskFullIs61AndRetryAfterSpaceIsFreedSavesTheFile) {
-  Tmpfs tmpfs("64k");
-  ASSERT_TRUE(tmpfs.mounted()) << tmpfs.why();
+  Tmpfs tmpfs("64k", "0755");
+  ASSERT_TRUE(tmpfs.mounted()) << Why(tmpfs);
   WriteFile(tmpfs.path() / "PE4.MAL", "OLD\r\n");
   TrapConsole t(tmpfs.path());
   ASSERT_TRUE(t.Save("KEEP.MAL", 1));
@@ -150,8 +115,8 @@ TEST(FileSystemFaults, DiskFullIs61AndRetryAfterSpaceIsFreedSavesTheFile) {
 }
 
 TEST(FileSystemFaults, DiskFullAndAbortLeaveTheOldFileAndGiveTheSpaceBack) {
-  Tmpfs tmpfs("64k");
-  ASSERT_TRUE(tmpfs.mounted()) << tmpfs.why();
+  Tmpfs tmpfs("64k", "0755");
+  ASSERT_TRUE(tmpfs.mounted()) << Why(tmpfs);
   WriteFile(tmpfs.path() / "PE4.MAL", Records(3));
   // Room for the old file and a little more, not for the new one.
   WriteFile(tmpfs.path() / "FILLER", std::string(40 * 1024, 'f'));
@@ -165,8 +130,8 @@ TEST(FileSystemFaults, DiskFullAndAbortLeaveTheOldFileAndGiveTheSpaceBack) {
 }
 
 TEST(FileSystemFaults, AReadOnlyDirectoryOrFileSystemIsWriteProtected70) {
-  Tmpfs tmpfs("64k");
-  ASSERT_TRUE(tmpfs.mounted()) << tmpfs.why();
+  Tmpfs tmpfs("64k", "0755");
+  ASSERT_TRUE(tmpfs.mounted()) << Why(tmpfs);
   fs::create_directory(tmpfs.path() / "LOCKED");
   WriteFile(tmpfs.path() / "LOCKED" / "PE4.MAL", "OLD\r\n");
   fs::permissions(tmpfs.path() / "LOCKED", fs::perms::owner_read | fs::perms::owner_exec);
@@ -180,7 +145,7 @@ TEST(FileSystemFaults, AReadOnlyDirectoryOrFileSystemIsWriteProtected70) {
   fs::permissions(tmpfs.path() / "LOCKED", fs::perms::owner_all);
 
   // The whole file system read-only: the disk's write-protect tab.
-  ASSERT_TRUE(tmpfs.Remount(MS_RDONLY)) << std::strerror(errno);
+  ASSERT_TRUE(tmpfs.MakeReadOnly()) << std::strerror(errno);
   {
     TrapConsole t(tmpfs.path());
     EXPECT_FALSE(t.Save("PE4.MAL", 1));
@@ -190,12 +155,12 @@ TEST(FileSystemFaults, AReadOnlyDirectoryOrFileSystemIsWriteProtected70) {
     EXPECT_EQ(t.con.files().ReadTextItem(), "OLD");
   }
   EXPECT_EQ(ReadFile(tmpfs.path() / "PE4.MAL"), "OLD\r\n");
-  ASSERT_TRUE(tmpfs.Remount(0));
+  ASSERT_TRUE(tmpfs.MakeWritable());
 }
 
 TEST(FileSystemFaults, ADriveDirectoryRemovedWhileTheProgramRunsIsNotReady71) {
-  Tmpfs tmpfs("64k");
-  ASSERT_TRUE(tmpfs.mounted()) << tmpfs.why();
+  Tmpfs tmpfs("64k", "0755");
+  ASSERT_TRUE(tmpfs.mounted()) << Why(tmpfs);
   const fs::path d = tmpfs.path() / "drive-d";
   fs::create_directory(d);
   WriteFile(d / "PE4.MAL", "OLD\r\n");
@@ -226,8 +191,8 @@ TEST(FileSystemFaults, ADriveDirectoryRemovedWhileTheProgramRunsIsNotReady71) {
 // A save killed half way (kill -9 while the new file is being written) leaves the old file as
 // it was and nothing else: the new contents had no name yet, and their space is given back.
 TEST(FileSystemFaults, AKillDuringASaveLeavesTheOldFileAndNoStrayFile) {
-  Tmpfs tmpfs("160m");
-  ASSERT_TRUE(tmpfs.mounted()) << tmpfs.why();
+  Tmpfs tmpfs("160m", "0755");
+  ASSERT_TRUE(tmpfs.mounted()) << Why(tmpfs);
   const std::string old = Records(50);
   WriteFile(tmpfs.path() / "BIG.MAL", old);
   const uint64_t freeBefore = tmpfs.FreeBytes();

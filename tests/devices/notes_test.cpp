@@ -10,7 +10,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-TEST(NotesTest, ErrorTuneIsTheDocumentedSequence) {
+TEST(NotesTest, ErrorTuneParsesToItsNotes) {
   // A of length 3 at tempo 150 is 4 * 60 / 150 / 3 = 0.533 s, eighths are 0.2 s; 7/8 sounds.
   EXPECT_THAT(ParseNotes("T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A"),
               ElementsAre(Note{220, 467, 533}, Note{247, 175, 200}, Note{262, 175, 200},

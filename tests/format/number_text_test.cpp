@@ -14,7 +14,7 @@ namespace {
 
 using fake::RecordingOutput;
 
-// The documented value table: one value in its three printed forms.
+// The value table: one value in its three printed forms.
 struct TableRow {
   float value;
   const char* plain;

@@ -19,7 +19,12 @@ TEST(MatchKey, OneStudentWhateverTheCaseAndTrailingBlanks) {
       {"\x87", "\x80"}, {"NU\xA4" "EZ", "NU\xA5" "EZ"},  // ç Ç, ñ Ñ
       {"\x86", "\x8F"}, {"\x91", "\x92"},  // å Å, æ Æ
   };
-  for (const auto& c : same) EXPECT_EQ(MatchKey(c.a), MatchKey(c.b)) << c.a << " / " << c.b;
+  for (const auto& c : same) {
+    EXPECT_EQ(MatchKey(c.a), MatchKey(c.b)) << c.a << " / " << c.b;
+    // The comparison without keys agrees, either way round.
+    EXPECT_TRUE(SameStudentName(c.a, c.b)) << c.a << " / " << c.b;
+    EXPECT_TRUE(SameStudentName(c.b, c.a)) << c.a << " / " << c.b;
+  }
 }
 
 TEST(MatchKey, TwoStudentsWhereTheNamesReallyDiffer) {
@@ -31,8 +36,13 @@ TEST(MatchKey, TwoStudentsWhereTheNamesReallyDiffer) {
       {"M\x81LLER", "MULLER"},    // ü is not u
       {"\x99", "\x9A"},           // Ö is not Ü
       {"\xE1", "\x9A"},           // ß has no capital of its own
+      {"SMITH", "SMITHS"}, {"", "A"},
   };
-  for (const auto& c : different) EXPECT_NE(MatchKey(c.a), MatchKey(c.b)) << c.a << " / " << c.b;
+  for (const auto& c : different) {
+    EXPECT_NE(MatchKey(c.a), MatchKey(c.b)) << c.a << " / " << c.b;
+    EXPECT_FALSE(SameStudentName(c.a, c.b)) << c.a << " / " << c.b;
+    EXPECT_FALSE(SameStudentName(c.b, c.a)) << c.a << " / " << c.b;
+  }
 }
 
 }  // namespace

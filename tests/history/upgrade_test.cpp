@@ -2,6 +2,7 @@
 // transaction to the same sessions, students, measurements and pseudonym key.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <tuple>
 #include <string>
@@ -14,6 +15,8 @@
 #include "history/roster_blob.h"
 #include "history/store.h"
 #include "history_fixture.h"
+#include "student_numbers.h"
+#include "support/students.h"
 
 namespace history {
 namespace {
@@ -21,6 +24,8 @@ namespace {
 using history_testing::Count;
 using history_testing::Exec;
 using history_testing::Text;
+using testing_support::Boy;
+using testing_support::Girl;
 
 // Schema 1 as it was made, with the rows it held: SMITH JOHN in two sessions (his row's name as
 // first added, with its blanks), JONES BOB before him by position in June, a June session with
@@ -62,14 +67,6 @@ INSERT INTO measurements VALUES (1, 1, 1, 32.5, 15.25, 70, 0, 0, 0, 0, 14.74),
 PRAGMA application_id = 1413565526;
 PRAGMA user_version = 1;
 )";
-
-report::RosterRecord Record(std::string name, float abdomen, float neck, float height, std::optional<float> composition) {
-  report::RosterRecord r;
-  r.entry.name = std::move(name);
-  r.entry.abdomen = abdomen, r.entry.neck = neck, r.entry.height = height;
-  r.composition = composition;
-  return r;
-}
 
 std::string Reports(Database& db) {
   std::ostringstream out;
@@ -130,12 +127,10 @@ TEST_F(UpgradeTest, ASchema1HistoryBecomesTheSameSessionsInSchema2) {
                              const std::vector<report::RosterRecord>& records) {
       add.Bind(1, id).Bind(2, std::string(cls)).Bind(3, sex).Bind(4, std::string(date)).BindBytes(5, EncodeRoster(records)).Run();
     };
-    session(1, "PE4", 0, "2026-03-01", {Record("SMITH JOHN     ", 32.5f, 15.25f, 70, 14.74f)});
+    session(1, "PE4", 0, "2026-03-01", {{Boy("SMITH JOHN     ", 32.5f, 15.25f, 70), 14.74f}});
     session(2, "PE4", 0, "2026-06-01",
-            {Record("Jones Bob", 34, 15, 70, std::nullopt), Record("SMITH JOHN     ", 31.25f, 15.25f, 70, 12.5f)});
-    report::RosterRecord jane = Record("DOE JANE", 0, 36, 64, 30.5f);
-    jane.entry.weight = 120, jane.entry.hips = 9, jane.entry.forearm = 12.5f, jane.entry.wrist = 5.75f;
-    session(3, "PE4", 1, "2026-03-01", {jane});
+            {{Boy("Jones Bob", 34, 15, 70), std::nullopt}, {Boy("SMITH JOHN     ", 31.25f, 15.25f, 70), 12.5f}});
+    session(3, "PE4", 1, "2026-03-01", {{Girl("DOE JANE", 120, 9, 64, 12.5f, 36, 5.75f), 30.5f}});
     session(4, "PE5", 0, "2026-03-01", {});
   }
   Database upgraded(old, Opening::mayCreate);
@@ -152,6 +147,10 @@ TEST_F(UpgradeTest, ASchema1HistoryBecomesTheSameSessionsInSchema2) {
     EXPECT_NE(want.find("\"S\"," + Pseudonym(key, cls, sex, matchKey) + ",\"" + cls), std::string::npos) << matchKey;
   EXPECT_NE(want.find("PE5 male 2026-03-01 0\n"), std::string::npos);
   EXPECT_EQ(Reports(upgraded), want);
+  // On through schema 2, the students numbered by their first session: SMITH JOHN in March
+  // before JONES BOB in June.
+  EXPECT_EQ(history_testing::StudentNumbers(old),
+            (std::map<std::string, int64_t>{{"PE4 male SMITH JOHN", 1}, {"PE4 male JONES BOB", 2}, {"PE4 female DOE JANE", 1}}));
 }
 
 // Upgrading is all or nothing: one that fails half-way leaves the file as it was, schema 1.

@@ -141,6 +141,39 @@ TEST_F(InstallTest, TheIconIsInstalledWhereTheEntryFindsIt) {
   EXPECT_EQ(root.out, "svg\n");
 }
 
+// The README's install command strips the program: none of the build's debugging sections nor
+// its symbol table, and it still runs.
+TEST(StrippedInstall, TheInstalledProgramHasNoDebuggingSymbols) {
+  TempDir prefix;
+  const Result install = Shell(Quote(TALVENA_CMAKE) + " --install " + Quote(TALVENA_BUILD_DIR) + " --prefix " +
+                               Quote(prefix.path().string()) + " --strip");
+  ASSERT_EQ(install.status, 0) << install.out;
+  const fs::path built = fs::path(TALVENA_BUILD_DIR) / "talvena", installed = prefix.path() / "bin" / "talvena";
+  const Result builtSections = Shell("readelf -S --wide " + Quote(built.string()));
+  const Result sections = Shell("readelf -S --wide " + Quote(installed.string()));
+  ASSERT_EQ(sections.status, 0) << sections.out;
+  // The build has them, so their absence is the strip's doing.
+  EXPECT_NE(builtSections.out.find(".debug_info"), std::string::npos);
+  EXPECT_EQ(sections.out.find(".debug_"), std::string::npos) << sections.out;
+  EXPECT_EQ(sections.out.find(".symtab"), std::string::npos) << sections.out;
+  EXPECT_LT(fs::file_size(installed), fs::file_size(built));
+  const Result version = Shell(Quote(installed.string()) + " --version");
+  EXPECT_EQ(version.status, 0) << version.out;
+}
+
+// A configure that finds everything says nothing is missing: no pkg-config "not found" for a
+// package CMake then finds its own way.
+TEST(Configure, AConfigureThatFindsEverythingWarnsOfNothing) {
+  TempDir build;
+  const Result configure = Shell(Quote(TALVENA_CMAKE) + " -S " + Quote(TALVENA_SOURCE_DIR) + " -B " +
+                                 Quote(build.path().string()) +
+                                 " -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVENA_BENCHMARKS=OFF");
+  ASSERT_EQ(configure.status, 0) << configure.out;
+  EXPECT_NE(configure.out.find("Found Cups"), std::string::npos) << configure.out;
+  for (const char* warning : {"not found", "Package '", "CMake Warning"})
+    EXPECT_EQ(configure.out.find(warning), std::string::npos) << warning << " in:\n" << configure.out;
+}
+
 TEST_F(InstallTest, DirectionsShowTheInstalledTextFromAnotherDirectory) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   if (Shell("infocmp tmux-256color").status != 0) GTEST_SKIP() << "no terminfo entry for tmux-256color";

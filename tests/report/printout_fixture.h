@@ -1,11 +1,11 @@
 #pragma once
 // Rosters and printed lines for the printout's tests, on paper and on the console's printer.
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/roster.h"
 #include "report/printout.h"
+#include "support/students.h"
 
 namespace report_test {
 
@@ -32,42 +32,12 @@ inline std::vector<std::string> Lines(const std::string& bytes) {
   return lines;
 }
 
-inline StudentEntry Male(std::string name, float abdomen, float neck, float height, float composition) {
-  StudentEntry e;
-  e.name = std::move(name);
-  e.abdomen = abdomen;
-  e.neck = neck;
-  e.height = height;
-  e.composition = composition;
-  return e;
-}
+using testing_support::Boy;
+using testing_support::MaleClass;
 
+// A girl whose measurements do not matter to the printout, only her name and composition.
 inline StudentEntry Female(std::string name, float composition) {
-  StudentEntry e;
-  e.name = std::move(name);
-  e.weight = 120;
-  e.hips = 36;
-  e.height = 64;
-  e.forearm = 9;
-  e.neck = 12.5f;
-  e.wrist = 5.75f;
-  e.composition = composition;
-  return e;
-}
-
-// n students named "STUDENT nnn" padded to 15, with measurements that tell them apart.
-inline Roster MaleRoster(int n, std::string fileName = "PE4") {
-  Roster r;
-  r.fileName = std::move(fileName);
-  r.count = static_cast<int16_t>(n);
-  for (int k = 1; k <= n; ++k) {
-    std::ostringstream name;
-    name << "STUDENT " << k;
-    std::string padded = name.str();
-    padded.resize(15, ' ');
-    r.entries[static_cast<size_t>(k)] = Male(padded, 30.0f + static_cast<float>(k) / 4, 15, 70, 17.95f);
-  }
-  return r;
+  return testing_support::Girl(std::move(name), 120, 36, 64, 9, 12.5f, 5.75f, composition);
 }
 
 inline std::string Printed(Sex sex, Roster& roster) { return report::PrintAllBytes(sex, roster, kClock); }

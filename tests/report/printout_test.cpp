@@ -51,16 +51,16 @@ TEST(PrintedLinesTest, ReportLinesOfBothSexes) {
     StudentEntry entry;
     std::vector<std::string> lines;
   } cases[] = {
-      {Sex::male, 7, Male("SMITH - JOHN   ", 32.5f, 15.25f, 70, 14.74f),
+      {Sex::male, 7, Boy("SMITH - JOHN   ", 32.5f, 15.25f, 70, 14.74f),
        {" 7. SMITH - JOHN    32.50            15.25        70.00    14.74"}},
-      {Sex::male, 55, Male("JONES - BOB    ", 34, 15, 70.25f, 17.95f),
+      {Sex::male, 55, Boy("JONES - BOB    ", 34, 15, 70.25f, 17.95f),
        {"55. JONES - BOB     34.00            15.00        70.25    17.95"}},
       // "##" is too narrow for 100: "%100" pushes the name past column 20 and the tab starts a
       // new line, where the measurements stand.
-      {Sex::male, 100, Male("LAST - STUDENT ", 32.5f, 15.25f, 70, 14.74f),
+      {Sex::male, 100, Boy("LAST - STUDENT ", 32.5f, 15.25f, 70, 14.74f),
        {"%100. LAST - STUDENT ", "                    32.50            15.25        70.00    14.74"}},
       // Males print a name as long as it is.
-      {Sex::male, 3, Male("ABCDEFGHIJKLMNOPQRST", 32.5f, 15.25f, 70, 14.74f),
+      {Sex::male, 3, Boy("ABCDEFGHIJKLMNOPQRST", 32.5f, 15.25f, 70, 14.74f),
        {" 3. ABCDEFGHIJKLMNOPQRST", "                    32.50            15.25        70.00    14.74"}},
       {Sex::female, 3, Female("DOE - JANE     ", 23.5f),
        {"  3. DOE - JANE      120.00  36.00  64.00   9.00  12.50   5.75  23.50 "}},
@@ -79,8 +79,8 @@ TEST(PrintedLinesTest, ReportLinesOfBothSexes) {
 
 // The columns the measurements are said to stand in.
 TEST(PrintedLinesTest, MaleMeasurementsStandInTheirColumns) {
-  Roster r = MaleRoster(1);
-  r.entries[1] = Male("SMITH - JOHN   ", 132.5f, 15.25f, 70, 14.74f);
+  Roster r = MaleClass(1);
+  r.entries[1] = Boy("SMITH - JOHN   ", 132.5f, 15.25f, 70, 14.74f);
   console::PaperText paper;
   ReportLine(paper, Sex::male, r, 1);
   const std::string line = Lines(paper.bytes())[0];
@@ -91,7 +91,7 @@ TEST(PrintedLinesTest, MaleMeasurementsStandInTheirColumns) {
 }
 
 TEST(PrintAllTest, SixtyMalesMakeTwoPages) {
-  Roster r = MaleRoster(60);
+  Roster r = MaleClass(60);
   const std::vector<std::string> lines = Lines(Printed(Sex::male, r));
   ASSERT_EQ(lines.size(), 70u);
   const std::string header = "-----NAME----------ABDOMIN------------NECK---------HEIGHT--COMPOSITION";
@@ -119,7 +119,7 @@ TEST(PrintAllTest, PageBreakOnlyWhenAnotherStudentFollows) {
     size_t lines;
   } cases[] = {{0, 1, 5}, {1, 1, 6}, {54, 1, 59}, {55, 1, 60}, {56, 2, 66}, {100, 2, 111}};  // entry 100 takes two lines
   for (const Case& c : cases) {
-    Roster r = MaleRoster(c.count);
+    Roster r = MaleClass(c.count);
     const std::vector<std::string> lines = Lines(Printed(Sex::male, r));
     int headers = 0, feeds = 0;
     for (const auto& l : lines) {
@@ -151,14 +151,14 @@ TEST(PrintAllTest, LongFemaleNamesAreCutInTheRosterTooButMaleNamesAreNot) {
   EXPECT_EQ(female.entries[2].name, "SHORT");
   EXPECT_EQ(female.entries[3].name, "LEFTOVER BEYOND COUNT") << "a slot beyond count was touched";
 
-  Roster male = MaleRoster(1);
+  Roster male = MaleClass(1);
   male.entries[1].name = "ABCDEFGHIJKLMNOPQRST";
   Printed(Sex::male, male);
   EXPECT_EQ(male.entries[1].name, "ABCDEFGHIJKLMNOPQRST");
 }
 
 TEST(PrintAllTest, TrailingBlankEntryIsDroppedFirst) {
-  Roster r = MaleRoster(3);
+  Roster r = MaleClass(3);
   r.entries[3].name = std::string(model::kBlankName);
   const std::vector<std::string> lines = Lines(Printed(Sex::male, r));
   EXPECT_EQ(lines.size(), 7u);  // header (3), empty line, 2 students, form feed

@@ -19,6 +19,7 @@
 #include "support/files.h"
 #include "support/headless_host.h"
 #include "support/memory_printer.h"
+#include "support/students.h"
 
 namespace roster {
 namespace {
@@ -27,23 +28,7 @@ namespace fs = std::filesystem;
 using model::Roster;
 using model::Sex;
 using testing_support::CupsServer;
-
-Roster MaleRoster(int n) {
-  Roster r;
-  r.fileName = "PE4";
-  r.count = static_cast<int16_t>(n);
-  for (int k = 1; k <= n; ++k) {
-    std::string name = "STUDENT " + std::to_string(k);
-    name.resize(15, ' ');
-    auto& e = r.entries[static_cast<size_t>(k)];
-    e.name = name;
-    e.abdomen = 30.0f + static_cast<float>(k) / 4;
-    e.neck = 15;
-    e.height = 70;
-    e.composition = 17.95f;
-  }
-  return r;
-}
+using testing_support::MaleClass;
 
 // One console on the headless host (the same clock for every printout) per printer port.
 struct Printing {
@@ -107,11 +92,11 @@ TEST(CupsPrintingTest, RawQueueGetsWhatTheMemoryPrinterGets) {
   Printing printing;
 
   // Sixty males, all ASCII: byte for byte.
-  const std::string expected = AsJob(printing.OnMemoryPrinter(Sex::male, MaleRoster(60)));
+  const std::string expected = AsJob(printing.OnMemoryPrinter(Sex::male, MaleClass(60)));
   {
     console::CupsPrinterPort port("raw");
     console::Console con{printing.host, printing.disk, port};
-    Roster r = MaleRoster(60);
+    Roster r = MaleClass(60);
     PrintAll(con.printer(), con.clock(), Sex::male, r);
   }
   EXPECT_EQ(WaitForFile(cups.rawOutput(), expected.size()), expected);
@@ -154,7 +139,7 @@ TEST(CupsPrintingTest, AJobSaysItsClassIsUnsavedOrNamesItsFile) {
   ASSERT_TRUE(cups.WaitIdle(10000));
   Printing printing;
   flow::State state;
-  state.male = MaleRoster(3);
+  state.male = MaleClass(3);
   state.male.fileName.clear();
   const std::string expected = AsJob(printing.OnMemoryPrinter(Sex::male, state.male));
   EXPECT_TRUE(expected.starts_with("              04-15-1990    14:05:09\r\n")) << expected;
@@ -194,7 +179,7 @@ TEST(CupsPrintingTest, PdfQueueMakesTheRosterPages) {
   {
     console::CupsPrinterPort port("pdf");
     console::Console con{printing.host, printing.disk, port};
-    Roster r = MaleRoster(60);
+    Roster r = MaleClass(60);
     PrintAll(con.printer(), con.clock(), Sex::male, r);
   }
   ASSERT_TRUE(cups.WaitIdle(20000)) << cups.Log();

@@ -12,6 +12,7 @@
 #include "flow/hotkeys.h"
 #include "support/console_fixture.h"
 #include "support/files.h"
+#include "support/students.h"
 
 namespace roster {
 namespace {
@@ -21,6 +22,7 @@ using console::WriteFile;
 using model::Roster;
 using model::Sex;
 using model::StudentEntry;
+using testing_support::Boy;
 namespace fs = std::filesystem;
 
 constexpr const char* kMaleLines = "\"SMITH JOHN     \",32.5,15.25,70\r\n\"ADAMS AL       \",34,15,70\r\n";
@@ -30,12 +32,9 @@ class FilesTest : public testing_support::ConsoleFixture {
   Context Male() { return Context(con, state, Sex::male); }
   Context Female() { return Context(con, state, Sex::female); }
 
-  static StudentEntry MaleStudent(std::string name, float abdomen, float neck, float height) {
-    return StudentEntry{.name = std::move(name), .abdomen = abdomen, .neck = neck, .height = height};
-  }
   void GiveMaleTwoStudents() {
-    state.male.entries[1] = MaleStudent("SMITH JOHN     ", 32.5f, 15.25f, 70);
-    state.male.entries[2] = MaleStudent("ADAMS AL       ", 34, 15, 70);
+    state.male.entries[1] = Boy("SMITH JOHN     ", 32.5f, 15.25f, 70);
+    state.male.entries[2] = Boy("ADAMS AL       ", 34, 15, 70);
     state.male.count = 2;
   }
   // The names of the directory's entries, as the host spells them.
@@ -90,7 +89,7 @@ class SaveTest : public FilesTest, public ::testing::WithParamInterface<SaveCase
 TEST_P(SaveTest, AsksForANameOnceThenSavesToTheSameFile) {
   const SaveCase& c = GetParam();
   Context ctx(con, state, c.sex);
-  StudentEntry e = MaleStudent("SMITH JOHN     ", 32.5f, 15.25f, 70);
+  StudentEntry e = Boy("SMITH JOHN     ", 32.5f, 15.25f, 70);
   e.weight = 120;
   e.hips = 36;
   e.forearm = 9;
@@ -164,7 +163,7 @@ TEST_F(FilesTest, ARosterOfOneBlankEntryWritesNothingAndNoStudentsWritesAnEmptyF
 }
 
 TEST_F(FilesTest, AQuoteThatGotIntoANameIsSavedAsAnApostrophe) {
-  state.male.entries[1] = MaleStudent("O\"NEIL         ", 30, 14, 68);
+  state.male.entries[1] = Boy("O\"NEIL         ", 30, 14, 68);
   state.male.count = 1;
   state.male.fileName = "Q";
   Context ctx = Male();
@@ -248,7 +247,7 @@ TEST_F(FilesTest, FemaleNoLeavesTheSavedFlag) {
 TEST_F(FilesTest, LoadListsTheFilesAsksForOneAndComputesEveryComposition) {
   WriteFile(dir.path() / "PE4.MAL", kMaleLines);
   WriteFile(dir.path() / "PE5.FML", "");
-  for (int i = 1; i <= 10; ++i) state.male.entries[static_cast<size_t>(i)] = MaleStudent("OLD", 1, 1, 1);
+  for (int i = 1; i <= 10; ++i) state.male.entries[static_cast<size_t>(i)] = Boy("OLD", 1, 1, 1);
   state.male.count = 10;
   state.male.saved = true;
   host.RecordFrames(true);
@@ -262,7 +261,7 @@ TEST_F(FilesTest, LoadListsTheFilesAsksForOneAndComputesEveryComposition) {
   EXPECT_EQ(state.male.count, 2);
   EXPECT_EQ(state.male.fileName, "pe4");
   EXPECT_TRUE(state.male.saved);  // the load itself leaves it
-  StudentEntry smith = MaleStudent("SMITH JOHN     ", 32.5f, 15.25f, 70);
+  StudentEntry smith = Boy("SMITH JOHN     ", 32.5f, 15.25f, 70);
   const float expected = bodyfat::ComputeStoredComposition(Sex::male, smith);
   EXPECT_EQ(state.male.entries[1].name, "SMITH JOHN     ");
   EXPECT_FLOAT_EQ(state.male.entries[1].composition, expected);
@@ -297,7 +296,7 @@ class LongFileTest : public FilesTest, public ::testing::WithParamInterface<Long
 TEST_P(LongFileTest, LoadsTheFirstHundredAndSaysHowManyWereLeftOut) {
   const LongFileCase& c = GetParam();
   WriteFile(dir.path() / "BIG.MAL", MaleFile(c.records));
-  state.male.entries[101] = MaleStudent("SENTINEL", 1, 2, 3);
+  state.male.entries[101] = Boy("SENTINEL", 1, 2, 3);
   host.RecordFrames(true);
   host.Type("BIG\r");
   host.Type("z", 3000);  // the key that ends the notice
@@ -344,7 +343,7 @@ class CutShortTest : public FilesTest, public ::testing::WithParamInterface<CutS
 TEST_P(CutShortTest, KeepsTheWholeRecordsAndForgetsTheName) {
   const CutShortCase& c = GetParam();
   Context ctx(con, state, c.sex);
-  for (int i = 1; i <= 10; ++i) ctx.roster.entries[static_cast<size_t>(i)] = MaleStudent("OLD", 1, 1, 1);
+  for (int i = 1; i <= 10; ++i) ctx.roster.entries[static_cast<size_t>(i)] = Boy("OLD", 1, 1, 1);
   ctx.roster.count = 10;
   ctx.roster.fileName = "OLD";
   WriteFile(dir.path() / c.file, c.bytes);
@@ -405,7 +404,7 @@ TEST_F(FilesTest, OnlyTheMaleSaveMarksTheScreenWithItsBanner) {
     con.display().ClearScreen();
     con.display().Locate(10, 5);
     Context ctx(con, state, c.sex);
-    ctx.roster.entries[1] = MaleStudent("SMITH JOHN     ", 32.5f, 15.25f, 70);
+    ctx.roster.entries[1] = Boy("SMITH JOHN     ", 32.5f, 15.25f, 70);
     ctx.roster.count = 1;
     ctx.roster.fileName = "PE4";
     SaveRoster(ctx);

@@ -23,10 +23,10 @@ using model::Sex;
 using model::StudentEntry;
 using report_test::Female;
 using report_test::Lines;
-using report_test::Male;
-using report_test::MaleRoster;
 using report_test::Printed;
+using testing_support::Boy;
 using testing_support::ConsoleFixture;
+using testing_support::MaleClass;
 
 // The headless host's clock stands at 04-15-1990 14:05:09, the time the headers show.
 using PrintingTest = ConsoleFixture;
@@ -34,7 +34,7 @@ using PrintingTest = ConsoleFixture;
 struct Abort {};
 
 TEST_F(PrintingTest, PrintAllIsOnePrintoutNamedAfterTheFile) {
-  Roster r = MaleRoster(60);
+  Roster r = MaleClass(60);
   Roster copy = r;
   PrintAll(con.printer(), con.clock(), Sex::male, r);
   EXPECT_EQ(printer.printed(), Printed(Sex::male, copy));
@@ -51,7 +51,7 @@ TEST_F(PrintingTest, PrintAllIsOnePrintoutNamedAfterTheFile) {
 }
 
 TEST_F(PrintingTest, PrintOnePrintsTheHeaderAndOneStudent) {
-  Roster r = MaleRoster(3);
+  Roster r = MaleClass(3);
   PrintOne(con.printer(), con.clock(), Sex::male, r, 2);
   EXPECT_EQ(Lines(printer.printed()),
             (std::vector<std::string>{"PE4           04-15-1990    14:05:09", "",
@@ -68,8 +68,8 @@ TEST_F(PrintingTest, PrintOnePrintsTheHeaderAndOneStudent) {
 
 // The Printer Menu refuses a number outside the roster; PrintOne never reads such a slot.
 TEST_F(PrintingTest, PrintOneRefusesASlotOutsideTheRosterLoudly) {
-  Roster r = MaleRoster(3);
-  r.entries[4] = Male("NOT A STUDENT", 1, 1, 1, 1);
+  Roster r = MaleClass(3);
+  r.entries[4] = Boy("NOT A STUDENT", 1, 1, 1, 1);
   for (int k : {0, -1, 4, 101, 102, 40000}) {
     EXPECT_THROW(PrintOne(con.printer(), con.clock(), Sex::female, r, k), std::out_of_range) << k;
   }
@@ -88,7 +88,7 @@ TEST_F(PrintingTest, RetryResendsTheFailedLineAndTheReportGoesOn) {
     std::vector<int> seen;
     console.SetErrorHandler([&](int n) { seen.push_back(n); });
     port.FailAfter(10, error, 3);  // line 11 fails three times, then the printer is back
-    Roster r = MaleRoster(60);
+    Roster r = MaleClass(60);
     Roster copy = r;
     PrintAll(console.printer(), console.clock(), Sex::male, r);
     EXPECT_EQ(seen, std::vector<int>(3, error));
@@ -102,7 +102,7 @@ TEST_F(PrintingTest, RetryResendsTheFailedLineAndTheReportGoesOn) {
 TEST_F(PrintingTest, AbortLeavesWithTheLinesPrintedSoFar) {
   con.SetErrorHandler([](int) { throw Abort{}; });
   printer.FailAfter(6, kPrinterNotReady);
-  Roster r = MaleRoster(10);
+  Roster r = MaleClass(10);
   Roster copy = r;
   EXPECT_THROW(PrintAll(con.printer(), con.clock(), Sex::male, r), Abort);
   const std::vector<std::string> all = Lines(Printed(Sex::male, copy));

@@ -17,17 +17,13 @@
 #include "support/headless_host.h"
 #include "support/memory_printer.h"
 #include "support/console_fixture.h"
+#include "support/students.h"
 #include "support/temp_dir.h"
 
 namespace roster_test {
 
 using model::Sex;
-
-// A name as the field gives it: padded to 15.
-inline std::string Name(std::string s) {
-  s.resize(15, ' ');
-  return s;
-}
+using testing_support::Name;
 
 // Rows without their trailing blanks.
 inline std::vector<std::string> Trim(std::vector<std::string> rows) {
@@ -129,30 +125,17 @@ class RosterFixture : public testing_support::BasicConsoleFixture<RosterHost> {
 
   // Students put straight into a roster, with their compositions.
   void AddMale(const std::string& name, float abdomen, float neck, float height) {
-    model::Roster& r = state.male;
-    ++r.count;
-    model::StudentEntry& e = r.entries.at(static_cast<size_t>(r.count));
-    e = model::StudentEntry{};
-    e.name = Name(name);
-    e.abdomen = abdomen;
-    e.neck = neck;
-    e.height = height;
-    bodyfat::ComputeStoredComposition(Sex::male, e);
+    Add(Sex::male, testing_support::Boy(Name(name), abdomen, neck, height));
   }
   void AddFemale(const std::string& name, float weight, float hips, float height, float forearm, float neck,
                  float wrist) {
-    model::Roster& r = state.female;
+    Add(Sex::female, testing_support::Girl(Name(name), weight, hips, height, forearm, neck, wrist));
+  }
+  void Add(Sex sex, model::StudentEntry e) {
+    model::Roster& r = sex == Sex::male ? state.male : state.female;
     ++r.count;
-    model::StudentEntry& e = r.entries.at(static_cast<size_t>(r.count));
-    e = model::StudentEntry{};
-    e.name = Name(name);
-    e.weight = weight;
-    e.hips = hips;
-    e.height = height;
-    e.forearm = forearm;
-    e.neck = neck;
-    e.wrist = wrist;
-    bodyfat::ComputeStoredComposition(Sex::female, e);
+    bodyfat::ComputeStoredComposition(sex, e);
+    r.entries.at(static_cast<size_t>(r.count)) = std::move(e);
   }
   // n male students "STUDENT 1" ... with the same measurements.
   void AddMales(int n) {

@@ -12,6 +12,7 @@
 #include "shell/shell_fixture.h"
 #include "support/files.h"
 #include "support/screen_text.h"
+#include "support/students.h"
 
 namespace shell {
 namespace {
@@ -44,15 +45,9 @@ struct DialogCase {
 
 void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
 
-StudentEntry Boy(std::string name, float abdomen, float neck, float height) {
-  name.resize(15, ' ');
-  return StudentEntry{.name = name, .abdomen = abdomen, .neck = neck, .height = height};
-}
-StudentEntry Girl(std::string name, float weight, float hips, float height, float forearm, float neck, float wrist) {
-  name.resize(15, ' ');
-  return StudentEntry{.name = name, .neck = neck, .height = height, .weight = weight, .hips = hips,
-                      .forearm = forearm, .wrist = wrist};
-}
+using testing_support::Boy;
+using testing_support::Girl;
+using testing_support::Name;
 
 class OutOfRangeTest : public shell_test::ShellFixture {
  protected:
@@ -170,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {17, "                                CORRECT IT Y/N?"}})},
         // A record corrected from the review: its name changed, its forearm of 0 left as it was.
         DialogCase{"RecordCorrectionLeavesTheForearmAt0", Sex::female,
-                   {Girl("DOE JANE", 130, 38, 65, 9.5f, 13, 6), Girl("ROE ANN", 130, 38, 65, 0, 13, 6)}, "", "", false,
+                   {Girl(Name("DOE JANE"), 130, 38, 65, 9.5f, 13, 6), Girl(Name("ROE ANN"), 130, 38, 65, 0, 13, 6)}, "", "", false,
                    {{" f3"}, {"\r"}, {"n"}, {"n\r2\r"}, {"roe anna\r\r\r\r\r\r\r"}}, 2, 61.9f, Page({
                        {1, "RECORD #  2"},
                        {2, "TYPE IN THE CORRECTION OR JUST PRESS ENTER"},
@@ -185,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {15, "         ONE OF THE NUMBERS JUST ENTERED IS NOT WITHIN 1/4 INCH."},
                        {17, "                          CORRECT IT Y/N?"},
                        {21, "                                                                     FEMALE"}})},
-        DialogCase{"RecordCorrectionLeavesTheNeckAt0", Sex::male, {Boy("SMITH JOHN", 32.5f, 0, 70)}, "", "", false,
+        DialogCase{"RecordCorrectionLeavesTheNeckAt0", Sex::male, {Boy(Name("SMITH JOHN"), 32.5f, 0, 70)}, "", "", false,
                    {{" m3"}, {"\r"}, {"n"}, {"n\r1\r"}, {"\r33\r\r\r"}}, 1, 36.28f, Page({
                        {1, "RECORD #  1"},
                        {2, "TYPE IN THE CORRECTION OR JUST PRESS ENTER"},

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,11 +11,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "support/tmpfs.h"
 
 namespace shell {
 namespace {
@@ -246,15 +247,12 @@ class RecoveryMountTest : public RecoveryFallbackTest {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
-    if (::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0)
-      GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    mounted_ = true;
+    drive_.emplace(dir.path(), "64k", "0755");
+    if (!drive_->mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << drive_->problem();
     RecoveryFallbackTest::SetUp();
   }
-  void TearDown() override {
-    if (mounted_) ::umount2(dir.path().c_str(), MNT_DETACH);
-  }
-  bool mounted_ = false;
+  void TearDown() override { drive_.reset(); }
+  std::optional<testing_support::Tmpfs> drive_;
 };
 
 TEST_F(RecoveryMountTest, AFullDiskSendsItToAFallback) {
@@ -273,7 +271,7 @@ TEST_F(RecoveryMountTest, AFullDiskSendsItToAFallback) {
 }
 
 TEST_F(RecoveryMountTest, AReadOnlyMountSendsItToAFallback) {
-  ASSERT_EQ(::mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+  ASSERT_TRUE(drive_->MakeReadOnly()) << std::strerror(errno);
   EXPECT_EQ(Said(), lead + "70), so it was written to " + (state_ / "RECOVER1.MAL").string());
   EXPECT_EQ(console::ReadFile(state_ / "RECOVER1.MAL"), kSmith);
 }

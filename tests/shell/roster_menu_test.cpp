@@ -17,6 +17,7 @@
 #include "flow/hotkeys.h"
 #include "shell/shell_fixture.h"
 #include "support/files.h"
+#include "support/students.h"
 
 namespace shell {
 namespace {
@@ -28,16 +29,10 @@ using flow::RosterMenuMode;
 using flow::Target;
 using model::Sex;
 using model::StudentEntry;
+using testing_support::Boy;
+using testing_support::Girl;
 namespace fs = std::filesystem;
 
-StudentEntry MaleStudent(std::string name, float abdomen, float neck, float height) {
-  return StudentEntry{.name = std::move(name), .abdomen = abdomen, .neck = neck, .height = height};
-}
-StudentEntry FemaleStudent(std::string name, float weight, float hips, float height, float forearm, float neck,
-                           float wrist) {
-  return StudentEntry{.name = std::move(name), .neck = neck, .height = height, .weight = weight, .hips = hips,
-                      .forearm = forearm, .wrist = wrist};
-}
 
 const char* Key(Sex sex) { return sex == Sex::male ? "m" : "f"; }
 const char* Extension(Sex sex) { return sex == Sex::male ? ".MAL" : ".FML"; }
@@ -65,11 +60,11 @@ class RosterFlowTest : public shell_test::ShellFixture {
   void GiveTwoStudents(Sex sex) {
     model::Roster& r = state.rosterOf(sex);
     if (sex == Sex::male) {
-      r.entries[1] = MaleStudent("SMITH JOHN     ", 32.5f, 15.25f, 70);
-      r.entries[2] = MaleStudent("ADAMS AL       ", 34, 15, 70);
+      r.entries[1] = Boy("SMITH JOHN     ", 32.5f, 15.25f, 70);
+      r.entries[2] = Boy("ADAMS AL       ", 34, 15, 70);
     } else {
-      r.entries[1] = FemaleStudent("DOE JANE       ", 120, 36, 64, 9, 12.5f, 6);
-      r.entries[2] = FemaleStudent("ROE ANN        ", 131, 38.5f, 63.75f, 9.25f, 12.25f, 6);
+      r.entries[1] = Girl("DOE JANE       ", 120, 36, 64, 9, 12.5f, 6);
+      r.entries[2] = Girl("ROE ANN        ", 131, 38.5f, 63.75f, 9.25f, 12.25f, 6);
     }
     r.count = 2;
   }
@@ -386,13 +381,13 @@ TEST_P(RoundTripTest, AFileTheProgramWritesLoadsBackTheSame) {
   const RoundTrip& c = GetParam();
   model::Roster& r = state.rosterOf(c.sex);
   if (c.sex == Sex::male) {
-    r.entries[1] = MaleStudent("SMITH JOHN     ", 32.5f, 15.25f, 70);
-    r.entries[2] = MaleStudent("LEE, AL        ", 40.75f, 16.5f, 72.25f);
-    r.entries[3] = MaleStudent("OBRIEN P       ", 28, 13.75f, 65.5f);
+    r.entries[1] = Boy("SMITH JOHN     ", 32.5f, 15.25f, 70);
+    r.entries[2] = Boy("LEE, AL        ", 40.75f, 16.5f, 72.25f);
+    r.entries[3] = Boy("OBRIEN P       ", 28, 13.75f, 65.5f);
   } else {
-    r.entries[1] = FemaleStudent("DOE JANE       ", 120, 36, 64, 9, 12.5f, 6);
-    r.entries[2] = FemaleStudent("ROE ANN        ", 131, 38.5f, 63.75f, 9.25f, 12.25f, 6.5f);
-    r.entries[3] = FemaleStudent("KIM SU         ", 104, 33.25f, 61, 8.5f, 11.75f, 5.5f);
+    r.entries[1] = Girl("DOE JANE       ", 120, 36, 64, 9, 12.5f, 6);
+    r.entries[2] = Girl("ROE ANN        ", 131, 38.5f, 63.75f, 9.25f, 12.25f, 6.5f);
+    r.entries[3] = Girl("KIM SU         ", 104, 33.25f, 61, 8.5f, 11.75f, 5.5f);
   }
   r.count = 3;
   std::vector<StudentEntry> before(r.entries.begin() + 1, r.entries.begin() + 4);

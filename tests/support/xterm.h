@@ -122,20 +122,28 @@ class XServer {
   std::string display_;
 };
 
-// One xterm of 80 by 25 running `command` through sh in `dir`, with the locale given.
+// How an xterm is set up beyond the test's own needs.
+struct XtermSetup {
+  std::string geometry = "80x25";       // columns x rows
+  std::vector<std::string> resources;   // "XTerm*name: value", as a user's ~/.Xresources has them
+};
+
+// One xterm running `command` through sh in `dir`, with the locale given.
 class Xterm {
  public:
-  Xterm(const XServer& x, const std::string& lang, const std::string& command, const fs::path& dir)
+  Xterm(const XServer& x, const std::string& lang, const std::string& command, const fs::path& dir,
+        const XtermSetup& setup = {})
       : server_(&x), display_(x.display()), dumps_(dir / "screens"), log_(dir / "xterm.log"), errors_(dir / "xterm.err") {
     fs::create_directories(dumps_);
     const std::string script = "cd " + Quote(dir.string()) + " && " + command;
     // xterm prints its screen to a file at Ctrl+Shift+P, and logs what it is sent.
-    xterm_ = Child({"xterm", "-geometry", "80x25", "-l", "-lf", log_.string(),                      //
-                    "-xrm", "XTerm*printFileImmediate: " + (dumps_ / "s").string(),                  //
-                    "-xrm", "XTerm*printOptsImmediate: 1",                                           //
-                    "-xrm", "XTerm*VT100.translations: #override Ctrl Shift <Key>P: print-immediate()",  //
-                    "-e", "sh", "-c", script},
-                   {"DISPLAY=" + display_, "LANG=" + lang, "LC_ALL=", "LC_CTYPE="}, -1, errors_);
+    std::vector<std::string> argv = {"xterm", "-geometry", setup.geometry, "-l", "-lf", log_.string(),  //
+                                     "-xrm", "XTerm*printFileImmediate: " + (dumps_ / "s").string(),    //
+                                     "-xrm", "XTerm*printOptsImmediate: 1",                             //
+                                     "-xrm", "XTerm*VT100.translations: #override Ctrl Shift <Key>P: print-immediate()"};
+    for (const std::string& r : setup.resources) argv.insert(argv.end(), {"-xrm", r});
+    argv.insert(argv.end(), {"-e", "sh", "-c", script});
+    xterm_ = Child(argv, {"DISPLAY=" + display_, "LANG=" + lang, "LC_ALL=", "LC_CTYPE="}, -1, errors_);
     // Generous: on a machine busy with a parallel build an xterm can take seconds to map.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     while (window_.empty() && xterm_.Running() && std::chrono::steady_clock::now() < end) {

@@ -4,7 +4,7 @@
 //   q quit normally      w switch between 80 and 40 columns     b bell     t a short tone
 //   p busy for a second, gathering the keys typed meanwhile as the console's steps do
 //   e an exception caught in main    x one nobody catches    a abort()    s SIGSEGV
-// With --hook FILE it sets an ending hook that writes the signal's number to FILE and says so on
+// With --keep-terminal-colours it leaves the palette alone. With --hook FILE it sets an ending hook that writes the signal's number to FILE and says so on
 // standard error.
 #include <csignal>
 #include <cstdio>
@@ -69,7 +69,9 @@ std::string Describe(const console::KeyEvent& k) {
 int main(int argc, char** argv) {
   const char* pidFile = nullptr;
   const char* hookFile = nullptr;
+  console::TerminalOptions options;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--keep-terminal-colours") == 0) options.keepPalette = true;
     if (std::strcmp(argv[i], "--pidfile") == 0 && i + 1 < argc) pidFile = argv[++i];
     if (std::strcmp(argv[i], "--hook") == 0 && i + 1 < argc) hookFile = argv[++i];
   }
@@ -89,7 +91,7 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    console::TerminalHost host;
+    console::TerminalHost host(options);
     console::Screen screen;
     std::string lastKey = "none";
     std::string typedAhead;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -396,6 +398,105 @@ TEST(KeyDecoder, Utf8CutShortIsRefused) {
   ASSERT_TRUE(k.has_value());
   EXPECT_TRUE(k->refused);
   EXPECT_TRUE(d.Empty());
+}
+
+
+// Everything the bytes decode to in a decoder that knows the terminal's own key strings.
+std::vector<DecodedKey> DecodeWith(const std::map<std::string, std::string>& strings, const std::string& bytes) {
+  KeyDecoder d;
+  d.UseTerminalKeys(strings);
+  d.Feed(bytes, 1000);
+  std::vector<DecodedKey> out;
+  while (auto k = d.Next(1000 + KeyDecoder::kEscDelayMs)) out.push_back(*k);
+  EXPECT_TRUE(d.Empty());
+  return out;
+}
+
+// st's terminfo entry, as its keys send in keypad-transmit mode.
+const std::map<std::string, std::string> kStKeys = {
+    {"kcbt", "\x1b[Z"},   {"kcub1", "\x1bOD"},  {"kcud1", "\x1bOB"},  {"kcuf1", "\x1bOC"},
+    {"kcuu1", "\x1bOA"},  {"kdch1", "\x1b[3~"}, {"kend", "\x1b[4~"},  {"khome", "\x1b[1~"},
+    {"kich1", "\x1b[2~"}, {"knp", "\x1b[6~"},   {"kpp", "\x1b[5~"},   {"kf1", "\x1bOP"},
+    {"kf2", "\x1bOQ"},    {"kf3", "\x1bOR"},    {"kf4", "\x1bOS"},    {"kf5", "\x1b[15~"},
+    {"kf6", "\x1b[17~"},  {"kf7", "\x1b[18~"},  {"kf8", "\x1b[19~"},  {"kf9", "\x1b[20~"},
+    {"kf10", "\x1b[21~"}, {"kf11", "\x1b[23~"}, {"kf12", "\x1b[24~"},
+};
+
+// In st, Delete is "CSI 3 ~" in keypad-transmit mode and "CSI P" outside it; its F1 is "SS3 P".
+// A terminal that names its F1 so cannot mean F1 by "CSI P". Sequences its entry does not name
+// (the modified keys) are read in the common dialects as before.
+TEST(KeyDecoder, StKeysByItsOwnStrings) {
+  const Case cases[] = {
+      {"\x1b[3~", Ext(scan::kDelete, scan::kDelete)},
+      {"\x1b[P", Ext(scan::kDelete, scan::kDelete)},
+      {"\x1bOP", Ext(scan::kF1, scan::kF1)},
+      {"\x1b[21~", Ext(scan::kF10, scan::kF10)},
+      {"\x1b[24~", Ext(scan::kF12, scan::kF12)},
+      {"\x1b[2~", Ext(scan::kInsert, scan::kInsert)},
+      {"\x1b[1~", Ext(scan::kHome, scan::kHome)},
+      {"\x1b[4~", Ext(scan::kEnd, scan::kEnd)},
+      {"\x1bOA", Ext(scan::kUp, scan::kUp)},
+      {"\x1b[Z", Ext(scan::kTab, scan::kTab, kShift)},
+      {"\x1b[3;5~", Ext(0x93, scan::kDelete, kCtrl)},   // Ctrl+Delete
+      {"\x1b[1;2P", Ext(0x54, 0x3B, kShift)},           // Shift+F1
+      {"\x1b[A", Ext(scan::kUp, scan::kUp)},            // Up outside keypad-transmit mode
+      {"\x1b" "a", Ext(0x1E, 0x1E, kAlt)},              // Alt+A
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Show(DecodeWith(kStKeys, c.bytes)), "[" + Show(c.expected) + "]") << "bytes " << Printable(c.bytes);
+  // Without the terminal's strings "CSI P" keeps its old reading, and a terminal whose entry says
+  // F1 is "CSI P" gets F1.
+  EXPECT_EQ(Show(DecodeAll("\x1b[P")), "[" + Show(Ext(scan::kF1, scan::kF1)) + "]");
+  EXPECT_EQ(Show(DecodeWith({{"kf1", "\x1b[P"}}, "\x1b[P")), "[" + Show(Ext(scan::kF1, scan::kF1)) + "]");
+}
+
+// A key of the terminal's strings split across reads is one key; cut short by a pause it is not
+// taken as that key.
+TEST(KeyDecoder, TerminalStringsSplitAcrossReads) {
+  KeyDecoder d;
+  d.UseTerminalKeys(kStKeys);
+  d.Feed("\x1b[3", 1000);
+  EXPECT_FALSE(d.Next(1005).has_value());
+  d.Feed("~x", 1010);
+  EXPECT_EQ(Show(*d.Next(1010)), Show(Ext(scan::kDelete, scan::kDelete)));
+  EXPECT_EQ(Show(*d.Next(1010)), Show(Ch('x', 0x2D)));
+
+  KeyDecoder cut;
+  cut.UseTerminalKeys(kStKeys);
+  cut.Feed("\x1bO", 1000);
+  EXPECT_FALSE(cut.Next(1005).has_value());
+  const auto first = cut.Next(1000 + KeyDecoder::kEscDelayMs);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(Show(*first), Show(Ch(27, scan::kEsc)));
+}
+
+// The terminal's answers to a mode request and to the attributes request are no keys; the
+// decoder keeps what they said, and the keys typed around them.
+TEST(KeyDecoder, ModeAndAttributeAnswersAreKeptNotTyped) {
+  struct Answer {
+    std::string bytes;
+    std::optional<int> meta;  // what ModeReported(1036) says then
+    bool attributes;
+  };
+  const Answer answers[] = {
+      {"a\x1b[?1036;1$yb", 1, false},
+      {"a\x1b[?1036;2$yb", 2, false},
+      {"a\x1b[?1036;0$yb", 0, false},
+      {"a\x1b[?64;1;2;22cb", std::nullopt, true},
+      {"a\x1b[?1;2cb", std::nullopt, true},
+      {"a\x1b[?1035;2$yb", std::nullopt, false},  // another mode
+      {"a\x1b[>41;390;0cb", std::nullopt, false},  // the secondary attributes
+      {"a\x1b[?1036$yb", std::nullopt, false},    // no state given
+  };
+  for (const Answer& a : answers) {
+    KeyDecoder d;
+    d.Feed(a.bytes, 1000);
+    std::vector<DecodedKey> keys;
+    while (auto k = d.Next(1000 + KeyDecoder::kEscDelayMs)) keys.push_back(*k);
+    EXPECT_EQ(Show(keys), "[" + Show(Ch('a', 0x1E)) + "][" + Show(Ch('b', 0x30)) + "]") << Printable(a.bytes);
+    EXPECT_EQ(d.ModeReported(1036), a.meta) << Printable(a.bytes);
+    EXPECT_EQ(d.AttributesReported(), a.attributes) << Printable(a.bytes);
+  }
 }
 
 }  // namespace

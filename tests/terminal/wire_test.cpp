@@ -411,7 +411,7 @@ TEST(Wire, WithoutUtf8EachGlyphIsOneByteTheTerminalCanShow) {
 // modes again with the whole screen.
 TEST(Wire, EveryWholeScreenAsksForTheModesFirst) {
   WireCaps caps = NarrowXterm();
-  caps.enter = std::string("\x1b(B") + kMetaSendsEscapeOn;
+  caps.enter = "\x1b(B\x1b[?1036h";
   WireEncoder wire(caps);
   Frame f;
   Paint(f, 1, 1, U"A", 7, 0);

@@ -1,5 +1,6 @@
 // The program in a real xterm, with real key events: what a terminal in each locale shows, Alt
-// with a digit as the function key it stands in for, and the terminal given back as it was.
+// with a digit as the function key it stands in for, the terminal given back as it was, and a
+// window too small for the screen made large enough.
 #include <gtest/gtest.h>
 
 #include "support/xterm.h"
@@ -120,8 +121,18 @@ TEST_F(InXterm, AltWithADigitIsTheFunctionKeyAndNeverALetter) {
 }
 
 // Once the program has ended, however it ended, Alt+1 reaches the shell as the terminal sent it
-// before (xterm's 8-bit form, as UTF-8), not as Esc and the digit.
+// before: a stock xterm's 8-bit form (as UTF-8), or Esc and the digit in an xterm set up with
+// Meta sends Escape.
 TEST_F(InXterm, EveryWayOutGivesAltBackAsItWas) {
+  struct Setup {
+    std::string name;
+    std::vector<std::string> resources;
+    std::string altOne;  // what Alt+1 sends, as od shows it
+  };
+  const Setup setups[] = {
+      {"stock", {}, " c2 b1"},
+      {"meta sends escape", {"XTerm*metaSendsEscape: true"}, " 1b 31"},
+  };
   struct Case {
     std::string name;
     std::string keys;  // typed at the main menu; none when a signal ends the program
@@ -132,38 +143,68 @@ TEST_F(InXterm, EveryWayOutGivesAltBackAsItWas) {
       {"sigterm", "", SIGTERM},  // the normal restore, after the program's ending hook
       {"sigabrt", "", SIGABRT},  // the restore from inside the signal handler
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path pid = dir_ / (c.name + ".pid"), ready = dir_ / (c.name + ".ready"),
-                   keys = dir_ / (c.name + ".keys");
-    const std::string command = "sh -c 'echo $$ > " + pid.string() + "; exec \"$0\"' " + Quote(kTalvena) +
-                                "; stty raw -echo; echo > " + ready.string() + "; head -c 2 | od -An -tx1 > " +
-                                keys.string();
-    Xterm t(x_, "C.UTF-8", command, dir_);
-    ToMainMenu(t);
-    if (HasFatalFailure()) return;
-    if (c.signal) {
-      std::ifstream in(pid);
-      int number = 0;
-      in >> number;
-      ASSERT_GT(number, 0);
-      ASSERT_EQ(kill(number, c.signal), 0);
-    } else {
-      t.Keys(c.keys);
+  for (const Setup& s : setups) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(s.name + ", " + c.name);
+      const std::string tag = std::to_string(s.resources.size()) + c.name;
+      const fs::path pid = dir_ / (tag + ".pid"), ready = dir_ / (tag + ".ready"), keys = dir_ / (tag + ".keys");
+      const std::string command = "sh -c 'echo $$ > " + pid.string() + "; exec \"$0\"' " + Quote(kTalvena) +
+                                  "; stty raw -echo; echo > " + ready.string() + "; head -c 2 | od -An -tx1 > " +
+                                  keys.string();
+      Xterm t(x_, "C.UTF-8", command, dir_, {"80x25", s.resources});
+      ToMainMenu(t);
+      if (HasFatalFailure()) return;
+      if (c.signal) {
+        std::ifstream in(pid);
+        int number = 0;
+        in >> number;
+        ASSERT_GT(number, 0);
+        ASSERT_EQ(kill(number, c.signal), 0);
+      } else {
+        t.Keys(c.keys);
+      }
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!fs::exists(ready) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      ASSERT_TRUE(fs::exists(ready)) << "the program did not end";
+      t.Keys("alt+1");
+      std::string got;
+      while (got.empty() && std::chrono::steady_clock::now() < end + std::chrono::seconds(5)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::ifstream in(keys);
+        std::getline(in, got);
+      }
+      EXPECT_EQ(got, s.altOne);
     }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fs::exists(ready) && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    ASSERT_TRUE(fs::exists(ready)) << "the program did not end";
-    t.Keys("alt+1");
-    std::string got;
-    while (got.empty() && std::chrono::steady_clock::now() < end + std::chrono::seconds(5)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      std::ifstream in(keys);
-      std::getline(in, got);
-    }
-    EXPECT_EQ(got, " c2 b1");
   }
+}
+
+// Started in an 80x24 xterm (a desktop's default), the program asks for the row it lacks and
+// reaches its title screen with no hand on the window; once it has ended the window is 80x24
+// again. xterm takes such a request once its window operations are allowed (the README's line
+// for xterm); as it comes it refuses them all.
+TEST_F(InXterm, AnEightyByTwentyFourWindowGrowsForTheProgramAndShrinksBack) {
+  const fs::path size = dir_ / "size";
+  const std::string command = Quote(kTalvena) + "; while :; do stty size > " + size.string() + ".new && mv " +
+                              size.string() + ".new " + size.string() + "; sleep 0.1; done";
+  Xterm t(x_, "C.UTF-8", command, dir_, {"80x24", {"XTerm*allowWindowOps: true"}});
+  ASSERT_TRUE(t.started()) << "xterm did not start: " << t.WhyNotStarted();
+  // The title screen whole: its last row is the 25th.
+  ASSERT_TRUE(t.WaitForText("Press any key"));
+  const auto rows = t.Screen();
+  ASSERT_GE(rows.size(), 25u);
+  for (const auto& row : rows) EXPECT_EQ(row.find("too small"), std::string::npos) << row;
+  t.Keys("space");
+  ASSERT_TRUE(t.WaitForText("M A I N   M E N U"));
+  t.Keys("q");
+  std::string got;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (got != "24 80" && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream in(size);
+    std::getline(in, got);
+  }
+  EXPECT_EQ(got, "24 80");
 }
 
 }  // namespace

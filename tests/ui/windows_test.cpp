@@ -38,7 +38,7 @@ struct Jump {};
 
 // --- drawing ---
 
-TEST_F(UiTest, MainMenuWindowCoversItsDocumentedRowsAndColumns) {
+TEST_F(UiTest, MainMenuWindowCoversItsRowsAndColumnsAndNothingElse) {
   ASSERT_EQ(kMainItems[0].size(), 49u);
   ASSERT_EQ(kMainTitle.size(), 20u);
   ASSERT_EQ(kMainPrompt.size(), 43u);

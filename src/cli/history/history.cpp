@@ -1,9 +1,13 @@
 #include "cli/history/history.h"
 
 #include <array>
+#include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <system_error>
+#include <tuple>
 
 #include "cli/command_line.h"
 #include "cli/history/history_parts.h"
@@ -24,10 +28,14 @@ constexpr std::string_view kHelp =
     "       talvena history [--db PATH] report [--class NAME]... [--student NAME] [--format text|csv|html]\n"
     "       talvena history [--db PATH] students --out DIR [--class NAME]...\n"
     "       talvena history [--db PATH] export [--anonymise] [--school NAME]\n"
+    "       talvena history [--db PATH] remove --class NAME [--date YYYY-MM-DD] [--sex male|female]\n"
+    "                                          [--student NAME] [--dry-run]\n"
+    "       talvena history [--db PATH] rename --class OLD [--student OLD] --to NEW [--sex male|female]\n"
+    "                                          [--dry-run]\n"
     "\n"
     "Keeps each class's measurement sessions (one class, sex and date each) in a database, to\n"
-    "follow every student's body-fat composition over the year. See talvena history SUBCOMMAND\n"
-    "--help for each.\n"
+    "follow every student's body-fat composition over the year; remove and rename correct\n"
+    "what was recorded by mistake. See talvena history SUBCOMMAND --help for each.\n"
     "\n"
     "  --db PATH   the database (also after the subcommand); else $TALVENA_HISTORY, else\n"
     "              $XDG_DATA_HOME/talvena/history.db (~/.local/share/talvena/history.db);\n"
@@ -41,7 +49,9 @@ struct Sub {
   std::string_view word;
   int (*run)(const HistoryCall& call);
 };
-constexpr Sub kSubs[] = {{"add", RunHistoryAdd}, {"list", RunHistoryList}, {"report", RunHistoryReport}, {"export", RunHistoryExport}, {"students", RunHistoryStudents}};
+constexpr Sub kSubs[] = {{"add", RunHistoryAdd},         {"list", RunHistoryList},         {"report", RunHistoryReport},
+                         {"export", RunHistoryExport},   {"students", RunHistoryStudents}, {"remove", RunHistoryRemove},
+                         {"rename", RunHistoryRename}};
 
 }  // namespace
 
@@ -112,6 +122,19 @@ std::string ClassName(std::string_view given) {
   return name;
 }
 
+bool IsIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  int parts[3] = {};
+  for (const auto& [at, size, part] : {std::tuple(0, 4, 0), std::tuple(5, 2, 1), std::tuple(8, 2, 2)}) {
+    const char* first = text.data() + at;
+    const auto [end, ec] = std::from_chars(first, first + size, parts[part]);
+    if (ec != std::errc() || end != first + size || *first == '+' || *first == '-') return false;
+  }
+  const std::chrono::year_month_day day{std::chrono::year(parts[0]), std::chrono::month(static_cast<unsigned>(parts[1])),
+                                        std::chrono::day(static_cast<unsigned>(parts[2]))};
+  return parts[0] >= 1 && day.ok();
+}
+
 int RunHistoryCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   CommandLine line{std::string(kCommand)};
   bool help = false;
@@ -131,7 +154,7 @@ int RunHistoryCommand(int argc, char** argv, std::ostream& out, std::ostream& er
   for (size_t i = 0; i < std::size(kSubs); ++i) {
     if (chosen[i]) return kSubs[i].run({argc, argv, line.SubcommandAt() + 1, db, out, err});
   }
-  return line.Refuse(err, "no subcommand: add, list, report, students or export");
+  return line.Refuse(err, "no subcommand: add, list, report, students, export, remove or rename");
 }
 
 int RunHistoryList(const HistoryCall& call) {

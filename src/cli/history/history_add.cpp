@@ -44,8 +44,11 @@ constexpr std::string_view kHelp =
     "  --db PATH          the database\n"
     "  --help             this text\n"
     "\n"
-    "A session held with the same students and measurements is left as it is. All files of one\n"
+    "A session held with the same students and measurements is left as it is, and so is a file\n"
+    "dated by its last change whose students and measurements are those of the class's latest\n"
+    "session (the same roster saved again). A date after today is refused. All files of one\n"
     "call are added together or not at all: one that cannot be read or is refused adds nothing.\n"
+    "Each student gets a number within the class and sex when first added, kept for good.\n"
     "\n"
     "Exit status: 0 when every file was added or already held; 1 when a file or the database\n"
     "could not be used or a file was refused (nothing is added then); 2 for a usage error.\n";
@@ -57,22 +60,6 @@ struct Options {
   std::optional<std::string> db;
   std::vector<std::string> files;
 };
-
-bool LeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-// YYYY-MM-DD of a day that exists.
-bool IsDate(const std::string& text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[i] < '0' || text[i] > '9') return false;
-  }
-  const int y = std::stoi(text.substr(0, 4));
-  const int m = std::stoi(text.substr(5, 2));
-  const int d = std::stoi(text.substr(8, 2));
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1 || m < 1 || m > 12 || d < 1) return false;
-  return d <= kDays[m - 1] + (m == 2 && LeapYear(y) ? 1 : 0);
-}
 
 // The file's date of last change in local time; empty when it cannot be had.
 std::string ChangeDate(const std::string& file) {
@@ -94,8 +81,9 @@ int Parse(const HistoryCall& call, Options& o) {
   if (const int status = ParseSubcommand(line, call, kHelp, o.db); status != kGoOn) return status;
   if (o.files.empty()) return line.Refuse(call.err, "no roster file named");
   if (o.className && o.className->empty()) return line.Refuse(call.err, "--class needs a class name");
-  if (o.date && !IsDate(*o.date))
+  if (o.date && !IsIsoDate(*o.date))
     return line.Refuse(call.err, "--date must be a day as YYYY-MM-DD, not '" + report::ShownHostText(*o.date) + "'");
+  if (o.date && *o.date > IsoToday()) return line.Refuse(call.err, "--date " + *o.date + " is after today");
   return kGoOn;
 }
 
@@ -107,8 +95,8 @@ std::string Named(const std::string& file) { return std::string(kCommand) + ": "
 
 // One file read and checked as the session it is to be, and made its blob; the status. Its
 // messages go to `err` as they come.
-int ReadOne(const Options& o, const std::string& file, history::Session& session, std::string& blob,
-            report::RosterRead& read, Progress& progress, std::ostream& err) {
+int ReadOne(const Options& o, const std::string& today, const std::string& file, history::Session& session,
+            std::string& blob, report::RosterRead& read, Progress& progress, std::ostream& err) {
   read.records.clear();
   read.warnings.clear();
   std::ostringstream messages;
@@ -132,6 +120,10 @@ int ReadOne(const Options& o, const std::string& file, history::Session& session
     progress.Clear();
     err << Named(file) << "its date of last change cannot be read; give --date\n";
     status = 1;
+  } else if (!o.date && session.date > today) {
+    progress.Clear();
+    err << Named(file) << "its date of last change, " << session.date << ", is after today; give --date\n";
+    status = 1;
   }
   if (status != 0) return status;
   try {
@@ -145,8 +137,10 @@ int ReadOne(const Options& o, const std::string& file, history::Session& session
 }
 
 // The files' blobs between reading and recording: in an unlinked temporary file, which the page
-// cache holds rather than the process, so that a large call takes no more memory than one file;
-// in memory when no such file can be made or written.
+// cache holds rather than the process, so that a large call takes no more memory than one file
+// and a window of the temporary file each way; in memory when no such file can be made or
+// written. The file is written and read a window at a time, so that a call of many small files
+// makes few system calls. Every Put comes before the first Get.
 class HeldBlobs {
  public:
   HeldBlobs() : fd_(OpenUnlinkedFile(SpoolDirectory())) {}
@@ -159,38 +153,70 @@ class HeldBlobs {
   // Its number, for Get.
   size_t Put(std::string&& blob) {
     Held& held = held_.emplace_back();
-    held.at = end_;
     held.size = blob.size();
-    if (fd_ >= 0 && WriteAt(blob, end_)) end_ += static_cast<off_t>(blob.size());
-    else held.bytes = std::move(blob);
+    if (fd_ >= 0 && !failed_) {
+      held.inFile = true;
+      held.at = end_ + pending_.size();
+      pending_ += blob;
+      if (pending_.size() >= kWindow) Drain();
+    } else {
+      held.bytes = std::move(blob);
+    }
     return held_.size() - 1;
   }
   // False when the temporary file cannot give it back.
-  bool Get(size_t number, std::string& blob) const {
+  bool Get(size_t number, std::string& blob) {
+    Drain();
     const Held& held = held_[number];
-    if (!held.bytes.empty() || held.size == 0) {
+    if (!held.inFile) {
       blob = held.bytes;
       return true;
     }
-    blob.resize(held.size);
-    for (size_t done = 0; done < held.size;) {
-      const ssize_t n = ::pread(fd_, blob.data() + done, held.size - done, held.at + static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<size_t>(n);
+    if (held.at < windowAt_ || held.at + held.size > windowAt_ + window_.size()) {
+      window_.resize(std::max(kWindow, held.size));
+      size_t got = 0;
+      while (got < window_.size()) {
+        const ssize_t n = ::pread(fd_, window_.data() + got, window_.size() - got, static_cast<off_t>(held.at + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+      }
+      window_.resize(got);
+      windowAt_ = held.at;
+      if (got < held.size) return false;
     }
+    blob.assign(window_, held.at - windowAt_, held.size);
     return true;
   }
 
  private:
+  static constexpr size_t kWindow = 256 * 1024;
   struct Held {
-    off_t at = 0;
+    bool inFile = false;
+    size_t at = 0;  // in the file
     size_t size = 0;
     std::string bytes;  // when it is not in the file
   };
-  bool WriteAt(const std::string& blob, off_t at) const {
-    for (size_t done = 0; done < blob.size();) {
-      const ssize_t n = ::pwrite(fd_, blob.data() + done, blob.size() - done, at + static_cast<off_t>(done));
+  // The blobs put since the last window was written go to the file; when it cannot take them
+  // they stay in memory, and so do the ones to come.
+  void Drain() {
+    if (pending_.empty()) return;
+    if (WriteAt(pending_, end_)) {
+      end_ += pending_.size();
+      pending_.clear();
+      return;
+    }
+    failed_ = true;
+    for (Held& held : held_) {
+      if (!held.inFile || held.at < end_) continue;
+      held.bytes = pending_.substr(held.at - end_, held.size);
+      held.inFile = false;
+    }
+    pending_ = std::string();
+  }
+  bool WriteAt(const std::string& bytes, size_t at) const {
+    for (size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;
       done += static_cast<size_t>(n);
@@ -198,7 +224,11 @@ class HeldBlobs {
     return true;
   }
   int fd_;
-  off_t end_ = 0;
+  bool failed_ = false;
+  size_t end_ = 0;        // what the file holds
+  std::string pending_;   // put, not yet in the file
+  std::string window_;    // read back from the file, from windowAt_
+  size_t windowAt_ = 0;
   std::vector<Held> held_;
 };
 
@@ -216,9 +246,10 @@ int ReadAll(const Options& o, std::vector<Roster>& rosters, HeldBlobs& blobs, Pr
   int worst = 0;
   report::RosterRead read;
   std::string blob;
+  const std::string today = IsoToday();
   for (const std::string& file : o.files) {
     Roster roster{file, {}, 0, 0, {}};
-    const int status = ReadOne(o, file, roster.session, blob, read, progress, err);
+    const int status = ReadOne(o, today, file, roster.session, blob, read, progress, err);
     worst = std::max(worst, status);
     // Once one file failed nothing is added: the rest are only read for their messages.
     if (worst != 0) continue;
@@ -231,8 +262,8 @@ int ReadAll(const Options& o, std::vector<Roster>& rosters, HeldBlobs& blobs, Pr
 }
 
 // Adds within one transaction; the lines to print once it is committed, or the status 1.
-int AddAll(history::Database& db, const std::vector<Roster>& rosters, const HeldBlobs& blobs, bool replace,
-           std::vector<std::string>& done, Progress& progress, std::ostream& err) {
+int AddAll(history::Database& db, const std::vector<Roster>& rosters, HeldBlobs& blobs, bool replace,
+           bool datesFromFiles, std::vector<std::string>& done, Progress& progress, std::ostream& err) {
   history::Transaction transaction(db);
   history::Store store(db);
   int status = 0;
@@ -243,7 +274,7 @@ int AddAll(history::Database& db, const std::vector<Roster>& rosters, const Held
       err << kCommand << ": a temporary file in " << report::ShownHostText(SpoolDirectory()) << " cannot be read back\n";
       return 1;
     }
-    const history::AddResult result = store.Add(roster.session, blob, replace);
+    const history::AddResult result = store.Add(roster.session, blob, replace, datesFromFiles);
     progress.FileDone(static_cast<long>(roster.students));
     const std::string what = report::ShownHostText(roster.file) + ": " + SessionText(roster.session) + ": ";
     if (!result.differences.empty()) {
@@ -252,6 +283,9 @@ int AddAll(history::Database& db, const std::vector<Roster>& rosters, const Held
           << " is held with other measurements (--replace replaces it):\n";
       for (const std::string& line : result.differences) err << "  " << line << '\n';
       status = 1;
+    } else if (result.outcome == history::Added::sameAsLatest) {
+      done.push_back(report::ShownHostText(roster.file) + ": the same measurements as the session of " +
+                     result.latestDate + ", left as it is");
     } else if (result.outcome == history::Added::unchanged) {
       done.push_back(what + "already held, unchanged");
     } else {
@@ -279,7 +313,7 @@ int RunHistoryAdd(const HistoryCall& call) {
   progress.NextStep(std::string(kCommand) + " (recording)");
   std::vector<std::string> done;
   try {
-    if (AddAll(*db, rosters, blobs, o.replace, done, progress, call.err) != 0) {
+    if (AddAll(*db, rosters, blobs, o.replace, !o.date, done, progress, call.err) != 0) {
       progress.Clear();
       call.err << kCommand << ": nothing was added\n";
       return 1;

@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "history/database.h"
+#include "model/roster.h"
 
 namespace cli {
 
@@ -54,8 +55,16 @@ int RunHistoryList(const HistoryCall& call);
 int RunHistoryReport(const HistoryCall& call);
 int RunHistoryExport(const HistoryCall& call);
 int RunHistoryStudents(const HistoryCall& call);
+int RunHistoryRemove(const HistoryCall& call);
+int RunHistoryRename(const HistoryCall& call);
+
+// --sex male|female into `sex` (left empty when not given); false for another word.
+bool ParseSex(const std::optional<std::string>& given, std::optional<model::Sex>& sex);
 
 // Today in local time, YYYY-MM-DD.
 std::string IsoToday();
+
+// YYYY-MM-DD of a day of the calendar.
+bool IsIsoDate(std::string_view text);
 
 }  // namespace cli

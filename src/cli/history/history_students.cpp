@@ -1,14 +1,21 @@
 // `talvena history students`: a page per student for the family, and the teacher's index.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
+#include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/history/history_parts.h"
+#include "console/devices/private_file.h"
 #include "history/asked.h"
 #include "history/progress_html.h"
 #include "report/shown_text.h"
@@ -25,20 +32,59 @@ constexpr std::string_view kHelp =
     "Writes one page per student into DIR for the family: the student's name, class, every\n"
     "session's date, measurements and composition, the change, and a line chart; nothing\n"
     "about any other student. Each page prints on one sheet. The file is named\n"
-    "CLASS-SEX-NAME.html from the student's own class, sex and name; index.html lists them\n"
-    "for the teacher. DIR is made if missing; pages of the same names are replaced and\n"
-    "nothing else in DIR is touched.\n"
+    "CLASS-SEX-NNNN-NAME.html from the student's own class, sex, number in the history\n"
+    "and name, so that one file name always holds one student; index.html lists for the\n"
+    "teacher every page in DIR that the history knows. Pages named as older versions named\n"
+    "them (CLASS-SEX-NAME.html) are left as they are and named on standard error.\n"
+    "\n"
+    "The pages hold minors' health data: DIR is made if missing (with its parents, readable by\n"
+    "you only); a DIR that is there must be yours and writable by nobody else. New pages are\n"
+    "readable by you only; a page replaced keeps its file's mode. Each is written whole to a\n"
+    "new file and renamed into place; a link, pipe or folder that holds a page's name is left\n"
+    "as it is and that page is not written. Nothing else in DIR is touched.\n"
     "\n"
     "  --out DIR       where the pages go\n"
     "  --class NAME    only this class (given again for more)\n"
     "  --db PATH       the database\n"
-    "  --help          this text\n";
+    "  --help          this text\n"
+    "\n"
+    "Exit status: 0 when every page asked for and index.html were written; 1 otherwise.\n";
 
-bool WriteFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  return static_cast<bool>(out);
+namespace fs = std::filesystem;
+using console::drive_fs::PrivateDirectory;
+using console::drive_fs::PrivatePut;
+
+// The regular files in the directory, by name.
+std::set<std::string> RegularFilesIn(int dirFd) {
+  std::set<std::string> names;
+  const int fd = ::dup(dirFd);
+  DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (!d) {
+    if (fd >= 0) ::close(fd);
+    return names;
+  }
+  ::rewinddir(d);
+  while (const dirent* e = ::readdir(d)) {
+    struct stat st {};
+    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) names.insert(e->d_name);
+  }
+  ::closedir(d);
+  return names;
+}
+
+// A page under a name of an older version: the stem, or the stem and "-N" that told two
+// students of one name apart.
+bool OlderPage(const std::string& file, const std::set<std::string>& stems) {
+  constexpr std::string_view kEnd = ".html";
+  if (file.size() <= kEnd.size() || !file.ends_with(kEnd)) return false;
+  const std::string stem = file.substr(0, file.size() - kEnd.size());
+  if (stems.count(stem)) return true;
+  const size_t dash = stem.rfind('-');
+  if (dash == std::string::npos || dash + 1 == stem.size()) return false;
+  if (!std::all_of(stem.begin() + static_cast<std::ptrdiff_t>(dash) + 1, stem.end(),
+                   [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  return stems.count(stem.substr(0, dash)) > 0;
 }
 
 }  // namespace
@@ -72,33 +118,100 @@ int RunHistoryStudents(const HistoryCall& call) {
   } catch (const history::HistoryError& e) {
     return HistoryFailed(call.err, kCommand, db, e);
   }
-  const std::filesystem::path dir(*out);
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (!std::filesystem::is_directory(dir, ec)) {
-    call.err << kCommand << ": " << report::ShownHostText(*out) << ": cannot be made a directory\n";
-    return 1;
+  const fs::path dirPath(*out);
+  const auto shown = [&](const std::string& file) { return report::ShownHostText((dirPath / file).string()); };
+  const PrivateDirectory dir = console::drive_fs::OpenPrivateDirectory(dirPath);
+  switch (dir.status) {
+    case PrivateDirectory::Status::Ok:
+      break;
+    case PrivateDirectory::Status::NotADirectory:
+      call.err << kCommand << ": " << report::ShownHostText(*out) << ": cannot be made a directory\n";
+      return 1;
+    case PrivateDirectory::Status::HostError:
+      call.err << kCommand << ": " << report::ShownHostText(*out)
+               << ": cannot be made a directory: " << std::strerror(dir.hostErrno) << '\n';
+      return 1;
+    case PrivateDirectory::Status::NotOwned:
+      call.err << kCommand << ": " << report::ShownHostText(*out)
+               << ": belongs to another account; family pages go only to a folder of your own\n";
+      return 1;
+    case PrivateDirectory::Status::OpenToOthers:
+      call.err << kCommand << ": " << report::ShownHostText(*out)
+               << ": other accounts can write in this folder; family pages go only to a folder that only you can change\n";
+      return 1;
   }
+  const auto notOurs = [&](const std::string& file) {
+    call.err << kCommand << ": " << shown(file)
+             << ": not a file of talvena's own (a link, a pipe or a folder); left as it is, not written\n";
+  };
   const std::string today = IsoToday();
-  std::vector<history::StudentPage> pages;
+  std::vector<history::StudentPage> known;  // every student's page name, in the report's order
+  std::set<std::string> names, olderStems;
+  size_t written = 0;
+  bool refused = false;
   std::string failed;
+  int failedErrno = 0;
   try {
     history::ForEachStudentPage(*database, {classes, std::nullopt}, today, [&](const history::StudentPage& page) {
-      if (failed.empty() && !WriteFile(dir / page.file, page.html)) failed = page.file;
+      olderStems.insert(page.olderStem);
+      // Two classes whose names differ only in what a file name cannot hold.
+      const bool clash = !names.insert(page.file).second;
+      if (page.chosen && failed.empty()) {
+        if (clash) {
+          call.err << kCommand << ": " << shown(page.file) << ": another student's page has this name; not written\n";
+          refused = true;
+        } else if (const PrivatePut put = console::drive_fs::PutPrivateFile(dir.dir.fd, page.file, page.html);
+                   put.status == PrivatePut::Status::Written) {
+          ++written;
+        } else if (put.status == PrivatePut::Status::NotRegular) {
+          notOurs(page.file);
+          refused = true;
+        } else {
+          failed = page.file;
+          failedErrno = put.hostErrno;
+        }
+      }
+      if (clash) return;
       history::StudentPage listed = page;
       listed.html.clear();
-      pages.push_back(std::move(listed));
+      known.push_back(std::move(listed));
     });
   } catch (const history::HistoryError& e) {
     return HistoryFailed(call.err, kCommand, db, e);
   }
-  if (failed.empty() && !WriteFile(dir / "index.html", history::StudentIndexHtml(pages, today))) failed = "index.html";
+  const std::set<std::string> present = RegularFilesIn(dir.dir.fd);
+  std::vector<history::StudentPage> listed;
+  for (history::StudentPage& page : known) {
+    if (present.count(page.file)) listed.push_back(std::move(page));
+  }
+  bool indexWritten = false;
+  if (failed.empty()) {
+    const PrivatePut put =
+        console::drive_fs::PutPrivateFile(dir.dir.fd, "index.html", history::StudentIndexHtml(listed, today));
+    if (put.status == PrivatePut::Status::Written) {
+      indexWritten = true;
+    } else if (put.status == PrivatePut::Status::NotRegular) {
+      notOurs("index.html");
+      refused = true;
+    } else {
+      failed = "index.html";
+      failedErrno = put.hostErrno;
+    }
+  }
   if (!failed.empty()) {
-    call.err << kCommand << ": " << report::ShownHostText((dir / failed).string()) << ": cannot be written\n";
+    call.err << kCommand << ": " << shown(failed) << ": cannot be written: " << std::strerror(failedErrno) << '\n';
     return 1;
   }
-  call.out << pages.size() << " pages and index.html written to " << report::ShownHostText(*out) << '\n';
-  return HistoryDelivered(call.out, call.err, kCommand);
+  for (const std::string& file : present) {
+    if (!names.count(file) && OlderPage(file, olderStems)) {
+      call.err << kCommand << ": " << shown(file)
+               << ": a page named as an older version of talvena named them, not listed; it can be deleted\n";
+    }
+  }
+  call.out << written << " pages" << (indexWritten ? " and index.html" : "") << " written to "
+           << report::ShownHostText(*out) << '\n';
+  const int delivered = HistoryDelivered(call.out, call.err, kCommand);
+  return refused ? 1 : delivered;
 }
 
 }  // namespace cli

@@ -9,12 +9,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string_view>
 
 #include "console/format/error.h"
 #include "console/format/paper.h"
+#include "console/format/postscript_pages.h"
 
 namespace console {
 
@@ -44,6 +46,7 @@ struct CupsLibrary {
   decltype(&cupsDoRequest) doRequest = nullptr;
   decltype(&ippFindAttribute) findAttribute = nullptr;
   decltype(&ippGetString) getString = nullptr;
+  decltype(&ippGetCount) getCount = nullptr;
   decltype(&ippDelete) deleteIpp = nullptr;
 
   template <class F>
@@ -61,7 +64,8 @@ struct CupsLibrary {
            Find(l, finishDocument, "cupsFinishDocument") && Find(l, lastErrorString, "cupsLastErrorString") &&
            Find(l, newRequest, "ippNewRequest") && Find(l, addString, "ippAddString") &&
            Find(l, doRequest, "cupsDoRequest") && Find(l, findAttribute, "ippFindAttribute") &&
-           Find(l, getString, "ippGetString") && Find(l, deleteIpp, "ippDelete");
+           Find(l, getString, "ippGetString") && Find(l, getCount, "ippGetCount") &&
+           Find(l, deleteIpp, "ippDelete");
   }
 };
 
@@ -150,6 +154,34 @@ std::string StateMessage(const CupsLibrary& cups, const cups_dest_t& dest) {
   return message;
 }
 
+// Whether the queue makes pages of PostScript (a PDF queue, a page printer), which keeps the
+// letters of a page's text where CUPS's own text filter leaves a PDF without them. A raw queue,
+// or one that takes text alone, gets the text.
+bool TakesPostScript(const CupsLibrary& cups, const cups_dest_t& dest) {
+  const char* uri = Option(cups, dest, "printer-uri-supported");
+  if (!uri) return false;
+  ipp_t* request = cups.newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  static const char* const kWanted[] = {"document-format-supported", "printer-make-and-model"};
+  for (const char* name : kWanted)
+    cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, name);
+  ipp_t* response = cups.doRequest(CUPS_HTTP_DEFAULT, request, "/");
+  if (!response) return false;
+  bool postscript = false;
+  if (ipp_attribute_t* formats = cups.findAttribute(response, "document-format-supported", IPP_TAG_MIMETYPE)) {
+    for (int i = 0; i < cups.getCount(formats); ++i) {
+      const char* format = cups.getString(formats, i, nullptr);
+      if (format && std::strcmp(format, CUPS_FORMAT_POSTSCRIPT) == 0) postscript = true;
+    }
+  }
+  if (ipp_attribute_t* model = cups.findAttribute(response, "printer-make-and-model", IPP_TAG_TEXT)) {
+    const char* text = cups.getString(model, 0, nullptr);
+    if (text && std::strcmp(text, "Local Raw Printer") == 0) postscript = false;
+  }
+  cups.deleteIpp(response);
+  return postscript;
+}
+
 // Why a queue cannot print: what is wrong, then CUPS's reasons and message.
 [[noreturn]] void RaiseQueue(const CupsLibrary& cups, const cups_dest_t& dest, int number, const char* what) {
   std::string reason = "queue " + std::string(dest.name) + " " + what;
@@ -159,9 +191,23 @@ std::string StateMessage(const CupsLibrary& cups, const cups_dest_t& dest) {
   RaisePrinter(number, reason);
 }
 
+// Whether anything answers at the scheduler's address: without a scheduler CUPS knows of no
+// destination at all, which is another matter from having no default one.
+bool SchedulerAnswers(const CupsLibrary& cups) {
+  http_t* http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
+                              kConnectTimeoutMs, nullptr);
+  if (!http) return false;
+  cups.close(http);
+  return true;
+}
+
 // No destination at all: a queue CUPS does not know, or no default one.
 [[noreturn]] void RaiseNoDestination(const CupsLibrary& cups, const std::string& queue) {
   const std::string where = "CUPS server " + ServerName(cups);
+  if (!SchedulerAnswers(cups))
+    RaisePrinter(err::kPrinterNotReady,
+                 "the CUPS scheduler is not running (nothing answers at " + ServerName(cups) +
+                     "); start it (as root: systemctl start cups), or print to a file with --printer PATH");
   if (queue.empty())
     RaisePrinter(err::kPrinterNotReady, where + " names no default destination (" + LastError(cups) +
                                             "); choose one with lpoptions -d QUEUE, or start with --printer cups:QUEUE");
@@ -205,6 +251,7 @@ struct CupsPrinterPort::Job {
   http_t* http = nullptr;
   int id = 0;
   bool heldLineEnd = false;
+  std::unique_ptr<PostScriptPages> pages;  // the document is PostScript, else text
 
   ~Job() {
     if (http) cups->close(http);
@@ -245,6 +292,7 @@ void CupsPrinterPort::SendLine(std::string_view bytes) {
   // The queue a job went to stays its queue, even when the default destination changes meanwhile.
   const CupsLibrary& cups = NeedCups(library_);
   const DestPtr dest = ReadyDestination(cups, job_ ? job_->queue : queue_);
+  std::string text;
   if (!job_) {
     // A connection of the job's own carries its document from the first line to the last.
     auto job = std::make_unique<Job>();
@@ -256,22 +304,29 @@ void CupsPrinterPort::SendLine(std::string_view bytes) {
       RaisePrinter(err::kPrinterNotReady, "cannot reach CUPS server " + ServerName(cups) + ": " +
                                               std::strerror(errno));
     const std::string title = title_.empty() ? "talvena" : title_;
+    if (TakesPostScript(cups, *dest)) job->pages = std::make_unique<PostScriptPages>();
     job->id = cups.createJob(job->http, job->queue.c_str(), title.c_str(), 0, nullptr);
     if (job->id <= 0)
       RaisePrinter(ErrorForRefusal(cups.lastError()), "queue " + job->queue + " refused the job: " + LastError(cups));
-    if (cups.startDocument(job->http, job->queue.c_str(), job->id, title.c_str(), CUPS_FORMAT_TEXT, 1) !=
-        HTTP_STATUS_CONTINUE) {
+    if (cups.startDocument(job->http, job->queue.c_str(), job->id, title.c_str(),
+                           job->pages ? CUPS_FORMAT_POSTSCRIPT : CUPS_FORMAT_TEXT, 1) != HTTP_STATUS_CONTINUE) {
       job->Cancel();
       RaisePrinter(err::kPrinterFault, "queue " + job->queue + " did not take the document: " + LastError(cups));
     }
+    if (job->pages) text = job->pages->Begin(title);
     job_ = std::move(job);
   }
-  // The line end after a form feed is held until more follows: after the printout's last form
-  // feed it would start a page of its own, and a page printer would put out an empty sheet.
-  std::string text = job_->heldLineEnd ? "\r\n" : "";
-  const bool hold = bytes.ends_with("\f\r\n");
-  text += PrintoutToUtf8(hold ? bytes.substr(0, bytes.size() - 2) : bytes);
-  if (cups.writeRequestData(job_->http, text.data(), text.size()) != HTTP_STATUS_CONTINUE) {
+  bool hold = false;
+  if (job_->pages) {
+    text += job_->pages->Line(bytes);
+  } else {
+    // The line end after a form feed is held until more follows: after the printout's last form
+    // feed it would start a page of its own, and a page printer would put out an empty sheet.
+    text += job_->heldLineEnd ? "\r\n" : "";
+    hold = bytes.ends_with("\f\r\n");
+    text += PrintoutToUtf8(hold ? bytes.substr(0, bytes.size() - 2) : bytes);
+  }
+  if (!text.empty() && cups.writeRequestData(job_->http, text.data(), text.size()) != HTTP_STATUS_CONTINUE) {
     // The stream is broken: this job is lost, the line will go into a new one on Retry.
     const std::string reason = "job " + std::to_string(job_->id) + " on queue " + job_->queue +
                                " broke off: " + LastError(cups);
@@ -286,11 +341,33 @@ void CupsPrinterPort::EndPrintout() {
   if (!job_) return;
   std::unique_ptr<Job> job = std::move(job_);
   Logged([&] {
+    if (job->pages) {
+      // The page under way and the document's end; a failure shows in the finish.
+      const std::string end = job->pages->End();
+      job->cups->writeRequestData(job->http, end.data(), end.size());
+    }
     const ipp_status_t finished = job->cups->finishDocument(job->http, job->queue.c_str());
     if (finished > IPP_STATUS_OK_EVENTS_COMPLETE)
       RaisePrinter(err::kPrinterFault, "queue " + job->queue + " did not finish job " + std::to_string(job->id) +
                                            ": " + LastError(*job->cups));
   });
+}
+
+std::string PrinterPathProblem(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path p(path);
+  if (fs::is_directory(p, ec)) return "is a directory, not a printer or a file";
+  if (fs::exists(fs::symlink_status(p, ec)) || path.starts_with("/dev/")) return {};
+  const fs::path parent = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  if (!fs::is_directory(parent, ec)) return "its directory " + parent.string() + " does not exist";
+  return {};
+}
+
+std::unique_ptr<PrinterPort> OpenPrinterPort(const std::optional<PrinterChoice>& choice) {
+  if (!choice) return std::make_unique<CupsPrinterPort>();
+  if (choice->kind == PrinterChoice::Kind::path) return std::make_unique<PathPrinterPort>(choice->name);
+  return std::make_unique<CupsPrinterPort>(choice->name);
 }
 
 std::optional<PrinterChoice> ParsePrinterOption(std::string_view text, std::string& problem) {

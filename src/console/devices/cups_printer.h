@@ -59,5 +59,11 @@ struct PrinterChoice {
 // Nothing, with `problem` set, for a text that names no printer: an empty one, or "cups:"
 // without its queue.
 std::optional<PrinterChoice> ParsePrinterOption(std::string_view text, std::string& problem);
+// Why a path can never be a printer (a directory, or one in a directory that does not exist);
+// empty when it may be one. A missing device under /dev may be: a printer switched off or
+// unplugged is "not ready" when printing.
+std::string PrinterPathProblem(const std::string& path);
+// The port for a choice; none is the CUPS default destination, asked for when a printout starts.
+std::unique_ptr<PrinterPort> OpenPrinterPort(const std::optional<PrinterChoice>& choice);
 
 }  // namespace console

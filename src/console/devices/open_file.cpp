@@ -5,24 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
 #include "console/devices/disk.h"
 #include "console/devices/disk_error.h"
 #include "console/devices/drive_path.h"
+#include "console/devices/private_file.h"
 #include "console/format/error.h"
 
 namespace console::drive_fs {
 
 namespace {
-
-std::string TempName() {
-  static std::mt19937_64 random{std::random_device{}()};
-  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string name = ".tv-";
-  for (int i = 0; i < 10; ++i) name.push_back(kChars[random() % (sizeof kChars - 1)]);
-  return name;
-}
 
 class HostInputFile final : public InputFile {
  public:
@@ -50,7 +42,7 @@ class HostOutputFile final : public OutputFile {
   HostOutputFile(fs::path root, fs::path directory, std::string name, Fd dir, mode_t mode, bool replace)
       : root_(std::move(root)), directory_(std::move(directory)), name_(std::move(name)), dir_(std::move(dir)),
         mode_(mode), replace_(replace) {}
-  ~HostOutputFile() override { Discard(); }
+  ~HostOutputFile() override = default;
   HostOutputFile(const HostOutputFile&) = delete;
   HostOutputFile& operator=(const HostOutputFile&) = delete;
 
@@ -76,67 +68,14 @@ class HostOutputFile final : public OutputFile {
     // Taken since the open: the next free name is wanted, not a refusal of this one.
     if (!replace_ && NameTaken(directory_, name_)) Raise(err::kFileAlreadyExists);
     if (HiddenEntryThere(dir_.fd, name_, directory_, rootCanonical)) Raise(err::kBadFileName);
-    NewFile();
-    size_t done = 0;
-    while (done < data_.size()) {
-      const ssize_t n = ::write(file_.fd, data_.data() + done, data_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Fail(errno);
-      if (n == 0) Fail(EIO);
-      done += static_cast<size_t>(n);
-    }
-    if (::fsync(file_.fd) < 0) Fail(errno);
-    if (!replace_) {
-      PutUnderFreeName();
-      return;
-    }
-    if (!named_) {
-      // Linked in only now that it is whole.
-      const std::string self = "/proc/self/fd/" + std::to_string(file_.fd);
-      std::string temp = TempName();
-      while (::linkat(AT_FDCWD, self.c_str(), dir_.fd, temp.c_str(), AT_SYMLINK_FOLLOW) < 0) {
-        if (errno != EEXIST) Fail(errno);
-        temp = TempName();
-      }
-      temp_ = temp;
-    }
-    if (::renameat(dir_.fd, temp_.c_str(), dir_.fd, name_.c_str()) < 0) Fail(errno);
-    temp_.clear();
-    ::fsync(dir_.fd);
-    file_.reset();
+    if (const int e = PutWholeFile(dir_.fd, name_, data_, mode_, replace_)) Fail(e);
     closed_ = true;
   }
 
  private:
-  // Gives the space back, so a Retry after freeing room starts clean.
   [[noreturn]] void Fail(int hostErrno) {
-    Discard();
     if (!IsReady(root_)) Raise(err::kDiskNotReady);
     Raise(DiskErrorNumber(hostErrno, DiskOp::Write));
-  }
-
-  // The whole file comes under its name only if nothing holds that name: neither a link nor a
-  // rename here ever replaces an entry or follows a link.
-  void PutUnderFreeName() {
-    if (!named_) {
-      const std::string self = "/proc/self/fd/" + std::to_string(file_.fd);
-      if (::linkat(AT_FDCWD, self.c_str(), dir_.fd, name_.c_str(), AT_SYMLINK_FOLLOW) < 0) Fail(errno);
-    } else if (::renameat2(dir_.fd, temp_.c_str(), dir_.fd, name_.c_str(), RENAME_NOREPLACE) < 0) {
-      if (errno != EINVAL && errno != ENOSYS) Fail(errno);
-      // A file system without the no-replace rename: a second link, which never replaces either.
-      if (::linkat(dir_.fd, temp_.c_str(), dir_.fd, name_.c_str(), 0) < 0) Fail(errno);
-      ::unlinkat(dir_.fd, temp_.c_str(), 0);
-    }
-    temp_.clear();
-    ::fsync(dir_.fd);
-    file_.reset();
-    closed_ = true;
-  }
-
-  void Discard() {
-    if (!temp_.empty() && dir_.fd >= 0) ::unlinkat(dir_.fd, temp_.c_str(), 0);
-    temp_.clear();
-    file_.reset();
   }
 
   void FollowDirectory() {
@@ -149,38 +88,12 @@ class HostOutputFile final : public OutputFile {
     if (!SameEntry(now.fd, dir_.fd)) dir_ = std::move(now);
   }
 
-  // An unnamed file where the file system has them (and /proc can name it for linkat), else
-  // one under a temporary name.
-  void NewFile() {
-    static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
-    errno = EOPNOTSUPP;
-    file_ = Fd(procFds ? ::openat(dir_.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_) : -1);
-    named_ = false;
-    if (file_.fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-      named_ = true;
-      for (;;) {
-        std::string temp = TempName();
-        file_ = Fd(::openat(dir_.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_));
-        if (file_.fd >= 0) {
-          temp_ = temp;
-          break;
-        }
-        if (errno != EEXIST) break;
-      }
-    }
-    if (file_.fd < 0) Fail(errno);
-    ::fchmod(file_.fd, mode_);
-  }
-
   fs::path root_;
   fs::path directory_;  // where the target is, as a path (to follow a change of disk)
   std::string name_;    // the target's name there
   Fd dir_;
   mode_t mode_;
   bool replace_;
-  Fd file_;
-  bool named_ = false;
-  std::string temp_;    // a temporary name in use, if any
   bool closed_ = false;
   std::string data_;
   int column_ = 1;

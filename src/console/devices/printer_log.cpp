@@ -12,7 +12,9 @@ namespace console {
 
 namespace {
 
-const char* ErrorWords(int number) {
+}  // namespace
+
+const char* PrinterErrorWords(int number) {
   switch (number) {
     case err::kPrinterNotReady:
       return "printer not ready";
@@ -24,6 +26,8 @@ const char* ErrorWords(int number) {
       return "printer error";
   }
 }
+
+namespace {
 
 // One write for the whole line, so lines of two programs appending at once do not interleave.
 void WriteLine(int fd, const std::string& line) {
@@ -47,7 +51,7 @@ std::string PrinterLogLine(std::time_t when, const PrinterFailure& failure) {
   // One failure, one line, whatever CUPS or the device put in its message.
   for (char& c : reason)
     if (c == '\n' || c == '\r') c = ' ';
-  return std::string(stamp) + " talvena: " + ErrorWords(failure.number()) + ": " + reason + "\n";
+  return std::string(stamp) + " talvena: " + PrinterErrorWords(failure.number()) + ": " + reason + "\n";
 }
 
 HostPrinterLog::HostPrinterLog(int errorFd, std::optional<std::filesystem::path> stateDir,

@@ -12,6 +12,9 @@
 
 namespace console {
 
+// What a printer error number is in words: "printer not ready", "printer out of paper", ...
+const char* PrinterErrorWords(int number);
+
 // "2026-12-25T09:30:00 talvena: printer not ready: <reason>", with the local time of `when`
 // and a line end.
 std::string PrinterLogLine(std::time_t when, const PrinterFailure& failure);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "console/format/cp437.h"
@@ -155,8 +156,13 @@ std::optional<DecodedKey> TildeKey(int n, uint8_t held) {
 }
 
 struct Step {
+  Step() = default;
+  Step(size_t n, std::optional<DecodedKey> k) : used(n), key(std::move(k)) {}
   size_t used = 0;  // 0: more bytes needed
   std::optional<DecodedKey> key;
+  // A terminal's answer rather than a key.
+  std::optional<std::pair<int, int>> mode;  // DECRQM: mode and its state
+  bool attributes = false;                  // primary device attributes
 };
 
 Step ParseCsi(std::string_view s, bool final) {
@@ -170,6 +176,7 @@ Step ParseCsi(std::string_view s, bool final) {
   std::vector<int> params;
   int current = -1;
   bool report = false;  // private markers and intermediates: terminal reports, not keys
+  bool question = false, dollar = false;
   for (size_t i = 2; i < s.size(); ++i) {
     const auto b = static_cast<uint8_t>(s[i]);
     if (b >= '0' && b <= '9') {
@@ -183,6 +190,8 @@ Step ParseCsi(std::string_view s, bool final) {
       continue;
     }
     if ((b >= 0x3C && b <= 0x3F) || (b >= 0x20 && b <= 0x2F && (b != '$' || report))) {
+      question = question || b == '?';
+      dollar = dollar || b == '$';
       report = true;
       continue;
     }
@@ -190,7 +199,13 @@ Step ParseCsi(std::string_view s, bool final) {
     const int first = params[0];
     const uint8_t held = params.size() > 1 ? HeldFromParameter(params[1]) : 0;
     const size_t used = i + 1;
-    if (report && b >= 0x40 && b <= 0x7E) return {used, std::nullopt};
+    if (report && b >= 0x40 && b <= 0x7E) {
+      Step step{used, std::nullopt};
+      if (question && dollar && b == 'y' && params.size() == 2 && first >= 0 && params[1] >= 0)
+        step.mode = std::pair(first, params[1]);
+      if (question && !dollar && b == 'c') step.attributes = true;
+      return step;
+    }
     if (b == '~') return {used, TildeKey(first, held)};
     if (b == '^') return {used, TildeKey(first, shift::kCtrl)};
     if (b == '$') return {used, TildeKey(first, shift::kLeftShift)};
@@ -283,6 +298,48 @@ Step Parse(std::string_view s, bool final, const std::optional<SingleByteSet>& s
 
 }  // namespace
 
+void KeyDecoder::UseTerminalKeys(const std::map<std::string, std::string>& strings) {
+  static const std::pair<const char*, DecodedKey> kNamed[] = {
+      {"kdch1", Edit(kDelete, 0)}, {"kich1", Edit(kInsert, 0)}, {"khome", Edit(kHome, 0)},
+      {"kend", Edit(kEnd, 0)},     {"kpp", Edit(kPgUp, 0)},     {"knp", Edit(kPgDn, 0)},
+      {"kcuu1", Edit(kUp, 0)},     {"kcud1", Edit(kDown, 0)},   {"kcub1", Edit(kLeft, 0)},
+      {"kcuf1", Edit(kRight, 0)},
+      {"kcbt", DecodedKey{KeyEvent::Extended(scan::kTab, scan::kTab, shift::kLeftShift)}},
+  };
+  terminalKeys_.clear();
+  auto add = [this, &strings](const std::string& name, const DecodedKey& key) {
+    const auto it = strings.find(name);
+    // Only escape sequences: a single byte (Backspace as DEL) is read as it always is.
+    if (it == strings.end() || it->second.size() < 2 || it->second[0] != '\x1b') return;
+    terminalKeys_.emplace_back(it->second, key);
+  };
+  for (const auto& [name, key] : kNamed) add(name, key);
+  for (int n = 1; n <= 12; ++n) add("kf" + std::to_string(n), FunctionKey(n, 0));
+  const auto f1 = strings.find("kf1");
+  csiPIsDelete_ = f1 != strings.end() && !f1->second.empty() && f1->second != "\x1b[P";
+  if (csiPIsDelete_) terminalKeys_.emplace_back("\x1b[P", Edit(kDelete, 0));
+}
+
+KeyDecoder::Match KeyDecoder::TerminalKey(std::string_view rest, bool final) const {
+  Match best;
+  for (const auto& [bytes, key] : terminalKeys_) {
+    if (rest.size() < bytes.size()) {
+      if (!final && std::string_view(bytes).starts_with(rest)) best.wait = true;
+    } else if (rest.starts_with(bytes) && bytes.size() > best.used) {
+      best.used = bytes.size();
+      best.key = key;
+    }
+  }
+  if (best.wait) best.key.reset(), best.used = 0;
+  return best;
+}
+
+std::optional<int> KeyDecoder::ModeReported(int mode) const {
+  const auto it = modes_.find(mode);
+  if (it == modes_.end()) return std::nullopt;
+  return it->second;
+}
+
 void KeyDecoder::Feed(std::string_view bytes, int64_t nowMs) {
   if (bytes.empty()) return;
   const size_t waiting = buffer_.size() - start_;
@@ -323,7 +380,18 @@ std::optional<DecodedKey> KeyDecoder::Next(int64_t nowMs) {
     // of an endless sequence costs time in proportion to its length.
     const size_t limit = std::min({settled_ ? settled_ : rest.size(), kMaxSequence});
     // A full view is never cut short: the sequence in it goes on past it.
-    const Step step = Parse(rest.substr(0, limit), (settled_ > 0 || paused) && limit < kMaxSequence, singleByte_);
+    const bool final = (settled_ > 0 || paused) && limit < kMaxSequence;
+    if (!terminalKeys_.empty() && static_cast<uint8_t>(rest[0]) == kEscByte) {
+      const Match match = TerminalKey(rest.substr(0, limit), final);
+      if (match.wait) return std::nullopt;
+      if (match.key) {
+        Take(match.used);
+        return match.key;
+      }
+    }
+    const Step step = Parse(rest.substr(0, limit), final, singleByte_);
+    if (step.mode) modes_[step.mode->first] = step.mode->second;
+    if (step.attributes) attributesReported_ = true;
     if (step.used == 0 && limit == kMaxSequence) {
       // No key: dropped, with what still belongs to it after it.
       Take(limit);

@@ -4,9 +4,12 @@
 // of an escape sequence by the time that passes after it.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/keyboard.h"
 
@@ -35,6 +38,11 @@ class KeyDecoder {
   KeyDecoder() = default;
   explicit KeyDecoder(const SingleByteSet& set) : singleByte_(set) {}
 
+  // The terminal's own strings for its keys, by terminfo name ("kdch1", "kf1", ...), matched
+  // before the common dialects: in keypad-transmit mode a terminal sends what its entry says.
+  // Once F1 is named as something else, a bare "CSI P" is Delete (st's Delete outside that mode).
+  void UseTerminalKeys(const std::map<std::string, std::string>& strings);
+
   void Feed(std::string_view bytes, int64_t nowMs);
   // The next complete key, or nothing while the bytes so far may still grow into a sequence.
   std::optional<DecodedKey> Next(int64_t nowMs);
@@ -45,8 +53,27 @@ class KeyDecoder {
   // The longest key sequence taken; a longer one is dropped, up to and with its final byte.
   static constexpr size_t kMaxSequence = 64;
 
+  // What the terminal answered to a mode request (DECRQM): 0 not recognised, 1 set, 2 reset,
+  // 3 always set, 4 always reset; empty while no answer for `mode` has come.
+  std::optional<int> ModeReported(int mode) const;
+  // The terminal has answered a request for its device attributes (it answers in order, so a
+  // mode request sent before it that is still unanswered never will be).
+  bool AttributesReported() const { return attributesReported_; }
+
  private:
   void Take(size_t n);
+  // The terminal's own string the bytes start with, or a wait for more bytes.
+  struct Match {
+    size_t used = 0;
+    bool wait = false;
+    std::optional<DecodedKey> key;
+  };
+  Match TerminalKey(std::string_view rest, bool final) const;
+
+  std::vector<std::pair<std::string, DecodedKey>> terminalKeys_;
+  bool csiPIsDelete_ = false;
+  std::map<int, int> modes_;
+  bool attributesReported_ = false;
 
   std::optional<SingleByteSet> singleByte_;
   std::string buffer_;

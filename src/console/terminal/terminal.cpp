@@ -1,6 +1,7 @@
 #include "console/terminal/terminal.h"
 
 #include "console/format/cp437.h"
+#include "console/terminal/modes.h"
 #include "console/terminal/signals.h"
 
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef NCURSES_WIDECHAR
@@ -39,13 +41,23 @@ namespace {
 constexpr int64_t kBlinkHalfPeriodMs = 500;
 constexpr int64_t kTypedAheadEveryMs = 5;
 
+constexpr int kAnswerWaitMs = 200;  // for the terminal's answer to the mode request
+constexpr int kGrowWaitMs = 500;    // for the window to take the size asked for
+
 // What a signal handler needs to put the terminal back. Only async-signal-safe calls touch it
-// there: write() of a prepared byte string and tcsetattr().
+// there: write() of a prepared byte string and tcsetattr(). The string is written in the buffer
+// not in use and then switched to, so a signal never finds half of one.
 struct Saved {
   volatile sig_atomic_t active = 0;
   termios original{};
-  char restore[256] = {};
-  size_t restoreLength = 0;
+  char restore[2][512] = {};
+  size_t restoreLength[2] = {};
+  volatile sig_atomic_t current = 0;
+  // The size the window had, asked for again at the end unless the user has resized it since.
+  char sizeBack[32] = {};
+  size_t sizeBackLength = 0;
+  volatile sig_atomic_t giveSizeBack = 0;
+  volatile sig_atomic_t sizeSettled = 0;  // later resizes are the user's
 };
 Saved g_saved;
 volatile sig_atomic_t g_resized = 0;
@@ -60,14 +72,25 @@ struct sigaction g_previousCont;
 void RestoreInSignal() {
   if (!g_saved.active) return;
   g_saved.active = 0;
-  ssize_t unused = write(STDOUT_FILENO, g_saved.restore, g_saved.restoreLength);
+  const int which = g_saved.current;
+  ssize_t unused = write(STDOUT_FILENO, g_saved.restore[which], g_saved.restoreLength[which]);
+  if (g_saved.giveSizeBack) unused = write(STDOUT_FILENO, g_saved.sizeBack, g_saved.sizeBackLength);
   (void)unused;
   tcsetattr(STDIN_FILENO, TCSANOW, &g_saved.original);
+}
+
+void SetRestore(const std::string& bytes) {
+  const int next = 1 - g_saved.current;
+  const size_t n = std::min(bytes.size(), sizeof g_saved.restore[next]);
+  std::memcpy(g_saved.restore[next], bytes.data(), n);
+  g_saved.restoreLength[next] = n;
+  g_saved.current = next;
 }
 
 void OnResize(int) {
   const int saved = errno;
   g_resized = 1;
+  if (g_saved.sizeSettled) g_saved.giveSizeBack = 0;
   if (g_wake[1] >= 0) {
     ssize_t unused = write(g_wake[1], "r", 1);
     (void)unused;
@@ -77,6 +100,10 @@ void OnResize(int) {
 
 // Our own drawing leaves its colours and cursor behind: back to normal before curses lets go.
 std::string g_leave;
+// What the terminal was found in and is given back at the end (Meta sends Escape, colours).
+std::string g_leaveExtra;
+// The part of the restore that needs no answer from the terminal, ready before it is touched.
+std::string g_restoreBase;
 
 // False when the terminal refuses the bytes (it has gone: EIO, EPIPE, ...).
 bool WriteAll(const std::string& bytes) {
@@ -94,8 +121,9 @@ bool WriteAll(const std::string& bytes) {
 
 void RestoreNormally() {
   if (!g_saved.active) return;
-  WriteAll(g_leave);
+  WriteAll(g_leave + g_leaveExtra);
   endwin();
+  if (g_saved.giveSizeBack) WriteAll(std::string(g_saved.sizeBack, g_saved.sizeBackLength));
   tcsetattr(STDIN_FILENO, TCSANOW, &g_saved.original);
   g_saved.active = 0;
 }
@@ -129,8 +157,8 @@ bool Utf8Locale() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-// What the program's own modes need at the end: the line-drawing set left, Alt as before.
-std::string LeaveModes() { return (Utf8Locale() ? std::string() : Capability("rmacs")) + kMetaSendsEscapeOff; }
+// What the program's own modes need at the end: the line-drawing set left.
+std::string LeaveModes() { return Utf8Locale() ? std::string() : Capability("rmacs"); }
 
 void CheckTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
@@ -146,10 +174,11 @@ void CheckTerminal() {
   }
   const std::string cup = Capability("cup");
   // What puts the terminal back, ready before the terminal is touched.
-  const std::string restore = Capability("sgr0") + Capability("cnorm") + Capability("rmkx") + LeaveModes() +
-                              Capability("rmcup");
-  g_saved.restoreLength = std::min(restore.size(), sizeof g_saved.restore);
-  std::memcpy(g_saved.restore, restore.data(), g_saved.restoreLength);
+  g_restoreBase = Capability("sgr0") + Capability("cnorm") + Capability("rmkx") + LeaveModes();
+  g_leaveExtra.clear();
+  g_saved.giveSizeBack = 0;
+  g_saved.sizeSettled = 0;
+  SetRestore(g_restoreBase + Capability("rmcup"));
   del_curterm(cur_term);
   if (cup.empty())
     throw std::runtime_error(std::string("the terminal type \"") + term + "\" cannot place the cursor");
@@ -244,6 +273,42 @@ std::function<std::string(int)> OneParameter(const char* name) {
   return [name](int n) { return Filled(name, n); };
 }
 
+// The terminal's strings for its keys, which it sends once in keypad-transmit mode (smkx).
+std::map<std::string, std::string> TerminalKeyStrings() {
+  std::map<std::string, std::string> out;
+  for (const char* name : {"kdch1", "kich1", "khome", "kend", "kpp", "knp", "kcuu1", "kcud1", "kcub1", "kcuf1", "kcbt"})
+    if (std::string s = Capability(name); !s.empty()) out[name] = s;
+  for (int n = 1; n <= 12; ++n) {
+    const std::string name = "kf" + std::to_string(n);
+    if (std::string s = Capability(name.c_str()); !s.empty()) out[name] = s;
+  }
+  return out;
+}
+
+// A terminfo string, extended ones (Cs, Cr) included, or empty.
+std::string ExtendedString(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return s;
+}
+
+ColourCaps TerminalColourCaps() {
+  ColourCaps caps;
+  if (!ExtendedString("initc").empty() && tigetflag(const_cast<char*>("ccc")) > 0)
+    caps.initc = [](int index, int r, int g, int b) {
+      const char* filled = tiparm(tigetstr(const_cast<char*>("initc")), index, r, g, b);
+      return filled ? std::string(filled) : std::string();
+    };
+  caps.oc = Capability("oc");
+  if (!ExtendedString("Cs").empty())
+    caps.cs = [](const std::string& colour) {
+      const char* filled = tiparm(tigetstr(const_cast<char*>("Cs")), colour.c_str());
+      return filled ? std::string(filled) : std::string();
+    };
+  caps.cr = Capability("Cr");
+  return caps;
+}
+
 WireCaps TerminalCaps(int& colours) {
   WireCaps caps;
   caps.cup = [](int row, int column) { return Filled("cup", row, column); };
@@ -272,16 +337,15 @@ WireCaps TerminalCaps(int& colours) {
     caps.rmacs = Capability("rmacs");
     caps.enter = Capability("enacs");
   }
-  caps.enter += kMetaSendsEscapeOn;
   caps.height = LINES;
   caps.width = COLS;
-  g_leave = caps.sgr0 + caps.cnorm + LeaveModes();
+  g_leave = caps.sgr0 + caps.cnorm + Capability("rmkx") + LeaveModes();
   return caps;
 }
 
 }  // namespace
 
-TerminalHost::TerminalHost() {
+TerminalHost::TerminalHost(TerminalOptions options) : options_(options) {
   if (g_instance) throw std::logic_error("only one terminal host at a time");
   // Only the character type comes from the environment: numbers and dates keep the program's
   // own forms whatever the user's language.
@@ -331,12 +395,107 @@ TerminalHost::TerminalHost() {
     start_color();
     colours_ = COLORS >= 16 ? 16 : 8;
   }
-  wire_ = std::make_unique<WireEncoder>(TerminalCaps(colours_));
   if (!g_utf8) decoder_ = KeyDecoder(TypedSet());
+  decoder_.UseTerminalKeys(TerminalKeyStrings());
+  try {
+    AskTerminal();
+  } catch (...) {
+    Shutdown();
+    throw;
+  }
+  WireCaps caps = TerminalCaps(colours_);
+  colourStrings_ = Colours(TerminalColourCaps(), colours_, options_.keepPalette);
+  keypadOn_ = Capability("smkx");
+  wire_ = std::make_unique<WireEncoder>(std::move(caps));
+  SetModes();
   g_resized = 1;  // take the size at the first draw
 }
 
-TerminalHost::~TerminalHost() {
+// Asks for the state of Meta-sends-Escape and, in a window smaller than the screen, for a
+// larger window; waits a moment for both. Keys typed meanwhile are kept for later.
+void TerminalHost::AskTerminal() {
+  // The Linux console has no such mode and reads the request's "$" as its end, printing the "p".
+  const char* term = std::getenv("TERM");
+  const bool asks = !(term && std::string_view(term).starts_with("linux"));
+  std::string ask = asks ? MetaStateQuery() : std::string();
+  std::optional<WindowSize> grown;
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    const WindowSize found{ws.ws_row, ws.ws_col};
+    grown = GrownSize(found, {kMinRows, kMinColumns});
+    if (grown) {
+      ask += SizeRequest(*grown);
+      const std::string back = SizeRequest(found);
+      g_saved.sizeBackLength = std::min(back.size(), sizeof g_saved.sizeBack);
+      std::memcpy(g_saved.sizeBack, back.data(), g_saved.sizeBackLength);
+      g_saved.giveSizeBack = 1;
+    }
+  }
+  DrainWake();
+  g_resized = 0;
+  if (!WriteAll(ask)) TerminalGone();
+  KeyDecoder answers;
+  const int64_t start = NowMs();
+  for (;;) {
+    terminal_signals::ServePending(&RestoreNormally);
+    const int64_t now = NowMs();
+    while (answers.Next(now)) {
+    }
+    const bool answered = !asks || answers.ModeReported(kMetaSendsEscapeMode) || answers.AttributesReported();
+    bool grew = !grown;
+    if (grown && g_resized && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0)
+      grew = ws.ws_row >= grown->rows && ws.ws_col >= grown->cols;
+    int64_t until = start;
+    if (!answered) until = std::max<int64_t>(until, start + kAnswerWaitMs);
+    if (!grew) until = std::max<int64_t>(until, start + kGrowWaitMs);
+    if (now >= until) break;
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+    if (poll(fds, 2, static_cast<int>(until - now)) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[1].revents & POLLIN) DrainWake();
+    if (fds[0].revents & POLLIN) {
+      char buffer[256];
+      const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got > 0) {
+        const std::string_view bytes(buffer, static_cast<size_t>(got));
+        answers.Feed(bytes, NowMs());
+        decoder_.Feed(bytes, NowMs());
+      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        TerminalGone();
+      }
+    } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      TerminalGone();
+    }
+  }
+  meta_ = ModeFromReport(answers.ModeReported(kMetaSendsEscapeMode));
+  // From now on a resize is the user's, and the window keeps the size the user gave it.
+  g_saved.sizeSettled = 1;
+}
+
+// The modes the program runs in, and what gives them back at every way out.
+void TerminalHost::SetModes() {
+  wire_->SetEnter(wire_->caps().enter + keypadOn_ + MetaWhileRunning(meta_) + colourStrings_.enter);
+  g_leaveExtra = MetaAtEnd(meta_) + colourStrings_.leave;
+  SetRestore(g_restoreBase + g_leaveExtra + Capability("rmcup"));
+}
+
+// An answer to the mode request that came after the wait for it.
+void TerminalHost::TakeLateAnswer() {
+  if (meta_ != ModeState::unknown) return;
+  const ModeState late = ModeFromReport(decoder_.ModeReported(kMetaSendsEscapeMode));
+  if (late == ModeState::unknown) return;
+  meta_ = late;
+  wire_->SetEnter(wire_->caps().enter + MetaWhileRunning(meta_));
+  g_leaveExtra = MetaAtEnd(meta_) + colourStrings_.leave;
+  SetRestore(g_restoreBase + g_leaveExtra + Capability("rmcup"));
+  if (!WriteAll(MetaWhileRunning(meta_))) TerminalGone();
+}
+
+TerminalHost::~TerminalHost() { Shutdown(); }
+
+void TerminalHost::Shutdown() {
   RestoreNormally();
   std::set_terminate(g_previousTerminate);
   RemoveSignals();
@@ -428,6 +587,7 @@ void TerminalHost::DrawTooSmall() {
 }
 
 void TerminalHost::Refresh() {
+  TakeLateAnswer();
   CheckResize();
   if (tooSmall_ || !shown_ || (blinking_ && BlinkPhase() != phase_)) Draw();
 }

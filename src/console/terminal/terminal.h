@@ -10,16 +10,21 @@
 #include "console/host.h"
 #include "console/terminal/frame.h"
 #include "console/terminal/keys.h"
+#include "console/terminal/modes.h"
 #include "console/terminal/sound.h"
 #include "console/terminal/wire.h"
 
 namespace console {
 
+struct TerminalOptions {
+  bool keepPalette = false;  // leave the terminal's 16 colours as the user set them
+};
+
 class TerminalHost : public Host {
  public:
   // Takes over the terminal on standard input and output. Throws std::runtime_error with a
   // message for the user when there is no usable terminal (not a tty, TERM unset or unknown).
-  TerminalHost();
+  explicit TerminalHost(TerminalOptions options = {});
   ~TerminalHost() override;
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -40,6 +45,10 @@ class TerminalHost : public Host {
   static constexpr int kMinRows = 25;
 
  private:
+  void AskTerminal();
+  void SetModes();
+  void TakeLateAnswer();
+  void Shutdown();
   void CheckResize();
   // Brings the terminal up to date: after a resize, and when blinking text changes phase.
   void Refresh();
@@ -69,6 +78,10 @@ class TerminalHost : public Host {
   std::unique_ptr<WireEncoder> wire_;  // what the terminal is sent, ready once curses has started
   int64_t lastTypedAheadMs_ = 0;
   KeyDecoder decoder_;
+  TerminalOptions options_;
+  ModeState meta_ = ModeState::unknown;  // Meta sends Escape as the program found it
+  ColourStrings colourStrings_;
+  std::string keypadOn_;
   Speaker speaker_;
 };
 

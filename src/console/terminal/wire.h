@@ -39,11 +39,6 @@ struct WireCaps {
   int height = 25, width = 80;    // the terminal's size
 };
 
-// xterm's "meta sends escape": Alt+key arrives as Esc and the key, not as one 8-bit byte that
-// reads as a letter (Alt+1 as "±"). Asked for while the program runs, reset when it ends.
-inline constexpr char kMetaSendsEscapeOn[] = "\x1b[?1036h";
-inline constexpr char kMetaSendsEscapeOff[] = "\x1b[?1036l";
-
 // What the terminal is known to be in after the last bytes sent.
 struct WireState {
   std::optional<int> row, column;  // cursor; empty when unknown
@@ -68,6 +63,7 @@ class WireEncoder {
     caps_.width = columns;
   }
   WireState& state() { return state_; }
+  void SetEnter(std::string enter) { caps_.enter = std::move(enter); }
 
   // The whole terminal: border colour around the frame at (originRow, originColumn), then the
   // frame. Nothing about the terminal's contents is assumed.

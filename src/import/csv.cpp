@@ -1,10 +1,10 @@
-#include "cli/csv.h"
+#include "import/csv.h"
 
 #include <cmath>
 
 #include "console/format/number_text.h"
 
-namespace cli {
+namespace import {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::optional<float> ParseMeasurement(std::string_view text) {
   return value;
 }
 
-}  // namespace cli
+}  // namespace import

@@ -1,5 +1,5 @@
 // The CSV reader on what spreadsheets in different locales export.
-#include "cli/csv.h"
+#include "import/csv.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace import {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -102,4 +102,4 @@ TEST(CsvTest, MeasurementsWithPointOrComma) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace import

@@ -3,13 +3,14 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "cli/csv.h"
-#include "cli/units.h"
+#include "import/csv.h"
+#include "import/units.h"
 #include "model/roster.h"
 
-namespace cli {
+namespace import {
 
 struct ImportProblem {
   int row = 0;  // 0: the file as a whole
@@ -42,10 +43,14 @@ std::optional<size_t> HeaderRow(const CsvTable& table);
 // to 15 characters, in code page 437; measurements converted to inches and pounds, then on the
 // quarter inch (the weight as typed, then whole pounds from the computation), each within what
 // a student can have (PlausibleRange); the entry computed and in range by the one rule of
-// bodyfat::OutOfRangeReason. Every problem is reported, none stops the others. A sheet without a
-// student is a problem too.
+// bodyfat::OutOfRangeReason; each value one a roster file keeps. Every problem is reported, none
+// stops the others. A sheet without a student is a problem too.
 SheetRead ReadSheet(const CsvTable& table, model::Sex sex,
                     UnmarkedUnits unmarked = UnmarkedUnits::inches);
+
+// ReadSheet of a sheet's bytes as ParseSheet reads them: how the text was read is the first note,
+// a text that cannot be read the one problem.
+SheetRead ReadSheetBytes(std::string_view bytes, model::Sex sex, UnmarkedUnits unmarked = UnmarkedUnits::inches);
 
 // A header row the import reads for the sex: last and first name, then each measurement with
 // its unit, comma-separated and ended by a line end.
@@ -56,4 +61,4 @@ std::vector<ImportedStudent> StudentsFromTable(const CsvTable& table, model::Sex
                                                std::vector<ImportProblem>& problems,
                                                UnmarkedUnits unmarked = UnmarkedUnits::inches);
 
-}  // namespace cli
+}  // namespace import

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cli {
+namespace import {
 
 struct CsvRecord {
   int row = 0;  // 1-based, as the spreadsheet numbers it: the header is row 1
@@ -40,4 +40,4 @@ bool IsBlankRecord(const CsvRecord& record);
 // blanks around it allowed. No sign, no exponent, no thousands separators: a measurement.
 std::optional<float> ParseMeasurement(std::string_view text);
 
-}  // namespace cli
+}  // namespace import

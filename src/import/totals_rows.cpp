@@ -1,9 +1,9 @@
-#include "cli/totals_rows.h"
+#include "import/totals_rows.h"
 
 #include <algorithm>
 #include <array>
 
-namespace cli {
+namespace import {
 
 bool IsTotalsWord(std::string_view cell) {
   const auto trim = [](std::string_view& s) {
@@ -20,15 +20,14 @@ bool IsTotalsWord(std::string_view cell) {
   return std::find(kWords.begin(), kWords.end(), word) != kWords.end();
 }
 
-size_t StudentRecordsEnd(const CsvTable& table,
-                         const std::function<std::string(const CsvRecord&)>& nameOf, size_t header) {
-  size_t end = table.records.size();
+size_t StudentRecordsEnd(const CsvTable& table, std::span<const std::string> names, size_t header) {
+  size_t end = std::min(table.records.size(), names.size());
   while (end > header + 1) {
     const CsvRecord& r = table.records[end - 1];
-    if (!IsBlankRecord(r) && !IsTotalsWord(nameOf(r))) break;
+    if (!IsBlankRecord(r) && !IsTotalsWord(names[end - 1])) break;
     --end;
   }
   return end;
 }
 
-}  // namespace cli
+}  // namespace import

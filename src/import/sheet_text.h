@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/csv.h"
+#include "import/csv.h"
 
-namespace cli {
+namespace import {
 
 // The table of the file's bytes, every field in UTF-8, split by the separator of its header row
 // (a title row above it may have none). UTF-16 is read by its byte-order mark. A
@@ -16,4 +16,4 @@ namespace cli {
 // `note` says so; any other text that is not UTF-8 is an error naming its first row.
 std::optional<CsvTable> ParseSheet(std::string_view bytes, CsvError& error, std::string& note);
 
-}  // namespace cli
+}  // namespace import

@@ -7,7 +7,7 @@
 
 #include "model/roster.h"
 
-namespace cli {
+namespace import {
 
 // What columns without a unit hold: inches and pounds, or centimetres and kilograms.
 enum class UnmarkedUnits { inches, metric };
@@ -51,4 +51,4 @@ struct Plausible {
 };
 Plausible PlausibleRange(model::Sex sex, std::string_view field);
 
-}  // namespace cli
+}  // namespace import

@@ -1,4 +1,4 @@
-#include "cli/import_sheet.h"
+#include "import/import_sheet.h"
 
 #include <algorithm>
 #include <array>
@@ -10,13 +10,16 @@
 #include "bodyfat/composition.h"
 #include "bodyfat/female.h"
 #include "bodyfat/rounding.h"
-#include "cli/totals_rows.h"
 #include "console/format/cp437.h"
 #include "console/format/error.h"
+#include "console/format/number_text.h"
+#include "console/format/value.h"
+#include "import/sheet_text.h"
+#include "import/totals_rows.h"
 #include "report/roster_read.h"
 #include "report/shown_text.h"
 
-namespace cli {
+namespace import {
 
 using model::Field;
 using model::kRosterCapacity;
@@ -67,16 +70,20 @@ constexpr std::array kColumnWords = {
     ColumnWord{"surname", Role::last, ""},       ColumnWord{"familyname", Role::last, ""},
     ColumnWord{"first", Role::first, ""},        ColumnWord{"firstname", Role::first, ""},
     ColumnWord{"givenname", Role::first, ""},    ColumnWord{"forename", Role::first, ""},
-    ColumnWord{"abdomen", Role::measurement, "abdomen"},
-    ColumnWord{"abdo", Role::measurement, "abdomen"},
-    ColumnWord{"neck", Role::measurement, "neck"},
-    ColumnWord{"height", Role::measurement, "height"},
-    ColumnWord{"weight", Role::measurement, "weight"},
-    ColumnWord{"hips", Role::measurement, "hips"},
-    ColumnWord{"hip", Role::measurement, "hips"},
-    ColumnWord{"forearm", Role::measurement, "forearm"},
-    ColumnWord{"wrist", Role::measurement, "wrist"},
 };
+
+// The column word a header key is: a name column's, or a measurement's name or alias (of either
+// sex, so that the other sex's columns are known and passed over).
+std::optional<ColumnWord> ColumnWordOf(std::string_view key) {
+  const auto word = std::find_if(kColumnWords.begin(), kColumnWords.end(),
+                                 [key](const ColumnWord& w) { return w.key == key; });
+  if (word != kColumnWords.end()) return *word;
+  for (const Field& field : model::AllFields()) {
+    if (field.name == key || std::find(field.aliases.begin(), field.aliases.end(), key) != field.aliases.end())
+      return ColumnWord{key, Role::measurement, field.name};
+  }
+  return std::nullopt;
+}
 
 struct Columns {
   std::optional<size_t> name, last, first;
@@ -91,9 +98,8 @@ struct Columns {
 // does not read (another column, a measurement of the other sex).
 std::optional<size_t>* SlotOf(const std::string& cell, std::span<const Field> fields, Columns& c, std::string& what) {
   const std::string key = HeaderKey(SplitHeader(cell).name);
-  const auto word = std::find_if(kColumnWords.begin(), kColumnWords.end(),
-                                 [&key](const ColumnWord& w) { return w.key == key; });
-  if (word == kColumnWords.end()) return nullptr;
+  const std::optional<ColumnWord> word = ColumnWordOf(key);
+  if (!word) return nullptr;
   std::optional<size_t>* slot = nullptr;
   switch (word->role) {
     case Role::name: slot = &c.name, what = "name"; break;
@@ -123,7 +129,7 @@ std::optional<std::string> NameColumnsProblem(const Columns& c) {
 size_t NamedColumns(const CsvRecord& record) {
   return static_cast<size_t>(std::count_if(record.fields.begin(), record.fields.end(), [](const std::string& cell) {
     const std::string key = HeaderKey(SplitHeader(cell).name);
-    return std::any_of(kColumnWords.begin(), kColumnWords.end(), [&key](const ColumnWord& w) { return w.key == key; });
+    return ColumnWordOf(key).has_value();
   }));
 }
 
@@ -180,7 +186,7 @@ std::optional<Columns> FindColumns(const CsvRecord& header, char separator, Sex 
     }
     std::string problem;
     const auto unit = ResolveUnit(SplitHeader(header.fields[*c.measurements[f]]).unit,
-                                  fields[f].rounding == model::Rounding::wholePound, unmarked, fields[f].name, problem);
+                                  fields[f].unit == model::Unit::pound, unmarked, fields[f].name, problem);
     if (!unit) {
       problems.push_back({header.row, problem});
       ok = false;
@@ -340,7 +346,7 @@ std::string Shown(float value) {
   return shown;
 }
 
-bool IsWeight(const Field& field) { return field.rounding == model::Rounding::wholePound; }
+bool IsWeight(const Field& field) { return field.unit == model::Unit::pound; }
 
 // What the computation takes of a value in inches or pounds: the quarter inch, or the whole
 // pound; none for a weight too large to be whole pounds.
@@ -435,14 +441,22 @@ std::optional<float> Measurement(const CsvRecord& record, const Columns& columns
   return problem(message);
 }
 
-// One student's row, or its problems.
-std::optional<ImportedStudent> ReadRow(const CsvRecord& record, Sex sex, const Columns& columns,
-                                       std::vector<ImportProblem>& problems, Signs& signs) {
+// A value a roster record writes and reads back unchanged: one with more digits than the record's
+// number text keeps would load as another value.
+bool RecordKeeps(float value) {
+  return console::TextToSingle(console::RecordNumberText(console::Value(value))) == value;
+}
+
+// One student's row named `name`, or its problems. A measurement the roster file cannot keep goes
+// to `unkept`, which says something only of a sheet without other problems.
+std::optional<ImportedStudent> ReadRow(const CsvRecord& record, const std::string& name, Sex sex,
+                                       const Columns& columns, std::vector<ImportProblem>& problems,
+                                       std::vector<ImportProblem>& unkept, Signs& signs) {
   const size_t before = problems.size();
   CheckWidth(record, columns, problems, signs);
   ImportedStudent student;
   student.row = record.row;
-  if (auto stored = RosterName(RowName(record, columns), record.row, problems)) student.entry.name = *stored;
+  if (auto stored = RosterName(name, record.row, problems)) student.entry.name = *stored;
   const size_t measurementProblems = problems.size();
   const std::span<const Field> fields = model::ConstantsFor(sex).fields;
   for (size_t f = 0; f < fields.size(); ++f) {
@@ -462,6 +476,9 @@ std::optional<ImportedStudent> ReadRow(const CsvRecord& record, Sex sex, const C
     problems.push_back({record.row, "the measurements are too large to compute a composition"});
   }
   if (problems.size() != before) return std::nullopt;
+  if (!std::all_of(fields.begin(), fields.end(),
+                   [&](const Field& field) { return RecordKeeps(student.entry.*field.member); }))
+    unkept.push_back({record.row, "a measurement has more digits than a roster file keeps"});
   return student;
 }
 
@@ -498,9 +515,13 @@ SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
   const std::optional<Columns> columns = FindColumns(header, table.separator, sex, unmarked, problems);
   if (!columns) return sheet;
 
-  const size_t end =
-      StudentRecordsEnd(table, [&](const CsvRecord& r) { return RowName(r, *columns); }, headerIndex);
+  // Each row's name is read once: the totals rows at the end are told by it, the students keep it.
+  std::vector<std::string> names(table.records.size());
+  for (size_t r = headerIndex + 1; r < table.records.size(); ++r)
+    if (!IsBlankRecord(table.records[r])) names[r] = RowName(table.records[r], *columns);
+  const size_t end = StudentRecordsEnd(table, names, headerIndex);
   std::vector<ImportedStudent> students;
+  std::vector<ImportProblem> unkept;
   int count = 0;
   Signs signs;
   for (size_t r = headerIndex + 1; r < end; ++r) {
@@ -509,14 +530,13 @@ SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
     if (++count == kRosterCapacity + 1) {
       problems.push_back({record.row, "a roster holds at most 100 students; this is student 101"});
     }
-    if (auto student = ReadRow(record, sex, *columns, problems, signs))
+    if (auto student = ReadRow(record, names[r], sex, *columns, problems, unkept, signs))
       students.push_back(std::move(*student));
   }
   for (size_t r = end; r < table.records.size(); ++r) {
     const CsvRecord& record = table.records[r];
     if (IsBlankRecord(record)) continue;
-    sheet.leftOut.push_back({record.row, "left out: '" + ShownCell(RowName(record, *columns)) +
-                                             "' is a totals row, not a student"});
+    sheet.leftOut.push_back({record.row, "left out: '" + ShownCell(names[r]) + "' is a totals row, not a student"});
   }
   if (signs.metric) problems.push_back({0, MetricHint(header, *columns)});
   if (signs.splitComma) problems.push_back({0, std::string(kSplitCommaHint)});
@@ -524,7 +544,22 @@ SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
     problems.push_back({0, sheet.leftOut.empty() ? "no student: the sheet holds only its header"
                                                  : "no student: the sheet holds only its header and totals rows"});
   }
+  if (problems.empty()) problems = std::move(unkept);
   if (problems.empty()) sheet.students = std::move(students);
+  return sheet;
+}
+
+SheetRead ReadSheetBytes(std::string_view bytes, Sex sex, UnmarkedUnits unmarked) {
+  CsvError error;
+  std::string note;
+  const std::optional<CsvTable> table = ParseSheet(bytes, error, note);
+  if (!table) {
+    SheetRead sheet;
+    sheet.problems.push_back({error.row, error.message});
+    return sheet;
+  }
+  SheetRead sheet = ReadSheet(*table, sex, unmarked);
+  if (!note.empty()) sheet.notes.insert(sheet.notes.begin(), {0, note});
   return sheet;
 }
 
@@ -532,8 +567,9 @@ std::string TemplateHeader(Sex sex, UnmarkedUnits units) {
   std::string row = "Last Name,First Name";
   const bool metric = units == UnmarkedUnits::metric;
   for (const Field& field : model::ConstantsFor(sex).fields) {
-    const bool weight = field.rounding == model::Rounding::wholePound;
-    row += "," + std::string(field.label) + (weight ? (metric ? " (kg)" : " (lb)") : (metric ? " (cm)" : " (in)"));
+    const bool weight = field.unit == model::Unit::pound;
+    row += "," + std::string(field.label) + " (" +
+           std::string(metric ? (weight ? "kg" : "cm") : model::UnitSymbol(field.unit)) + ")";
   }
   return row + "\n";
 }
@@ -546,4 +582,4 @@ std::vector<ImportedStudent> StudentsFromTable(const CsvTable& table, Sex sex,
   return std::move(sheet.students);
 }
 
-}  // namespace cli
+}  // namespace import

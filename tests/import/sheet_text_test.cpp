@@ -1,5 +1,5 @@
 // A sheet's bytes in the character sets spreadsheets save CSV in, read as UTF-8 fields.
-#include "cli/sheet_text.h"
+#include "import/sheet_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace import {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -33,6 +33,12 @@ TEST(SheetText, ReadsEachCharacterSetAsUtf8) {
     std::string note;
   } cases[] = {
       {"UTF-8 unchanged", "Name,Neck\nM\xC3\xBCller,15\n", {{"Name", "Neck"}, {"M\xC3\xBCller", "15"}}, ""},
+      {"UTF-8 after its mark", "\xEF\xBB\xBFName,Neck\nM\xC3\xBCller,15\n",
+       {{"Name", "Neck"}, {"M\xC3\xBCller", "15"}}, ""},
+      {"UTF-16 BE beyond ASCII: \u00FC and the euro", std::string("\xFE\xFF\0M\0\xFC\0,\x20\xAC", 10),
+       {{"M\xC3\xBC", "\xE2\x82\xAC"}}, ""},
+      {"Windows-1252: the last of its own row, 0x9F", "Name\n\x9F\n", {{"Name"}, {"\xC5\xB8"}},
+       "the sheet is not UTF-8 text: read as Windows-1252"},
       {"UTF-16 LE, tabs", Utf16("Name\tNeck\r\nX\t15,5\r\n", false), {{"Name", "Neck"}, {"X", "15,5"}}, ""},
       {"UTF-16 BE, commas", Utf16("Name,Neck\nX,15\n", true), {{"Name", "Neck"}, {"X", "15"}}, ""},
       {"UTF-16 LE beyond ASCII: \u00FC and a surrogate pair", std::string("\xFF\xFE" "M\0\xFC\0,\0=\xD8\x00\xDE", 12),
@@ -92,11 +98,14 @@ TEST(SheetText, TextThatIsNoneOfThemNamesItsFirstBadRow) {
   } cases[] = {
       // 0x81 is one of the five bytes Windows-1252 leaves undefined.
       {"a byte Windows-1252 lacks", "Name\nA\nM\xFCller\n\x81\n", 3, "the text is not UTF-8" + hint},
+      {"another byte Windows-1252 lacks", "Name\n\x80\n\x9D\n", 2, "the text is not UTF-8" + hint},
       {"not UTF-8 after a UTF-8 mark", "\xEF\xBB\xBFName\nA\nM\xFCller\n", 3, "the text is not UTF-8" + hint},
       {"UTF-16 without its mark", std::string("N\0a\0m\0e\0\n\0", 10), 1,
        "the sheet holds NUL bytes, as UTF-16 text without its byte-order mark does" + hint},
       {"UTF-16 cut off in a character", Utf16("Name\nX\n", false) + "Y", 3, "the UTF-16 text is broken" + hint},
       {"UTF-16 with a lone low surrogate", Utf16("Name\nX\n", false) + std::string("\x00\xDC", 2), 3,
+       "the UTF-16 text is broken" + hint},
+      {"UTF-16 ending in a high surrogate", Utf16("Name\nX\n", true) + "\xD8\x3D", 3,
        "the UTF-16 text is broken" + hint},
       {"UTF-16 with a high surrogate not followed by a low one", Utf16("Name\n", true) + "\xD8\x00\x00X", 2,
        "the UTF-16 text is broken" + hint},
@@ -111,4 +120,4 @@ TEST(SheetText, TextThatIsNoneOfThemNamesItsFirstBadRow) {
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace import
