@@ -80,10 +80,11 @@ Statement& Statement::Checked(int code) {
 Statement& Statement::Bind(int index, int64_t value) { return Checked(sqlite3_bind_int64(stmt_, index, value)); }
 Statement& Statement::Bind(int index, double value) { return Checked(sqlite3_bind_double(stmt_, index, value)); }
 Statement& Statement::Bind(int index, std::string_view text) {
-  return Checked(sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+  // A null pointer would bind NULL, not an empty value.
+  return Checked(
+      sqlite3_bind_text64(stmt_, index, text.empty() ? "" : text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 Statement& Statement::BindBytes(int index, std::string_view bytes) {
-  // A null pointer would bind NULL, not an empty blob.
   return Checked(sqlite3_bind_blob64(stmt_, index, bytes.empty() ? "" : bytes.data(), bytes.size(), SQLITE_TRANSIENT));
 }
 Statement& Statement::BindNull(int index) { return Checked(sqlite3_bind_null(stmt_, index)); }
