@@ -1,7 +1,6 @@
 // `talvena history add` on roster files in a fresh directory: what a call adds, and that a bad
 // file or a refused one adds nothing at all.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>

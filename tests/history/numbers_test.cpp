@@ -1,7 +1,6 @@
 // Students' numbers within a class and sex: given once when first added, kept through later
 // adds, never given again, and given once to a database of the schema before them.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <map>
 #include <string>
@@ -120,23 +119,19 @@ struct OldSession {
   std::string roster;
 };
 
+// Written through the SQL wrapper alone, as an older program made it: none of today's checks.
 void WriteSchema2(const std::string& path, const std::vector<OldSession>& sessions) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, kSchema2, nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_stmt* insert = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO sessions VALUES (?1, ?2, ?3, ?4, ?5)", -1, &insert, nullptr), SQLITE_OK);
+  Connection db(path, {.create = true});
+  db.Exec(kSchema2);
+  Statement insert(db, "INSERT INTO sessions VALUES (?1, ?2, ?3, ?4, ?5)");
   for (const OldSession& s : sessions) {
-    sqlite3_bind_int64(insert, 1, s.id);
-    sqlite3_bind_text(insert, 2, s.className, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert, 3, s.sex);
-    sqlite3_bind_text(insert, 4, s.date, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_blob(insert, 5, s.roster.data(), static_cast<int>(s.roster.size()), SQLITE_TRANSIENT);
-    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
-    sqlite3_reset(insert);
+    insert.Bind(1, s.id)
+        .Bind(2, std::string_view(s.className))
+        .Bind(3, int64_t{s.sex})
+        .Bind(4, std::string_view(s.date))
+        .BindBytes(5, s.roster)
+        .Run();
   }
-  sqlite3_finalize(insert);
-  sqlite3_close(db);
 }
 
 // Numbered by the date of the student's first session, then by the place in that session's
