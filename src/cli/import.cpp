@@ -34,8 +34,7 @@ constexpr std::string_view kCommand = "talvena import";
 constexpr std::string_view kPrefix = "talvena import: ";
 
 constexpr std::string_view kHelp =
-    "usage: talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--shorten]\n"
-    "                      [--force]\n"
+    "usage: talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]\n"
     "       talvena import --template male|female [--units in|cm]\n"
     "\n"
     "Makes a roster file from a spreadsheet's CSV export. The header row names the columns, in\n"
