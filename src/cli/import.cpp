@@ -59,7 +59,7 @@ constexpr std::string_view kHelp =
     "byte-order mark (\"Unicode text\"), or Windows-1252 when it is not UTF-8 (a line on standard\n"
     "error says so); other text is refused. Every student goes through the rules of typed entry:\n"
     "names upper case (accented letters too where code page 437 has the capital), at most 15\n"
-    "characters (longer ones refused, or cut with --shorten), no double quotes, letters of code page 437 only, a name \"Last, First\" taken as\n"
+    "characters, no double quotes, letters of code page 437 only, a name \"Last, First\" taken as\n"
     "LAST - FIRST and one with a second comma refused; circumferences and heights to the quarter\n"
     "inch, the weight to whole pounds; the composition computed and strictly between 0 and 100. A\n"
     "roster holds at most 100 students. Rows under the last student whose name is Average, Total,\n"
