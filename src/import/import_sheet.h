@@ -48,8 +48,8 @@ std::optional<size_t> HeaderRow(const CsvTable& table);
 // quarter inch (the weight as typed, then whole pounds from the computation), each within what
 // a student can have (PlausibleRange); the entry computed and in range by the one rule of
 // bodyfat::OutOfRangeReason; each value one a roster file keeps. Every problem is reported, none
-// stops the others. A sheet without a student is a problem too. A name cut to one another row
-// has is a problem of the later row, naming the earlier.
+// stops the others. A sheet without a student is a problem too. A name cut to the name of an
+// earlier row is a problem of the later row, naming the earlier.
 SheetRead ReadSheet(const CsvTable& table, model::Sex sex,
                     UnmarkedUnits unmarked = UnmarkedUnits::inches, LongNames longNames = LongNames::refuse);
 
