@@ -2,7 +2,9 @@
 // A session as it comes back from the database file, where anything may have been changed behind
 // the program's back: every field is checked before it is used, and every composition is
 // computed again from the measurements held.
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +20,9 @@ class SessionDamaged : public HistoryError {
   using HistoryError::HistoryError;
 };
 
-// YYYY-MM-DD naming a day of the calendar.
+// The day YYYY-MM-DD names (year 0000 to 9999, leap years and month ends as the calendar has
+// them); nullopt for any other text.
+std::optional<std::chrono::year_month_day> CalendarDate(std::string_view text);
 bool IsCalendarDate(std::string_view text);
 
 // One session's row read back: its class, sex number and date as held, its students' blob.
