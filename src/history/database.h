@@ -18,7 +18,7 @@ class HistoryError : public std::runtime_error {
 
 // Marks the file as ours in its header, so another program's database is never taken for one.
 inline constexpr int32_t kApplicationId = 0x54414c56;  // "TALV"
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // Raised when a database that must exist is not there (or is an empty file); its text is the
 // path's whole message after "no history database at".
@@ -58,6 +58,7 @@ class Database {
   int64_t SchemaVersion();
   void UpgradeFrom1();
   void UpgradeFrom2();
+  void UpgradeFrom3();
   sqlite3* db_ = nullptr;
 };
 
