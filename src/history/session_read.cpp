@@ -62,7 +62,8 @@ std::string SessionName(const SessionRow& row) {
   return report::ShownHostText(row.className) + " " + sex + " " + report::ShownHostText(row.date);
 }
 
-void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& records, std::vector<std::string>& keys) {
+void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& records, std::vector<std::string>& keys,
+                 TwoOfOneKey twoOfOneKey) {
   const auto damaged = [&](const std::string& what) {
     throw SessionDamaged("session " + SessionName(row) + " is damaged: " + what);
   };
@@ -88,7 +89,7 @@ void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& recor
         damaged(Student(i + 1, entry) + ": the " + value.name + " is not a finite number");
     }
     keys[i] = MatchKey(entry.name);
-    if (!seen.insert(keys[i]).second) {
+    if (!seen.insert(keys[i]).second && twoOfOneKey == TwoOfOneKey::damaged) {
       size_t first = 0;
       while (keys[first] != keys[i]) ++first;
       damaged("students " + std::to_string(first + 1) + " and " + std::to_string(i + 1) + " are both \"" +

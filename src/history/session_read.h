@@ -37,7 +37,11 @@ struct SessionRow {
 // overflows), and each one's match key in `keys`. Raises SessionDamaged for a date that is no
 // day, students that cannot be read, a name no roster file can give, a measurement that is not
 // a finite number, or two students of one match key.
-void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& records, std::vector<std::string>& keys);
+// `TwoOfOneKey::read` lets two students of one key through (a session from before σ and Σ were
+// one key, holding both spellings), for the rename that tells them apart.
+enum class TwoOfOneKey { damaged, read };
+void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& records, std::vector<std::string>& keys,
+                 TwoOfOneKey twoOfOneKey = TwoOfOneKey::damaged);
 
 // "CLASS SEX DATE" as a message shows it.
 std::string SessionName(const SessionRow& row);
