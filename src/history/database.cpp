@@ -6,11 +6,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "history/names.h"
@@ -201,6 +203,7 @@ void Database::Prepare(Opening opening) {
   } else {
     if (SchemaVersion() == 1) UpgradeFrom1();
     if (SchemaVersion() == 2) UpgradeFrom2();
+    if (SchemaVersion() == 3) UpgradeFrom3();
   }
   made.Commit();
 }
@@ -282,6 +285,43 @@ void Database::UpgradeFrom2() {
     }
   }
   close();
+  Exec("PRAGMA user_version = 3");
+}
+
+// Schema 3 keyed names with a case table that left σ and φ apart from Σ and Φ: the students
+// whose keys are one under today's table become one, keeping the lowest number (the one given
+// first). Their sessions need nothing: students are matched by key when read. A session holding
+// both spellings is left as it is; reading it names it, for a rename.
+void Database::UpgradeFrom3() {
+  struct Numbered {
+    std::string className;
+    int64_t sex = 0;
+    std::string key;  // as schema 3 made it
+    int64_t number = 0;
+  };
+  std::map<std::tuple<std::string, int64_t, std::string>, std::vector<Numbered>> byKey;
+  {
+    Statement s(*this, "SELECT class, sex, key, number FROM student_numbers");
+    while (s.Step()) {
+      Numbered n{s.Text(0), s.Int(1), s.Text(2), s.Int(3)};
+      byKey[{n.className, n.sex, MatchKey(n.key)}].push_back(std::move(n));
+    }
+  }
+  Statement drop(*this, "DELETE FROM student_numbers WHERE class = ?1 AND sex = ?2 AND key = ?3");
+  Statement insert(*this, "INSERT INTO student_numbers(class, sex, key, number) VALUES (?1, ?2, ?3, ?4)");
+  std::vector<std::pair<const std::tuple<std::string, int64_t, std::string>*, int64_t>> kept;
+  for (const auto& [key, rows] : byKey) {
+    if (rows.size() == 1 && rows[0].key == std::get<2>(key)) continue;
+    int64_t lowest = rows[0].number;
+    for (const Numbered& n : rows) {
+      lowest = std::min(lowest, n.number);
+      drop.Bind(1, n.className).Bind(2, n.sex).BindBytes(3, n.key).Run();
+    }
+    kept.emplace_back(&key, lowest);
+  }
+  // Only after every old key is gone: a new key may be one of them.
+  for (const auto& [key, number] : kept)
+    insert.Bind(1, std::get<0>(*key)).Bind(2, std::get<1>(*key)).BindBytes(3, std::get<2>(*key)).Bind(4, number).Run();
   Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
 }
 

@@ -11,7 +11,7 @@ namespace history {
 
 // Marks the file as ours in its header, so another program's database is never taken for one.
 inline constexpr int32_t kApplicationId = 0x54414c56;  // "TALV"
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // Raised when a database that must exist is not there (or is an empty file); its text is the
 // path's whole message after "no history database at".
@@ -32,7 +32,7 @@ class Database : public Connection {
   // file of the user's own, or (with Opening::mayCreate) nothing yet; anything else (a
   // directory, FIFO, device, socket, a link elsewhere) is refused without being opened. Refuses
   // a file that is no history database or comes from a newer version of the program; a file of
-  // an older schema (1 or 2) is upgraded (in one transaction) first.
+  // an older schema (1, 2 or 3) is upgraded (in one transaction) first.
   Database(const std::string& path, Opening opening);
 
  private:
@@ -41,6 +41,7 @@ class Database : public Connection {
   int64_t SchemaVersion();
   void UpgradeFrom1();
   void UpgradeFrom2();
+  void UpgradeFrom3();
 };
 
 }  // namespace history
