@@ -70,6 +70,9 @@ constexpr std::string_view kHelp =
     "  --out FILE          the roster file to write: .MAL for males, .FML for females\n"
     "  --units in|cm       what columns without a unit hold: inches and pounds (the default),\n"
     "                      or centimetres and kilograms\n"
+    "  --shorten           cut a name over 15 characters to its first 15, as the name field\n"
+    "                      cuts what is typed, each cut named on standard error with its row;\n"
+    "                      two students whose names would become one are refused\n"
     "  --force             replace FILE when it exists\n"
     "  --template male|female\n"
     "                      print the header row of a class sheet on standard output, with the\n"
@@ -88,6 +91,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool force = false;
+  bool shorten = false;
   std::optional<std::string> csv;
   std::optional<Sex> sex;
   std::optional<std::string> out;
@@ -105,6 +109,7 @@ void DeclareOptions(CommandLine& line, Options& o, Given& given) {
   line.Flag("-h,--help", o.help);
   line.Flag("--version", o.version);
   line.Flag("--force", o.force);
+  line.Flag("--shorten", o.shorten);
   line.Value("--sex", given.sex, "male or female");
   line.Value("--out", given.out, "a file name");
   line.Value("--units", given.units, "in or cm");
@@ -156,8 +161,8 @@ std::string OutProblem(const std::string& out, Sex sex) {
 // What the command cannot go without, or what is wrong with the roster file's name.
 std::string MissingOrWrong(const Options& o) {
   if (o.templateSex) {
-    if (o.csv || o.sex || o.out || o.force)
-      return "--template prints a header row: give it no CSV, --sex, --out or --force";
+    if (o.csv || o.sex || o.out || o.force || o.shorten)
+      return "--template prints a header row: give it no CSV, --sex, --out, --shorten or --force";
     return "";
   }
   if (!o.csv) return "no CSV file named";
@@ -246,12 +251,13 @@ int ShowText(std::string_view text, std::string_view what, std::ostream& out, st
 }
 
 // The sheet's students, or nullopt when a row has a problem (each one reported).
-std::optional<std::vector<StudentEntry>> StudentsOfSheet(const std::string& csv, Sex sex, UnmarkedUnits units,
-                                                          std::ostream& err) {
+std::optional<std::vector<StudentEntry>> StudentsOfSheet(const std::string& csv, const Options& o, std::ostream& err) {
   const std::optional<std::string> bytes = CsvBytes(csv, err);
   if (!bytes) return std::nullopt;
-  const SheetRead sheet = import::ReadSheetBytes(*bytes, sex, units);
+  const SheetRead sheet = import::ReadSheetBytes(*bytes, *o.sex, o.units.value_or(UnmarkedUnits::inches),
+                                                 o.shorten ? import::LongNames::shorten : import::LongNames::refuse);
   ReportRows(sheet.notes, err);
+  ReportRows(sheet.cuts, err);
   ReportRows(sheet.leftOut, err);
   if (!sheet.problems.empty()) {
     ReportRows(sheet.problems, err);
@@ -310,7 +316,7 @@ int RunImportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   std::optional<std::vector<StudentEntry>> entries;
   {
     Progress progress(kCommand, 1);
-    entries = StudentsOfSheet(*o.csv, *o.sex, o.units.value_or(UnmarkedUnits::inches), err);
+    entries = StudentsOfSheet(*o.csv, o, err);
     progress.FileDone(entries ? static_cast<long>(entries->size()) : 0);
   }  // the line goes before the list is printed
   if (!entries) return 1;

@@ -38,16 +38,8 @@ std::string N(double v) {
 // Days since 1970-01-01 of a YYYY-MM-DD date, for spacing the chart by time; 0 for a text that
 // is no day (the sessions read are checked, so only a caller's own rows can be one).
 long DayNumber(const std::string& date) {
-  if (!IsCalendarDate(date)) return 0;
-  const auto digits = [&](size_t at, size_t count) {
-    int value = 0;
-    for (size_t i = at; i < at + count; ++i) value = value * 10 + (date[i] - '0');
-    return value;
-  };
-  const std::chrono::year_month_day day{std::chrono::year(digits(0, 4)),
-                                        std::chrono::month(static_cast<unsigned>(digits(5, 2))),
-                                        std::chrono::day(static_cast<unsigned>(digits(8, 2)))};
-  return std::chrono::sys_days(day).time_since_epoch().count();
+  const std::optional<std::chrono::year_month_day> day = CalendarDate(date);
+  return day ? std::chrono::sys_days(*day).time_since_epoch().count() : 0;
 }
 
 std::string SexTitle(model::Sex sex) { return std::string(model::ConstantsFor(sex).title); }

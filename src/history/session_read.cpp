@@ -36,23 +36,27 @@ std::string Student(size_t number, const StudentEntry& entry) {
 
 }  // namespace
 
-bool IsCalendarDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+std::optional<std::chrono::year_month_day> CalendarDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   for (const size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[i] < '0' || text[i] > '9') return false;
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
   }
   const std::chrono::year_month_day day{std::chrono::year(Digits(text.substr(0, 4))),
                                         std::chrono::month(static_cast<unsigned>(Digits(text.substr(5, 2)))),
                                         std::chrono::day(static_cast<unsigned>(Digits(text.substr(8, 2))))};
-  return day.ok();
+  if (!day.ok()) return std::nullopt;
+  return day;
 }
+
+bool IsCalendarDate(std::string_view text) { return CalendarDate(text).has_value(); }
 
 std::string SessionName(const SessionRow& row) {
   const std::string sex = row.sex == 0 || row.sex == 1 ? SexWord(SexOfNumber(row.sex)) : "of sex " + std::to_string(row.sex);
   return report::ShownHostText(row.className) + " " + sex + " " + report::ShownHostText(row.date);
 }
 
-void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& records, std::vector<std::string>& keys) {
+void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& records, std::vector<std::string>& keys,
+                 TwoOfOneKey twoOfOneKey) {
   const auto damaged = [&](const std::string& what) {
     throw SessionDamaged("session " + SessionName(row) + " is damaged: " + what);
   };
@@ -78,7 +82,7 @@ void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& recor
         damaged(Student(i + 1, entry) + ": the " + std::string(value.name) + " is not a finite number");
     }
     keys[i] = MatchKey(entry.name);
-    if (!seen.insert(keys[i]).second) {
+    if (!seen.insert(keys[i]).second && twoOfOneKey == TwoOfOneKey::damaged) {
       size_t first = 0;
       while (keys[first] != keys[i]) ++first;
       damaged("students " + std::to_string(first + 1) + " and " + std::to_string(i + 1) + " are both \"" +

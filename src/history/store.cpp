@@ -166,7 +166,7 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
   // last a student's report takes.
   if (held) deleteSession_.Bind(1, *held).Run();
   insertSession_.Bind(1, session.className).Bind(2, sex).Bind(3, session.date).BindBytes(4, roster).Run();
-  written_.insert(sqlite3_last_insert_rowid(db_.handle()));
+  written_.insert(db_.LastInsertId());
   Number(session, records, latest ? &*latest : nullptr, keys);
   if (held) DropUnheldNumbers(db_, session.className, session.sex);
   return {held ? Added::replaced : Added::added, {}, {}};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bodyfat/rounding.h"
+#include "console/format/cp437.h"
 #include "console/format/number_text.h"
 #include "console/format/print.h"
 #include "roster/names.h"
@@ -36,7 +37,7 @@ void CorrectName(Context& ctx, model::StudentEntry& entry, const std::string& ol
     display.Locate(5, col);
     display.Write(std::string(static_cast<size_t>(layout.clearing), ' '));
     display.Locate(5, col);
-    std::string typed = ui::UpperCase(ReadNameField(display, keys).substr(0, kNameWidth));
+    std::string typed = console::UpperCaseInCp437(ReadNameField(display, keys).substr(0, kNameWidth));
     const bool comma = ReplaceFirstComma(typed);
     // Stored before anything else runs, so a hot key pressed in the field finds a whole record.
     if (!comma) {

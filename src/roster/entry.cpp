@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bodyfat/rounding.h"
+#include "console/format/cp437.h"
 #include "console/format/number_text.h"
 #include "console/format/print.h"
 #include "roster/correction.h"
@@ -118,7 +119,7 @@ Step EntryStep(Context& ctx) {
   if (!p.coloursBeforeCount) display.SetColor(7, 0, 0);
   console::PrintItems(display, {console::Item(console::Value(static_cast<int>(r.count)), console::Sep::None)});
   display.Write(p.namePrompt);
-  std::string name = ui::UpperCase(ReadNameField(display, keys).substr(0, kNameWidth));
+  std::string name = console::UpperCaseInCp437(ReadNameField(display, keys).substr(0, kNameWidth));
   if (ReplaceFirstComma(name)) {
     CommaRejection(ctx);
     return Step::kAgain;

@@ -1,7 +1,6 @@
 // `talvena history add` on roster files in a fresh directory: what a call adds, and that a bad
 // file or a refused one adds nothing at all.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -250,6 +249,8 @@ TEST_F(HistoryAddTest, UsageErrors) {
       {{"add", file, "--date", "2026-04-31"}, "--date must be a day as YYYY-MM-DD, not '2026-04-31'"},
       {{"add", file, "--date", "0000-01-01"}, "--date must be a day as YYYY-MM-DD, not '0000-01-01'"},
       {{"add", file, "--date", "2026-1-011"}, "--date must be a day as YYYY-MM-DD, not '2026-1-011'"},
+      {{"add", file, "--date", "2026-+3-01"}, "--date must be a day as YYYY-MM-DD, not '2026-+3-01'"},
+      {{"add", file, "--date", "-026-03-01"}, "--date must be a day as YYYY-MM-DD, not '-026-03-01'"},
       {{"add", file, "--date", "2062-09-15"}, "--date 2062-09-15 is after today"},
   };
   for (const auto& c : cases) {

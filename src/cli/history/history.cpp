@@ -1,17 +1,16 @@
 #include "cli/history/history.h"
 
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <system_error>
-#include <tuple>
 
 #include "cli/command_line.h"
 #include "cli/history/history_parts.h"
 #include "console/devices/state_dir.h"
+#include "history/session_read.h"
 #include "history/store.h"
 #include "report/csv_report.h"
 #include "report/shown_text.h"
@@ -123,16 +122,8 @@ std::string ClassName(std::string_view given) {
 }
 
 bool IsIsoDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  int parts[3] = {};
-  for (const auto& [at, size, part] : {std::tuple(0, 4, 0), std::tuple(5, 2, 1), std::tuple(8, 2, 2)}) {
-    const char* first = text.data() + at;
-    const auto [end, ec] = std::from_chars(first, first + size, parts[part]);
-    if (ec != std::errc() || end != first + size || *first == '+' || *first == '-') return false;
-  }
-  const std::chrono::year_month_day day{std::chrono::year(parts[0]), std::chrono::month(static_cast<unsigned>(parts[1])),
-                                        std::chrono::day(static_cast<unsigned>(parts[2]))};
-  return parts[0] >= 1 && day.ok();
+  const std::optional<std::chrono::year_month_day> day = history::CalendarDate(text);
+  return day && day->year() >= std::chrono::year(1);
 }
 
 int RunHistoryCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
