@@ -24,6 +24,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/report.h"
@@ -94,6 +96,7 @@ class PtyProgram {
     if (n <= 0) return 0;
     out_.append(buffer, static_cast<size_t>(n));
     lastByte_ = Clock::now();
+    AnswerRequests(std::string_view(buffer, static_cast<size_t>(n)));
     return static_cast<size_t>(n);
   }
   // Reads until quietMs pass without a byte (or limitMs in all); the bytes read.
@@ -125,8 +128,39 @@ class PtyProgram {
   Clock::time_point lastByte() const { return lastByte_; }
 
  private:
+  // The pty stands for an xterm, so it answers what an xterm answers at once: the state of a
+  // private mode (Meta sends Escape: reset, as xterm starts) and the primary device attributes.
+  // A program waits for such an answer; a pty that never gives one would time that wait instead.
+  void AnswerRequests(std::string_view arrived) {
+    static constexpr std::pair<std::string_view, std::string_view> kAnswers[] = {
+        {"\x1b[?1036$p", "\x1b[?1036;2$y"},
+        {"\x1b[c", "\x1b[?64;1;2;6;9;15;18;21;22c"},
+    };
+    unanswered_.append(arrived);
+    for (;;) {
+      size_t first = std::string::npos;
+      std::string_view answer;
+      size_t length = 0;
+      for (const auto& [request, reply] : kAnswers) {
+        const size_t at = unanswered_.find(request);
+        if (at < first) {
+          first = at;
+          answer = reply;
+          length = request.size();
+        }
+      }
+      if (first == std::string::npos) break;
+      Send(std::string(answer));
+      unanswered_.erase(0, first + length);
+    }
+    // A request split over two reads is found once its end arrives.
+    constexpr size_t kLongestRequest = 16;
+    if (unanswered_.size() > kLongestRequest) unanswered_.erase(0, unanswered_.size() - kLongestRequest);
+  }
+
   pid_t pid_ = -1;
   int master_ = -1;
+  std::string unanswered_;  // the last bytes, which may hold the start of a request
   std::string out_;
   Clock::time_point started_;
   Clock::time_point lastByte_;
