@@ -19,7 +19,8 @@ Invocation::Invocation(const Command& command, std::string name, Call& call)
 int Invocation::Parse() {
   bool help = false, version = false;
   if (command_.shared)
-    line_.Value(std::string(command_.shared->name), shared_, std::string(command_.shared->wants), command_.shared->subHelp);
+    line_.Value(std::string(command_.shared->name), shared_, std::string(command_.shared->wants),
+                command_.shared->subHelp);
   line_.Flag("-h,--help", help, {"--help", "this text"});
   line_.Flag("--version", version);
   if (const std::string problem = line_.Parse(call_.argc, call_.argv, call_.first); !problem.empty())
@@ -76,7 +77,8 @@ int DispatchGroup(const Command& group, const std::string& name, Call& call) {
     return line.Refuse(call.err, problem);
   if (help || version) {
     call.out << (help ? HelpText(group, name, line) : VersionLine());
-    return Delivered(call.out, call.err, name, help ? group.unwritten : "the version could not be written to standard output", 0);
+    const std::string_view unwritten = help ? group.unwritten : "the version could not be written to standard output";
+    return Delivered(call.out, call.err, name, unwritten, 0);
   }
   for (size_t i = 0; i < group.subs.size(); ++i) {
     if (!chosen[i]) continue;

@@ -229,7 +229,8 @@ void CommandLine::AddChoice(const std::string& name, std::vector<std::string_vie
   const std::string list = WordList(chosen->words);
   Value(name, chosen->given, list, help);
   if (help.shown.empty()) {
-    for (const Help& line : lines) parser_->rows.push_back({name + " " + std::string(line.shown), std::string(line.text)});
+    for (const Help& line : lines)
+      parser_->rows.push_back({name + " " + std::string(line.shown), std::string(line.text)});
   }
   parser_->choices.push_back(std::move(chosen));
 }

@@ -63,7 +63,8 @@ class CommandLine {
       words.push_back(c.word);
       if (!c.help.empty()) lines.push_back({c.word, c.help});
     }
-    AddChoice(name, std::move(words), help, std::move(lines), [&value, &choices](size_t i) { value = choices[i].value; });
+    AddChoice(name, std::move(words), help, std::move(lines),
+              [&value, &choices](size_t i) { value = choices[i].value; });
   }
   // A line of the help that is no option of its own ("--", or another form of one).
   void Describe(Help help);

@@ -31,7 +31,8 @@ int RunRename(Invocation& call) {
   std::optional<model::Sex> sex;
   bool dryRun = false;
   line.Value("--class", className, "a class name", {"--class NAME", "the class (in upper case, as add keeps it)"});
-  line.Value("--student", student, "a student's name", {"--student OLD", "the student to rename, as add matches names"});
+  line.Value("--student", student, "a student's name",
+             {"--student OLD", "the student to rename, as add matches names"});
   line.Value("--to", to, "the new name", {"--to NEW", "the new name of the class, or of the student with --student"});
   line.OneOf("--sex", sex, kSexChoices, {"--sex male|female", "only the sessions of this sex"});
   line.Flag("--dry-run", dryRun, {"--dry-run", "say what would be renamed and change nothing"});

@@ -53,8 +53,10 @@ struct Given {
 constexpr Choice<UnmarkedUnits> kUnits[] = {{"in", UnmarkedUnits::inches}, {"cm", UnmarkedUnits::metric}};
 
 void DeclareOptions(CommandLine& line, Options& o, Given& given) {
-  line.OneOf("--sex", o.sex, kSexChoices, {"--sex male|female", "which measurements to read and which computation to use"});
-  line.Value("--out", given.out, "a file name", {"--out FILE", "the roster file to write: .MAL for males, .FML for females"});
+  line.OneOf("--sex", o.sex, kSexChoices,
+             {"--sex male|female", "which measurements to read and which computation to use"});
+  line.Value("--out", given.out, "a file name",
+             {"--out FILE", "the roster file to write: .MAL for males, .FML for females"});
   line.OneOf("--units", o.units, kUnits,
              {"--units in|cm",
               "what columns without a unit hold: inches and pounds (the default),\n"

@@ -69,7 +69,8 @@ TEST(Dispatch, EveryCommandAnswersHelpAndVersion) {
 TEST(Dispatch, AHistorySubcommandAnswersVersionAfterTheSharedDatabase) {
   testing_support::TempDir dir;
   const std::string db = (dir.path() / "h.db").string();
-  for (const Words& args : {Words{"history", "--db", db, "add", "--version"}, Words{"history", "add", "--db", db, "--version"}}) {
+  for (const Words& args :
+       {Words{"history", "--db", db, "add", "--version"}, Words{"history", "add", "--db", db, "--version"}}) {
     SCOPED_TRACE(testing::PrintToString(args));
     const Outcome run = cli_testing::Run(cli::RunHistoryCommand, args);
     EXPECT_EQ(run.status, 0) << run.err;
