@@ -96,8 +96,8 @@ int Dispatch(const Command& command, std::string_view parent, Call call, const s
   if (!command.subs.empty()) return DispatchGroup(command, name, call);
   Invocation invocation(command, name, call);
   const int status = run ? run(invocation) : command.run(invocation);
-  // A command that failed has said why; what a success wrote must have arrived.
-  if (status != 0) return status;
+  // A usage error wrote nothing; whatever else was written must have arrived.
+  if (status == 2) return status;
   return Delivered(call.out, call.err, name, invocation.unwritten(), status);
 }
 

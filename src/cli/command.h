@@ -101,7 +101,7 @@ std::string UsageLines(const Command& command, const std::string& name, std::str
 std::string SubcommandForm(const Command& group);
 
 // The one check that standard output took what was written: `status`, or 1 after
-// "NAME: UNWRITTEN".
+// "NAME: UNWRITTEN". A run that fails for another reason leaves the stream's failure to it.
 int Delivered(std::ostream& out, std::ostream& err, std::string_view name, std::string_view unwritten, int status);
 
 }  // namespace cli

@@ -72,7 +72,8 @@ int RunExport(Invocation& call) {
     return 1;
   }
   if (!spooled || !spool.CopyTo(call.out)) {
-    call.err << kCommand << ": the output could not be written\n";
+    // A stream that refused it is named by the dispatcher.
+    if (call.out) call.err << kCommand << ": the output could not be written\n";
     return 1;
   }
   return 0;

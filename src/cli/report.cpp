@@ -309,7 +309,8 @@ int RunReport(Invocation& call, const report::PrintClock& clock) {
   }
   warnings.CopyTo(err);
   if (!report.CopyTo(out)) {
-    err << kPrefix << "the report could not be written to standard output\n";
+    // A stream that refused it is named by the dispatcher.
+    if (out) err << kPrefix << "the report could not be written to standard output\n";
     return 1;
   }
   return 0;

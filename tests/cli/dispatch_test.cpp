@@ -3,6 +3,8 @@
 // lines and the parser come from one declaration, so each option named in a help is taken.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -179,6 +181,13 @@ class RefusingBuffer : public std::streambuf {
 };
 
 TEST(Dispatch, OutputThatDoesNotArriveIsAFailureNamedOnce) {
+  // A database of one session, for the commands that print what it holds.
+  testing_support::TempDir dir;
+  const std::string db = (dir.path() / "h.db").string(), roster = (dir.path() / "PE4.MAL").string();
+  std::ofstream(roster, std::ios::binary) << "\"SMITH JOHN     \",32.5,15.25,70\r\n";
+  const Outcome added =
+      cli_testing::Run(cli::RunHistoryCommand, {"history", "--db", db, "add", roster, "--date", "2026-03-01"});
+  ASSERT_EQ(added.status, 0) << added.err;
   const struct {
     std::string command;
     Words args;
@@ -191,6 +200,10 @@ TEST(Dispatch, OutputThatDoesNotArriveIsAFailureNamedOnce) {
       {"history", {"--help"}, "the output could not be written"},
       {"history students", {"--help"}, "the output could not be written"},
       {"history add", {"--version"}, "the version could not be written to standard output"},
+      {"history list", {"--db", db}, "the output could not be written"},
+      {"history export", {"--db", db}, "the output could not be written"},
+      {"history report", {"--db", db, "--format", "csv"}, "the output could not be written"},
+      {"report", {roster, "--format", "text"}, "the report could not be written to standard output"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command + " " + testing::PrintToString(c.args));
