@@ -119,7 +119,9 @@ std::string UsageLines(const Command& command, const std::string& name, std::str
     text += '\n';
   };
   if (command.subs.empty()) {
-    for (std::string_view form : Lines(command.forms)) add(Joined(name, form));
+    // A subcommand of a group shows the option they share after its own.
+    const std::string after = command.shared ? " [" + std::string(command.shared->subHelp.shown) + "]" : "";
+    for (std::string_view form : Lines(command.forms)) add(Joined(name, form) + after);
     return text;
   }
   // A group's own options, then each subcommand's forms.
@@ -132,17 +134,6 @@ std::string UsageLines(const Command& command, const std::string& name, std::str
 
 std::string HelpText(const Command& command, const std::string& name, const CommandLine& line) {
   std::string text = UsageLines(command, name);
-  // A subcommand of a group shows the shared option after its own.
-  if (command.shared && command.subs.empty()) {
-    text.clear();
-    const std::string after = " [" + std::string(command.shared->help.shown) + "]";
-    bool first = true;
-    for (std::string_view form : Lines(command.forms)) {
-      text += first ? "usage: " : "       ";
-      text += Joined(name, form) + after + "\n";
-      first = false;
-    }
-  }
   text += '\n';
   text += command.about;
   text += '\n';
