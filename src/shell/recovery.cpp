@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "console/devices/state_dir.h"
+#include "console/format/counted.h"
 #include "console/format/error.h"
 #include "model/roster_file.h"
 
@@ -104,8 +105,7 @@ std::vector<std::string> WriteRecoveryFiles(console::Disk& disk, const flow::Sta
     model::DropTrailingBlankEntry(roster);
     if (roster.saved || roster.count <= 0) continue;
     const std::string which = std::string(model::ConstantsFor(sex).word) + " roster (" +
-                              std::to_string(roster.count) + (roster.count == 1 ? " student" : " students") +
-                              ", not saved)";
+                              console::Counted(static_cast<size_t>(roster.count), "student") + ", not saved)";
     said.push_back("the " + which + " " + Kept(disk, sex, roster, fallbacks));
   }
   return said;
