@@ -27,6 +27,7 @@
 #include "cli/history.h"
 #include "cli/import.h"
 #include "cli/report.h"
+#include "flow/recorder.h"
 #include "shell/app.h"
 #include "shell/recovery.h"
 #include "console/terminal/signals.h"
@@ -82,6 +83,7 @@ struct Options {
   bool version = false;
   bool homeClassFolder = false;
   bool keepTerminalColours = false;
+  bool history = false;
   std::optional<std::string> printer;
   std::vector<std::string> drives;
   std::array<bool, std::size(kSubcommands)> chosen{};
@@ -94,6 +96,7 @@ void DeclareOptions(cli::CommandLine& line, Options& o) {
   line.Values("--drive", o.drives, "LETTER=DIR");
   line.Flag("--home-class-folder", o.homeClassFolder);
   line.Flag("--keep-terminal-colours", o.keepTerminalColours);
+  line.Flag("--history", o.history);
   for (size_t i = 0; i < std::size(kSubcommands); ++i) line.Subcommand(kSubcommands[i].word, o.chosen[i]);
 }
 
@@ -161,7 +164,8 @@ namespace {
 
 // The program on the terminal until Quit: its message when it could not go on, else empty.
 std::string RunOnTerminal(const char* argv0, const std::map<char, std::filesystem::path>& drives,
-                          console::PrinterPort& port, const console::TerminalOptions& terminal) {
+                          console::PrinterPort& port, const console::TerminalOptions& terminal,
+                          flow::Recorder* recorder) {
   std::string fatal;
   try {
     console::Disk disk(drives);
@@ -169,6 +173,7 @@ std::string RunOnTerminal(const char* argv0, const std::map<char, std::filesyste
     console::TerminalHost host(terminal);
     console::Console con(host, disk, port);
     shell::App app(con);
+    app.state().recorder = recorder;
     // Ending on Ctrl+C, a closed terminal or a shutdown keeps unsaved rosters in recovery files.
     console::SetEndingHook([&disk, &app](int) {
       const auto fallbacks = shell::RecoveryFallbacks([](const char* name) { return std::getenv(name); });
@@ -229,7 +234,10 @@ int main(int argc, char** argv) {
 
   console::TerminalOptions terminal;
   terminal.keepPalette = options.keepTerminalColours;
-  if (const std::string fatal = RunOnTerminal(argv[0], drives, *port, terminal); !fatal.empty()) {
+  // Told of each save with --history; without it, none (no history code runs at all).
+  // TODO(history): the history's recorder is made here when options.history is set.
+  flow::Recorder* const recorder = nullptr;
+  if (const std::string fatal = RunOnTerminal(argv[0], drives, *port, terminal, recorder); !fatal.empty()) {
     std::cerr << "talvena: " << fatal << "\n";
     return 1;
   }
