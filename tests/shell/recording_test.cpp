@@ -311,6 +311,10 @@ TEST_F(RecordingTest, MarksMoveWithTheStudentsWhenSorted) {
 TEST_F(RecordingTest, EntryCutByF5AfterItsNameIsNeverPassed) {
   host.Type("m1");
   TypeStudent(Sex::male, "smith john");
+  TypeStudent(Sex::male, "adams al");
+  EndEntry(false);
+  host.Type("6n2\rny");  // the slot the next student takes held a marked one
+  host.Type("3");
   host.Type("bob\r32\r");
   host.F(5);        // at the neck: acted on as its line ends, off to the female menu
   host.Enter();
@@ -325,6 +329,22 @@ TEST_F(RecordingTest, EntryCutByF5AfterItsNameIsNeverPassed) {
   const RecorderDouble::Call& call = OnlyCall();
   EXPECT_EQ(RecorderDouble::MarkedNames(call), (Names{"SMITH JOHN"}));
   EXPECT_EQ(NamesOf(call.recording.unmarked), (Names{"BOB"}));
+}
+
+TEST_F(RecordingTest, LoadLeavesNoMarkOfTheRosterBefore) {
+  WriteClass("PE4.MAL", kThreeBoys, kDay1);
+  host.Type("m1");
+  TypeStudent(Sex::male, "lee al");
+  TypeStudent(Sex::male, "kim su");
+  EndEntry(false);
+  host.Type("2n");  // load, not saving the two typed
+  host.Type("PE4\rny\r");
+  EndEntry(true);
+  EXPECT_FALSE(RunMenusUntilIdle());
+
+  const RecorderDouble::Call& call = OnlyCall();
+  EXPECT_TRUE(call.recording.marked.empty()) << testing::PrintToString(RecorderDouble::MarkedNames(call));
+  EXPECT_EQ(NamesOf(call.recording.unmarked), (Names{"SMITH JOHN", "ADAMS AL", "JONES ED"}));
 }
 
 TEST_F(RecordingTest, OutOfRangeAtLoadCorrectedMarksTheStudent) {
