@@ -24,7 +24,7 @@ struct RecordedStudent {
 struct Recording {
   std::string className;  // the file name without directory and extension, upper case
   model::Sex sex = model::Sex::male;
-  std::chrono::year_month_day today;  // local date
+  std::chrono::year_month_day today{};  // local date
   std::vector<RecordedStudent> marked;
   // Every other student still in the roster, in roster order: a student recorded today that is
   // in neither list was deleted; a recordedToday name unlike the entry's was corrected.

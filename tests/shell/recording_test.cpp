@@ -239,6 +239,24 @@ TEST_F(RecordingTest, NewNameOfAStudentReplacesTheOneRecordedToday) {
   EXPECT_EQ(state.male.marks[2].recordedName, "ADAMS ALAN     ");
 }
 
+// A file saved earlier today was recorded under the names it holds, in this run or another.
+TEST_F(RecordingTest, NamesOfAFileOfTodayAreTheNamesRecordedToday) {
+  WriteClass("PE4.MAL", kThreeBoys, kDay2);
+  Today(kDay2);
+  host.Type("m2PE4\rn");
+  Correct(2, "adams bo", {"", "", ""});
+  host.Type("y\r");
+  EndEntry(true);
+  EXPECT_FALSE(RunMenusUntilIdle());
+
+  const RecorderDouble::Call& call = OnlyCall();
+  EXPECT_TRUE(call.recording.marked.empty());
+  ASSERT_EQ(call.recording.unmarked.size(), 3u);
+  EXPECT_EQ(call.recording.unmarked[1].entry.name, "ADAMS BO       ");
+  EXPECT_EQ(call.recording.unmarked[1].recordedToday, "ADAMS AL       ");
+  EXPECT_EQ(call.recording.unmarked[0].recordedToday, "SMITH JOHN     ");
+}
+
 TEST_F(RecordingTest, RecordedTodayIsNotTodayOnTheNextDay) {
   host.Type("m1");
   TypeStudent(Sex::male, "smith john");
