@@ -179,6 +179,30 @@ TEST_F(RecordingTest, LoadedAndSavedUnchangedPassesNoStudent) {
   EXPECT_EQ(console::ReadFile(dir.path() / "PE4.MAL"), kThreeBoys);
 }
 
+// Quit's save question, like every other save, tells the recorder, for each roster saved.
+TEST_F(RecordingTest, QuitSavesAreRecordedToo) {
+  host.Type("m1");
+  TypeStudent(Sex::male, "smith john");
+  EndEntry(false);
+  host.Esc();  // the main menu
+  host.Type("f1");
+  TypeStudent(Sex::female, "doe jane");
+  EndEntry(false);
+  host.Esc();
+  host.Type("q");
+  host.Type("y\rPE4\ry\rPE4G\r");  // SAVE MALE FILE, its name; SAVE FEMALE FILE, its name
+  EXPECT_TRUE(RunMenusUntilIdle());
+
+  ASSERT_EQ(recorder.calls.size(), 2u);
+  EXPECT_EQ(recorder.calls[0].recording.sex, Sex::male);
+  EXPECT_EQ(recorder.calls[0].recording.className, "PE4");
+  EXPECT_EQ(RecorderDouble::MarkedNames(recorder.calls[0]), (Names{"SMITH JOHN"}));
+  EXPECT_EQ(recorder.calls[1].recording.sex, Sex::female);
+  EXPECT_EQ(recorder.calls[1].recording.className, "PE4G");
+  EXPECT_EQ(RecorderDouble::MarkedNames(recorder.calls[1]), (Names{"DOE JANE"}));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "PE4G.FML"));
+}
+
 // A correction that types no measurement leaves the student unmarked, whatever it does to the name.
 struct KeptCase {
   const char* name;
