@@ -28,6 +28,7 @@
 #include "cli/history.h"
 #include "cli/import.h"
 #include "cli/report.h"
+#include "flow/recorder.h"
 #include "shell/app.h"
 #include "shell/recovery.h"
 #include "console/terminal/signals.h"
@@ -53,6 +54,7 @@ struct Options {
   bool version = false;
   bool homeClassFolder = false;
   bool keepTerminalColours = false;
+  bool history = false;
   std::optional<std::string> printer;
   std::vector<std::string> drives;
   std::array<bool, std::size(kSubcommands)> chosen{};
@@ -75,6 +77,8 @@ void DeclareOptions(cli::CommandLine& line, Options& o) {
             {"--keep-terminal-colours",
              "leave the terminal's 16 colours as they are (the program sets the\n"
              "PC's own while it runs, where the terminal takes them)"});
+  // Not in the help until the screens' saves reach the history.
+  line.Flag("--history", o.history);
   line.Final("-h,--help", o.help, {"--help", "this text"});
   line.Final("--version", o.version, {"--version", "the version"});
   for (size_t i = 0; i < std::size(kSubcommands); ++i)
@@ -163,7 +167,8 @@ namespace {
 
 // The program on the terminal until Quit: its message when it could not go on, else empty.
 std::string RunOnTerminal(const char* argv0, const std::map<char, std::filesystem::path>& drives,
-                          console::PrinterPort& port, const console::TerminalOptions& terminal) {
+                          console::PrinterPort& port, const console::TerminalOptions& terminal,
+                          flow::Recorder* recorder) {
   std::string fatal;
   try {
     console::Disk disk(drives);
@@ -171,6 +176,7 @@ std::string RunOnTerminal(const char* argv0, const std::map<char, std::filesyste
     console::TerminalHost host(terminal);
     console::Console con(host, disk, port);
     shell::App app(con);
+    app.state().recorder = recorder;
     // Ending on Ctrl+C, a closed terminal or a shutdown keeps unsaved rosters in recovery files.
     console::SetEndingHook([&disk, &app](int) {
       const auto fallbacks = shell::RecoveryFallbacks([](const char* name) { return std::getenv(name); });
@@ -230,7 +236,10 @@ int main(int argc, char** argv) {
 
   console::TerminalOptions terminal;
   terminal.keepPalette = options.keepTerminalColours;
-  if (const std::string fatal = RunOnTerminal(argv[0], drives, *port, terminal); !fatal.empty()) {
+  // Told of each save with --history; without it, none (no history code runs at all).
+  // TODO(history): the history's recorder is made here when options.history is set.
+  flow::Recorder* const recorder = nullptr;
+  if (const std::string fatal = RunOnTerminal(argv[0], drives, *port, terminal, recorder); !fatal.empty()) {
     std::cerr << "talvena: " << fatal << "\n";
     return 1;
   }

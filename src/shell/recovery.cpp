@@ -1,5 +1,7 @@
 #include "shell/recovery.h"
 
+#include <ctime>
+#include <exception>
 #include <optional>
 
 #include "console/devices/state_dir.h"
@@ -71,7 +73,9 @@ Attempt WriteInFallback(const fs::path& dir, Sex sex, const model::Roster& roste
   return a;
 }
 
-std::string Kept(console::Disk& disk, Sex sex, const model::Roster& roster, const std::vector<fs::path>& fallbacks) {
+std::string Kept(console::Disk& disk, Sex sex, const model::Roster& roster, const std::vector<fs::path>& fallbacks,
+                 bool& written) {
+  written = true;
   const Attempt a = WriteUnderFreeName(disk, sex, roster, 0666);
   std::string drive = disk.CurrentDirectoryText(disk.defaultDrive());
   if (!drive.ends_with('\\')) drive += '\\';
@@ -83,6 +87,7 @@ std::string Kept(console::Disk& disk, Sex sex, const model::Roster& roster, cons
     if (f.written) return said + ", so it was written to " + there;
     said += ", nor to " + Failure(there, f);
   }
+  written = false;
   return said;
 }
 
@@ -106,7 +111,16 @@ std::vector<std::string> WriteRecoveryFiles(console::Disk& disk, const flow::Sta
     if (roster.saved || roster.count <= 0) continue;
     const std::string which = std::string(model::ConstantsFor(sex).word) + " roster (" +
                               console::Counted(static_cast<size_t>(roster.count), "student") + ", not saved)";
-    said.push_back("the " + which + " " + Kept(disk, sex, roster, fallbacks));
+    bool written = false;
+    said.push_back("the " + which + " " + Kept(disk, sex, roster, fallbacks, written));
+    // Its marked students are for the history, which records them at its next chance.
+    if (written && state.recorder != nullptr) {
+      try {
+        state.recorder->Pending(flow::RecordingOf(roster, sex, flow::LocalDate(std::time(nullptr))));
+      } catch (const std::exception&) {
+        // The roster is in its recovery file whatever the history does.
+      }
+    }
   }
   return said;
 }
