@@ -1,16 +1,19 @@
-// The history module: `talvena history` with SQLite and the crypto library, opened by the
-// program the first time the history is used (console/devices/history_module.h).
+// The history module: the `talvena history` subcommands with SQLite and the crypto library,
+// opened by the program the first time a subcommand runs (console/devices/history_module.h).
 #include <exception>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "cli/history/history.h"
 #include "console/devices/history_module.h"
 
 namespace {
 
-int RunCommand(int argc, char** argv) {
+int RunSubcommand(const char* word, int argc, char** argv, int first, const char* db) {
   try {
-    const int status = cli::RunHistoryCommand(argc, argv, std::cout, std::cerr);
+    const std::optional<std::string> shared = db ? std::optional<std::string>(db) : std::nullopt;
+    const int status = cli::RunHistorySubcommand(word, {argc, argv, first, std::cout, std::cerr, shared});
     // The program's own streams are not these ones: nothing may be left in a buffer on return.
     std::cout.flush();
     std::cerr.flush();
@@ -23,7 +26,7 @@ int RunCommand(int argc, char** argv) {
   return 1;
 }
 
-constexpr console::HistoryModule kModule{console::kHistoryModuleAbi, RunCommand};
+constexpr console::HistoryModule kModule{console::kHistoryModuleAbi, RunSubcommand};
 
 }  // namespace
 

@@ -2,12 +2,14 @@
 // The two class rosters kept in memory for the whole run, and what differs between the sexes.
 // Plain data only: the screens that show a roster live elsewhere.
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace model {
 
@@ -15,6 +17,14 @@ namespace model {
 enum class Sex : uint8_t { male = 0, female = 1 };
 
 inline constexpr Sex kSexes[] = {Sex::male, Sex::female};
+
+// What the history is still to be told of a student: beside its entry (Roster::marks), moved with
+// it by sort and delete; no file, printout or report reads it.
+struct RecordMark {
+  bool marked = false;       // measured in this run since it was last recorded
+  std::string recordedName;  // the name it was last recorded (or loaded) under; empty: none
+  std::chrono::year_month_day recordedOn{};
+};
 
 // One student. Both sexes share the record; a male uses abdomen, neck and height only.
 struct StudentEntry {
@@ -34,10 +44,15 @@ inline constexpr int kRosterCapacity = 100;
 
 struct Roster {
   std::array<StudentEntry, kRosterSlots> entries{};
+  std::array<RecordMark, kRosterSlots> marks{};  // marks[k] is the mark of entries[k]
   int16_t count = 0;
   std::string fileName;  // without extension; empty until a name is asked for
   bool saved = false;
   int16_t publishedCount = 0;  // the copy of count the shell reads
+  // The students as the last load read them, and the date the file had then: a history that
+  // does not hold the class yet may want them.
+  std::vector<StudentEntry> loaded;
+  std::optional<std::chrono::year_month_day> loadedOn;
 };
 
 // What typing a measurement does to it: a circumference or height goes onto the quarter-inch grid

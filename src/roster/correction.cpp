@@ -60,7 +60,7 @@ void CorrectName(Context& ctx, model::StudentEntry& entry, const std::string& ol
 
 }  // namespace
 
-void CorrectFields(Context& ctx, int n, const CorrectionLayout& layout) {
+void CorrectFields(Context& ctx, int n, const CorrectionLayout& layout, bool markTyped) {
   console::Display& display = ctx.display;
   console::KeyInput& keys = ctx.keys;
   model::StudentEntry& entry = ctx.roster.entries.at(static_cast<size_t>(n));
@@ -81,7 +81,10 @@ void CorrectFields(Context& ctx, int n, const CorrectionLayout& layout) {
     display.Write(std::string(static_cast<size_t>(layout.clearing), ' '));
     display.Locate(row, kValueColumn);
     float value = console::TextToSingle(keys.ReadWholeLine(" "));
-    if (value == 0) value = old.*field.member;
+    if (value == 0)
+      value = old.*field.member;
+    else if (markTyped)
+      ctx.roster.marks.at(static_cast<size_t>(n)).marked = true;
     if (field.rounding == model::Rounding::quarterInch) bodyfat::RoundToQuarterInch(value);
     entry.*field.member = value;
     display.Locate(row, kValueColumn);

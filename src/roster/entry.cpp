@@ -112,6 +112,7 @@ Step EntryStep(Context& ctx) {
   // A student cut short by a hot key must not keep what an earlier one left in the slot.
   StudentEntry& entry = Slot(ctx, r.count);
   entry = StudentEntry{};
+  r.marks.at(static_cast<size_t>(r.count)) = {};
   entry.name = std::string(model::kBlankName);
   if (r.count == model::kRosterCapacity) LastEntryWarning(ctx);
 
@@ -144,6 +145,7 @@ Step EntryStep(Context& ctx) {
     EntryCorrection(ctx, r.count);
   }
   ComputeComposition(ctx, r.count);
+  r.marks.at(static_cast<size_t>(r.count)).marked = true;  // typed whole and confirmed
   RecentEntriesView(ctx);
   return Step::kNext;
 }
@@ -207,7 +209,7 @@ void ListingLine(Context& ctx, int k, int row) {
   console::PrintFormatted(display, model::kCompositionScreenPicture, {e.composition});
 }
 
-void EntryCorrectionFields(Context& ctx, int n) {
+void EntryCorrectionFields(Context& ctx, int n, bool markTyped) {
   console::Display& display = ctx.display;
   display.ClearScreen();
   display.Locate(13);
@@ -216,11 +218,11 @@ void EntryCorrectionFields(Context& ctx, int n) {
   display.Print(p.correctionHeading);
   if (p.correctionHeadingInverse) display.SetColor(7, 0);
   display.LineEnd();
-  CorrectFields(ctx, n, p.entryCorrection);
+  CorrectFields(ctx, n, p.entryCorrection, markTyped);
 }
 
 void EntryCorrection(Context& ctx, int n) {
-  EntryCorrectionFields(ctx, n);
+  EntryCorrectionFields(ctx, n, false);
   ComputeComposition(ctx, n);
 }
 

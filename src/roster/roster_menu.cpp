@@ -53,6 +53,10 @@ void BeginNewFile(Context& ctx) {
   AskUnsavedQuestion(ctx, 1);
   ctx.roster.count = 0;
   ctx.roster.fileName.clear();
+  // A new class: nothing of the old one is left for the history.
+  ctx.roster.marks.fill({});
+  ctx.roster.loaded.clear();
+  ctx.roster.loadedOn.reset();
   ctx.display.ClearScreen();
   EnterNewRecords(ctx);
 }

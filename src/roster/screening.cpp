@@ -66,7 +66,7 @@ void ComputeComposition(Context& ctx, int index) {
     if (!correct) return;
     // A correction made here (while loading too) is a change the file does not have yet.
     ctx.roster.saved = false;
-    EntryCorrectionFields(ctx, index);
+    EntryCorrectionFields(ctx, index, true);
   }
 }
 

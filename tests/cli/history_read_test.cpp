@@ -287,7 +287,7 @@ TEST_F(HistoryReadTest, WithoutATemporaryDirectoryTheSameIsWritten) {
   else unsetenv("TMPDIR");
   EXPECT_EQ(added.status, 0) << added.err;
   EXPECT_EQ(added.out, (dir_.path() / "PE4.MAL").string() + ": PE4 male 2026-05-01: 2 students added\n" +
-                           (dir_.path() / "PE5.MAL").string() + ": PE5 male 2026-05-01: 1 students added\n");
+                           (dir_.path() / "PE5.MAL").string() + ": PE5 male 2026-05-01: 1 student added\n");
   EXPECT_EQ(history_testing::Count(other, "SELECT count(*) FROM sessions"), 2);
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out, History({"export"}).out);

@@ -1,13 +1,14 @@
 #include "cli/history/history.h"
 
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <system_error>
 
-#include "cli/command_line.h"
+#include "cli/command.h"
 #include "cli/history/history_parts.h"
 #include "console/devices/state_dir.h"
 #include "history/session_read.h"
@@ -19,38 +20,19 @@ namespace cli {
 
 namespace {
 
-constexpr std::string_view kCommand = "talvena history";
+constexpr const Command* kSubs[] = {&kHistoryAdd,      &kHistoryList,   &kHistoryReport, &kHistoryStudents,
+                                    &kHistoryExport,   &kHistoryRemove, &kHistoryRename};
 
-constexpr std::string_view kHelp =
-    "usage: talvena history [--db PATH] add FILE... [--class NAME] [--date YYYY-MM-DD] [--replace]\n"
-    "       talvena history [--db PATH] list\n"
-    "       talvena history [--db PATH] report [--class NAME]... [--student NAME] [--format text|csv|html]\n"
-    "       talvena history [--db PATH] students --out DIR [--class NAME]...\n"
-    "       talvena history [--db PATH] export [--anonymise] [--school NAME]\n"
-    "       talvena history [--db PATH] remove --class NAME [--date YYYY-MM-DD] [--sex male|female]\n"
-    "                                          [--student NAME] [--dry-run]\n"
-    "       talvena history [--db PATH] rename --class OLD [--student OLD] --to NEW [--sex male|female]\n"
-    "                                          [--dry-run]\n"
-    "\n"
-    "Keeps each class's measurement sessions (one class, sex and date each) in a database, to\n"
-    "follow every student's body-fat composition over the year; remove and rename correct\n"
-    "what was recorded by mistake. See talvena history SUBCOMMAND --help for each.\n"
-    "\n"
-    "  --db PATH   the database (also after the subcommand); else $TALVENA_HISTORY, else\n"
-    "              $XDG_DATA_HOME/talvena/history.db (~/.local/share/talvena/history.db);\n"
-    "              add makes it (for the user alone) when it is missing\n"
-    "  --help      this text\n"
-    "\n"
-    "Exit status: 0 on success; 1 when a file or the database could not be used (nothing is\n"
-    "changed then); 2 for a usage error.\n";
-
-struct Sub {
-  std::string_view word;
-  int (*run)(const HistoryCall& call);
+// The same group as the program's (cli/history_declared.h), with the subcommands' runs.
+const Command kHistory{
+    .word = "history",
+    .forms = {},
+    .about = kHistoryAbout,
+    .closing = kHistoryClosing,
+    .unwritten = kHistoryUnwritten,
+    .subs = kSubs,
+    .shared = &kHistoryDb,
 };
-constexpr Sub kSubs[] = {{"add", RunHistoryAdd},         {"list", RunHistoryList},         {"report", RunHistoryReport},
-                         {"export", RunHistoryExport},   {"students", RunHistoryStudents}, {"remove", RunHistoryRemove},
-                         {"rename", RunHistoryRename}};
 
 }  // namespace
 
@@ -92,27 +74,6 @@ int HistoryFailed(std::ostream& err, std::string_view command, const std::option
   return 1;
 }
 
-int ParseSubcommand(CommandLine& line, const HistoryCall& call, std::string_view help, std::optional<std::string>& db) {
-  bool helpAsked = false;
-  line.Flag("-h,--help", helpAsked);
-  line.Value("--db", db, "a database file");
-  if (const std::string problem = line.Parse(call.argc, call.argv, call.first); !problem.empty())
-    return line.Refuse(call.err, problem);
-  if (helpAsked) {
-    call.out << help;
-    return HistoryDelivered(call.out, call.err, "talvena history");
-  }
-  if (db && call.db) return line.Refuse(call.err, "--db is given twice");
-  if (!db) db = call.db;
-  return kGoOn;
-}
-
-int HistoryDelivered(std::ostream& out, std::ostream& err, std::string_view command) {
-  if (out.flush()) return 0;
-  err << command << ": the output could not be written\n";
-  return 1;
-}
-
 std::string ClassName(std::string_view given) {
   std::string name(given);
   for (char& c : name) {
@@ -127,41 +88,23 @@ bool IsIsoDate(std::string_view text) {
 }
 
 int RunHistoryCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  CommandLine line{std::string(kCommand)};
-  bool help = false;
-  bool version = false;
-  std::optional<std::string> db;
-  line.Flag("-h,--help", help);
-  line.Flag("--version", version);
-  line.Value("--db", db, "a database file");
-  std::array<bool, std::size(kSubs)> chosen{};
-  for (size_t i = 0; i < std::size(kSubs); ++i) line.Subcommand(std::string(kSubs[i].word), chosen[i]);
-  line.OptionsBeforeSubcommand();
-  if (const std::string problem = line.Parse(argc, argv, 2); !problem.empty()) return line.Refuse(err, problem);
-  if (help || version) {
-    out << (help ? std::string(kHelp) : VersionLine());
-    return HistoryDelivered(out, err, kCommand);
-  }
-  for (size_t i = 0; i < std::size(kSubs); ++i) {
-    if (chosen[i]) return kSubs[i].run({argc, argv, line.SubcommandAt() + 1, db, out, err});
-  }
-  return line.Refuse(err, "no subcommand: add, list, report, students, export, remove or rename");
+  return Dispatch(kHistory, "talvena", {argc, argv, 2, out, err, std::nullopt});
 }
 
-int RunHistoryList(const HistoryCall& call) {
-  constexpr std::string_view command = "talvena history list";
-  CommandLine line{std::string(command)};
-  std::optional<std::string> db;
-  constexpr std::string_view kListHelp =
-      "usage: talvena history list [--db PATH]\n"
-      "\n"
-      "One line per session held: class, sex, date and the number of students, by class,\n"
-      "sex and date, separated by tabs (the class in double quotes). A damaged session is\n"
-      "named on standard error with its problem and the others are listed (exit status 1).\n"
-      "\n"
-      "  --db PATH   the database\n"
-      "  --help      this text\n";
-  if (const int status = ParseSubcommand(line, call, kListHelp, db); status != kGoOn) return status;
+int RunHistorySubcommand(std::string_view word, const Call& call) {
+  for (const Command* sub : kSubs) {
+    if (sub->word == word) return Dispatch(*sub, "talvena history", call);
+  }
+  call.err << "talvena history: the history module has no subcommand " << word << '\n';
+  return 2;
+}
+
+namespace {
+
+int RunList(Invocation& call) {
+  if (const int status = call.Parse(); status != kGoOn) return status;
+  const std::optional<std::string>& db = call.shared();
+  const std::string& command = call.name();
   const std::unique_ptr<history::Database> database = OpenHistory(db, history::Opening::mustExist, command, call.err);
   if (!database) return 1;
   int status = 0;
@@ -187,8 +130,21 @@ int RunHistoryList(const HistoryCall& call) {
   } catch (const history::HistoryError& e) {
     return HistoryFailed(call.err, command, db, e);
   }
-  if (const int delivered = HistoryDelivered(call.out, call.err, command); delivered != 0) return delivered;
   return status;
 }
+
+}  // namespace
+
+const Command kHistoryList{
+    .word = kHistoryListForms.word,
+    .forms = kHistoryListForms.forms,
+    .about = "One line per session held: class, sex, date and the number of students, by class,\n"
+             "sex and date, separated by tabs (the class in double quotes). A damaged session is\n"
+             "named on standard error with its problem and the others are listed (exit status 1).\n",
+    .closing = {},
+    .unwritten = "the output could not be written",
+    .run = RunList,
+    .shared = &kHistoryDb,
+};
 
 }  // namespace cli

@@ -11,12 +11,13 @@ namespace console {
 // What the module hands out. Only C types cross: the module may carry its own C++ runtime.
 struct HistoryModule {
   int abiVersion;
-  // `talvena history ...` with argv as main has it; writes to standard output and error itself
-  // and returns the exit status (standard output flushed and checked).
-  int (*runCommand)(int argc, char** argv);
+  // The history subcommand WORD ("add", ...) with argv as main has it, `first` the index of the
+  // first word after WORD, `db` the --db given before WORD (null when none). Writes to standard
+  // output and error itself and returns the exit status (standard output flushed and checked).
+  int (*runSubcommand)(const char* word, int argc, char** argv, int first, const char* db);
 };
 
-inline constexpr int kHistoryModuleAbi = 1;
+inline constexpr int kHistoryModuleAbi = 2;
 // The symbol the module exports: `const HistoryModule* talvena_history_module(void)`.
 inline constexpr const char* kHistoryModuleSymbol = "talvena_history_module";
 inline constexpr const char* kHistoryModuleFile = "talvena-history.so";
