@@ -251,6 +251,21 @@ TEST_F(RecordingTest, ARecoveryFilesMarkedStudentsAreAddedToTheDayAtTheNextRecor
   EXPECT_EQ(Held(), (std::map<std::string, std::string>{{"2026-09-01", "ANN 30, BOBBY 33, CAL 32"}}));
 }
 
+// The database is checked as `talvena history` checks it: a FIFO there is never opened (nor
+// waited on); the students wait in the pending file.
+TEST_F(RecordingTest, ADatabaseThatIsAFifoIsRefusedAndTheStudentsKept) {
+  ASSERT_EQ(::mkfifo(db_.c_str(), 0600), 0);
+  const RecordingResult result = RecordSave(recorder_, Save("2026-09-01", {Marked("ANN", 30)}));
+  EXPECT_EQ(result.recorded, 0u);
+  EXPECT_EQ(result.pending, 1u);
+  ASSERT_EQ(result.logLines.size(), 1u);
+  EXPECT_EQ(result.logLines[0], "history: PE4 male: 1 student pending: the history is a FIFO, not a database file; it was not opened");
+  EXPECT_EQ(fs::status(db_).type(), fs::file_type::fifo);
+  fs::remove(db_);
+  EXPECT_EQ(DrainPending(recorder_).recorded, 1u);
+  EXPECT_EQ(Held(), (std::map<std::string, std::string>{{"2026-09-01", "ANN 30"}}));
+}
+
 // Another account may plant a link or a FIFO where the pending file goes: never followed,
 // opened for reading, waited on or replaced.
 TEST_F(RecordingTest, ALinkOrFifoInThePendingFilesPlaceIsRefused) {
