@@ -73,6 +73,42 @@ std::vector<report::RosterRecord> HeldDay(Database& db, const Session& day) {
   return records;
 }
 
+// Whether a session of the class other than `day`'s holds the key (a damaged one may: taken as
+// holding it).
+bool HeldOnAnotherDay(Database& db, const Session& day, const std::string& key) {
+  const int64_t sex = SexNumber(day.sex);
+  Statement s(db, "SELECT date, roster FROM sessions WHERE class = ?1 AND sex = ?2 AND date <> ?3");
+  s.Bind(1, day.className).Bind(2, sex).Bind(3, day.date);
+  std::vector<report::RosterRecord> records;
+  std::vector<std::string> keys;
+  while (s.Step()) {
+    try {
+      ReadSession({day.className, sex, s.View(0), s.View(1)}, records, keys);
+    } catch (const SessionDamaged&) {
+      return true;
+    }
+    for (const std::string& k : keys)
+      if (k == key) return true;
+  }
+  return false;
+}
+
+// A name corrected the day it was first recorded keeps the student's number: the family page
+// named by it stays that student's. A student held on another day under the old name is left as
+// it is (`history rename --student` joins them).
+void KeepNumbers(Database& db, const Session& day, const std::vector<MarkedStudent>& marked) {
+  Statement move(db,
+                 "UPDATE student_numbers SET key = ?4 WHERE class = ?1 AND sex = ?2 AND key = ?3 AND NOT EXISTS "
+                 "(SELECT 1 FROM student_numbers WHERE class = ?1 AND sex = ?2 AND key = ?4)");
+  for (const MarkedStudent& m : marked) {
+    if (m.formerName.empty()) continue;
+    const std::string was = MatchKey(m.formerName);
+    const std::string now = MatchKey(m.entry.name);
+    if (was == now || HeldOnAnotherDay(db, day, was)) continue;
+    move.Bind(1, day.className).Bind(2, int64_t{SexNumber(day.sex)}).BindBytes(3, was).BindBytes(4, now).Run();
+  }
+}
+
 void WriteDay(Database& db, Store& store, const Session& day, const std::vector<report::RosterRecord>& records) {
   if (!records.empty()) {
     store.Add(day, EncodeRoster(records), true);
@@ -142,6 +178,7 @@ size_t Apply(Database& db, Store& store, const PendingRecord& pending, std::vect
     for (const MarkedStudent& m : marked) records.push_back(Record(s.sex, m.entry));
   }
   recorded += marked.size();
+  KeepNumbers(db, day, marked);
   WriteDay(db, store, day, records);
   return recorded;
 }

@@ -131,10 +131,23 @@ TEST_F(RecordingTest, ANameCorrectedTodayReplacesTheOldNameAndOnALaterDayRecords
   RecordSave(recorder_, Save("2026-09-01", {Marked("ANN SMYTH", 30), Marked("BOB", 31)}));
   RecordSave(recorder_, Save("2026-09-01", {Marked("ANN SMITH", 30, "ANN SMYTH"), Marked("BOB", 31)}));
   EXPECT_EQ(Held(), (std::map<std::string, std::string>{{"2026-09-01", "ANN SMITH 30, BOB 31"}}));
+  // Her number stays hers; none is given twice.
+  RecordSave(recorder_, Save("2026-09-01", {Marked("ANN SMITH", 30), Marked("BOB", 31), Marked("CAL", 32)}));
+  EXPECT_EQ(history_testing::StudentNumbers(db_),
+            (std::map<std::string, int64_t>{{"PE4 male ANN SMITH", 1}, {"PE4 male BOB", 2}, {"PE4 male CAL", 3}}));
+  RecordSave(recorder_, Save("2026-09-01", {Marked("ANN SMITH", 30), Marked("BOB", 31)}));
   // A name corrected alone on the next day marks nobody: the day gets no session, the old
   // record stays as it was.
   RecordSave(recorder_, Save("2026-09-02", {}));
   EXPECT_EQ(Held(), (std::map<std::string, std::string>{{"2026-09-01", "ANN SMITH 30, BOB 31"}}));
+  // Measured again on a later day and her name corrected then: that day's record has the new
+  // name, the old day keeps its own and its number.
+  RecordSave(recorder_, Save("2026-09-03", {Marked("BOB", 30)}));
+  RecordSave(recorder_, Save("2026-09-03", {Marked("BOBBY", 30, "BOB")}));
+  EXPECT_EQ(Held().at("2026-09-01"), "ANN SMITH 30, BOB 31");
+  EXPECT_EQ(Held().at("2026-09-03"), "BOBBY 30");
+  EXPECT_EQ(history_testing::StudentNumbers(db_).at("PE4 male BOB"), 2);
+  EXPECT_EQ(history_testing::StudentNumbers(db_).at("PE4 male BOBBY"), 4);
 }
 
 TEST_F(RecordingTest, TheFirstRecordingOfAClassKeepsTheLoadedStudentsUnderTheFilesDate) {
