@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <system_error>
 
@@ -43,13 +41,14 @@ std::optional<std::string> Unhex(std::string_view text) {
   return out;
 }
 
-// Measurements in hexadecimal floating point: read back to the same bits.
+// Measurements in hexadecimal floating point, whatever the locale: read back to the same value.
 std::string Measurements(const model::StudentEntry& entry) {
   std::string out;
   for (const model::Field& field : model::AllFields()) {
     char text[64];
-    std::snprintf(text, sizeof text, " %a", static_cast<double>(entry.*field.member));
-    out += text;
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, entry.*field.member, std::chars_format::hex);
+    out += ' ';
+    out.append(text, ec == std::errc() ? end : text);
   }
   return out;
 }
@@ -70,9 +69,9 @@ bool ReadStudent(std::istringstream& line, model::StudentEntry& entry, std::stri
   for (const model::Field& field : model::AllFields()) {
     std::string word;
     if (!(line >> word)) return false;
-    char* end = nullptr;
-    const float value = std::strtof(word.c_str(), &end);
-    if (end != word.c_str() + word.size()) return false;
+    float value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::hex);
+    if (ec != std::errc() || end != word.data() + word.size()) return false;
     entry.*field.member = value;
   }
   std::string rest;
