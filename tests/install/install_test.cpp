@@ -265,7 +265,31 @@ TEST_F(InstallTest, WithoutItsModuleTheHistorySaysSo) {
   EXPECT_NE(history.out.find("talvena history: the history module talvena-history.so is not installed"),
             std::string::npos)
       << history.out;
-  // The rest of the program needs no module.
-  const Result report = Shell(bin + " report --help");
-  EXPECT_EQ(report.status, 0) << report.out;
+  // The rest of the program needs no module, nor do the usage and the history group's own answers.
+  const std::string installed = Quote((Prefix() / "bin" / "talvena").string());
+  for (const char* args : {"report --help", "--help", "history --help", "history --version", "history"}) {
+    SCOPED_TRACE(args);
+    const Result without = Shell(bin + " " + args + " 2>&1");
+    const Result with = Shell(installed + " " + args + " 2>&1");
+    EXPECT_NE(without.out.find("talvena"), std::string::npos) << without.out;
+    EXPECT_EQ(without.status, with.status);
+    EXPECT_EQ(without.out, with.out);
+  }
+}
+
+// The installed program answers every help and --version as the built one does, the history
+// subcommands' through the installed module.
+TEST_F(InstallTest, TheInstalledProgramAnswersAsTheBuiltOne) {
+  const std::string installed = Quote((Prefix() / "bin" / "talvena").string());
+  const std::string built = Quote((fs::path(TALVENA_BUILD_DIR) / "talvena").string());
+  for (const char* args : {"--help", "--version", "history --help", "history add --help", "history list --help",
+                           "history report --help", "history students --help", "history export --help",
+                           "history remove --help", "history rename --help", "history add --version"}) {
+    SCOPED_TRACE(args);
+    const Result mine = Shell("cd / && " + installed + " " + args + " 2>&1");
+    const Result reference = Shell(built + " " + args + " 2>&1");
+    EXPECT_EQ(mine.status, 0) << mine.out;
+    EXPECT_TRUE(mine.out.starts_with("usage: talvena") || mine.out.starts_with("talvena ")) << mine.out;
+    EXPECT_EQ(mine.out, reference.out);
+  }
 }
