@@ -16,13 +16,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view blob(reinterpret_cast<const char*>(data), size);
-  std::vector<report::RosterRecord> records;
+  std::vector<model::RosterRecord> records;
   try {
     history::DecodeRoster(blob, records);
   } catch (const history::HistoryError&) {
     return 0;
   }
-  for (const report::RosterRecord& r : records) {
+  for (const model::RosterRecord& r : records) {
     const model::StudentEntry& e = r.entry;
     for (const float v : {e.abdomen, e.neck, e.height, e.weight, e.hips, e.forearm, e.wrist})
       if (std::isnan(v)) std::abort();
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (keys.size() != records.size() || std::set<std::string>(keys.begin(), keys.end()).size() != keys.size()) std::abort();
-  for (const report::RosterRecord& r : records) {
+  for (const model::RosterRecord& r : records) {
     const model::StudentEntry& e = r.entry;
     for (const float v : {e.abdomen, e.neck, e.height, e.weight, e.hips, e.forearm, e.wrist})
       if (!std::isfinite(v)) std::abort();

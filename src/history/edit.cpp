@@ -40,7 +40,7 @@ std::string Quoted(std::string_view name) {
 struct Held {
   int64_t id = 0;
   Edited edited;
-  std::optional<std::vector<report::RosterRecord>> records;  // empty when the blob cannot be read
+  std::optional<std::vector<model::RosterRecord>> records;  // empty when the blob cannot be read
 };
 
 // The sessions of the class, of the sexes and on the date asked for, each read when it can be.
@@ -53,7 +53,7 @@ std::vector<Held> Sessions(Database& db, const std::string& className, std::opti
   if (sex) s.Bind(2, int64_t{SexNumber(*sex)});
   if (date) s.Bind(3, *date);
   std::vector<Held> sessions;
-  std::vector<report::RosterRecord> records;
+  std::vector<model::RosterRecord> records;
   std::vector<std::string> keys;
   while (s.Step()) {
     Held& held = sessions.emplace_back();
@@ -76,9 +76,9 @@ std::string Unreadable(const Held& held) {
          " cannot be read (it is damaged): remove it, or replace it with add --replace, first";
 }
 
-bool HasKey(const std::vector<report::RosterRecord>& records, const std::string& key) {
+bool HasKey(const std::vector<model::RosterRecord>& records, const std::string& key) {
   return std::any_of(records.begin(), records.end(),
-                     [&](const report::RosterRecord& r) { return MatchKey(r.entry.name) == key; });
+                     [&](const model::RosterRecord& r) { return MatchKey(r.entry.name) == key; });
 }
 
 void Finish(Transaction& transaction, bool dryRun) {
@@ -128,9 +128,9 @@ EditResult Remove(Database& db, const RemoveQuery& query, bool dryRun) {
     Statement drop(db, "DELETE FROM sessions WHERE id = ?1");
     Statement update(db, "UPDATE sessions SET roster = ?2 WHERE id = ?1");
     for (Held& held : sessions) {
-      std::vector<report::RosterRecord>& records = *held.records;
+      std::vector<model::RosterRecord>& records = *held.records;
       const auto kept = std::remove_if(records.begin(), records.end(),
-                                       [&](const report::RosterRecord& r) { return MatchKey(r.entry.name) == key; });
+                                       [&](const model::RosterRecord& r) { return MatchKey(r.entry.name) == key; });
       if (kept == records.end()) continue;
       records.erase(kept, records.end());
       held.edited.deleted = records.empty();
@@ -228,7 +228,7 @@ EditResult RenameStudent(Database& db, const std::string& className, std::option
     }
     for (Held* held : holding) {
       result.sessions.push_back(held->edited);
-      for (report::RosterRecord& record : *held->records) {
+      for (model::RosterRecord& record : *held->records) {
         if (MatchKey(record.entry.name) == fromKey) record.entry.name = name;
       }
       update.Bind(1, held->id).BindBytes(2, EncodeRoster(*held->records)).Run();

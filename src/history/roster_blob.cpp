@@ -77,11 +77,11 @@ class Reader {
 
 // Sized first and written in place: a large add makes every file's blob before it opens the
 // database.
-std::string EncodeRoster(const std::vector<report::RosterRecord>& records) {
+std::string EncodeRoster(const std::vector<model::RosterRecord>& records) {
   constexpr size_t kMost = 0xffff;
   if (records.size() > kMost) throw HistoryError("cannot hold a roster of more than 65535 students");
   size_t size = 3;
-  for (const report::RosterRecord& record : records) {
+  for (const model::RosterRecord& record : records) {
     if (record.entry.name.size() > kMost) throw HistoryError("cannot hold a name of more than 65535 characters");
     size += 2 + record.entry.name.size() + 4 * std::size(kStored) + 1 + (record.composition ? 4 : 0);
   }
@@ -89,7 +89,7 @@ std::string EncodeRoster(const std::vector<report::RosterRecord>& records) {
   char* at = out.data();
   *at++ = static_cast<char>(kRosterBlobFormat);
   at = PutU16(at, records.size());
-  for (const report::RosterRecord& record : records) {
+  for (const model::RosterRecord& record : records) {
     const std::string& name = record.entry.name;
     at = PutU16(at, name.size());
     at = std::copy(name.begin(), name.end(), at);
@@ -100,7 +100,7 @@ std::string EncodeRoster(const std::vector<report::RosterRecord>& records) {
   return out;
 }
 
-void DecodeRoster(std::string_view blob, std::vector<report::RosterRecord>& records) {
+void DecodeRoster(std::string_view blob, std::vector<model::RosterRecord>& records) {
   records.clear();
   Reader in(blob);
   if (in.Byte() != kRosterBlobFormat) Damaged();
@@ -110,7 +110,7 @@ void DecodeRoster(std::string_view blob, std::vector<report::RosterRecord>& reco
   constexpr size_t kLeastStudent = 2 + 4 * std::size(kStored) + 1;
   if (count > in.Left() / kLeastStudent) Damaged();
   records.resize(count);
-  for (report::RosterRecord& record : records) {
+  for (model::RosterRecord& record : records) {
     record.entry.name.assign(in.Bytes(in.U16()));
     for (const auto member : kStored) record.entry.*member = in.Single();
     switch (in.Byte()) {
@@ -128,8 +128,8 @@ void DecodeRoster(std::string_view blob, std::vector<report::RosterRecord>& reco
   if (!in.AtEnd()) Damaged();
 }
 
-std::vector<report::RosterRecord> DecodeRoster(std::string_view blob) {
-  std::vector<report::RosterRecord> records;
+std::vector<model::RosterRecord> DecodeRoster(std::string_view blob) {
+  std::vector<model::RosterRecord> records;
   DecodeRoster(blob, records);
   return records;
 }

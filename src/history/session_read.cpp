@@ -59,7 +59,7 @@ std::string SessionName(const SessionRow& row) {
   return report::ShownHostText(row.className) + " " + sex + " " + report::ShownHostText(row.date);
 }
 
-void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& records, std::vector<std::string>& keys) {
+void ReadSession(const SessionRow& row, std::vector<model::RosterRecord>& records, std::vector<std::string>& keys) {
   const auto damaged = [&](const std::string& what) {
     throw SessionDamaged("session " + SessionName(row) + " is damaged: " + what);
   };
@@ -76,7 +76,7 @@ void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& recor
   thread_local std::unordered_set<std::string_view> seen;
   seen.clear();
   for (size_t i = 0; i < records.size(); ++i) {
-    report::RosterRecord& record = records[i];
+    model::RosterRecord& record = records[i];
     StudentEntry& entry = record.entry;
     if (entry.name.find(kEndOfFileByte) != std::string::npos)
       damaged(Student(i + 1, entry) + ": the name holds a byte no roster file can (26)");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "history/database.h"
-#include "report/roster_read.h"
+#include "model/rows.h"
 
 namespace history {
 
@@ -33,7 +33,7 @@ struct SessionRow {
 // overflows), and each one's match key in `keys`. Raises SessionDamaged for a date that is no
 // day, students that cannot be read, a name no roster file can give, a measurement that is not
 // a finite number, or two students of one match key.
-void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& records, std::vector<std::string>& keys);
+void ReadSession(const SessionRow& row, std::vector<model::RosterRecord>& records, std::vector<std::string>& keys);
 
 // "CLASS SEX DATE" as a message shows it.
 std::string SessionName(const SessionRow& row);

@@ -23,7 +23,7 @@ std::string Quoted(std::string_view name) {
   return "\"" + report::ScreenText(name.substr(0, end)) + "\"";
 }
 
-std::string FieldDifferences(model::Sex sex, const report::RosterRecord& held, const report::RosterRecord& record) {
+std::string FieldDifferences(model::Sex sex, const model::RosterRecord& held, const model::RosterRecord& record) {
   std::string text;
   for (const model::Field& field : model::ConstantsFor(sex).fields) {
     const float was = held.entry.*field.member;
@@ -36,13 +36,13 @@ std::string FieldDifferences(model::Sex sex, const report::RosterRecord& held, c
 }
 
 // What differs between the students held and those of the file, matched by name key.
-std::vector<std::string> Differences(model::Sex sex, const std::vector<report::RosterRecord>& held,
-                                     const std::vector<report::RosterRecord>& file) {
+std::vector<std::string> Differences(model::Sex sex, const std::vector<model::RosterRecord>& held,
+                                     const std::vector<model::RosterRecord>& file) {
   std::unordered_map<std::string, size_t> byKey;
   for (size_t i = 0; i < held.size(); ++i) byKey.emplace(MatchKey(held[i].entry.name), i);
   std::vector<bool> matched(held.size());
   std::vector<std::string> lines;
-  for (const report::RosterRecord& record : file) {
+  for (const model::RosterRecord& record : file) {
     const auto found = byKey.find(MatchKey(record.entry.name));
     if (found == byKey.end()) {
       lines.push_back(Quoted(record.entry.name) + " is in the file but not in the session held");
@@ -58,7 +58,7 @@ std::vector<std::string> Differences(model::Sex sex, const std::vector<report::R
   return lines;
 }
 
-bool SameFields(model::Sex sex, const report::RosterRecord& a, const report::RosterRecord& b) {
+bool SameFields(model::Sex sex, const model::RosterRecord& a, const model::RosterRecord& b) {
   for (const model::Field& field : model::ConstantsFor(sex).fields) {
     if (a.entry.*field.member != b.entry.*field.member) return false;
   }
@@ -68,8 +68,8 @@ bool SameFields(model::Sex sex, const report::RosterRecord& a, const report::Ros
 // Whether both hold the same students with the same measurements (what Differences would find
 // nothing in), without making the lines: a large add asks this of nearly every file. Rosters
 // mostly come in the same order: matched place by place until one is not.
-bool SameMeasurements(model::Sex sex, const std::vector<report::RosterRecord>& held,
-                      const std::vector<report::RosterRecord>& file) {
+bool SameMeasurements(model::Sex sex, const std::vector<model::RosterRecord>& held,
+                      const std::vector<model::RosterRecord>& file) {
   if (held.size() != file.size()) return false;
   size_t i = 0;
   for (; i < file.size() && SameStudentName(held[i].entry.name, file[i].entry.name); ++i) {
@@ -90,7 +90,6 @@ bool SameMeasurements(model::Sex sex, const std::vector<report::RosterRecord>& h
 
 int SexNumber(model::Sex sex) { return sex == model::Sex::male ? 0 : 1; }
 model::Sex SexOfNumber(int64_t number) { return number == 0 ? model::Sex::male : model::Sex::female; }
-const char* SexWord(model::Sex sex) { return sex == model::Sex::male ? "male" : "female"; }
 
 Store::Store(Database& db)
     : db_(db),
@@ -112,8 +111,8 @@ AddResult Store::Add(const Session& session, const report::RosterRead& read, boo
 
 AddResult Store::Add(const Session& session, const std::string& roster, bool replace, bool dateFromFile) {
   const int64_t sex = SexNumber(session.sex);
-  const std::vector<report::RosterRecord> records = DecodeRoster(roster);
-  std::vector<report::RosterRecord> heldRecords;
+  const std::vector<model::RosterRecord> records = DecodeRoster(roster);
+  std::vector<model::RosterRecord> heldRecords;
   std::vector<std::string> keys;
   findSession_.Bind(1, session.className).Bind(2, sex).Bind(3, session.date);
   std::optional<int64_t> held;
@@ -138,7 +137,7 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
   if (held && !replace) return {Added::unchanged, std::move(differences), {}};
   // The class's latest session, read before anything changes: the roster may be that session
   // again, and its students are numbered already.
-  std::optional<std::vector<report::RosterRecord>> latest;
+  std::optional<std::vector<model::RosterRecord>> latest;
   std::string latestDate;
   latestSession_.Bind(1, session.className).Bind(2, sex);
   if (latestSession_.Step()) {
@@ -173,8 +172,8 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
 
 // Every student a session holds has a number, so those of `latest` (a session held, or null)
 // need no look-up: a large add numbers a million entries, nearly all of them known.
-void Store::Number(const Session& session, const std::vector<report::RosterRecord>& records,
-                   const std::vector<report::RosterRecord>* latest, std::vector<std::string>& latestKeys) {
+void Store::Number(const Session& session, const std::vector<model::RosterRecord>& records,
+                   const std::vector<model::RosterRecord>* latest, std::vector<std::string>& latestKeys) {
   const int64_t sex = SexNumber(session.sex);
   std::unordered_set<std::string> inLatest;  // made only when the rosters' orders part
   std::optional<int64_t> next;
@@ -196,7 +195,7 @@ void Store::Number(const Session& session, const std::vector<report::RosterRecor
     if (latest && inLatest.empty()) {
       if (latestKeys.size() != latest->size()) {
         latestKeys.clear();
-        for (const report::RosterRecord& r : *latest) latestKeys.push_back(MatchKey(r.entry.name));
+        for (const model::RosterRecord& r : *latest) latestKeys.push_back(MatchKey(r.entry.name));
       }
       inLatest.insert(latestKeys.begin(), latestKeys.end());
     }
@@ -222,7 +221,7 @@ void DropUnheldNumbers(Database& db, const std::string& className, model::Sex se
   {
     Statement s(db, "SELECT roster, date FROM sessions WHERE class = ?1 AND sex = ?2");
     s.Bind(1, className).Bind(2, sexNumber);
-    std::vector<report::RosterRecord> records;
+    std::vector<model::RosterRecord> records;
     std::vector<std::string> keys;
     while (s.Step()) {
       try {
@@ -268,7 +267,7 @@ std::vector<HeldSession> HeldSessions(Database& db) {
   const ReadTransaction snapshot(db);
   Statement s(db, "SELECT class, sex, date, roster FROM sessions ORDER BY class, sex, date");
   std::vector<HeldSession> sessions;
-  std::vector<report::RosterRecord> records;
+  std::vector<model::RosterRecord> records;
   std::vector<std::string> keys;
   while (s.Step()) {
     HeldSession& held = sessions.emplace_back();

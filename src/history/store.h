@@ -10,6 +10,7 @@
 
 #include "history/database.h"
 #include "model/roster.h"
+#include "model/rows.h"
 #include "report/roster_read.h"
 
 namespace history {
@@ -45,8 +46,8 @@ class Store {
 
  private:
   // `latestKeys`: the match keys of `latest`'s students, or empty when not made yet.
-  void Number(const Session& session, const std::vector<report::RosterRecord>& records,
-              const std::vector<report::RosterRecord>* latest, std::vector<std::string>& latestKeys);
+  void Number(const Session& session, const std::vector<model::RosterRecord>& records,
+              const std::vector<model::RosterRecord>* latest, std::vector<std::string>& latestKeys);
   Database& db_;
   Statement findSession_;
   Statement latestSession_;
@@ -81,6 +82,6 @@ std::vector<HeldSession> HeldSessions(Database& db);
 // The sex as the history's rows and texts write it.
 int SexNumber(model::Sex sex);
 model::Sex SexOfNumber(int64_t number);
-const char* SexWord(model::Sex sex);  // "male", "female"
+using model::SexWord;  // "male", "female"
 
 }  // namespace history

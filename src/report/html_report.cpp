@@ -8,6 +8,8 @@
 
 #include "bodyfat/composition.h"
 #include "console/format/cp437.h"
+#include "report/html_markup.h"
+#include "report/html_style.h"
 #include "report/listing_text.h"
 #include "report/page_writer.h"
 #include "report/shown_text.h"
@@ -21,51 +23,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// Printable ASCII without markup characters stands for itself, on the page as on the screen.
-bool Plain(std::string_view text) {
-  for (const char c : text) {
-    if (c < 0x20 || c >= 0x7F || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') return false;
-  }
-  return true;
-}
-
-// Text for the page: markup characters escaped, control bytes as their pictures.
-std::string Escaped(std::string_view text) {
-  if (Plain(text)) return std::string(text);
-  std::string out;
-  for (const char c : ShownHostText(text)) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-void PutEscaped(PageWriter& out, std::string_view text) {
-  if (Plain(text)) {
-    out << text;
-  } else {
-    out << Escaped(text);
-  }
-}
-
-// A roster name is code page 437: every byte as the letter the PC shows, then escaped; trailing
-// blanks dropped.
-void PutName(PageWriter& out, std::string_view name) {
-  const size_t last = name.find_last_not_of(' ');
-  name = last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
-  if (Plain(name)) {
-    out << name;
-  } else {
-    out << Escaped(ScreenText(name));
-  }
-}
-
 // As the printout shows a measurement, rounded to two places, but with as many digits as the
 // value needs: the printer's "%" for a value too wide for its field means nothing on a page.
 void PutHundredths(PageWriter& out, double value) { PutNumber(out, value, 2); }
@@ -75,37 +32,6 @@ void PutMeasurement(PageWriter& out, const Field& field, float value) {
   PutNumber(out, value, field.rounding == model::Rounding::wholePound ? 0 : 2);
 }
 
-constexpr std::string_view kStyle = R"(
-@page { margin: 15mm; }
-html { background: #fff; color: #000; }
-body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; font-size: 11pt;
-       max-width: 180mm; margin: 12px auto; padding: 0 8px; }
-p.title { font-size: 13pt; font-weight: bold; margin: 0 0 2pt 0; }
-h1 { font-size: 16pt; margin: 0 0 2pt 0; }
-p.meta { margin: 0 0 10pt 0; }
-h2 { font-size: 12pt; margin: 14pt 0 4pt 0; }
-table { border-collapse: collapse; }
-table.students { width: 100%; }
-th, td { border: 1px solid #000; padding: 2pt 5pt; }
-th { background: #e6e6e6; text-align: left; }
-td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
-td.name { white-space: pre; }
-tr.out td { font-weight: bold; }
-tr.out td.note { font-style: italic; }
-thead { display: table-header-group; }
-tr, figure, table.summary { break-inside: avoid; page-break-inside: avoid; }
-div.results { break-inside: avoid; page-break-inside: avoid; }
-section.class + section.class { break-before: page; page-break-before: always; margin-top: 36pt;
-                                border-top: 2px solid #000; padding-top: 18pt; }
-figure { margin: 8pt 0 0 0; }
-figure svg { width: 100%; max-width: 170mm; height: auto; display: block; }
-figcaption { font-size: 9pt; margin-top: 2pt; }
-@media print {
-  body { max-width: none; margin: 0; padding: 0; font-size: 10pt; }
-  th { background: none; }
-  section.class + section.class { margin-top: 0; border-top: none; padding-top: 0; }
-}
-)";
 
 // `text` at `at`, which has room for it; the end of it.
 char* Copy(char* at, std::string_view text) {
@@ -137,7 +63,7 @@ void PutTable(PageWriter& out, const RosterRead& read) {
     at = Copy(at, note.empty() ? "<tr><td class=\"num\">"sv : "<tr class=\"out\"><td class=\"num\">"sv);
     at = IntegerAt(at, static_cast<long>(i + 1));
     out.Wrote(Copy(at, "</td><td class=\"name\">"sv));
-    PutName(out, r.entry.name);
+    PutEscapedName(out, r.entry.name);
     at = Copy(out.Room(cellsRoom), "</td><td class=\"num\">"sv);
     const auto number = [&out, &at, cellsRoom](double value, int decimals) {
       if (char* const end = ShortNumberAt(at, value, decimals)) {
@@ -446,7 +372,7 @@ std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string&
 
 std::string HtmlPageStart(const std::string& title, std::string_view moreStyle) {
   std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
-  html += "<title>" + Escaped(title) + "</title>\n<style>" + std::string(kStyle) + std::string(moreStyle) +
+  html += "<title>" + Escaped(title) + "</title>\n<style>" + std::string(kPageStyle) + std::string(moreStyle) +
           "</style>\n";
   html += "</head>\n<body>\n";
   return html;
@@ -460,7 +386,7 @@ std::string HtmlName(std::string_view rosterName) {
   std::string html;
   {
     PageWriter out(html);
-    PutName(out, rosterName);
+    PutEscapedName(out, rosterName);
   }
   return html;
 }

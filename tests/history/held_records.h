@@ -22,7 +22,7 @@ struct HeldRecord {
   std::string className;
   int sex = 0;
   std::string date;
-  report::RosterRecord record;
+  model::RosterRecord record;
 };
 
 // By session id, each session's students in roster order.
@@ -34,7 +34,7 @@ inline std::vector<HeldRecord> HeldRecords(const std::string& path) {
   const int prepared = sqlite3_prepare_v2(db, "SELECT id, class, sex, date, roster FROM sessions ORDER BY id", -1, &stmt, nullptr);
   while (prepared == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
     const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, 4));
-    for (report::RosterRecord& record :
+    for (model::RosterRecord& record :
          history::DecodeRoster(std::string_view(blob, static_cast<size_t>(sqlite3_column_bytes(stmt, 4))))) {
       held.push_back({sqlite3_column_int64(stmt, 0), reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)),
                       sqlite3_column_int(stmt, 2), reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)),

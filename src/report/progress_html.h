@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "history/progress.h"
+#include "model/rows.h"
 
-namespace history {
+namespace report {
 
 // Per class and sex a table of students by date, then a chart per student.
-std::string ProgressHtml(Database& db, const ProgressQuery& query, const std::string& today);
+std::string ProgressHtml(const model::ProgressRows& rows, const std::string& today);
 
 struct StudentPage {
   // CLASS-SEX-NNNN-NAME.html, NNNN the student's number: one name always holds one student.
@@ -24,16 +24,17 @@ struct StudentPage {
   std::string html;     // about this student only
 };
 
-// Every student the database holds, in the report's order, so that pages written by other calls
-// can be told apart; the page itself only for the students the query chooses.
-void ForEachStudentPage(Database& db, const ProgressQuery& query, const std::string& today,
-                        const std::function<void(const StudentPage&)>& page);
+// Every student of `rows` (all the history holds, in the report's order, so that pages written by
+// other calls can be told apart); the page itself only for the students `chosen` takes, asked of
+// each student's first row.
+void ForEachStudentPage(const model::ProgressRows& rows, const std::function<bool(const model::ProgressRow&)>& chosen,
+                        const std::string& today, const std::function<void(const StudentPage&)>& page);
 
 // The teacher's list of the pages given.
 std::string StudentIndexHtml(const std::vector<StudentPage>& pages, const std::string& today);
 
 // The line chart of one student's sessions: in-range compositions as points joined in date
 // order; a session out of range is marked at its date and breaks the line.
-std::string ProgressChart(const std::vector<ProgressRow>& sessions);
+std::string ProgressChart(const std::vector<model::ProgressRow>& sessions);
 
-}  // namespace history
+}  // namespace report

@@ -1,4 +1,4 @@
-#include "history/progress_html.h"
+#include "report/progress_html.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,27 +7,20 @@
 #include <cstdio>
 #include <span>
 
-#include "history/names.h"
-#include "history/progress_report.h"
-#include "history/session_read.h"
-#include "history/store.h"
+#include "console/format/number_text.h"
 #include "report/html_report.h"
+#include "report/html_style.h"
 #include "report/listing_text.h"
+#include "report/shown_text.h"
 
-namespace history {
+namespace report {
 
 using model::Field;
+using model::ProgressRow;
+using model::SexWord;
 
 namespace {
 
-constexpr std::string_view kMoreStyle = R"(
-figure.progress { display: inline-block; width: 84mm; margin: 6pt 6pt 0 0; vertical-align: top; }
-figure.progress svg { max-width: 84mm; }
-body.family figure.progress { display: block; width: 150mm; }
-body.family figure.progress svg { max-width: 150mm; }
-p.private { font-size: 9pt; }
-td.date { white-space: nowrap; }
-)";
 
 std::string N(double v) {
   char buf[32];
@@ -38,7 +31,10 @@ std::string N(double v) {
 // Days since 1970-01-01 of a YYYY-MM-DD date, for spacing the chart by time; 0 for a text that
 // is no day (the sessions read are checked, so only a caller's own rows can be one).
 long DayNumber(const std::string& date) {
-  if (!IsCalendarDate(date)) return 0;
+  if (date.size() != 10 || date[4] != '-' || date[7] != '-') return 0;
+  for (const size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (date[i] < '0' || date[i] > '9') return 0;
+  }
   const auto digits = [&](size_t at, size_t count) {
     int value = 0;
     for (size_t i = at; i < at + count; ++i) value = value * 10 + (date[i] - '0');
@@ -47,7 +43,7 @@ long DayNumber(const std::string& date) {
   const std::chrono::year_month_day day{std::chrono::year(digits(0, 4)),
                                         std::chrono::month(static_cast<unsigned>(digits(5, 2))),
                                         std::chrono::day(static_cast<unsigned>(digits(8, 2)))};
-  return std::chrono::sys_days(day).time_since_epoch().count();
+  return day.ok() ? std::chrono::sys_days(day).time_since_epoch().count() : 0;
 }
 
 std::string SexTitle(model::Sex sex) { return sex == model::Sex::male ? "Male" : "Female"; }
@@ -55,12 +51,12 @@ std::string SexTitle(model::Sex sex) { return sex == model::Sex::male ? "Male" :
 // One row of a table: the date, the measurements, the composition, the changes and a note.
 void AppendRow(std::string& html, const ProgressRow& row, bool withName) {
   html += row.inRange ? "<tr>" : "<tr class=\"out\">";
-  if (withName) html += "<td class=\"name\">" + report::HtmlName(row.name) + "</td>";
-  html += "<td class=\"date\">" + report::HtmlText(row.date) + "</td>";
-  for (const Field& f : model::ConstantsFor(row.sex).fields) html += "<td class=\"num\">" + report::HtmlMeasurement(f, row.entry.*f.member) + "</td>";
-  html += "<td class=\"num\">" + (row.composition ? report::HtmlNumber(*row.composition) : std::string("&#8212;")) + "</td>";
-  html += "<td class=\"num\">" + (row.change ? ChangeText(*row.change) : std::string()) + "</td>";
-  html += "<td class=\"num\">" + (row.sinceFirst ? ChangeText(*row.sinceFirst) : std::string()) + "</td>";
+  if (withName) html += "<td class=\"name\">" + HtmlName(row.name) + "</td>";
+  html += "<td class=\"date\">" + HtmlText(row.date) + "</td>";
+  for (const Field& f : model::ConstantsFor(row.sex).fields) html += "<td class=\"num\">" + HtmlMeasurement(f, row.entry.*f.member) + "</td>";
+  html += "<td class=\"num\">" + (row.composition ? HtmlNumber(*row.composition) : std::string("&#8212;")) + "</td>";
+  html += "<td class=\"num\">" + (row.change ? console::ChangeText(*row.change) : std::string()) + "</td>";
+  html += "<td class=\"num\">" + (row.sinceFirst ? console::ChangeText(*row.sinceFirst) : std::string()) + "</td>";
   html += "<td class=\"note\">" + std::string(row.inRange ? "" : row.composition ? "OUT OF RANGE" : "cannot be computed") +
           "</td></tr>\n";
 }
@@ -78,10 +74,9 @@ constexpr std::string_view kUnits =
     "a change is in points since the session before and since the first.</p>\n";
 
 // The rows of one student at a time, in the report's order.
-void ForEachStudent(Database& db, const ProgressQuery& query,
-                    const std::function<void(const std::vector<ProgressRow>&)>& student) {
+void ForEachStudent(const model::ProgressRows& walk, const std::function<void(const std::vector<ProgressRow>&)>& student) {
   std::vector<ProgressRow> rows;
-  ForEachProgressRow(db, query, [&](const ProgressRow& row) {
+  walk([&](const ProgressRow& row) {
     if (!rows.empty() && row.first) {
       student(rows);
       rows.clear();
@@ -125,7 +120,7 @@ std::string ProgressChart(const std::vector<ProgressRow>& sessions) {
   for (const double v : {lo, (lo + hi) / 2, hi}) {
     svg += "<line x1=\"" + N(kLeft) + "\" y1=\"" + N(y(v)) + "\" x2=\"" + N(kLeft + plotW) + "\" y2=\"" + N(y(v)) +
            "\" stroke=\"#bbb\" stroke-width=\"0.5\"/>\n<text x=\"" + N(kLeft - 4) + "\" y=\"" + N(y(v) + 3) +
-           "\" font-size=\"9\" text-anchor=\"end\">" + report::HtmlNumber(v) + "</text>\n";
+           "\" font-size=\"9\" text-anchor=\"end\">" + HtmlNumber(v) + "</text>\n";
   }
   std::string line;
   const auto endLine = [&] {
@@ -144,7 +139,7 @@ std::string ProgressChart(const std::vector<ProgressRow>& sessions) {
     }
     const std::string point = at + "," + N(y(*r.composition));
     line += (line.empty() ? "" : " ") + point;
-    svg += "<circle class=\"point\" data-date=\"" + report::HtmlText(r.date) + "\" data-value=\"" + report::HtmlNumber(*r.composition) +
+    svg += "<circle class=\"point\" data-date=\"" + HtmlText(r.date) + "\" data-value=\"" + HtmlNumber(*r.composition) +
            "\" cx=\"" + at + "\" cy=\"" + N(y(*r.composition)) + "\" r=\"2.5\" fill=\"#000\"/>\n";
   }
   endLine();
@@ -154,7 +149,7 @@ std::string ProgressChart(const std::vector<ProgressRow>& sessions) {
     if (x(r) - lastLabel < 48) continue;
     lastLabel = x(r);
     svg += "<text x=\"" + N(x(r)) + "\" y=\"" + N(kH - 16) + "\" font-size=\"8\" text-anchor=\"middle\">" +
-           report::HtmlText(r.date) + "</text>\n";
+           HtmlText(r.date) + "</text>\n";
   }
   svg += "<line x1=\"" + N(kLeft) + "\" y1=\"" + N(kTop + plotH) + "\" x2=\"" + N(kLeft + plotW) + "\" y2=\"" +
          N(kTop + plotH) + "\" stroke=\"#000\"/>\n<text x=\"" + N(kLeft + plotW / 2) + "\" y=\"" + N(kH - 3) +
@@ -162,8 +157,8 @@ std::string ProgressChart(const std::vector<ProgressRow>& sessions) {
   return svg;
 }
 
-std::string ProgressHtml(Database& db, const ProgressQuery& query, const std::string& today) {
-  std::string html = report::HtmlPageStart("Progress report", kMoreStyle);
+std::string ProgressHtml(const model::ProgressRows& walk, const std::string& today) {
+  std::string html = HtmlPageStart("Progress report", kProgressStyle);
   std::string group, tables, charts;
   const auto close = [&] {
     if (group.empty()) return;
@@ -171,66 +166,63 @@ std::string ProgressHtml(Database& db, const ProgressQuery& query, const std::st
     tables.clear();
     charts.clear();
   };
-  ForEachStudent(db, query, [&](const std::vector<ProgressRow>& rows) {
+  ForEachStudent(walk, [&](const std::vector<ProgressRow>& rows) {
     const ProgressRow& r = rows.front();
     const std::string now = r.className + '\n' + SexWord(r.sex);
     if (now != group) {
       close();
       group = now;
-      tables = "<section class=\"class\">\n<h1>" + report::HtmlText(r.className) + "</h1>\n<p class=\"meta\">" +
-               SexTitle(r.sex) + " students &#183; progress to " + report::HtmlText(today) + "</p>\n";
+      tables = "<section class=\"class\">\n<h1>" + HtmlText(r.className) + "</h1>\n<p class=\"meta\">" +
+               SexTitle(r.sex) + " students &#183; progress to " + HtmlText(today) + "</p>\n";
       AppendTableHead(tables, r.sex, true);
     }
     for (const ProgressRow& row : rows) AppendRow(tables, row, true);
-    charts += "<figure class=\"progress\">\n" + ProgressChart(rows) + "<figcaption>" + report::HtmlName(r.name) +
+    charts += "<figure class=\"progress\">\n" + ProgressChart(rows) + "<figcaption>" + HtmlName(r.name) +
               "</figcaption>\n</figure>\n";
   });
   close();
   if (group.empty()) html += "<p>No sessions held.</p>\n";
-  return html + report::HtmlPageEnd();
+  return html + HtmlPageEnd();
 }
 
-void ForEachStudentPage(Database& db, const ProgressQuery& query, const std::string& today,
-                        const std::function<void(const StudentPage&)>& page) {
-  const std::optional<std::string> onlyKey = query.student ? std::optional(MatchKey(*query.student)) : std::nullopt;
-  ForEachStudent(db, {{}, std::nullopt}, [&](const std::vector<ProgressRow>& rows) {
+void ForEachStudentPage(const model::ProgressRows& walk, const std::function<bool(const ProgressRow&)>& chosen,
+                        const std::string& today, const std::function<void(const StudentPage&)>& page) {
+  ForEachStudent(walk, [&](const std::vector<ProgressRow>& rows) {
     const ProgressRow& r = rows.front();
     StudentPage p{{}, {}, r.className, r.sex, r.name, false, {}};
     char number[24];
     std::snprintf(number, sizeof number, "%04lld", static_cast<long long>(r.student));
-    const std::string name = FilePart(report::ScreenText(r.name));
+    const std::string name = FilePart(ScreenText(r.name));
     const std::string start = FilePart(r.className) + "-" + SexWord(r.sex) + "-";
     p.file = start + number + "-" + name + ".html";
     p.olderStem = start + name;
-    p.chosen = (query.classes.empty() ||
-                std::find(query.classes.begin(), query.classes.end(), r.className) != query.classes.end()) &&
-               (!onlyKey || MatchKey(r.name) == *onlyKey);
+    p.chosen = chosen(r);
     if (p.chosen) {
-      std::string html = report::HtmlPageStart(report::ScreenText(r.name), kMoreStyle);
+      std::string html = HtmlPageStart(ScreenText(r.name), kProgressStyle);
       html.replace(html.rfind("<body>"), 6, "<body class=\"family\">");
-      html += "<h1>" + report::HtmlName(r.name) + "</h1>\n<p class=\"meta\">" + report::HtmlText(r.className) +
-              " &#183; " + SexTitle(r.sex) + " &#183; body composition to " + report::HtmlText(today) + "</p>\n";
+      html += "<h1>" + HtmlName(r.name) + "</h1>\n<p class=\"meta\">" + HtmlText(r.className) +
+              " &#183; " + SexTitle(r.sex) + " &#183; body composition to " + HtmlText(today) + "</p>\n";
       AppendTableHead(html, r.sex, false);
       for (const ProgressRow& row : rows) AppendRow(html, row, false);
       html += "</tbody>\n</table>\n" + std::string(kUnits) + "<figure class=\"progress\">\n" + ProgressChart(rows) +
               "</figure>\n<p class=\"private\">This page is about one student only, for the student's family.</p>\n";
-      p.html = html + report::HtmlPageEnd();
+      p.html = html + HtmlPageEnd();
     }
     page(p);
   });
 }
 
 std::string StudentIndexHtml(const std::vector<StudentPage>& pages, const std::string& today) {
-  std::string html = report::HtmlPageStart("Family pages", kMoreStyle);
+  std::string html = HtmlPageStart("Family pages", kProgressStyle);
   html += "<h1>Family pages</h1>\n<p class=\"meta\">" + std::to_string(pages.size()) + " pages &#183; " +
-          report::HtmlText(today) + "</p>\n<table class=\"students\">\n<thead><tr><th>Class</th><th>Sex</th>"
+          HtmlText(today) + "</p>\n<table class=\"students\">\n<thead><tr><th>Class</th><th>Sex</th>"
           "<th>Student</th><th>File</th></tr></thead>\n<tbody>\n";
   for (const StudentPage& p : pages) {
-    html += "<tr><td>" + report::HtmlText(p.className) + "</td><td>" + SexTitle(p.sex) + "</td><td class=\"name\">" +
-            report::HtmlName(p.name) + "</td><td><a href=\"" + report::HtmlText(p.file) + "\">" +
-            report::HtmlText(p.file) + "</a></td></tr>\n";
+    html += "<tr><td>" + HtmlText(p.className) + "</td><td>" + SexTitle(p.sex) + "</td><td class=\"name\">" +
+            HtmlName(p.name) + "</td><td><a href=\"" + HtmlText(p.file) + "\">" +
+            HtmlText(p.file) + "</a></td></tr>\n";
   }
-  return html + "</tbody>\n</table>\n" + report::HtmlPageEnd();
+  return html + "</tbody>\n</table>\n" + HtmlPageEnd();
 }
 
-}  // namespace history
+}  // namespace report
