@@ -26,6 +26,7 @@ class Markup {
     PutEscaped(out_, hostText);
     return *this;
   }
+  Markup& Text(std::string_view hostText) { return *this << hostText; }
   Markup& Name(std::string_view rosterName) {
     PutEscapedName(out_, rosterName);
     return *this;

@@ -199,21 +199,16 @@ void PutChart(PageWriter& out, const Histogram& h) {
 }
 
 void PutHeading(PageWriter& out, const HtmlClass& c, const std::string& printed, const std::string& title) {
+  Markup m(out);
   if (!title.empty()) {
-    out << "<p class=\"title\">"sv;
-    PutEscaped(out, title);
-    out << "</p>\n"sv;
+    m.Raw("<p class=\"title\">") << title;
+    m.Raw("</p>\n");
   }
-  out << "<h1>"sv;
-  PutEscaped(out, c.file);
-  out << "</h1>\n<p class=\"meta\">"sv << (c.read->sex == Sex::male ? "Male"sv : "Female"sv) << " roster"sv;
-  if (!c.measured.empty()) {
-    out << " &#183; Measured "sv;
-    PutEscaped(out, c.measured);
-  }
-  out << " &#183; Printed "sv;
-  PutEscaped(out, printed);
-  out << "</p>\n"sv;
+  m.Raw("<h1>") << c.file;
+  m.Raw("</h1>\n<p class=\"meta\">").Raw(c.read->sex == Sex::male ? "Male" : "Female").Raw(" roster");
+  if (!c.measured.empty()) m.Raw(" &#183; Measured ") << c.measured;
+  m.Raw(" &#183; Printed ") << printed;
+  m.Raw("</p>\n");
 }
 
 void PutClass(PageWriter& out, const HtmlClass& c, const std::string& printed, const std::string& title) {

@@ -8,9 +8,11 @@
 #include <span>
 
 #include "console/format/number_text.h"
+#include "report/html_markup.h"
 #include "report/html_report.h"
 #include "report/html_style.h"
 #include "report/listing_text.h"
+#include "report/page_writer.h"
 #include "report/shown_text.h"
 
 namespace report {
@@ -50,22 +52,24 @@ std::string SexTitle(model::Sex sex) { return sex == model::Sex::male ? "Male" :
 
 // One row of a table: the date, the measurements, the composition, the changes and a note.
 void AppendRow(std::string& html, const ProgressRow& row, bool withName) {
-  html += row.inRange ? "<tr>" : "<tr class=\"out\">";
-  if (withName) html += "<td class=\"name\">" + HtmlName(row.name) + "</td>";
-  html += "<td class=\"date\">" + HtmlText(row.date) + "</td>";
-  for (const Field& f : model::ConstantsFor(row.sex).fields) html += "<td class=\"num\">" + HtmlMeasurement(f, row.entry.*f.member) + "</td>";
-  html += "<td class=\"num\">" + (row.composition ? HtmlNumber(*row.composition) : std::string("&#8212;")) + "</td>";
-  html += "<td class=\"num\">" + (row.change ? console::ChangeText(*row.change) : std::string()) + "</td>";
-  html += "<td class=\"num\">" + (row.sinceFirst ? console::ChangeText(*row.sinceFirst) : std::string()) + "</td>";
-  html += "<td class=\"note\">" + std::string(row.inRange ? "" : row.composition ? "OUT OF RANGE" : "cannot be computed") +
-          "</td></tr>\n";
+  PageWriter out(html);
+  Markup m(out);
+  m.Raw(row.inRange ? "<tr>" : "<tr class=\"out\">");
+  if (withName) m.Raw("<td class=\"name\">").Name(row.name).Raw("</td>");
+  m.Raw("<td class=\"date\">").Text(row.date).Raw("</td>");
+  for (const Field& f : model::ConstantsFor(row.sex).fields) m.Raw("<td class=\"num\">").Raw(HtmlMeasurement(f, row.entry.*f.member)).Raw("</td>");
+  m.Raw("<td class=\"num\">").Raw(row.composition ? HtmlNumber(*row.composition) : std::string("&#8212;")).Raw("</td>");
+  m.Raw("<td class=\"num\">").Text(row.change ? console::ChangeText(*row.change) : std::string()).Raw("</td>");
+  m.Raw("<td class=\"num\">").Text(row.sinceFirst ? console::ChangeText(*row.sinceFirst) : std::string()).Raw("</td>");
+  m.Raw("<td class=\"note\">").Text(row.inRange ? "" : row.composition ? "OUT OF RANGE" : "cannot be computed");
+  m.Raw("</td></tr>\n");
 }
 
 void AppendTableHead(std::string& html, model::Sex sex, bool withName) {
   html += "<table class=\"students\">\n<thead><tr>";
   if (withName) html += "<th>Name</th>";
   html += "<th>Date</th>";
-  for (const Field& f : model::ConstantsFor(sex).fields) html += "<th>" + std::string(f.label) + "</th>";
+  for (const Field& f : model::ConstantsFor(sex).fields) html += "<th>" + Escaped(f.label) + "</th>";
   html += "<th>Composition</th><th>Change</th><th>Since first</th><th>Note</th></tr></thead>\n<tbody>\n";
 }
 
@@ -172,13 +176,18 @@ std::string ProgressHtml(const model::ProgressRows& walk, const std::string& tod
     if (now != group) {
       close();
       group = now;
-      tables = "<section class=\"class\">\n<h1>" + HtmlText(r.className) + "</h1>\n<p class=\"meta\">" +
-               SexTitle(r.sex) + " students &#183; progress to " + HtmlText(today) + "</p>\n";
+      tables.clear();
+      {
+        PageWriter out(tables);
+        Markup(out).Raw("<section class=\"class\">\n<h1>").Text(r.className).Raw("</h1>\n<p class=\"meta\">")
+            .Raw(SexTitle(r.sex)).Raw(" students &#183; progress to ").Text(today).Raw("</p>\n");
+      }
       AppendTableHead(tables, r.sex, true);
     }
     for (const ProgressRow& row : rows) AppendRow(tables, row, true);
-    charts += "<figure class=\"progress\">\n" + ProgressChart(rows) + "<figcaption>" + HtmlName(r.name) +
-              "</figcaption>\n</figure>\n";
+    PageWriter out(charts);
+    Markup(out).Raw("<figure class=\"progress\">\n").Raw(ProgressChart(rows)).Raw("<figcaption>").Name(r.name)
+        .Raw("</figcaption>\n</figure>\n");
   });
   close();
   if (group.empty()) html += "<p>No sessions held.</p>\n";
@@ -200,8 +209,11 @@ void ForEachStudentPage(const model::ProgressRows& walk, const std::function<boo
     if (p.chosen) {
       std::string html = HtmlPageStart(ScreenText(r.name), kProgressStyle);
       html.replace(html.rfind("<body>"), 6, "<body class=\"family\">");
-      html += "<h1>" + HtmlName(r.name) + "</h1>\n<p class=\"meta\">" + HtmlText(r.className) +
-              " &#183; " + SexTitle(r.sex) + " &#183; body composition to " + HtmlText(today) + "</p>\n";
+      {
+        PageWriter out(html);
+        Markup(out).Raw("<h1>").Name(r.name).Raw("</h1>\n<p class=\"meta\">").Text(r.className).Raw(" &#183; ")
+            .Raw(SexTitle(r.sex)).Raw(" &#183; body composition to ").Text(today).Raw("</p>\n");
+      }
       AppendTableHead(html, r.sex, false);
       for (const ProgressRow& row : rows) AppendRow(html, row, false);
       html += "</tbody>\n</table>\n" + std::string(kUnits) + "<figure class=\"progress\">\n" + ProgressChart(rows) +
@@ -214,15 +226,18 @@ void ForEachStudentPage(const model::ProgressRows& walk, const std::function<boo
 
 std::string StudentIndexHtml(const std::vector<StudentPage>& pages, const std::string& today) {
   std::string html = HtmlPageStart("Family pages", kProgressStyle);
-  html += "<h1>Family pages</h1>\n<p class=\"meta\">" + std::to_string(pages.size()) + " pages &#183; " +
-          HtmlText(today) + "</p>\n<table class=\"students\">\n<thead><tr><th>Class</th><th>Sex</th>"
-          "<th>Student</th><th>File</th></tr></thead>\n<tbody>\n";
-  for (const StudentPage& p : pages) {
-    html += "<tr><td>" + HtmlText(p.className) + "</td><td>" + SexTitle(p.sex) + "</td><td class=\"name\">" +
-            HtmlName(p.name) + "</td><td><a href=\"" + HtmlText(p.file) + "\">" +
-            HtmlText(p.file) + "</a></td></tr>\n";
+  {
+    PageWriter out(html);
+    Markup m(out);
+    m.Raw("<h1>Family pages</h1>\n<p class=\"meta\">").Text(std::to_string(pages.size())).Raw(" pages &#183; ").Text(today);
+    m.Raw("</p>\n<table class=\"students\">\n<thead><tr><th>Class</th><th>Sex</th><th>Student</th><th>File</th></tr></thead>\n<tbody>\n");
+    for (const StudentPage& p : pages) {
+      m.Raw("<tr><td>").Text(p.className).Raw("</td><td>").Raw(SexTitle(p.sex)).Raw("</td><td class=\"name\">").Name(p.name);
+      m.Raw("</td><td><a").Attribute("href", p.file).Raw(">").Text(p.file).Raw("</a></td></tr>\n");
+    }
+    m.Raw("</tbody>\n</table>\n");
   }
-  return html + "</tbody>\n</table>\n" + HtmlPageEnd();
+  return html + HtmlPageEnd();
 }
 
 }  // namespace report
