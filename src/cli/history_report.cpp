@@ -90,7 +90,7 @@ int RunHistoryReport(const HistoryCall& call) {
     const model::ProgressRows rows = history::ProgressRowsOf(*db, query);
     if (o.format == Format::csv) report::WriteProgressCsv(history::SexesPresent(*db, query), rows, call.out);
     else if (o.format == Format::text) report::WriteProgressText(rows, call.out);
-    else call.out << report::ProgressHtml(rows, IsoToday());
+    else call.out << report::ProgressHtml(rows);
   } catch (const history::HistoryError& e) {
     return HistoryFailed(call.err, kCommand, o.db, e);
   }

@@ -154,7 +154,7 @@ int RunHistoryStudents(const HistoryCall& call) {
   int failedErrno = 0;
   try {
     const model::ProgressRows every = history::ProgressRowsOf(*database, {});
-    report::ForEachStudentPage(every, history::ChosenBy({classes, std::nullopt}), today, [&](const report::StudentPage& page) {
+    report::ForEachStudentPage(every, history::ChosenBy({classes, std::nullopt}), [&](const report::StudentPage& page) {
       olderStems.insert(page.olderStem);
       // Two classes whose names differ only in what a file name cannot hold.
       const bool clash = !names.insert(page.file).second;

@@ -161,11 +161,18 @@ std::string ProgressChart(const std::vector<ProgressRow>& sessions) {
   return svg;
 }
 
-std::string ProgressHtml(const model::ProgressRows& walk, const std::string& today) {
+std::string ProgressHtml(const model::ProgressRows& walk) {
   std::string html = HtmlPageStart("Progress report", kProgressStyle);
   std::string group, tables, charts;
+  std::string className, latest;  // the class and sex's class, and the latest date of its sessions
+  model::Sex sex = model::Sex::male;
   const auto close = [&] {
     if (group.empty()) return;
+    {
+      PageWriter out(html);
+      Markup(out).Raw("<section class=\"class\">\n<h1>").Text(className).Raw("</h1>\n<p class=\"meta\">")
+          .Raw(SexTitle(sex)).Raw(" students &#183; progress to ").Text(latest).Raw("</p>\n");
+    }
     html += tables + "</tbody>\n</table>\n" + std::string(kUnits) + charts + "</section>\n";
     tables.clear();
     charts.clear();
@@ -176,18 +183,18 @@ std::string ProgressHtml(const model::ProgressRows& walk, const std::string& tod
     if (now != group) {
       close();
       group = now;
-      tables.clear();
-      {
-        PageWriter out(tables);
-        Markup(out).Raw("<section class=\"class\">\n<h1>").Text(r.className).Raw("</h1>\n<p class=\"meta\">")
-            .Raw(SexTitle(r.sex)).Raw(" students &#183; progress to ").Text(today).Raw("</p>\n");
-      }
+      className = r.className;
+      sex = r.sex;
+      latest.clear();
       AppendTableHead(tables, r.sex, true);
     }
+    // Dates are YYYY-MM-DD: the latest is the greatest text.
+    if (rows.back().date > latest) latest = rows.back().date;
     for (const ProgressRow& row : rows) AppendRow(tables, row, true);
+    // The name above its chart, so that it heads its own chart rather than seem to head the next.
     PageWriter out(charts);
-    Markup(out).Raw("<figure class=\"progress\">\n").Raw(ProgressChart(rows)).Raw("<figcaption>").Name(r.name)
-        .Raw("</figcaption>\n</figure>\n");
+    Markup(out).Raw("<figure class=\"progress\">\n<figcaption>").Name(r.name).Raw("</figcaption>\n")
+        .Raw(ProgressChart(rows)).Raw("</figure>\n");
   });
   close();
   if (group.empty()) html += "<p>No sessions held.</p>\n";
@@ -195,7 +202,7 @@ std::string ProgressHtml(const model::ProgressRows& walk, const std::string& tod
 }
 
 void ForEachStudentPage(const model::ProgressRows& walk, const std::function<bool(const ProgressRow&)>& chosen,
-                        const std::string& today, const std::function<void(const StudentPage&)>& page) {
+                        const std::function<void(const StudentPage&)>& page) {
   ForEachStudent(walk, [&](const std::vector<ProgressRow>& rows) {
     const ProgressRow& r = rows.front();
     StudentPage p{{}, {}, r.className, r.sex, r.name, false, {}};
@@ -212,7 +219,7 @@ void ForEachStudentPage(const model::ProgressRows& walk, const std::function<boo
       {
         PageWriter out(html);
         Markup(out).Raw("<h1>").Name(r.name).Raw("</h1>\n<p class=\"meta\">").Text(r.className).Raw(" &#183; ")
-            .Raw(SexTitle(r.sex)).Raw(" &#183; body composition to ").Text(today).Raw("</p>\n");
+            .Raw(SexTitle(r.sex)).Raw(" &#183; body composition to ").Text(rows.back().date).Raw("</p>\n");
       }
       AppendTableHead(html, r.sex, false);
       for (const ProgressRow& row : rows) AppendRow(html, row, false);

@@ -9,8 +9,9 @@
 
 namespace report {
 
-// Per class and sex a table of students by date, then a chart per student.
-std::string ProgressHtml(const model::ProgressRows& rows, const std::string& today);
+// Per class and sex a table of students by date, then a chart per student under its name; each
+// class's progress is "to" the latest date of its sessions.
+std::string ProgressHtml(const model::ProgressRows& rows);
 
 struct StudentPage {
   // CLASS-SEX-NNNN-NAME.html, NNNN the student's number: one name always holds one student.
@@ -27,8 +28,9 @@ struct StudentPage {
 // Every student of `rows` (all the history holds, in the report's order, so that pages written by
 // other calls can be told apart); the page itself only for the students `chosen` takes, asked of
 // each student's first row.
+// The page's "body composition to" is the student's latest session.
 void ForEachStudentPage(const model::ProgressRows& rows, const std::function<bool(const model::ProgressRow&)>& chosen,
-                        const std::string& today, const std::function<void(const StudentPage&)>& page);
+                        const std::function<void(const StudentPage&)>& page);
 
 // The teacher's list of the pages given.
 std::string StudentIndexHtml(const std::vector<StudentPage>& pages, const std::string& today);

@@ -1,0 +1,85 @@
+// The progress and family pages from rows: each chart under its student's name, and each class's
+// progress and each family's composition "to" the latest session held, not the day of printing.
+#include "report/progress_html.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace report {
+namespace {
+
+using model::ProgressRow;
+
+ProgressRow Row(const std::string& className, const std::string& name, const std::string& date, bool first) {
+  ProgressRow r;
+  r.className = className;
+  r.name = name;
+  r.date = date;
+  r.first = first;
+  r.entry = model::StudentEntry{"", 32.5f, 15.25f, 70};
+  r.composition = 14.74f;
+  r.inRange = true;
+  return r;
+}
+
+// Two classes; in the first, the latest session is the second student's, not the last row read.
+const std::vector<ProgressRow> kRows = {
+    Row("PE4", "SMITH JOHN", "2026-03-01", true), Row("PE4", "SMITH JOHN", "2026-09-01", false),
+    Row("PE4", "O'NEIL BOB", "2026-03-01", true), Row("PE4", "O'NEIL BOB", "2026-06-01", false),
+    Row("PE5", "LEE ANN", "2026-02-01", true),
+};
+
+model::ProgressRows Walk(const std::vector<ProgressRow>& rows) {
+  return [&rows](const std::function<void(const ProgressRow&)>& row) {
+    for (const ProgressRow& r : rows) row(r);
+  };
+}
+
+TEST(ProgressPage, EachNameStandsAboveItsOwnChart) {
+  const std::string html = ProgressHtml(Walk(kRows));
+  size_t at = 0;
+  for (const char* name : {"SMITH JOHN", "O&#39;NEIL BOB", "LEE ANN"}) {
+    const std::string figure = std::string("<figure class=\"progress\">\n<figcaption>") + name + "</figcaption>\n<svg ";
+    const size_t found = html.find(figure, at);
+    ASSERT_NE(found, std::string::npos) << name << "\n" << html;
+    at = found + figure.size();
+    // Nothing but this student's chart before the figure ends: no other name inside it.
+    const size_t end = html.find("</figure>", at);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(html.substr(at, end - at).find("figcaption"), std::string::npos) << name;
+  }
+}
+
+TEST(ProgressPage, EachClassIsToItsLatestSession) {
+  const std::string html = ProgressHtml(Walk(kRows));
+  const size_t pe4 = html.find("<h1>PE4</h1>\n<p class=\"meta\">Male students &#183; progress to 2026-09-01</p>");
+  const size_t pe5 = html.find("<h1>PE5</h1>\n<p class=\"meta\">Male students &#183; progress to 2026-02-01</p>");
+  EXPECT_NE(pe4, std::string::npos) << html;
+  EXPECT_NE(pe5, std::string::npos) << html;
+  EXPECT_LT(pe4, pe5);
+}
+
+TEST(FamilyPage, CompositionIsToTheStudentsLatestSession) {
+  std::vector<std::string> metas;
+  ForEachStudentPage(
+      Walk(kRows), [](const ProgressRow& r) { return r.className == "PE4"; },
+      [&](const StudentPage& page) {
+        EXPECT_EQ(page.chosen, page.className == "PE4") << page.file;
+        if (!page.chosen) {
+          EXPECT_TRUE(page.html.empty()) << page.file;
+          return;
+        }
+        const size_t at = page.html.find("<p class=\"meta\">");
+        ASSERT_NE(at, std::string::npos);
+        metas.push_back(page.html.substr(at, page.html.find("</p>", at) - at));
+      });
+  EXPECT_EQ(metas, (std::vector<std::string>{
+                       "<p class=\"meta\">PE4 &#183; Male &#183; body composition to 2026-09-01",
+                       "<p class=\"meta\">PE4 &#183; Male &#183; body composition to 2026-06-01",
+                   }));
+}
+
+}  // namespace
+}  // namespace report
