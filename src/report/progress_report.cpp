@@ -37,6 +37,16 @@ std::string Padded(std::string text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+// A composition as the pages show it, with two decimals: 14.50, not the record's 14.5.
+std::string Hundredths(float value) {
+  std::string text;
+  {
+    PageWriter writer(text);
+    PutNumber(writer, value, 2);
+  }
+  return text;
+}
+
 int SexIndex(model::Sex sex) { return sex == model::Sex::male ? 0 : 1; }
 
 }  // namespace
@@ -113,7 +123,7 @@ void WriteProgressText(const model::ProgressRows& rows, std::ostream& out) {
     }
     text += "    " + row.date;
     for (const Field& field : fields) text += Padded(Number(row.entry.*field.member), 9);
-    text += Padded(row.composition ? CompositionText(row) : "none", 13);
+    text += Padded(row.composition ? Hundredths(*row.composition) : "none", 13);
     text += Padded(row.change ? console::ChangeText(*row.change) : "", 9);
     text += Padded(row.sinceFirst ? console::ChangeText(*row.sinceFirst) : "", 13);
     if (!row.inRange) text += "  out of range";

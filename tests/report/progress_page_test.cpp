@@ -1,9 +1,11 @@
 // The progress and family pages from rows: each chart under its student's name, and each class's
 // progress and each family's composition "to" the latest session held, not the day of printing.
 #include "report/progress_html.h"
+#include "report/progress_report.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,25 @@ TEST(FamilyPage, CompositionIsToTheStudentsLatestSession) {
                        "<p class=\"meta\">PE4 &#183; Male &#183; body composition to 2026-09-01",
                        "<p class=\"meta\">PE4 &#183; Male &#183; body composition to 2026-06-01",
                    }));
+}
+
+// The text form gives compositions and changes two decimals, as the page does; the CSV keeps the
+// record's own form.
+TEST(ProgressText, CompositionsAndChangesWithTwoDecimals) {
+  std::vector<ProgressRow> rows = {Row("PE4", "SMITH JOHN", "2026-03-01", true), Row("PE4", "SMITH JOHN", "2026-06-01", false)};
+  rows[0].composition = 14.5f;
+  rows[1].composition = 14.0f;
+  rows[1].change = -50;
+  rows[1].sinceFirst = -50;
+  std::ostringstream text, csv;
+  WriteProgressText(Walk(rows), text);
+  EXPECT_NE(text.str().find("    2026-03-01     32.5    15.25       70        14.50\n"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("    2026-06-01     32.5    15.25       70        14.00    -0.50        -0.50\n"), std::string::npos)
+      << text.str();
+  const model::Sex male[] = {model::Sex::male};
+  WriteProgressCsv(male, Walk(rows), csv);
+  EXPECT_NE(csv.str().find(",2026-03-01,32.5,15.25,70,14.5,,,yes\n"), std::string::npos) << csv.str();
+  EXPECT_NE(csv.str().find(",2026-06-01,32.5,15.25,70,14,-0.50,-0.50,yes\n"), std::string::npos) << csv.str();
 }
 
 }  // namespace
