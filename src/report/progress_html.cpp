@@ -102,17 +102,24 @@ std::string FilePart(std::string_view utf8) {
 
 }  // namespace
 
-std::string ProgressChart(const std::vector<ProgressRow>& sessions) {
-  constexpr double kW = 320, kH = 150, kLeft = 40, kRight = 28, kTop = 14, kBottom = 30;
-  const double plotW = kW - kLeft - kRight, plotH = kH - kTop - kBottom;
+ChartScale ScaleOf(std::span<const ProgressRow> rows) {
   float low = 100, high = 0;
-  for (const ProgressRow& r : sessions) {
+  for (const ProgressRow& r : rows) {
     if (r.inRange) low = std::min(low, *r.composition), high = std::max(high, *r.composition);
   }
   if (low > high) low = 0, high = 100;
   // At least four points of height, on whole points.
   double lo = std::floor(low) - 1, hi = std::ceil(high) + 1;
   if (hi - lo < 4) lo -= (4 - (hi - lo)) / 2, hi = lo + 4;
+  return {lo, hi};
+}
+
+std::string ProgressChart(const std::vector<ProgressRow>& sessions) { return ProgressChart(sessions, ScaleOf(sessions)); }
+
+std::string ProgressChart(const std::vector<ProgressRow>& sessions, const ChartScale& scale) {
+  constexpr double kW = 320, kH = 150, kLeft = 40, kRight = 28, kTop = 14, kBottom = 30;
+  const double plotW = kW - kLeft - kRight, plotH = kH - kTop - kBottom;
+  const double lo = scale.low, hi = scale.high;
   const long first = DayNumber(sessions.front().date), last = DayNumber(sessions.back().date);
   const auto x = [&](const ProgressRow& r) {
     return last == first ? kLeft + plotW / 2 : kLeft + plotW * static_cast<double>(DayNumber(r.date) - first) / static_cast<double>(last - first);
@@ -165,6 +172,8 @@ std::string ProgressHtml(const model::ProgressRows& walk) {
   std::string html = HtmlPageStart("Progress report", kProgressStyle);
   std::string group, tables, charts;
   std::string className, latest;  // the class and sex's class, and the latest date of its sessions
+  std::vector<std::vector<ProgressRow>> students;  // its students' rows, charted when it is complete
+  std::vector<ProgressRow> classRows;              // all of them, for its scale
   model::Sex sex = model::Sex::male;
   const auto close = [&] {
     if (group.empty()) return;
@@ -173,9 +182,20 @@ std::string ProgressHtml(const model::ProgressRows& walk) {
       Markup(out).Raw("<section class=\"class\">\n<h1>").Text(className).Raw("</h1>\n<p class=\"meta\">")
           .Raw(SexTitle(sex)).Raw(" students &#183; progress to ").Text(latest).Raw("</p>\n");
     }
+    // Every chart of the class on the class's own scale, so that one student's can be read
+    // against another's; each under its name, so that the name heads its own chart rather than
+    // seem to head the next.
+    const ChartScale scale = ScaleOf(classRows);
+    for (const std::vector<ProgressRow>& student : students) {
+      PageWriter out(charts);
+      Markup(out).Raw("<figure class=\"progress\">\n<figcaption>").Name(student.front().name).Raw("</figcaption>\n")
+          .Raw(ProgressChart(student, scale)).Raw("</figure>\n");
+    }
     html += tables + "</tbody>\n</table>\n" + std::string(kUnits) + charts + "</section>\n";
     tables.clear();
     charts.clear();
+    students.clear();
+    classRows.clear();
   };
   ForEachStudent(walk, [&](const std::vector<ProgressRow>& rows) {
     const ProgressRow& r = rows.front();
@@ -191,10 +211,8 @@ std::string ProgressHtml(const model::ProgressRows& walk) {
     // Dates are YYYY-MM-DD: the latest is the greatest text.
     if (rows.back().date > latest) latest = rows.back().date;
     for (const ProgressRow& row : rows) AppendRow(tables, row, true);
-    // The name above its chart, so that it heads its own chart rather than seem to head the next.
-    PageWriter out(charts);
-    Markup(out).Raw("<figure class=\"progress\">\n<figcaption>").Name(r.name).Raw("</figcaption>\n")
-        .Raw(ProgressChart(rows)).Raw("</figure>\n");
+    students.push_back(rows);
+    classRows.insert(classRows.end(), rows.begin(), rows.end());
   });
   close();
   if (group.empty()) html += "<p>No sessions held.</p>\n";

@@ -2,6 +2,7 @@
 // The progress report as a page in the class report's style, and one page per student for the
 // family: tables by date and a small line chart per student (inline SVG, no script).
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ std::string StudentIndexHtml(const std::vector<StudentPage>& pages, const std::s
 
 // The line chart of one student's sessions: in-range compositions as points joined in date
 // order; a session out of range is marked at its date and breaks the line.
-std::string ProgressChart(const std::vector<model::ProgressRow>& sessions);
+// The vertical scale of a chart: whole points from `low` to `high`, at least four apart, around
+// the in-range compositions of the rows it is made for.
+struct ChartScale {
+  double low = 0;
+  double high = 100;
+};
+ChartScale ScaleOf(std::span<const model::ProgressRow> rows);
+std::string ProgressChart(const std::vector<model::ProgressRow>& sessions);  // on its own scale
+std::string ProgressChart(const std::vector<model::ProgressRow>& sessions, const ChartScale& scale);
 
 }  // namespace report

@@ -54,6 +54,41 @@ TEST(ProgressPage, EachNameStandsAboveItsOwnChart) {
   }
 }
 
+// The labels of a chart's vertical scale, top to bottom.
+std::vector<std::vector<std::string>> ScaleLabels(const std::string& html) {
+  std::vector<std::vector<std::string>> charts;
+  for (size_t at = html.find("<svg "); at != std::string::npos; at = html.find("<svg ", at + 1)) {
+    const size_t end = html.find("</svg>", at);
+    std::vector<std::string>& labels = charts.emplace_back();
+    const std::string mark = "text-anchor=\"end\">";
+    for (size_t l = html.find(mark, at); l < end; l = html.find(mark, l + 1)) {
+      labels.push_back(html.substr(l + mark.size(), html.find('<', l) - l - mark.size()));
+    }
+  }
+  return charts;
+}
+
+// Every chart of a class on the class's range of compositions in range; a value out of range
+// (88, -33) widens nobody's scale; another class has its own.
+TEST(ProgressPage, OneScalePerClassOverItsCompositionsInRange) {
+  std::vector<ProgressRow> rows = {
+      Row("PE4", "SMITH JOHN", "2026-03-01", true), Row("PE4", "SMITH JOHN", "2026-06-01", false),
+      Row("PE4", "LEE ANN", "2026-03-01", true),    Row("PE4", "LEE ANN", "2026-06-01", false),
+      Row("PE5", "KIM JO", "2026-03-01", true),
+  };
+  rows[0].composition = 14.0f;
+  rows[1].composition = 88.0f, rows[1].inRange = false;
+  rows[2].composition = 27.5f;
+  rows[3].composition = -33.0f, rows[3].inRange = false;
+  rows[4].composition = 40.0f;
+  const std::vector<std::vector<std::string>> charts = ScaleLabels(ProgressHtml(Walk(rows)));
+  ASSERT_EQ(charts.size(), 3u);
+  const std::vector<std::string> pe4 = {"13.00", "21.00", "29.00"};  // 14 to 27.5 to whole points, one more either side
+  EXPECT_EQ(charts[0], pe4);
+  EXPECT_EQ(charts[1], pe4);
+  EXPECT_EQ(charts[2], (std::vector<std::string>{"38.00", "40.00", "42.00"}));
+}
+
 TEST(ProgressPage, EachClassIsToItsLatestSession) {
   const std::string html = ProgressHtml(Walk(kRows));
   const size_t pe4 = html.find("<h1>PE4</h1>\n<p class=\"meta\">Male students &#183; progress to 2026-09-01</p>");
