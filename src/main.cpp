@@ -23,10 +23,12 @@
 #include "console/devices/printer_log.h"
 #include "console/devices/state_dir.h"
 #include "console/terminal/terminal.h"
+#include "cli/command.h"
 #include "cli/command_line.h"
 #include "cli/history.h"
 #include "cli/import.h"
 #include "cli/report.h"
+#include "flow/recorder.h"
 #include "shell/app.h"
 #include "shell/recovery.h"
 #include "console/terminal/signals.h"
@@ -35,46 +37,16 @@
 
 namespace {
 
-void Usage(std::ostream& out) {
-  out << "usage: talvena [--printer cups|cups:QUEUE|PATH] [--drive LETTER=DIR]...\n"
-         "       talvena report FILE... [--format csv|text|printout|html]   (see talvena report --help)\n"
-         "       talvena report FILE... --print [--printer cups|cups:QUEUE|PATH]\n"
-         "       talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]\n"
-         "       talvena history add|list|report|students|export|remove|rename ...   (see talvena history --help)\n"
-         "\n"
-         "Runs the body-composition program on this terminal (80x25 or larger).\n"
-         "  --printer cups       print reports on the CUPS default printer, one job per report\n"
-         "  --printer cups:QUEUE print reports on the CUPS queue QUEUE\n"
-         "  --printer PATH       print reports to PATH as they are (a file, or a printer device such\n"
-         "                       as /dev/usb/lp0; ./cups for a file called cups);\n"
-         "                       without --printer, the CUPS default printer if there is one, else\n"
-         "                       printing reports the printer as not ready\n"
-         "  --drive LETTER=DIR   use DIR as drive LETTER (C: is the current directory unless given)\n"
-         "  --home-class-folder  use ~/Talvena as drive C: (made if missing; --drive C=DIR wins)\n"
-         "  --keep-terminal-colours\n"
-         "                       leave the terminal's 16 colours as they are (the program sets the\n"
-         "                       PC's own while it runs, where the terminal takes them)\n"
-         "  --help               this text\n"
-         "  --version            the version\n";
-}
-
-// What went to standard output must have arrived: a full disk or a closed output is a failure.
-int Delivered() {
-  std::cout.flush();
-  if (std::cout) return 0;
-  std::cerr << "talvena: cannot write to standard output\n";
-  return 1;
-}
-
-// The subcommands: the word after "talvena" and what runs it (with argv as main has it).
+// The subcommands: each one's declaration (its word and usage forms) and what runs it, with
+// argv as main has it.
 struct Subcommand {
-  const char* word;
+  const cli::Command& (*declared)();
   int (*run)(int argc, char** argv, std::ostream& out, std::ostream& err);
 };
 constexpr Subcommand kSubcommands[] = {
-    {"report", cli::RunReportCommand},
-    {"import", cli::RunImportCommand},
-    {"history", cli::RunHistoryCommand},
+    {cli::ReportCommand, cli::RunReportCommand},
+    {cli::ImportCommand, cli::RunImportCommand},
+    {cli::HistoryCommand, cli::RunHistoryCommand},
 };
 
 struct Options {
@@ -82,19 +54,53 @@ struct Options {
   bool version = false;
   bool homeClassFolder = false;
   bool keepTerminalColours = false;
+  bool history = false;
   std::optional<std::string> printer;
   std::vector<std::string> drives;
   std::array<bool, std::size(kSubcommands)> chosen{};
 };
 
 void DeclareOptions(cli::CommandLine& line, Options& o) {
-  line.Final("-h,--help", o.help);
-  line.Final("--version", o.version);
-  line.Value("--printer", o.printer, "cups, cups:QUEUE or a path");
-  line.Values("--drive", o.drives, "LETTER=DIR");
-  line.Flag("--home-class-folder", o.homeClassFolder);
-  line.Flag("--keep-terminal-colours", o.keepTerminalColours);
-  for (size_t i = 0; i < std::size(kSubcommands); ++i) line.Subcommand(kSubcommands[i].word, o.chosen[i]);
+  line.Value("--printer", o.printer, "cups, cups:QUEUE or a path",
+             {"--printer cups", "print reports on the CUPS default printer, one job per report"});
+  line.Describe({"--printer cups:QUEUE", "print reports on the CUPS queue QUEUE"});
+  line.Describe({"--printer PATH",
+                 "print reports to PATH as they are (a file, or a printer device such\n"
+                 "as /dev/usb/lp0; ./cups for a file called cups);\n"
+                 "without --printer, the CUPS default printer if there is one, else\n"
+                 "printing reports the printer as not ready"});
+  line.Values("--drive", o.drives, "LETTER=DIR",
+              {"--drive LETTER=DIR", "use DIR as drive LETTER (C: is the current directory unless given)"});
+  line.Flag("--home-class-folder", o.homeClassFolder,
+            {"--home-class-folder", "use ~/Talvena as drive C: (made if missing; --drive C=DIR wins)"});
+  line.Flag("--keep-terminal-colours", o.keepTerminalColours,
+            {"--keep-terminal-colours",
+             "leave the terminal's 16 colours as they are (the program sets the\n"
+             "PC's own while it runs, where the terminal takes them)"});
+  // Not in the help until the screens' saves reach the history.
+  line.Flag("--history", o.history);
+  line.Final("-h,--help", o.help, {"--help", "this text"});
+  line.Final("--version", o.version, {"--version", "the version"});
+  for (size_t i = 0; i < std::size(kSubcommands); ++i)
+    line.Subcommand(std::string(kSubcommands[i].declared().word), o.chosen[i]);
+}
+
+// The program's usage: its own form, then each subcommand's forms (a group's as its words).
+std::string Usage(const cli::CommandLine& line) {
+  std::string text = "usage: talvena [--printer cups|cups:QUEUE|PATH] [--drive LETTER=DIR]...\n";
+  for (const Subcommand& sub : kSubcommands) {
+    const cli::Command& command = sub.declared();
+    const std::string name = "talvena " + std::string(command.word);
+    const std::string see = "   (see " + name + " --help)\n";
+    if (!command.subs.empty()) {
+      text += "       " + name + " " + cli::SubcommandForm(command) + see;
+      continue;
+    }
+    std::string forms = cli::UsageLines(command, name, "       ");
+    forms.insert(forms.find('\n'), see.substr(0, see.size() - 1));
+    text += forms;
+  }
+  return text + "\nRuns the body-composition program on this terminal (80x25 or larger).\n" + line.OptionsHelp();
 }
 
 // The help texts that come with the program: beside the binary in a build tree, in the data
@@ -161,7 +167,8 @@ namespace {
 
 // The program on the terminal until Quit: its message when it could not go on, else empty.
 std::string RunOnTerminal(const char* argv0, const std::map<char, std::filesystem::path>& drives,
-                          console::PrinterPort& port, const console::TerminalOptions& terminal) {
+                          console::PrinterPort& port, const console::TerminalOptions& terminal,
+                          flow::Recorder* recorder) {
   std::string fatal;
   try {
     console::Disk disk(drives);
@@ -169,6 +176,7 @@ std::string RunOnTerminal(const char* argv0, const std::map<char, std::filesyste
     console::TerminalHost host(terminal);
     console::Console con(host, disk, port);
     shell::App app(con);
+    app.state().recorder = recorder;
     // Ending on Ctrl+C, a closed terminal or a shutdown keeps unsaved rosters in recovery files.
     console::SetEndingHook([&disk, &app](int) {
       const auto fallbacks = shell::RecoveryFallbacks([](const char* name) { return std::getenv(name); });
@@ -208,9 +216,8 @@ int main(int argc, char** argv) {
   if (const int status = TakePrinter(commandLine, options, printerChoice); status != 0) return status;
   if (const int status = TakeDrives(commandLine, options, drives); status != 0) return status;
   if (options.help || options.version) {
-    if (options.help) Usage(std::cout);
-    else std::cout << cli::VersionLine();
-    return Delivered();
+    std::cout << (options.help ? Usage(commandLine) : cli::VersionLine());
+    return cli::Delivered(std::cout, std::cerr, "talvena", "cannot write to standard output", 0);
   }
   if (options.homeClassFolder && !drives.contains('C')) {
     std::string problem;
@@ -229,7 +236,10 @@ int main(int argc, char** argv) {
 
   console::TerminalOptions terminal;
   terminal.keepPalette = options.keepTerminalColours;
-  if (const std::string fatal = RunOnTerminal(argv[0], drives, *port, terminal); !fatal.empty()) {
+  // Told of each save with --history; without it, none (no history code runs at all).
+  // TODO(history): the history's recorder is made here when options.history is set.
+  flow::Recorder* const recorder = nullptr;
+  if (const std::string fatal = RunOnTerminal(argv[0], drives, *port, terminal, recorder); !fatal.empty()) {
     std::cerr << "talvena: " << fatal << "\n";
     return 1;
   }

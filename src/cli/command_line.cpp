@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <utility>
 
@@ -25,29 +26,45 @@ struct CommandLine::Parser {
     CLI::Option* option;
     bool* on;
   };
+  struct Chosen {
+    std::string name;
+    std::vector<std::string_view> words;
+    std::function<void(size_t)> take;
+    std::optional<std::string> given;
+  };
   struct Sub {
     std::string word;
     bool* chosen;
   };
+  struct Row {
+    std::string shown;
+    std::string text;
+  };
 
   explicit Parser(const std::string& command) : app(std::string(), command) {
-    // The commands write their own help; unknown words are named by Parse, not by CLI11.
+    // The commands make their own help; unknown words are named by Parse, not by CLI11.
     app.set_help_flag();
     app.allow_extras();
   }
 
-  std::string MismatchProblem(std::string_view what) const;
+  std::string MismatchProblem(const std::vector<std::string>& reversed, size_t left) const;
   std::string StrayProblem() const;
   std::string DashedWordProblem(size_t afterEnd) const;
   bool AnyOptionGiven() const;
   std::string Collect() const;
+  void AddRow(Help help) {
+    if (!help.shown.empty()) rows.push_back({std::string(help.shown), std::string(help.text)});
+  }
 
   CLI::App app;
   std::vector<Valued> valued;
   std::vector<Flagged> flags;
+  // Chosen entries never move once made: their `given` is a Valued's `one`.
+  std::vector<std::unique_ptr<Chosen>> choices;
   CLI::Option* words = nullptr;
   std::vector<std::string>* wordsOut = nullptr;
   std::vector<Sub> subs;
+  std::vector<Row> rows;
   bool optionsBeforeSub = false;
   int subAt = -1;
   bool anyFinal = false;
@@ -105,19 +122,20 @@ std::string Quoted(std::string_view word) { return "'" + report::ShownHostText(w
 
 }  // namespace
 
-// CLI11 names the option only in its message: "--format: 1 required TEXT missing" for a missing
-// value, "force was given a disallowed flag override" for a flag given a value.
-std::string CommandLine::Parser::MismatchProblem(std::string_view what) const {
+// CLI11 stops at the word it could not take: the last one it read, an option. A value option
+// there had nothing after it; a flag there was given a value ("--force=yes").
+std::string CommandLine::Parser::MismatchProblem(const std::vector<std::string>& reversed, size_t left) const {
+  if (left >= reversed.size()) return "an option cannot be read";
+  const std::string& word = reversed[left];
+  const size_t nameEnd = word.starts_with("--") ? word.find('=') : std::min<size_t>(2, word.size());
+  const CLI::Option* option = app.get_option_no_throw(word.substr(0, nameEnd));
   for (const Valued& v : valued) {
-    const std::string name = v.option->get_name();
-    if (what.starts_with(name + ":")) return name + " needs " + v.wants;
+    if (v.option == option) return v.option->get_name() + " needs " + v.wants;
   }
   for (const Flagged& f : flags) {
-    const std::string name = f.option->get_name();
-    if (what.starts_with(name.substr(name.find_first_not_of('-')) + " was given"))
-      return name + " takes no value";
+    if (f.option == option) return f.option->get_name() + " takes no value";
   }
-  return std::string(what);
+  return "an option cannot be read: " + Quoted(word);
 }
 
 // The first word CLI11 left over: an option this command does not have, or a word it takes none of.
@@ -160,6 +178,13 @@ std::string CommandLine::Parser::Collect() const {
     const std::vector<std::string>& collected = words->results();
     wordsOut->insert(wordsOut->end(), collected.begin(), collected.end());
   }
+  for (const std::unique_ptr<Chosen>& c : choices) {
+    if (!c->given) continue;
+    const auto known = std::find(c->words.begin(), c->words.end(), *c->given);
+    if (c->given->empty()) return c->name + " needs a value: " + WordList(c->words);
+    if (known == c->words.end()) return c->name + " must be " + WordList(c->words) + ", not " + Quoted(*c->given);
+    c->take(static_cast<size_t>(known - c->words.begin()));
+  }
   return {};
 }
 
@@ -168,30 +193,71 @@ CommandLine::CommandLine(std::string command)
 
 CommandLine::~CommandLine() = default;
 
-void CommandLine::Flag(const std::string& names, bool& on) {
+void CommandLine::Flag(const std::string& names, bool& on, Help help) {
   CLI::Option* option = parser_->app.add_flag(names);
   option->disable_flag_override();
   parser_->flags.push_back({option, &on});
+  parser_->AddRow(help);
 }
 
-void CommandLine::Final(const std::string& names, bool& on) {
+void CommandLine::Final(const std::string& names, bool& on, Help help) {
   CLI::Option* option = parser_->app.add_flag_callback(names, [] { throw EndOfLine{}; });
   option->disable_flag_override();
   option->trigger_on_parse();
   parser_->flags.push_back({option, &on});
   parser_->anyFinal = true;
+  parser_->AddRow(help);
 }
 
-void CommandLine::Value(const std::string& name, std::optional<std::string>& value, std::string wants) {
+void CommandLine::Value(const std::string& name, std::optional<std::string>& value, std::string wants, Help help) {
   CLI::Option* option = parser_->app.add_option(name);
   option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   parser_->valued.push_back({option, std::move(wants), &value, nullptr});
+  parser_->AddRow(help);
 }
 
-void CommandLine::Values(const std::string& name, std::vector<std::string>& values, std::string wants) {
+void CommandLine::Values(const std::string& name, std::vector<std::string>& values, std::string wants, Help help) {
   CLI::Option* option = parser_->app.add_option(name);
   option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   parser_->valued.push_back({option, std::move(wants), nullptr, &values});
+  parser_->AddRow(help);
+}
+
+void CommandLine::AddChoice(const std::string& name, std::vector<std::string_view> words, Help help,
+                            std::vector<Help> lines, std::function<void(size_t)> take) {
+  auto chosen = std::make_unique<Parser::Chosen>(Parser::Chosen{name, std::move(words), std::move(take), std::nullopt});
+  const std::string list = WordList(chosen->words);
+  Value(name, chosen->given, list, help);
+  if (help.shown.empty()) {
+    for (const Help& line : lines)
+      parser_->rows.push_back({name + " " + std::string(line.shown), std::string(line.text)});
+  }
+  parser_->choices.push_back(std::move(chosen));
+}
+
+void CommandLine::Describe(Help help) { parser_->AddRow(help); }
+
+std::string CommandLine::OptionsHelp() const {
+  // One column for the texts, right of the widest name that fits before it; a wider name
+  // stands on a line of its own.
+  constexpr size_t kWidest = 20;
+  size_t widest = 0;
+  for (const Parser::Row& row : parser_->rows) {
+    if (row.shown.size() <= kWidest) widest = std::max(widest, row.shown.size());
+  }
+  const std::string indent(2 + widest + 2, ' ');
+  std::string text;
+  for (const Parser::Row& row : parser_->rows) {
+    text += "  " + row.shown;
+    if (row.shown.size() > kWidest) text += "\n" + indent;
+    else text += std::string(widest + 2 - row.shown.size(), ' ');
+    for (const char c : row.text) {
+      text += c;
+      if (c == '\n') text += indent;
+    }
+    text += '\n';
+  }
+  return text;
 }
 
 void CommandLine::Words(std::vector<std::string>& words) {
@@ -226,14 +292,16 @@ std::string CommandLine::Parse(int argc, char** argv, int first) {
   const bool keepPlain = parser_->words && !parser_->anyFinal;
   Prepared prepared = Prepare(argc, argv, first, valueNames, keepPlain ? &parser_->plain : nullptr);
   const std::vector<int> from = prepared.from;
+  // CLI11 takes the words from the back of this copy, and leaves in it what it has not read.
+  std::vector<std::string> unread = prepared.reversed;
   try {
-    parser_->app.parse(std::move(prepared.reversed));
+    parser_->app.parse(unread);
   } catch (const EndOfLine&) {
     // What came before the flag still counts.
-  } catch (const CLI::ArgumentMismatch& e) {
-    return parser_->MismatchProblem(e.what());
-  } catch (const CLI::ParseError& e) {
-    return e.what();
+  } catch (const CLI::ArgumentMismatch&) {
+    return parser_->MismatchProblem(prepared.reversed, unread.size());
+  } catch (const CLI::ParseError&) {
+    return "the command line cannot be read";
   }
   const std::vector<std::string> left = parser_->app.remaining();
   for (const Parser::Sub& sub : parser_->subs) {
@@ -257,6 +325,15 @@ int CommandLine::Refuse(std::ostream& err, std::string_view problem) const {
 int UsageError(std::ostream& err, std::string_view command, std::string_view problem) {
   err << command << ": " << problem << ". Try '" << command << " --help'.\n";
   return 2;
+}
+
+std::string WordList(const std::vector<std::string_view>& words) {
+  std::string list;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) list += i + 1 == words.size() ? " or " : ", ";
+    list += words[i];
+  }
+  return list;
 }
 
 std::string VersionLine() { return std::string("talvena Version ") + TALVENA_VERSION + "\n"; }

@@ -7,11 +7,11 @@
 #include <ostream>
 #include <string>
 #include <system_error>
-#include <tuple>
 
-#include "cli/command_line.h"
+#include "cli/command.h"
 #include "cli/history_parts.h"
 #include "console/devices/state_dir.h"
+#include "history/session_read.h"
 #include "history/store.h"
 #include "report/csv_report.h"
 #include "report/shown_text.h"
@@ -20,38 +20,21 @@ namespace cli {
 
 namespace {
 
-constexpr std::string_view kCommand = "talvena history";
+constexpr const Command* kSubs[] = {&kHistoryAdd,      &kHistoryList,   &kHistoryReport, &kHistoryStudents,
+                                    &kHistoryExport,   &kHistoryRemove, &kHistoryRename};
 
-constexpr std::string_view kHelp =
-    "usage: talvena history [--db PATH] add FILE... [--class NAME] [--date YYYY-MM-DD] [--replace]\n"
-    "       talvena history [--db PATH] list\n"
-    "       talvena history [--db PATH] report [--class NAME]... [--student NAME] [--format text|csv|html]\n"
-    "       talvena history [--db PATH] students --out DIR [--class NAME]...\n"
-    "       talvena history [--db PATH] export [--anonymise] [--school NAME]\n"
-    "       talvena history [--db PATH] remove --class NAME [--date YYYY-MM-DD] [--sex male|female]\n"
-    "                                          [--student NAME] [--dry-run]\n"
-    "       talvena history [--db PATH] rename --class OLD [--student OLD] --to NEW [--sex male|female]\n"
-    "                                          [--dry-run]\n"
-    "\n"
-    "Keeps each class's measurement sessions (one class, sex and date each) in a database, to\n"
-    "follow every student's body-fat composition over the year; remove and rename correct\n"
-    "what was recorded by mistake. See talvena history SUBCOMMAND --help for each.\n"
-    "\n"
-    "  --db PATH   the database (also after the subcommand); else $TALVENA_HISTORY, else\n"
-    "              $XDG_DATA_HOME/talvena/history.db (~/.local/share/talvena/history.db);\n"
-    "              add makes it (for the user alone) when it is missing\n"
-    "  --help      this text\n"
-    "\n"
-    "Exit status: 0 on success; 1 when a file or the database could not be used (nothing is\n"
-    "changed then); 2 for a usage error.\n";
-
-struct Sub {
-  std::string_view word;
-  int (*run)(const HistoryCall& call);
+const Command kHistory{
+    .word = "history",
+    .forms = {},
+    .about = "Keeps each class's measurement sessions (one class, sex and date each) in a database, to\n"
+             "follow every student's body-fat composition over the year; remove and rename correct\n"
+             "what was recorded by mistake. See talvena history SUBCOMMAND --help for each.\n",
+    .closing = "Exit status: 0 on success; 1 when a file or the database could not be used (nothing is\n"
+               "changed then); 2 for a usage error.\n",
+    .unwritten = "the output could not be written",
+    .subs = kSubs,
+    .shared = &kHistoryDb,
 };
-constexpr Sub kSubs[] = {{"add", RunHistoryAdd},         {"list", RunHistoryList},         {"report", RunHistoryReport},
-                         {"export", RunHistoryExport},   {"students", RunHistoryStudents}, {"remove", RunHistoryRemove},
-                         {"rename", RunHistoryRename}};
 
 }  // namespace
 
@@ -93,27 +76,6 @@ int HistoryFailed(std::ostream& err, std::string_view command, const std::option
   return 1;
 }
 
-int ParseSubcommand(CommandLine& line, const HistoryCall& call, std::string_view help, std::optional<std::string>& db) {
-  bool helpAsked = false;
-  line.Flag("-h,--help", helpAsked);
-  line.Value("--db", db, "a database file");
-  if (const std::string problem = line.Parse(call.argc, call.argv, call.first); !problem.empty())
-    return line.Refuse(call.err, problem);
-  if (helpAsked) {
-    call.out << help;
-    return HistoryDelivered(call.out, call.err, "talvena history");
-  }
-  if (db && call.db) return line.Refuse(call.err, "--db is given twice");
-  if (!db) db = call.db;
-  return kGoOn;
-}
-
-int HistoryDelivered(std::ostream& out, std::ostream& err, std::string_view command) {
-  if (out.flush()) return 0;
-  err << command << ": the output could not be written\n";
-  return 1;
-}
-
 std::string ClassName(std::string_view given) {
   std::string name(given);
   for (char& c : name) {
@@ -123,54 +85,22 @@ std::string ClassName(std::string_view given) {
 }
 
 bool IsIsoDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  int parts[3] = {};
-  for (const auto& [at, size, part] : {std::tuple(0, 4, 0), std::tuple(5, 2, 1), std::tuple(8, 2, 2)}) {
-    const char* first = text.data() + at;
-    const auto [end, ec] = std::from_chars(first, first + size, parts[part]);
-    if (ec != std::errc() || end != first + size || *first == '+' || *first == '-') return false;
-  }
-  const std::chrono::year_month_day day{std::chrono::year(parts[0]), std::chrono::month(static_cast<unsigned>(parts[1])),
-                                        std::chrono::day(static_cast<unsigned>(parts[2]))};
-  return parts[0] >= 1 && day.ok();
+  const std::optional<std::chrono::year_month_day> day = history::CalendarDate(text);
+  return day && day->year() >= std::chrono::year(1);
 }
+
+const Command& HistoryCommand() { return kHistory; }
 
 int RunHistoryCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  CommandLine line{std::string(kCommand)};
-  bool help = false;
-  bool version = false;
-  std::optional<std::string> db;
-  line.Flag("-h,--help", help);
-  line.Flag("--version", version);
-  line.Value("--db", db, "a database file");
-  std::array<bool, std::size(kSubs)> chosen{};
-  for (size_t i = 0; i < std::size(kSubs); ++i) line.Subcommand(std::string(kSubs[i].word), chosen[i]);
-  line.OptionsBeforeSubcommand();
-  if (const std::string problem = line.Parse(argc, argv, 2); !problem.empty()) return line.Refuse(err, problem);
-  if (help || version) {
-    out << (help ? std::string(kHelp) : VersionLine());
-    return HistoryDelivered(out, err, kCommand);
-  }
-  for (size_t i = 0; i < std::size(kSubs); ++i) {
-    if (chosen[i]) return kSubs[i].run({argc, argv, line.SubcommandAt() + 1, db, out, err});
-  }
-  return line.Refuse(err, "no subcommand: add, list, report, students, export, remove or rename");
+  return Dispatch(kHistory, "talvena", {argc, argv, 2, out, err, std::nullopt});
 }
 
-int RunHistoryList(const HistoryCall& call) {
-  constexpr std::string_view command = "talvena history list";
-  CommandLine line{std::string(command)};
-  std::optional<std::string> db;
-  constexpr std::string_view kListHelp =
-      "usage: talvena history list [--db PATH]\n"
-      "\n"
-      "One line per session held: class, sex, date and the number of students, by class,\n"
-      "sex and date, separated by tabs (the class in double quotes). A damaged session is\n"
-      "named on standard error with its problem and the others are listed (exit status 1).\n"
-      "\n"
-      "  --db PATH   the database\n"
-      "  --help      this text\n";
-  if (const int status = ParseSubcommand(line, call, kListHelp, db); status != kGoOn) return status;
+namespace {
+
+int RunList(Invocation& call) {
+  if (const int status = call.Parse(); status != kGoOn) return status;
+  const std::optional<std::string>& db = call.shared();
+  const std::string& command = call.name();
   const std::unique_ptr<history::Database> database = OpenHistory(db, history::Opening::mustExist, command, call.err);
   if (!database) return 1;
   int status = 0;
@@ -196,8 +126,21 @@ int RunHistoryList(const HistoryCall& call) {
   } catch (const history::HistoryError& e) {
     return HistoryFailed(call.err, command, db, e);
   }
-  if (const int delivered = HistoryDelivered(call.out, call.err, command); delivered != 0) return delivered;
   return status;
 }
+
+}  // namespace
+
+const Command kHistoryList{
+    .word = "list",
+    .forms = {},
+    .about = "One line per session held: class, sex, date and the number of students, by class,\n"
+             "sex and date, separated by tabs (the class in double quotes). A damaged session is\n"
+             "named on standard error with its problem and the others are listed (exit status 1).\n",
+    .closing = {},
+    .unwritten = "the output could not be written",
+    .run = RunList,
+    .shared = &kHistoryDb,
+};
 
 }  // namespace cli

@@ -3,10 +3,15 @@
 // with progress reports, a page per student for the family and a long export for a district.
 #include <iosfwd>
 
+#include "cli/command.h"
+
 namespace cli {
 
 // argv as main received it, argv[1] being "history". Exit status 0 on success, 1 when a file
 // or the database could not be used (nothing changed then), 2 for a usage error.
 int RunHistoryCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// Its declaration: the subcommands, for the program's usage.
+const Command& HistoryCommand();
 
 }  // namespace cli

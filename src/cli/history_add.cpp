@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/command.h"
+#include "console/format/counted.h"
 #include "cli/history_parts.h"
 #include "cli/progress.h"
 #include "cli/report.h"
@@ -28,30 +29,6 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kCommand = "talvena history add";
-
-constexpr std::string_view kHelp =
-    "usage: talvena history add FILE... [--class NAME] [--date YYYY-MM-DD] [--replace] [--db PATH]\n"
-    "\n"
-    "Records each roster file (FILE.MAL or FILE.FML) as one measurement session: its class, sex\n"
-    "and date, and every student's measurements and composition as talvena report computes them.\n"
-    "Students are matched within a class and sex by name, without regard to case or blanks at\n"
-    "the end; a roster that holds two students of one name is refused.\n"
-    "\n"
-    "  --class NAME       the class (else the file name without its extension), in upper case\n"
-    "  --date YYYY-MM-DD  the date of the session (else the file's date of last change, local time)\n"
-    "  --replace          a held session with other students or measurements is replaced\n"
-    "                     (without it, such a file is refused, naming what differs)\n"
-    "  --db PATH          the database\n"
-    "  --help             this text\n"
-    "\n"
-    "A session held with the same students and measurements is left as it is, and so is a file\n"
-    "dated by its last change whose students and measurements are those of the class's latest\n"
-    "session (the same roster saved again). A date after today is refused. All files of one\n"
-    "call are added together or not at all: one that cannot be read or is refused adds nothing.\n"
-    "Each student gets a number within the class and sex when first added, kept for good.\n"
-    "\n"
-    "Exit status: 0 when every file was added or already held; 1 when a file or the database\n"
-    "could not be used or a file was refused (nothing is added then); 2 for a usage error.\n";
 
 struct Options {
   bool replace = false;
@@ -72,18 +49,24 @@ std::string ChangeDate(const std::string& file) {
   return text;
 }
 
-int Parse(const HistoryCall& call, Options& o) {
-  CommandLine line{std::string(kCommand)};
-  line.Flag("--replace", o.replace);
-  line.Value("--class", o.className, "a class name");
-  line.Value("--date", o.date, "a date, YYYY-MM-DD");
+int Parse(Invocation& call, Options& o) {
+  CommandLine& line = call.line();
+  line.Value("--class", o.className, "a class name",
+             {"--class NAME", "the class (else the file name without its extension), in upper case"});
+  line.Value("--date", o.date, "a date, YYYY-MM-DD",
+             {"--date YYYY-MM-DD", "the date of the session (else the file's date of last change, local time)"});
+  line.Flag("--replace", o.replace,
+            {"--replace",
+             "a held session with other students or measurements is replaced\n"
+             "(without it, such a file is refused, naming what differs)"});
   line.Words(o.files);
-  if (const int status = ParseSubcommand(line, call, kHelp, o.db); status != kGoOn) return status;
-  if (o.files.empty()) return line.Refuse(call.err, "no roster file named");
-  if (o.className && o.className->empty()) return line.Refuse(call.err, "--class needs a class name");
+  if (const int status = call.Parse(); status != kGoOn) return status;
+  o.db = call.shared();
+  if (o.files.empty()) return call.Refuse("no roster file named");
+  if (o.className && o.className->empty()) return call.Refuse("--class needs a class name");
   if (o.date && !IsIsoDate(*o.date))
-    return line.Refuse(call.err, "--date must be a day as YYYY-MM-DD, not '" + report::ShownHostText(*o.date) + "'");
-  if (o.date && *o.date > IsoToday()) return line.Refuse(call.err, "--date " + *o.date + " is after today");
+    return call.Refuse("--date must be a day as YYYY-MM-DD, not '" + report::ShownHostText(*o.date) + "'");
+  if (o.date && *o.date > IsoToday()) return call.Refuse("--date " + *o.date + " is after today");
   return kGoOn;
 }
 
@@ -289,7 +272,7 @@ int AddAll(history::Database& db, const std::vector<Roster>& rosters, HeldBlobs&
     } else if (result.outcome == history::Added::unchanged) {
       done.push_back(what + "already held, unchanged");
     } else {
-      done.push_back(what + std::to_string(roster.students) + " students " +
+      done.push_back(what + console::Counted(roster.students, "student") + " " +
                      (result.outcome == history::Added::added ? "added" : "replaced"));
     }
   }
@@ -297,9 +280,7 @@ int AddAll(history::Database& db, const std::vector<Roster>& rosters, HeldBlobs&
   return status;
 }
 
-}  // namespace
-
-int RunHistoryAdd(const HistoryCall& call) {
+int RunAdd(Invocation& call) {
   Options o;
   if (const int status = Parse(call, o); status != kGoOn) return status;
   std::vector<Roster> rosters;
@@ -325,7 +306,29 @@ int RunHistoryAdd(const HistoryCall& call) {
   progress.Clear();
   for (const Roster& roster : rosters) call.err << roster.warnings;
   for (const std::string& line : done) call.out << line << '\n';
-  return HistoryDelivered(call.out, call.err, kCommand);
+  return 0;
 }
+
+}  // namespace
+
+const Command kHistoryAdd{
+    .word = "add",
+    .forms = "FILE... [--class NAME] [--date YYYY-MM-DD] [--replace]",
+    .about = "Records each roster file (FILE.MAL or FILE.FML) as one measurement session: its class, sex\n"
+             "and date, and every student's measurements and composition as talvena report computes them.\n"
+             "Students are matched within a class and sex by name, without regard to case or blanks at\n"
+             "the end; a roster that holds two students of one name is refused.\n",
+    .closing = "A session held with the same students and measurements is left as it is, and so is a file\n"
+               "dated by its last change whose students and measurements are those of the class's latest\n"
+               "session (the same roster saved again). A date after today is refused. All files of one\n"
+               "call are added together or not at all: one that cannot be read or is refused adds nothing.\n"
+               "Each student gets a number within the class and sex when first added, kept for good.\n"
+               "\n"
+               "Exit status: 0 when every file was added or already held; 1 when a file or the database\n"
+               "could not be used or a file was refused (nothing is added then); 2 for a usage error.\n",
+    .unwritten = "the output could not be written",
+    .run = RunAdd,
+    .shared = &kHistoryDb,
+};
 
 }  // namespace cli

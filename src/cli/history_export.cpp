@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/command.h"
 #include "cli/history_parts.h"
 #include "cli/spool.h"
 #include "history/export.h"
@@ -16,27 +16,6 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kCommand = "talvena history export";
-
-constexpr std::string_view kHelp =
-    "usage: talvena history export [--anonymise] [--school NAME] [--db PATH]\n"
-    "\n"
-    "Writes every measurement held as CSV, one row per site of one student on one date:\n"
-    "school,student,class,sex,date,site,value,unit,composition,method,in_range\n"
-    "(site abdomen, neck, height, weight, hips, forearm or wrist; unit in, or lb for the weight;\n"
-    "method table; in_range yes when the program can stand behind the entry: every measurement\n"
-    "above 0, a boy's height on the quarter inch within the height table (48 to 84.75), and\n"
-    "the composition strictly between 0 and 100).\n"
-    "\n"
-    "Nothing is written when a session is damaged: each damaged session is named with its\n"
-    "problem on standard error (exit status 1), so that no partial file is taken for a whole one.\n"
-    "\n"
-    "  --anonymise    each student as a pseudonym instead of the name: a keyed hash of class,\n"
-    "                 sex and name with a random key kept in the database. One pseudonym per\n"
-    "                 student of a class and sex, the same in every export of one database;\n"
-    "                 the same child in another class has another\n"
-    "  --school NAME  the school column (else empty)\n"
-    "  --db PATH      the database\n"
-    "  --help         this text\n";
 
 // The export's bytes into the spool, so that nothing reaches the output before the whole
 // export has been made.
@@ -61,14 +40,21 @@ class SpoolBuffer : public std::streambuf {
 
 }  // namespace
 
-int RunHistoryExport(const HistoryCall& call) {
-  CommandLine line{std::string(kCommand)};
+namespace {
+
+int RunExport(Invocation& call) {
+  CommandLine& line = call.line();
   history::ExportOptions options;
   std::optional<std::string> school;
-  std::optional<std::string> db;
-  line.Flag("--anonymise", options.anonymise);
-  line.Value("--school", school, "a school name");
-  if (const int status = ParseSubcommand(line, call, kHelp, db); status != kGoOn) return status;
+  line.Flag("--anonymise", options.anonymise,
+            {"--anonymise",
+             "each student as a pseudonym instead of the name: a keyed hash of class,\n"
+             "sex and name with a random key kept in the database. One pseudonym per\n"
+             "student of a class and sex, the same in every export of one database;\n"
+             "the same child in another class has another"});
+  line.Value("--school", school, "a school name", {"--school NAME", "the school column (else empty)"});
+  if (const int status = call.Parse(); status != kGoOn) return status;
+  const std::optional<std::string> db = call.shared();
   options.school = school.value_or("");
   const std::unique_ptr<history::Database> database = OpenHistory(db, history::Opening::mustExist, kCommand, call.err);
   if (!database) return 1;
@@ -93,10 +79,31 @@ int RunHistoryExport(const HistoryCall& call) {
     return 1;
   }
   if (!spooled || !spool.CopyTo(call.out)) {
-    call.err << kCommand << ": the output could not be written\n";
+    // A stream that refused it is named by the dispatcher.
+    if (call.out) call.err << kCommand << ": the output could not be written\n";
     return 1;
   }
-  return HistoryDelivered(call.out, call.err, kCommand);
+  return 0;
 }
+
+}  // namespace
+
+const Command kHistoryExport{
+    .word = "export",
+    .forms = "[--anonymise] [--school NAME]",
+    .about = "Writes every measurement held as CSV, one row per site of one student on one date:\n"
+             "school,student,class,sex,date,site,value,unit,composition,method,in_range\n"
+             "(site abdomen, neck, height, weight, hips, forearm or wrist; unit in, or lb for the weight;\n"
+             "method table; in_range yes when the program can stand behind the entry: every measurement\n"
+             "above 0, a boy's height on the quarter inch within the height table (48 to 84.75), and\n"
+             "the composition strictly between 0 and 100).\n"
+             "\n"
+             "Nothing is written when a session is damaged: each damaged session is named with its\n"
+             "problem on standard error (exit status 1), so that no partial file is taken for a whole one.\n",
+    .closing = {},
+    .unwritten = "the output could not be written",
+    .run = RunExport,
+    .shared = &kHistoryDb,
+};
 
 }  // namespace cli

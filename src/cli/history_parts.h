@@ -8,21 +8,20 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/command.h"
 #include "history/database.h"
 #include "model/roster.h"
 
 namespace cli {
 
-// How a subcommand is called: its argv from its own word on, and the --db given before it.
-struct HistoryCall {
-  int argc;
-  char** argv;
-  int first;  // index of the first word after the subcommand's
-  std::optional<std::string> db;
-  std::ostream& out;
-  std::ostream& err;
-};
+// --db, given before the subcommand word or after it.
+inline constexpr SharedOption kHistoryDb{
+    "--db", "a database file",
+    {"--db PATH",
+     "the database (also after the subcommand); else $TALVENA_HISTORY, else\n"
+     "$XDG_DATA_HOME/talvena/history.db (~/.local/share/talvena/history.db);\n"
+     "add makes it (for the user alone) when it is missing"},
+    {"--db PATH", "the database"}};
 
 // The database named by --db, else TALVENA_HISTORY, else $XDG_DATA_HOME/talvena/history.db
 // (~/.local/share when XDG_DATA_HOME is not set). Empty when none can be named.
@@ -38,28 +37,12 @@ std::unique_ptr<history::Database> OpenHistory(const std::optional<std::string>&
 int HistoryFailed(std::ostream& err, std::string_view command, const std::optional<std::string>& db,
                   const history::HistoryError& e);
 
-// Adds --help and --db to the subcommand's own options on `line`, reads its words and prints
-// `help` when asked. kGoOn when the command is to run; else its exit status (0 after the help,
-// 2 after a usage error). `db` ends up as the --db given before or after the subcommand.
-inline constexpr int kGoOn = -1;
-int ParseSubcommand(CommandLine& line, const HistoryCall& call, std::string_view help, std::optional<std::string>& db);
-
-// Output that did not arrive (a full disk, a closed pipe) is a failure; returns the status.
-int HistoryDelivered(std::ostream& out, std::ostream& err, std::string_view command);
-
 // A class as the history keeps it: in upper case.
 std::string ClassName(std::string_view given);
 
-int RunHistoryAdd(const HistoryCall& call);
-int RunHistoryList(const HistoryCall& call);
-int RunHistoryReport(const HistoryCall& call);
-int RunHistoryExport(const HistoryCall& call);
-int RunHistoryStudents(const HistoryCall& call);
-int RunHistoryRemove(const HistoryCall& call);
-int RunHistoryRename(const HistoryCall& call);
-
-// --sex male|female into `sex` (left empty when not given); false for another word.
-bool ParseSex(const std::optional<std::string>& given, std::optional<model::Sex>& sex);
+// The subcommands, each in its own file.
+extern const Command kHistoryAdd, kHistoryList, kHistoryReport, kHistoryExport, kHistoryStudents, kHistoryRemove,
+    kHistoryRename;
 
 // Today in local time, YYYY-MM-DD.
 std::string IsoToday();

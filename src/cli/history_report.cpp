@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/command.h"
 #include "cli/history_parts.h"
 #include "history/asked.h"
 #include "history/names.h"
@@ -18,26 +18,6 @@ namespace {
 
 constexpr std::string_view kCommand = "talvena history report";
 
-constexpr std::string_view kHelp =
-    "usage: talvena history report [--class NAME]... [--student NAME] [--format text|csv|html] [--db PATH]\n"
-    "\n"
-    "Per class and student, every session held in date order: the measurements, the\n"
-    "composition (computed again from the measurements held), the change since the student's\n"
-    "previous session and since the first. A change is left empty for a first session and to\n"
-    "or from an entry out of range: a measurement of 0 or less, a boy's height between two\n"
-    "quarter inches of the height table (48 to 84.75), or a composition not strictly between\n"
-    "0 and 100.\n"
-    "\n"
-    "  --class NAME    only this class (given again for more)\n"
-    "  --student NAME  only the students of this name, matched as add matches them\n"
-    "  --format text   a block per class and student (the default)\n"
-    "  --format csv    one row per student and date: class,sex,student,date, the measurements\n"
-    "                  of every sex present, composition,change,change_since_first,in_range\n"
-    "  --format html   one page to view or print: per class a table of students by date and a\n"
-    "                  line chart per student (values out of range marked, not drawn)\n"
-    "  --db PATH       the database\n"
-    "  --help          this text\n";
-
 enum class Format { text, csv, html };
 
 struct Options {
@@ -47,31 +27,31 @@ struct Options {
   std::optional<std::string> db;
 };
 
-int Parse(const HistoryCall& call, Options& o) {
-  CommandLine line{std::string(kCommand)};
-  std::optional<std::string> format;
-  line.Values("--class", o.classes, "a class name");
-  line.Value("--student", o.student, "a student's name");
-  line.Value("--format", format, "text, csv or html");
-  if (const int status = ParseSubcommand(line, call, kHelp, o.db); status != kGoOn) return status;
-  if (format) {
-    constexpr struct {
-      std::string_view word;
-      Format format;
-    } kFormats[] = {{"text", Format::text}, {"csv", Format::csv}, {"html", Format::html}};
-    bool known = false;
-    for (const auto& f : kFormats) {
-      if (f.word == *format) o.format = f.format, known = true;
-    }
-    if (!known) return line.Refuse(call.err, "--format must be text, csv or html, not '" + report::ShownHostText(*format) + "'");
-  }
+constexpr Choice<Format> kFormats[] = {
+    {"text", Format::text, "a block per class and student (the default)"},
+    {"csv", Format::csv,
+     "one row per student and date: class,sex,student,date, the measurements\n"
+     "of every sex present, composition,change,change_since_first,in_range"},
+    {"html", Format::html,
+     "one page to view or print: per class a table of students by date and a\n"
+     "line chart per student (values out of range marked, not drawn)"},
+};
+
+int Parse(Invocation& call, Options& o) {
+  CommandLine& line = call.line();
+  std::optional<Format> format;
+  line.Values("--class", o.classes, "a class name", {"--class NAME", "only this class (given again for more)"});
+  line.Value("--student", o.student, "a student's name",
+             {"--student NAME", "only the students of this name, matched as add matches them"});
+  line.OneOf("--format", format, kFormats);
+  if (const int status = call.Parse(); status != kGoOn) return status;
+  o.db = call.shared();
+  o.format = format.value_or(Format::text);
   for (std::string& name : o.classes) name = ClassName(name);
   return kGoOn;
 }
 
-}  // namespace
-
-int RunHistoryReport(const HistoryCall& call) {
+int RunReport(Invocation& call) {
   Options o;
   if (const int status = Parse(call, o); status != kGoOn) return status;
   history::ProgressQuery query{o.classes, std::nullopt};
@@ -94,7 +74,24 @@ int RunHistoryReport(const HistoryCall& call) {
   } catch (const history::HistoryError& e) {
     return HistoryFailed(call.err, kCommand, o.db, e);
   }
-  return HistoryDelivered(call.out, call.err, kCommand);
+  return 0;
 }
+
+}  // namespace
+
+const Command kHistoryReport{
+    .word = "report",
+    .forms = "[--class NAME]... [--student NAME] [--format text|csv|html]",
+    .about = "Per class and student, every session held in date order: the measurements, the\n"
+             "composition (computed again from the measurements held), the change since the student's\n"
+             "previous session and since the first. A change is left empty for a first session and to\n"
+             "or from an entry out of range: a measurement of 0 or less, a boy's height between two\n"
+             "quarter inches of the height table (48 to 84.75), or a composition not strictly between\n"
+             "0 and 100.\n",
+    .closing = {},
+    .unwritten = "the output could not be written",
+    .run = RunReport,
+    .shared = &kHistoryDb,
+};
 
 }  // namespace cli

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/command.h"
+#include "console/format/counted.h"
 #include "cli/history_parts.h"
 #include "console/devices/private_file.h"
 #include "history/asked.h"
@@ -26,30 +27,6 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kCommand = "talvena history students";
-
-constexpr std::string_view kHelp =
-    "usage: talvena history students --out DIR [--class NAME]... [--db PATH]\n"
-    "\n"
-    "Writes one page per student into DIR for the family: the student's name, class, every\n"
-    "session's date, measurements and composition, the change, and a line chart; nothing\n"
-    "about any other student. Each page prints on one sheet. The file is named\n"
-    "CLASS-SEX-NNNN-NAME.html from the student's own class, sex, number in the history\n"
-    "and name, so that one file name always holds one student; index.html lists for the\n"
-    "teacher every page in DIR that the history knows. Pages named as older versions named\n"
-    "them (CLASS-SEX-NAME.html) are left as they are and named on standard error.\n"
-    "\n"
-    "The pages hold minors' health data: DIR is made if missing (with its parents, readable by\n"
-    "you only); a DIR that is there must be yours and writable by nobody else. New pages are\n"
-    "readable by you only; a page replaced keeps its file's mode. Each is written whole to a\n"
-    "new file and renamed into place; a link, pipe or folder that holds a page's name is left\n"
-    "as it is and that page is not written. Nothing else in DIR is touched.\n"
-    "\n"
-    "  --out DIR       where the pages go\n"
-    "  --class NAME    only this class (given again for more)\n"
-    "  --db PATH       the database\n"
-    "  --help          this text\n"
-    "\n"
-    "Exit status: 0 when every page asked for and index.html were written; 1 otherwise.\n";
 
 namespace fs = std::filesystem;
 using console::drive_fs::PrivateDirectory;
@@ -99,15 +76,17 @@ std::string IsoToday() {
   return text;
 }
 
-int RunHistoryStudents(const HistoryCall& call) {
-  CommandLine line{std::string(kCommand)};
+namespace {
+
+int RunStudents(Invocation& call) {
+  CommandLine& line = call.line();
   std::optional<std::string> out;
-  std::optional<std::string> db;
   std::vector<std::string> classes;
-  line.Value("--out", out, "a directory");
-  line.Values("--class", classes, "a class name");
-  if (const int status = ParseSubcommand(line, call, kHelp, db); status != kGoOn) return status;
-  if (!out || out->empty()) return line.Refuse(call.err, "--out DIR is needed");
+  line.Value("--out", out, "a directory", {"--out DIR", "where the pages go"});
+  line.Values("--class", classes, "a class name", {"--class NAME", "only this class (given again for more)"});
+  if (const int status = call.Parse(); status != kGoOn) return status;
+  const std::optional<std::string> db = call.shared();
+  if (!out || out->empty()) return call.Refuse("--out DIR is needed");
   for (std::string& name : classes) name = ClassName(name);
   const std::unique_ptr<history::Database> database = OpenHistory(db, history::Opening::mustExist, kCommand, call.err);
   if (!database) return 1;
@@ -210,10 +189,33 @@ int RunHistoryStudents(const HistoryCall& call) {
                << ": a page named as an older version of talvena named them, not listed; it can be deleted\n";
     }
   }
-  call.out << written << " pages" << (indexWritten ? " and index.html" : "") << " written to "
+  call.out << console::Counted(written, "page") << (indexWritten ? " and index.html" : "") << " written to "
            << report::ShownHostText(*out) << '\n';
-  const int delivered = HistoryDelivered(call.out, call.err, kCommand);
-  return refused ? 1 : delivered;
+  return refused ? 1 : 0;
 }
+
+}  // namespace
+
+const Command kHistoryStudents{
+    .word = "students",
+    .forms = "--out DIR [--class NAME]...",
+    .about = "Writes one page per student into DIR for the family: the student's name, class, every\n"
+             "session's date, measurements and composition, the change, and a line chart; nothing\n"
+             "about any other student. Each page prints on one sheet. The file is named\n"
+             "CLASS-SEX-NNNN-NAME.html from the student's own class, sex, number in the history\n"
+             "and name, so that one file name always holds one student; index.html lists for the\n"
+             "teacher every page in DIR that the history knows. Pages named as older versions named\n"
+             "them (CLASS-SEX-NAME.html) are left as they are and named on standard error.\n"
+             "\n"
+             "The pages hold minors' health data: DIR is made if missing (with its parents, readable by\n"
+             "you only); a DIR that is there must be yours and writable by nobody else. New pages are\n"
+             "readable by you only; a page replaced keeps its file's mode. Each is written whole to a\n"
+             "new file and renamed into place; a link, pipe or folder that holds a page's name is left\n"
+             "as it is and that page is not written. Nothing else in DIR is touched.\n",
+    .closing = "Exit status: 0 when every page asked for and index.html were written; 1 otherwise.\n",
+    .unwritten = "the output could not be written",
+    .run = RunStudents,
+    .shared = &kHistoryDb,
+};
 
 }  // namespace cli

@@ -6,7 +6,9 @@
 #include <ostream>
 #include <string_view>
 
-#include "cli/command_line.h"
+#include "cli/command.h"
+#include "cli/sex_choice.h"
+#include "console/format/counted.h"
 #include "cli/host_file.h"
 #include "cli/progress.h"
 #include "console/devices/disk.h"
@@ -33,61 +35,9 @@ namespace fs = std::filesystem;
 constexpr std::string_view kCommand = "talvena import";
 constexpr std::string_view kPrefix = "talvena import: ";
 
-constexpr std::string_view kHelp =
-    "usage: talvena import CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]\n"
-    "       talvena import --template male|female [--units in|cm]\n"
-    "\n"
-    "Makes a roster file from a spreadsheet's CSV export. The header row names the columns, in\n"
-    "any order and case: Name (or Last name and First name, joined as LAST - FIRST), and the\n"
-    "measurements of the sex:\n"
-    "  male    Abdomen, Neck, Height\n"
-    "  female  Weight, Hips, Height, Forearm, Neck, Wrist\n"
-    "Other columns are ignored. A unit in brackets after a measurement's name says what its\n"
-    "column holds, as in \"Neck (cm)\" or \"Weight [kg]\": in, inch, inches or \" and m, cm or\n"
-    "mm for lengths, lb, lbs, pound, pounds or kg for the weight; any other unit is refused.\n"
-    "Metric values are converted (1 in = 2.54 cm, 1 kg = 2.20462262 lb). Columns without a unit\n"
-    "hold what --units says. Every value must be one a student can have, in inches on the\n"
-    "quarter inch or whole pounds, the ends taken: a height of 36 to 96, a neck of 8 to 30, an\n"
-    "abdomen of 18 to 70, hips of 18 to 80, a forearm of 5 to 20, a wrist of 3.5 to 12, a weight\n"
-    "of 30 to 500 pounds. A value outside is refused with its row and column and, where it fits,\n"
-    "what it looks like (metres, feet and inches, another unit than its column's); lengths over\n"
-    "the most in columns without a unit, as a sign of a metric sheet.\n"
-    "Title rows above the header are left out: the header is the first of the top 10 rows that\n"
-    "names two columns or more. Fields may be separated by commas, semicolons or tabs, found from\n"
-    "the header row; numbers may have a decimal point or a decimal comma. A row with more fields\n"
-    "than the header, the extra ones not empty, is refused. The file may be UTF-8, UTF-16 with a\n"
-    "byte-order mark (\"Unicode text\"), or Windows-1252 when it is not UTF-8 (a line on standard\n"
-    "error says so); other text is refused. Every student goes through the rules of typed entry:\n"
-    "names upper case (accented letters too where code page 437 has the capital), at most 15\n"
-    "characters, no double quotes, letters of code page 437 only, a name \"Last, First\" taken as\n"
-    "LAST - FIRST and one with a second comma refused; circumferences and heights to the quarter\n"
-    "inch, the weight to whole pounds; the composition computed and strictly between 0 and 100. A\n"
-    "roster holds at most 100 students. Rows under the last student whose name is Average, Total,\n"
-    "Mean, Median, Sum, Min or Max are the sheet's totals:\n"
-    "they are left out, each with a line on standard error.\n"
-    "\n"
-    "  --sex male|female   which measurements to read and which computation to use\n"
-    "  --out FILE          the roster file to write: .MAL for males, .FML for females\n"
-    "  --units in|cm       what columns without a unit hold: inches and pounds (the default),\n"
-    "                      or centimetres and kilograms\n"
-    "  --force             replace FILE when it exists\n"
-    "  --template male|female\n"
-    "                      print the header row of a class sheet on standard output, with the\n"
-    "                      units of --units; fill it in in a spreadsheet and import it back\n"
-    "  --help              this text\n"
-    "\n"
-    "Nothing is written unless every row is good and there is at least one student: otherwise\n"
-    "each problem is printed on standard error with its row number. Once written, the students\n"
-    "are listed with their compositions.\n"
-    "\n"
-    "Exit status: 0 when the file was written; 1 when the CSV has problems or no student, FILE\n"
-    "exists without --force, FILE could not be written (an old file then stays as it was), or\n"
-    "standard output could not be written; 2 for a usage error.\n";
-
 struct Options {
-  bool help = false;
-  bool version = false;
   bool force = false;
+  bool shorten = false;
   std::optional<std::string> csv;
   std::optional<Sex> sex;
   std::optional<std::string> out;
@@ -98,17 +48,30 @@ struct Options {
 // The option texts as given on the command line, before they are checked.
 struct Given {
   std::vector<std::string> words;
-  std::optional<std::string> sex, out, units, templateSex;
+  std::optional<std::string> out;
 };
 
+constexpr Choice<UnmarkedUnits> kUnits[] = {{"in", UnmarkedUnits::inches}, {"cm", UnmarkedUnits::metric}};
+
 void DeclareOptions(CommandLine& line, Options& o, Given& given) {
-  line.Flag("-h,--help", o.help);
-  line.Flag("--version", o.version);
-  line.Flag("--force", o.force);
-  line.Value("--sex", given.sex, "male or female");
-  line.Value("--out", given.out, "a file name");
-  line.Value("--units", given.units, "in or cm");
-  line.Value("--template", given.templateSex, "male or female");
+  line.OneOf("--sex", o.sex, kSexChoices,
+             {"--sex male|female", "which measurements to read and which computation to use"});
+  line.Value("--out", given.out, "a file name",
+             {"--out FILE", "the roster file to write: .MAL for males, .FML for females"});
+  line.OneOf("--units", o.units, kUnits,
+             {"--units in|cm",
+              "what columns without a unit hold: inches and pounds (the default),\n"
+              "or centimetres and kilograms"});
+  line.Flag("--shorten", o.shorten,
+            {"--shorten",
+             "cut a name over 15 characters to its first 15, as the name field\n"
+             "cuts what is typed, each cut named on standard error with its row;\n"
+             "two students whose names would become one are refused"});
+  line.Flag("--force", o.force, {"--force", "replace FILE when it exists"});
+  line.OneOf("--template", o.templateSex, kSexChoices,
+             {"--template male|female",
+              "print the header row of a class sheet on standard output, with the\n"
+              "units of --units; fill it in in a spreadsheet and import it back"});
   line.Words(given.words);
 }
 
@@ -116,23 +79,9 @@ void DeclareOptions(CommandLine& line, Options& o, Given& given) {
 std::string TakeValues(const Given& given, Options& o) {
   if (given.words.size() > 1) return "one CSV file at a time";
   if (!given.words.empty()) o.csv = given.words.front();
-  if (given.sex) {
-    if (*given.sex != "male" && *given.sex != "female")
-      return "--sex must be male or female, not '" + ShownHostText(*given.sex) + "'";
-    o.sex = *given.sex == "male" ? Sex::male : Sex::female;
-  }
   if (given.out) {
     if (given.out->empty()) return "--out needs a file name";
     o.out = *given.out;
-  }
-  if (given.units) {
-    o.units = import::UnmarkedUnitsNamed(*given.units);
-    if (!o.units) return "--units must be in or cm, not '" + ShownHostText(*given.units) + "'";
-  }
-  if (given.templateSex) {
-    if (*given.templateSex != "male" && *given.templateSex != "female")
-      return "--template must be male or female, not '" + ShownHostText(*given.templateSex) + "'";
-    o.templateSex = *given.templateSex == "male" ? Sex::male : Sex::female;
   }
   return {};
 }
@@ -141,7 +90,7 @@ std::string TakeValues(const Given& given, Options& o) {
 std::string OutProblem(const std::string& out, Sex sex) {
   const std::string_view want = model::ConstantsFor(sex).extension;
   if (model::SexOfFileName(out) != sex)
-    return "--out must end in " + std::string(want) + " for --sex " + (sex == Sex::male ? "male" : "female");
+    return "--out must end in " + std::string(want) + " for --sex " + std::string(model::ConstantsFor(sex).word);
   const std::string leaf = fs::path(out).filename().string();
   // The drive reads these as a directory or a drive letter: the file would not be the one named.
   if (leaf.find_first_of("\\:") != std::string::npos)
@@ -156,8 +105,8 @@ std::string OutProblem(const std::string& out, Sex sex) {
 // What the command cannot go without, or what is wrong with the roster file's name.
 std::string MissingOrWrong(const Options& o) {
   if (o.templateSex) {
-    if (o.csv || o.sex || o.out || o.force)
-      return "--template prints a header row: give it no CSV, --sex, --out or --force";
+    if (o.csv || o.sex || o.out || o.force || o.shorten)
+      return "--template prints a header row: give it no CSV, --sex, --out, --shorten or --force";
     return "";
   }
   if (!o.csv) return "no CSV file named";
@@ -166,14 +115,14 @@ std::string MissingOrWrong(const Options& o) {
   return OutProblem(*o.out, *o.sex);
 }
 
-int ParseArguments(int argc, char** argv, Options& o, std::ostream& err) {
-  CommandLine line{std::string(kCommand)};
+// kGoOn to go on, else the status (after the help, the version or a usage error).
+int ParseArguments(Invocation& call, Options& o) {
   Given given;
-  DeclareOptions(line, o, given);
-  std::string problem = line.Parse(argc, argv, 2);
-  if (problem.empty()) problem = TakeValues(given, o);
-  if (problem.empty() && !o.help && !o.version) problem = MissingOrWrong(o);
-  return problem.empty() ? 0 : line.Refuse(err, problem);
+  DeclareOptions(call.line(), o, given);
+  if (const int status = call.Parse(); status != kGoOn) return status;
+  std::string problem = TakeValues(given, o);
+  if (problem.empty()) problem = MissingOrWrong(o);
+  return problem.empty() ? kGoOn : call.Refuse(problem);
 }
 
 std::string DiskErrorText(int number) {
@@ -237,26 +186,19 @@ void ReportRows(const std::vector<ImportProblem>& rows, std::ostream& err) {
 
 namespace {
 
-// The help or the version on standard output; `what` names it if it cannot be written.
-int ShowText(std::string_view text, std::string_view what, std::ostream& out, std::ostream& err) {
-  out << text;
-  if (out.flush()) return 0;
-  err << kPrefix << "the " << what << " could not be written to standard output\n";
-  return 1;
-}
-
 // The sheet's students, or nullopt when a row has a problem (each one reported).
-std::optional<std::vector<StudentEntry>> StudentsOfSheet(const std::string& csv, Sex sex, UnmarkedUnits units,
-                                                          std::ostream& err) {
+std::optional<std::vector<StudentEntry>> StudentsOfSheet(const std::string& csv, const Options& o, std::ostream& err) {
   const std::optional<std::string> bytes = CsvBytes(csv, err);
   if (!bytes) return std::nullopt;
-  const SheetRead sheet = import::ReadSheetBytes(*bytes, sex, units);
+  const SheetRead sheet = import::ReadSheetBytes(*bytes, *o.sex, o.units.value_or(UnmarkedUnits::inches),
+                                                 o.shorten ? import::LongNames::shorten : import::LongNames::refuse);
   ReportRows(sheet.notes, err);
+  ReportRows(sheet.cuts, err);
   ReportRows(sheet.leftOut, err);
   if (!sheet.problems.empty()) {
     ReportRows(sheet.problems, err);
-    err << kPrefix << ShownHostText(csv) << ": " << sheet.problems.size()
-        << (sheet.problems.size() == 1 ? " problem" : " problems") << "; nothing written\n";
+    err << kPrefix << ShownHostText(csv) << ": " << console::Counted(sheet.problems.size(), "problem")
+        << "; nothing written\n";
     return std::nullopt;
   }
   std::vector<StudentEntry> entries;
@@ -279,25 +221,21 @@ int WriteRoster(console::Disk& disk, const std::string& leaf, const Options& o,
   }
 }
 
-int ListWritten(const Options& o, const std::vector<StudentEntry>& entries, std::ostream& out, std::ostream& err) {
+void ListWritten(const Options& o, const std::vector<StudentEntry>& entries, std::ostream& out) {
   out << Listing(*o.sex, entries);
-  out << entries.size() << (entries.size() == 1 ? " student" : " students") << " written to "
-      << ShownHostText(*o.out) << '\n';
-  if (out.flush()) return 0;
-  err << kPrefix << "the file was written, but the list could not be shown\n";
-  return 1;
+  out << console::Counted(entries.size(), "student") << " written to " << ShownHostText(*o.out) << '\n';
 }
 
-}  // namespace
-
-int RunImportCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+int RunImport(Invocation& call) {
   Options o;
-  if (const int status = ParseArguments(argc, argv, o, err); status != 0) return status;
-  if (o.help) return ShowText(kHelp, "help", out, err);
-  if (o.version) return ShowText(VersionLine(), "version", out, err);
+  if (const int status = ParseArguments(call, o); status != kGoOn) return status;
+  std::ostream& out = call.out;
+  std::ostream& err = call.err;
   if (o.templateSex) {
     const UnmarkedUnits units = o.units.value_or(UnmarkedUnits::inches);
-    return ShowText(import::TemplateHeader(*o.templateSex, units), "template", out, err);
+    call.Unwritten("the template could not be written to standard output");
+    out << import::TemplateHeader(*o.templateSex, units);
+    return 0;
   }
 
   // The output's directory becomes drive C:, so the program's own save writes the file.
@@ -310,12 +248,68 @@ int RunImportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   std::optional<std::vector<StudentEntry>> entries;
   {
     Progress progress(kCommand, 1);
-    entries = StudentsOfSheet(*o.csv, *o.sex, o.units.value_or(UnmarkedUnits::inches), err);
+    entries = StudentsOfSheet(*o.csv, o, err);
     progress.FileDone(entries ? static_cast<long>(entries->size()) : 0);
   }  // the line goes before the list is printed
   if (!entries) return 1;
   if (const int status = WriteRoster(disk, leaf, o, *entries, err); status != 0) return status;
-  return ListWritten(o, *entries, out, err);
+  call.Unwritten("the file was written, but the list could not be shown");
+  ListWritten(o, *entries, out);
+  return 0;
+}
+
+constexpr std::string_view kAbout =
+    "Makes a roster file from a spreadsheet's CSV export. The header row names the columns, in\n"
+    "any order and case: Name (or Last name and First name, joined as LAST - FIRST), and the\n"
+    "measurements of the sex:\n"
+    "  male    Abdomen, Neck, Height\n"
+    "  female  Weight, Hips, Height, Forearm, Neck, Wrist\n"
+    "Other columns are ignored. A unit in brackets after a measurement's name says what its\n"
+    "column holds, as in \"Neck (cm)\" or \"Weight [kg]\": in, inch, inches or \" and m, cm or\n"
+    "mm for lengths, lb, lbs, pound, pounds or kg for the weight; any other unit is refused.\n"
+    "Metric values are converted (1 in = 2.54 cm, 1 kg = 2.20462262 lb). Columns without a unit\n"
+    "hold what --units says. Every value must be one a student can have, in inches on the\n"
+    "quarter inch or whole pounds, the ends taken: a height of 36 to 96, a neck of 8 to 30, an\n"
+    "abdomen of 18 to 70, hips of 18 to 80, a forearm of 5 to 20, a wrist of 3.5 to 12, a weight\n"
+    "of 30 to 500 pounds. A value outside is refused with its row and column and, where it fits,\n"
+    "what it looks like (metres, feet and inches, another unit than its column's); lengths over\n"
+    "the most in columns without a unit, as a sign of a metric sheet.\n"
+    "Title rows above the header are left out: the header is the first of the top 10 rows that\n"
+    "names two columns or more. Fields may be separated by commas, semicolons or tabs, found from\n"
+    "the header row; numbers may have a decimal point or a decimal comma. A row with more fields\n"
+    "than the header, the extra ones not empty, is refused. The file may be UTF-8, UTF-16 with a\n"
+    "byte-order mark (\"Unicode text\"), or Windows-1252 when it is not UTF-8 (a line on standard\n"
+    "error says so); other text is refused. Every student goes through the rules of typed entry:\n"
+    "names upper case (accented letters too where code page 437 has the capital), at most 15\n"
+    "characters, no double quotes, letters of code page 437 only, a name \"Last, First\" taken as\n"
+    "LAST - FIRST and one with a second comma refused; circumferences and heights to the quarter\n"
+    "inch, the weight to whole pounds; the composition computed and strictly between 0 and 100. A\n"
+    "roster holds at most 100 students. Rows under the last student whose name is Average, Total,\n"
+    "Mean, Median, Sum, Min or Max are the sheet's totals:\n"
+    "they are left out, each with a line on standard error.\n";
+
+const Command kImport{
+    .word = "import",
+    .forms = "CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]\n"
+             "--template male|female [--units in|cm]",
+    .about = kAbout,
+    .closing = "Nothing is written unless every row is good and there is at least one student: otherwise\n"
+               "each problem is printed on standard error with its row number. Once written, the students\n"
+               "are listed with their compositions.\n"
+               "\n"
+               "Exit status: 0 when the file was written; 1 when the CSV has problems or no student, FILE\n"
+               "exists without --force, FILE could not be written (an old file then stays as it was), or\n"
+               "standard output could not be written; 2 for a usage error.\n",
+    .unwritten = "the help could not be written to standard output",
+    .run = RunImport,
+};
+
+}  // namespace
+
+const Command& ImportCommand() { return kImport; }
+
+int RunImportCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  return Dispatch(kImport, "talvena", {argc, argv, 2, out, err, std::nullopt});
 }
 
 }  // namespace cli

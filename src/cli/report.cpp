@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/clock.h"
-#include "cli/command_line.h"
+#include "cli/command.h"
 #include "cli/host_file.h"
 #include "cli/progress.h"
 #include "cli/spool.h"
@@ -37,56 +37,6 @@ namespace {
 constexpr std::string_view kCommand = "talvena report";
 constexpr std::string_view kPrefix = "talvena report: ";
 
-constexpr std::string_view kHelp =
-    "usage: talvena report FILE [--format csv|text|printout]\n"
-    "       talvena report FILE... [--format csv|text|html]\n"
-    "       talvena report FILE... --print [--printer cups|cups:QUEUE|PATH]\n"
-    "\n"
-    "Reads a roster file (FILE.MAL for a male roster, FILE.FML for a female one; the extension\n"
-    "in either case) and prints every student with the body-fat composition computed again,\n"
-    "as loading the file in the program does. Values read from the file are used as they are:\n"
-    "they are not brought to the quarter inch. A female weight is shown in whole pounds.\n"
-    "\n"
-    "  --format csv    a header line, then one comma-separated line per student (the default)\n"
-    "  --format text   the lines of the program's roster listing\n"
-    "  --format printout\n"
-    "                  the bytes the program's \"Print all\" sends to a printer device: page\n"
-    "                  headers with the file name, date and time, one line per student,\n"
-    "                  a new page after the 55th, form feeds; code page 437 text with\n"
-    "                  lines ending CR LF, 80 columns: for a device or a file (through a\n"
-    "                  CUPS queue use --print, which sends the text the queue needs)\n"
-    "  --print         print each file as \"Print all\" in the program prints it, one job\n"
-    "                  per file, on the CUPS default printer\n"
-    "  --printer cups|cups:QUEUE|PATH\n"
-    "                  with --print: the CUPS default printer, the CUPS queue QUEUE, or a\n"
-    "                  file or printer device PATH (./cups for a file called cups)\n"
-    "  --format html   one page to view or print: each class's table, a summary and a chart\n"
-    "  --title TEXT    a heading above each class of the html page: school, teacher, class\n"
-    "  --help          this text\n"
-    "  --              the next argument is the file, even if it starts with -\n"
-    "\n"
-    "A student out of range (a composition not strictly between 0 and 100, a measurement of 0\n"
-    "or less, or a male height from 48 to 84.75 that is not on a quarter inch) is printed all\n"
-    "the same, with a warning on standard error that says why; the html page marks it OUT OF\n"
-    "RANGE and leaves it out of its summary and chart. A composition too large to compute is\n"
-    "left empty, with a warning (the printout refuses such a file: the program cannot load it).\n"
-    "\n"
-    "Several files make one report: the CSV gets a first column with the file name (and the\n"
-    "measurements of both sexes when both are there), the text one listing per file; the\n"
-    "printout takes one file.\n"
-    "\n"
-    "Names are printed in UTF-8 as the program's screen shows them: the PC's letters and, for\n"
-    "control bytes, their pictures.\n"
-    "\n"
-    "With --print every file is read before anything is printed, and a file that cannot be\n"
-    "printed stops the printing; a printer that is not ready is not waited for: its reason\n"
-    "goes to standard error.\n"
-    "\n"
-    "Exit status: 0 when the file was read whole; 1 when it could not be opened, is no ordinary\n"
-    "file or far larger than any roster, ends inside a record or holds more than 100 records\n"
-    "(nothing is printed then), when the report could not be written, or when the printer\n"
-    "failed; 2 for a usage error.\n";
-
 enum class Layout { csv, text, printout, html };
 
 constexpr HostFileTexts kRosterFileTexts{
@@ -96,14 +46,19 @@ constexpr HostFileTexts kRosterFileTexts{
     .hostReasons = true,
 };
 
-constexpr struct {
-  std::string_view name;
-  Layout layout;
-} kLayouts[] = {{"csv", Layout::csv}, {"text", Layout::text}, {"printout", Layout::printout}, {"html", Layout::html}};
+constexpr Choice<Layout> kLayouts[] = {
+    {"csv", Layout::csv, "a header line, then one comma-separated line per student (the default)"},
+    {"text", Layout::text, "the lines of the program's roster listing"},
+    {"printout", Layout::printout,
+     "the bytes the program's \"Print all\" sends to a printer device: page\n"
+     "headers with the file name, date and time, one line per student,\n"
+     "a new page after the 55th, form feeds; code page 437 text with\n"
+     "lines ending CR LF, 80 columns: for a device or a file (through a\n"
+     "CUPS queue use --print, which sends the text the queue needs)"},
+    {"html", Layout::html, "one page to view or print: each class's table, a summary and a chart"},
+};
 
 struct Options {
-  bool help = false;
-  bool version = false;
   Layout layout = Layout::csv;
   std::optional<std::string> title;  // taken with any layout; only the page shows it
   std::vector<std::string> files;
@@ -113,58 +68,41 @@ struct Options {
 
 
 
-// Empty when `format` names a layout (set in `layout`), else the problem.
-std::string TakeFormat(const std::string& format, Layout& layout) {
-  if (format.empty()) return "--format needs a value: csv, text, printout or html";
-  for (const auto& known : kLayouts) {
-    if (known.name != format) continue;
-    layout = known.layout;
-    return {};
-  }
-  return "--format must be csv, text, printout or html, not '" + ShownHostText(format) + "'";
-}
-
-// Returns the status: 0 to go on, 2 for a usage error (already reported).
-int ParseArguments(int argc, char** argv, Options& options, std::ostream& err) {
-  CommandLine line{std::string(kCommand)};
-  std::optional<std::string> format;
-  line.Flag("-h,--help", options.help);
-  line.Flag("--version", options.version);
-  line.Value("--format", format, "csv, text, printout or html");
-  line.Value("--title", options.title, "the text above each class");
-  line.Flag("--print", options.print);
+// Returns kGoOn to go on, else the status (after the help, the version or a usage error).
+int ParseArguments(Invocation& call, Options& options) {
+  CommandLine& line = call.line();
+  std::optional<Layout> format;
+  line.OneOf("--format", format, kLayouts);
+  line.Flag("--print", options.print,
+            {"--print",
+             "print each file as \"Print all\" in the program prints it, one job\n"
+             "per file, on the CUPS default printer"});
   std::optional<std::string> printer;
-  line.Value("--printer", printer, "cups, cups:QUEUE or a path");
+  line.Value("--printer", printer, "cups, cups:QUEUE or a path",
+             {"--printer cups|cups:QUEUE|PATH",
+              "with --print: the CUPS default printer, the CUPS queue QUEUE, or a\n"
+              "file or printer device PATH (./cups for a file called cups)"});
+  line.Value("--title", options.title, "the text above each class",
+             {"--title TEXT", "a heading above each class of the html page: school, teacher, class"});
+  line.Describe({"--", "the next argument is the file, even if it starts with -"});
   line.Words(options.files);
-  if (const std::string problem = line.Parse(argc, argv, 2); !problem.empty()) return line.Refuse(err, problem);
-  if (format) {
-    if (const std::string problem = TakeFormat(*format, options.layout); !problem.empty())
-      return line.Refuse(err, problem);
-  }
-  if (options.help || options.version) return 0;
+  if (const int status = call.Parse(); status != kGoOn) return status;
+  options.layout = format.value_or(Layout::csv);
   if (printer) {
-    if (!options.print) return line.Refuse(err, "--printer goes with --print");
+    if (!options.print) return call.Refuse("--printer goes with --print");
     std::string problem;
     options.printer = console::ParsePrinterOption(*printer, problem);
-    if (!options.printer) return line.Refuse(err, problem);
+    if (!options.printer) return call.Refuse(problem);
     if (options.printer->kind == console::PrinterChoice::Kind::path) {
       if (const std::string why = console::PrinterPathProblem(options.printer->name); !why.empty())
-        return line.Refuse(err, "--printer " + ShownHostText(options.printer->name) + ": " + why);
+        return call.Refuse("--printer " + ShownHostText(options.printer->name) + ": " + why);
     }
   }
-  if (options.print && format)
-    return line.Refuse(err, "--print prints what \"Print all\" prints; it takes no --format");
-  if (options.files.empty()) return line.Refuse(err, "no roster file named");
+  if (options.print && format) return call.Refuse("--print prints what \"Print all\" prints; it takes no --format");
+  if (options.files.empty()) return call.Refuse("no roster file named");
   if (options.layout == Layout::printout && options.files.size() > 1)
-    return line.Refuse(err, "the printout takes one roster file");
-  return 0;
-}
-
-// A report that never reached standard output (a full disk) is no success.
-int Delivered(std::ostream& out, std::ostream& err) {
-  if (out.flush()) return 0;
-  err << kPrefix << "the report could not be written to standard output\n";
-  return 1;
+    return call.Refuse("the printout takes one roster file");
+  return kGoOn;
 }
 
 }  // namespace
@@ -221,7 +159,7 @@ int PrintoutReport(const std::string& file, const report::PrintClock& clock, std
   RosterRead read;
   if (const int status = ReadForPrintout(file, read, err); status != 0) return status;
   out << PrintoutBytes(file, read, clock);
-  return Delivered(out, err);
+  return 0;
 }
 
 // Paper whose lines go to a printer port one by one, as the program's printer sends them.
@@ -351,18 +289,13 @@ int SpoolReport(const Options& options, Spool& report, Spool& warnings, std::ost
 
 }  // namespace
 
-int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  return RunReportCommand(argc, argv, out, err, LocalPrintClock());
-}
+namespace {
 
-int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
-                     const report::PrintClock& clock) {
+int RunReport(Invocation& call, const report::PrintClock& clock) {
   Options options;
-  if (const int status = ParseArguments(argc, argv, options, err); status != 0) return status;
-  if (options.help || options.version) {
-    out << (options.help ? std::string(kHelp) : VersionLine());
-    return Delivered(out, err);
-  }
+  if (const int status = ParseArguments(call, options); status != kGoOn) return status;
+  std::ostream& out = call.out;
+  std::ostream& err = call.err;
   if (options.print) return PrintReports(options, clock, err);
   if (options.layout == Layout::printout) return PrintoutReport(options.files[0], clock, out, err);
 
@@ -376,10 +309,59 @@ int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err
   }
   warnings.CopyTo(err);
   if (!report.CopyTo(out)) {
-    err << kPrefix << "the report could not be written to standard output\n";
+    // A stream that refused it is named by the dispatcher.
+    if (out) err << kPrefix << "the report could not be written to standard output\n";
     return 1;
   }
-  return Delivered(out, err);
+  return 0;
+}
+
+const Command kReport{
+    .word = "report",
+    .forms = "FILE [--format csv|text|printout]\n"
+             "FILE... [--format csv|text|html]\n"
+             "FILE... --print [--printer cups|cups:QUEUE|PATH]",
+    .about = "Reads a roster file (FILE.MAL for a male roster, FILE.FML for a female one; the extension\n"
+             "in either case) and prints every student with the body-fat composition computed again,\n"
+             "as loading the file in the program does. Values read from the file are used as they are:\n"
+             "they are not brought to the quarter inch. A female weight is shown in whole pounds.\n",
+    .closing = "A student out of range (a composition not strictly between 0 and 100, a measurement of 0\n"
+               "or less, or a male height from 48 to 84.75 that is not on a quarter inch) is printed all\n"
+               "the same, with a warning on standard error that says why; the html page marks it OUT OF\n"
+               "RANGE and leaves it out of its summary and chart. A composition too large to compute is\n"
+               "left empty, with a warning (the printout refuses such a file: the program cannot load it).\n"
+               "\n"
+               "Several files make one report: the CSV gets a first column with the file name (and the\n"
+               "measurements of both sexes when both are there), the text one listing per file; the\n"
+               "printout takes one file.\n"
+               "\n"
+               "Names are printed in UTF-8 as the program's screen shows them: the PC's letters and, for\n"
+               "control bytes, their pictures.\n"
+               "\n"
+               "With --print every file is read before anything is printed, and a file that cannot be\n"
+               "printed stops the printing; a printer that is not ready is not waited for: its reason\n"
+               "goes to standard error.\n"
+               "\n"
+               "Exit status: 0 when the file was read whole; 1 when it could not be opened, is no ordinary\n"
+               "file or far larger than any roster, ends inside a record or holds more than 100 records\n"
+               "(nothing is printed then), when the report could not be written, or when the printer\n"
+               "failed; 2 for a usage error.\n",
+    .unwritten = "the report could not be written to standard output",
+    .run = [](Invocation& call) { return RunReport(call, LocalPrintClock()); },
+};
+
+}  // namespace
+
+const Command& ReportCommand() { return kReport; }
+
+int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  return Dispatch(kReport, "talvena", {argc, argv, 2, out, err, std::nullopt});
+}
+
+int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
+                     const report::PrintClock& clock) {
+  return Dispatch(kReport, "talvena", {argc, argv, 2, out, err, std::nullopt},
+                  [&clock](Invocation& call) { return RunReport(call, clock); });
 }
 
 }  // namespace cli

@@ -1,10 +1,11 @@
 #pragma once
-// `talvena report FILE [--format csv|text|printout]`: a roster file's students with their compositions
-// computed again, printed without the screens.
+// `talvena report FILE... [--format csv|text|printout|html] [--print]`: roster files' students with
+// their compositions computed again, printed without the screens.
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
+#include "cli/command.h"
 #include "report/printout.h"
 #include "report/roster_read.h"
 
@@ -14,6 +15,8 @@ namespace cli {
 // 1 when it could not be or `out` refused the report, 2 for a usage error. Nothing reaches `out`
 // unless the file read cleanly; messages and warnings go to `err`.
 int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+// Its declaration, for the program's usage.
+const Command& ReportCommand();
 // The same with the clock the printout's page headers read (the local time above).
 int RunReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
                      const report::PrintClock& clock);

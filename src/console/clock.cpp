@@ -30,6 +30,12 @@ std::string Clock::DateText() {
   return buf;
 }
 
+std::chrono::year_month_day Clock::Today() {
+  const std::tm t = c_.host_.LocalTime();
+  return std::chrono::year{t.tm_year + 1900} / std::chrono::month{static_cast<unsigned>(t.tm_mon + 1)} /
+         std::chrono::day{static_cast<unsigned>(t.tm_mday)};
+}
+
 std::string Clock::TimeText() {
   c_.Step();
   const std::tm t = c_.host_.LocalTime();

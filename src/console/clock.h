@@ -1,5 +1,6 @@
 #pragma once
 // The clock: timed pauses that a key ends, and the date and time of day.
+#include <chrono>
 #include <string>
 
 namespace console {
@@ -17,6 +18,7 @@ class Clock {
   void Pause(double seconds);
   std::string DateText();  // MM-DD-YYYY
   std::string TimeText();  // HH:MM:SS
+  std::chrono::year_month_day Today();  // the local date; no keys are looked at
 
  private:
   Console& c_;

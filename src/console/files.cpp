@@ -40,6 +40,11 @@ void Files::CloseChannel() {
   input_.reset();
 }
 
+std::optional<std::time_t> Files::InputModified() const {
+  if (!input_) return std::nullopt;
+  return input_->Modified();
+}
+
 InputFile& Files::OpenInput() {
   if (!input_) Raise(err::kBadFileNumber);
   return *input_;

@@ -2,7 +2,9 @@
 // The drive letters and one sequential file channel as screens use them: open, read, write and
 // close one file at a time, list, delete, rename, choose the drive and directory. A failing
 // operation calls the console's error handler in place and is tried again when it returns.
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,8 @@ class Files {
   void OpenForOutput(std::string_view name);
   void Close();
   bool AtEnd();
+  // When the open input file was last changed; nullopt with none open, or not known.
+  std::optional<std::time_t> InputModified() const;
   // The open output file as an Output, for the print and record operations.
   Output& output();
   std::string ReadTextItem();

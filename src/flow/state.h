@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "flow/recorder.h"
 #include "model/roster.h"
 
 namespace flow {
@@ -26,6 +27,8 @@ struct State {
   // The last answers of the data-drive dialog, shown as its defaults the next time.
   std::string dataDrive;
   std::string dataPath;
+  // Told of every save (--history); null: no history, nothing is told.
+  Recorder* recorder = nullptr;
 
   model::Roster& rosterOf(model::Sex sex) { return sex == model::Sex::male ? male : female; }
   const model::Roster& rosterOf(model::Sex sex) const { return sex == model::Sex::male ? male : female; }

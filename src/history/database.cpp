@@ -6,11 +6,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "history/names.h"
@@ -70,32 +72,12 @@ DROP TABLE students;
 ALTER TABLE sessions RENAME TO sessions_1;
 )") + std::string(kSessionsTable);
 
-std::string Reason(int code, sqlite3* db) {
-  switch (code & 0xff) {
-    case SQLITE_NOTADB:
-      return "is not a talvena history database";
-    case SQLITE_FULL:
-      return "the disk is full; nothing was changed";
-    case SQLITE_READONLY:
-      return "is read-only (or its directory is); nothing was changed";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return "is in use by another run that does not finish; nothing was changed";
-    case SQLITE_CANTOPEN:
-      return "cannot be opened";
-    case SQLITE_CORRUPT:
-      return "is damaged";
-    default:
-      return std::string("cannot be used: ") + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
-  }
-}
-
 std::string SystemText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 // Why a file could not be made: the same words as SQLite's refusals where they mean the same.
 std::string NotMade(int error) {
-  if (error == EACCES || error == EPERM || error == EROFS) return Reason(SQLITE_READONLY, nullptr);
-  if (error == ENOSPC || error == EDQUOT) return Reason(SQLITE_FULL, nullptr);
+  if (error == EACCES || error == EPERM || error == EROFS) return kReadOnly;
+  if (error == ENOSPC || error == EDQUOT) return kDiskFull;
   return "cannot be made: " + SystemText(error);
 }
 
@@ -169,35 +151,18 @@ std::string CheckedPath(const std::string& path, Opening opening) {
   throw HistoryError("cannot be opened: it keeps changing");
 }
 
+OpenOptions Options() {
+  OpenOptions options;
+  options.busyMilliseconds = kBusyMilliseconds;
+  return options;
+}
+
 }  // namespace
 
-Database::Database(const std::string& path, Opening opening) {
-  const std::string real = CheckedPath(path, opening);
-  const int code = sqlite3_open_v2(real.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
-  if (code != SQLITE_OK) {
-    const std::string reason = Reason(code, nullptr);
-    sqlite3_close(db_);
-    db_ = nullptr;
-    throw HistoryError(reason);
-  }
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, kBusyMilliseconds);
-  try {
-    Prepare(opening);
-  } catch (...) {
-    sqlite3_close(db_);
-    db_ = nullptr;
-    throw;
-  }
+// Through the wrapper, which closes the connection when Prepare raises.
+Database::Database(const std::string& path, Opening opening) : Connection(CheckedPath(path, opening), Options()) {
+  Prepare(opening);
 }
-
-Database::~Database() { sqlite3_close(db_); }
-
-void Database::Exec(const char* sql) {
-  if (const int code = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); code != SQLITE_OK) Fail(code);
-}
-
-void Database::Fail(int code) const { throw HistoryError(Reason(code, db_)); }
 
 // Whether the header is this program's (false: an empty file, to be given the schema).
 bool Database::HeaderIsOurs() {
@@ -238,6 +203,7 @@ void Database::Prepare(Opening opening) {
   } else {
     if (SchemaVersion() == 1) UpgradeFrom1();
     if (SchemaVersion() == 2) UpgradeFrom2();
+    if (SchemaVersion() == 3) UpgradeFrom3();
   }
   made.Commit();
 }
@@ -319,85 +285,44 @@ void Database::UpgradeFrom2() {
     }
   }
   close();
-  Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+  Exec("PRAGMA user_version = 3");
 }
 
-Statement::Statement(Database& db, const char* sql) : db_(db) {
-  if (const int code = sqlite3_prepare_v2(db.handle(), sql, -1, &stmt_, nullptr); code != SQLITE_OK) db.Fail(code);
-}
-
-Statement::~Statement() { sqlite3_finalize(stmt_); }
-
-Statement& Statement::Bind(int index, int64_t value) {
-  sqlite3_bind_int64(stmt_, index, value);
-  return *this;
-}
-Statement& Statement::Bind(int index, double value) {
-  sqlite3_bind_double(stmt_, index, value);
-  return *this;
-}
-Statement& Statement::Bind(int index, std::string_view text) {
-  sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-  return *this;
-}
-Statement& Statement::BindBytes(int index, std::string_view bytes) {
-  sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-  return *this;
-}
-Statement& Statement::BindNull(int index) {
-  sqlite3_bind_null(stmt_, index);
-  return *this;
-}
-
-bool Statement::Step() {
-  const int code = sqlite3_step(stmt_);
-  if (code == SQLITE_ROW) return true;
-  if (code == SQLITE_DONE) return false;
-  sqlite3_reset(stmt_);
-  db_.Fail(code);
-}
-
-void Statement::Run() {
-  while (Step()) {
+// Schema 3 keyed names with a case table that left σ and φ apart from Σ and Φ: the students
+// whose keys are one under today's table become one, keeping the lowest number (the one given
+// first). Their sessions need nothing: students are matched by key when read. A session holding
+// both spellings is left as it is; reading it names it, for a rename.
+void Database::UpgradeFrom3() {
+  struct Numbered {
+    std::string className;
+    int64_t sex = 0;
+    std::string key;  // as schema 3 made it
+    int64_t number = 0;
+  };
+  std::map<std::tuple<std::string, int64_t, std::string>, std::vector<Numbered>> byKey;
+  {
+    Statement s(*this, "SELECT class, sex, key, number FROM student_numbers");
+    while (s.Step()) {
+      Numbered n{s.Text(0), s.Int(1), s.Text(2), s.Int(3)};
+      byKey[{n.className, n.sex, MatchKey(n.key)}].push_back(std::move(n));
+    }
   }
-  Reset();
-}
-
-void Statement::Reset() {
-  sqlite3_reset(stmt_);
-  sqlite3_clear_bindings(stmt_);
-}
-
-int64_t Statement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-double Statement::Real(int column) const { return sqlite3_column_double(stmt_, column); }
-bool Statement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
-std::string Statement::Text(int column) const { return std::string(View(column)); }
-std::string_view Statement::View(int column) const {
-  const void* bytes = sqlite3_column_blob(stmt_, column);
-  const int size = sqlite3_column_bytes(stmt_, column);
-  return bytes ? std::string_view(static_cast<const char*>(bytes), static_cast<size_t>(size)) : std::string_view();
-}
-
-Transaction::Transaction(Database& db) : db_(db) { db_.Exec("BEGIN IMMEDIATE"); }
-
-Transaction::~Transaction() {
-  if (open_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-void Transaction::Commit() {
-  db_.Exec("COMMIT");
-  open_ = false;
-}
-
-ReadTransaction::ReadTransaction(Database& db) : db_(db) {
-  if (!sqlite3_get_autocommit(db_.handle())) return;
-  db_.Exec("BEGIN");
-  open_ = true;
-}
-
-// Nothing was written: ending it only lets go of the read.
-ReadTransaction::~ReadTransaction() {
-  if (open_) sqlite3_exec(db_.handle(), "COMMIT", nullptr, nullptr, nullptr);
+  Statement drop(*this, "DELETE FROM student_numbers WHERE class = ?1 AND sex = ?2 AND key = ?3");
+  Statement insert(*this, "INSERT INTO student_numbers(class, sex, key, number) VALUES (?1, ?2, ?3, ?4)");
+  std::vector<std::pair<const std::tuple<std::string, int64_t, std::string>*, int64_t>> kept;
+  for (const auto& [key, rows] : byKey) {
+    if (rows.size() == 1 && rows[0].key == std::get<2>(key)) continue;
+    int64_t lowest = rows[0].number;
+    for (const Numbered& n : rows) {
+      lowest = std::min(lowest, n.number);
+      drop.Bind(1, n.className).Bind(2, n.sex).BindBytes(3, n.key).Run();
+    }
+    kept.emplace_back(&key, lowest);
+  }
+  // Only after every old key is gone: a new key may be one of them.
+  for (const auto& [key, number] : kept)
+    insert.Bind(1, std::get<0>(*key)).Bind(2, std::get<1>(*key)).BindBytes(3, std::get<2>(*key)).Bind(4, number).Run();
+  Exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
 }
 
 }  // namespace history

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <set>
 
 #include "history/names.h"
@@ -16,7 +17,7 @@ namespace {
 
 std::vector<model::Sex> Sexes(std::optional<model::Sex> sex) {
   if (sex) return {*sex};
-  return {model::Sex::male, model::Sex::female};
+  return {std::begin(model::kSexes), std::end(model::kSexes)};
 }
 
 // "PE4", "PE4 male", "PE4 female on 2026-03-01": what a refusal names.
@@ -41,11 +42,12 @@ struct Held {
   int64_t id = 0;
   Edited edited;
   std::optional<std::vector<model::RosterRecord>> records;  // empty when the blob cannot be read
+  bool twoOfOneKey = false;  // read only as TwoOfOneKey::read allows
 };
 
 // The sessions of the class, of the sexes and on the date asked for, each read when it can be.
 std::vector<Held> Sessions(Database& db, const std::string& className, std::optional<model::Sex> sex,
-                           const std::optional<std::string>& date) {
+                           const std::optional<std::string>& date, bool twoOfOneKey = false) {
   Statement s(db,
               "SELECT id, sex, date, roster FROM sessions WHERE class = ?1 AND (?2 IS NULL OR sex = ?2) AND "
               "(?3 IS NULL OR date = ?3) ORDER BY sex, date");
@@ -60,13 +62,22 @@ std::vector<Held> Sessions(Database& db, const std::string& className, std::opti
     held.id = s.Int(0);
     held.edited.session = {className, SexOfNumber(s.Int(1)), s.Text(2)};
     // Checked as every reader checks a session: a damaged one is only ever removed whole.
+    const SessionRow row{className, s.Int(1), s.View(2), s.View(3)};
     try {
-      ReadSession({className, s.Int(1), s.View(2), s.View(3)}, records, keys);
-      held.edited.students = records.size();
+      ReadSession(row, records, keys);
       held.records = records;
     } catch (const SessionDamaged&) {
       held.records.reset();
+      if (twoOfOneKey) {
+        try {
+          ReadSession(row, records, keys, TwoOfOneKey::read);
+          held.records = records;
+          held.twoOfOneKey = true;
+        } catch (const SessionDamaged&) {
+        }
+      }
     }
+    if (held.records) held.edited.students = held.records->size();
   }
   return sessions;
 }
@@ -79,6 +90,22 @@ std::string Unreadable(const Held& held) {
 bool HasKey(const std::vector<model::RosterRecord>& records, const std::string& key) {
   return std::any_of(records.begin(), records.end(),
                      [&](const model::RosterRecord& r) { return MatchKey(r.entry.name) == key; });
+}
+
+size_t KeyCount(const std::vector<model::RosterRecord>& records, const std::string& key) {
+  return static_cast<size_t>(std::count_if(records.begin(), records.end(),
+                                           [&](const model::RosterRecord& r) { return MatchKey(r.entry.name) == key; }));
+}
+
+// A name's key as it was before σ and φ had capitals in it: what tells the two spellings of a
+// session from before apart.
+std::string OldKey(std::string_view name) {
+  std::string key = MatchKey(name);
+  for (size_t i = 0; i < key.size(); ++i) {
+    const auto typed = static_cast<uint8_t>(name[i]);
+    if (typed == 0xE5 || typed == 0xED) key[i] = name[i];  // σ, φ
+  }
+  return key;
 }
 
 void Finish(Transaction& transaction, bool dryRun) {
@@ -198,24 +225,43 @@ EditResult RenameStudent(Database& db, const std::string& className, std::option
   EditResult result;
   const std::string fromKey = MatchKey(from);
   const std::string toKey = MatchKey(to);
+  const std::string fromSpelling = OldKey(from);
   std::string name = to;
   while (!name.empty() && name.back() == ' ') name.pop_back();
   Statement update(db, "UPDATE sessions SET roster = ?2 WHERE id = ?1");
   Statement numbered(db, "SELECT 1 FROM student_numbers WHERE class = ?1 AND sex = ?2 AND key = ?3");
   Statement renumber(db, "UPDATE student_numbers SET key = ?4 WHERE class = ?1 AND sex = ?2 AND key = ?3");
+  // A student told apart from another is new to the class: the next number, never one given before.
+  Statement give(db,
+                 "INSERT INTO student_numbers(class, sex, key, number) SELECT ?1, ?2, ?3, coalesce((SELECT next FROM "
+                 "next_numbers WHERE class = ?1 AND sex = ?2), (SELECT max(number) + 1 FROM student_numbers WHERE "
+                 "class = ?1 AND sex = ?2), 1)");
+  Statement next(db,
+                 "INSERT INTO next_numbers(class, sex, next) SELECT ?1, ?2, number + 1 FROM student_numbers WHERE "
+                 "class = ?1 AND sex = ?2 AND key = ?3 ON CONFLICT (class, sex) DO UPDATE SET next = excluded.next");
   for (const model::Sex s : Sexes(sex)) {
-    std::vector<Held> sessions = Sessions(db, className, s, std::nullopt);
+    std::vector<Held> sessions = Sessions(db, className, s, std::nullopt, true);
+    // A session holding `from` in two spellings that one key has joined since (σ and Σ): there
+    // only the entry spelled as `from` is renamed, and it becomes a student of its own.
+    const auto twoSpellings = [&](const Held& held) {
+      return held.twoOfOneKey && held.records && KeyCount(*held.records, fromKey) > 1;
+    };
+    const bool split = std::any_of(sessions.begin(), sessions.end(), twoSpellings);
     for (const Held& held : sessions) {
-      if (!held.records) {
+      if (!held.records || (held.twoOfOneKey && !twoSpellings(held))) {
         result.refused = Unreadable(held);
         return result;
       }
     }
     std::vector<Held*> holding;
     for (Held& held : sessions) {
-      if (HasKey(*held.records, fromKey)) holding.push_back(&held);
+      if (split ? twoSpellings(held) : HasKey(*held.records, fromKey)) holding.push_back(&held);
     }
     if (holding.empty()) continue;
+    if (split && toKey == fromKey) {
+      result.refused = Quoted(to) + " is " + Quoted(from) + " in other capitals: give a name that tells the two apart";
+      return result;
+    }
     if (toKey != fromKey) {
       numbered.Bind(1, className).Bind(2, int64_t{SexNumber(s)}).BindBytes(3, toKey);
       const bool taken = numbered.Step();
@@ -228,12 +274,26 @@ EditResult RenameStudent(Database& db, const std::string& className, std::option
     }
     for (Held* held : holding) {
       result.sessions.push_back(held->edited);
+      std::vector<model::RosterRecord*> renamed;
       for (model::RosterRecord& record : *held->records) {
-        if (MatchKey(record.entry.name) == fromKey) record.entry.name = name;
+        if (MatchKey(record.entry.name) != fromKey) continue;
+        if (!split || OldKey(record.entry.name) == fromSpelling) renamed.push_back(&record);
       }
+      if (split && renamed.size() != 1) {
+        result.refused = "the session " + SessionName(held->edited.session) + " holds " +
+                         (renamed.empty() ? "no student spelled " + Quoted(from) : Quoted(from) + " twice") +
+                         ": give the spelling of the one to rename";
+        return result;
+      }
+      for (model::RosterRecord* record : renamed) record->entry.name = name;
       update.Bind(1, held->id).BindBytes(2, EncodeRoster(*held->records)).Run();
     }
-    renumber.Bind(1, className).Bind(2, int64_t{SexNumber(s)}).BindBytes(3, fromKey).BindBytes(4, toKey).Run();
+    if (split) {
+      for (Statement* statement : {&give, &next})
+        statement->Bind(1, className).Bind(2, int64_t{SexNumber(s)}).BindBytes(3, toKey).Run();
+    } else {
+      renumber.Bind(1, className).Bind(2, int64_t{SexNumber(s)}).BindBytes(3, fromKey).BindBytes(4, toKey).Run();
+    }
   }
   if (result.sessions.empty()) {
     result.refused = "no session of " + Chosen(className, sex, std::nullopt) + " holds " + Quoted(from);

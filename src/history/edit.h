@@ -46,6 +46,8 @@ EditResult RenameClass(Database& db, const std::string& from, const std::string&
 
 // The student of `from`'s name key (code page 437) is called `to` in every session of the class
 // (of one sex, or both), keeping the number; refused when `to`'s name key is another student's.
+// Where a session holds `from`'s key twice (σ and Σ spellings from before they were one key), only
+// the entry spelled as `from` is renamed, in those sessions, and `to` gets a number of its own.
 EditResult RenameStudent(Database& db, const std::string& className, std::optional<model::Sex> sex,
                          const std::string& from, const std::string& to, bool dryRun);
 

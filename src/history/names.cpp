@@ -1,6 +1,5 @@
 #include "history/names.h"
 
-#include <array>
 #include <cstdint>
 
 #include "console/format/cp437.h"
@@ -8,32 +7,10 @@
 
 namespace history {
 
-namespace {
-
-// Lower-case letter of code page 437 and its capital: ü Ü, ö Ö, ä Ä, é É, ç Ç, ñ Ñ, å Å, æ Æ.
-constexpr std::array<std::array<uint8_t, 2>, 8> kCp437Pairs{{
-    {0x81, 0x9A}, {0x94, 0x99}, {0x84, 0x8E}, {0x82, 0x90},
-    {0x87, 0x80}, {0xA4, 0xA5}, {0x86, 0x8F}, {0x91, 0x92},
-}};
-
-constexpr std::array<uint8_t, 256> UpperTable() {
-  std::array<uint8_t, 256> table{};
-  for (int b = 0; b < 256; ++b) table[b] = static_cast<uint8_t>(b);
-  for (int b = 'a'; b <= 'z'; ++b) table[b] = static_cast<uint8_t>(b - 'a' + 'A');
-  for (const auto& pair : kCp437Pairs) table[pair[0]] = pair[1];
-  return table;
-}
-
-constexpr std::array<uint8_t, 256> kUpper = UpperTable();
-
-}  // namespace
-
 std::string MatchKey(std::string_view name) {
   size_t end = name.size();
   while (end > 0 && name[end - 1] == ' ') --end;
-  std::string key(name.substr(0, end));
-  for (char& c : key) c = static_cast<char>(kUpper[static_cast<uint8_t>(c)]);
-  return key;
+  return console::UpperCaseInCp437(std::string(name.substr(0, end)));
 }
 
 bool SameStudentName(std::string_view a, std::string_view b) {
@@ -46,7 +23,8 @@ bool SameStudentName(std::string_view a, std::string_view b) {
   b = trimmed(b);
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (kUpper[static_cast<uint8_t>(a[i])] != kUpper[static_cast<uint8_t>(b[i])]) return false;
+    if (console::UpperCaseByteInCp437(static_cast<uint8_t>(a[i])) != console::UpperCaseByteInCp437(static_cast<uint8_t>(b[i])))
+      return false;
   }
   return true;
 }

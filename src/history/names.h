@@ -1,6 +1,7 @@
 #pragma once
 // When two roster names are one student: blanks at the end and case do not count, for the
-// letters of code page 437 that have both cases as well as for A to Z.
+// letters of code page 437 that have both cases (console::UpperCaseInCp437, as typed and imported
+// names are stored) as well as for A to Z.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -40,14 +40,10 @@ std::string_view TrimmedName(std::string_view name) {
   return name.substr(0, end);
 }
 
-constexpr float StudentEntry::*kColumns[] = {&StudentEntry::abdomen, &StudentEntry::neck,    &StudentEntry::height,
-                                             &StudentEntry::weight,  &StudentEntry::hips,    &StudentEntry::forearm,
-                                             &StudentEntry::wrist};
-
 // A student's session as held, until the student's class and sex are all read.
 struct HeldRow {
   size_t date = 0;  // into the group's dates
-  float values[std::size(kColumns)] = {};
+  std::array<float, model::kMeasurementCount> values = {};  // as model::AllFields
   std::optional<float> composition;
 };
 
@@ -77,7 +73,7 @@ class Group {
       if (session < student.nameSession) student.name = record.entry.name, student.nameSession = session;
       HeldRow& row = student.rows.emplace_back();
       row.date = at;
-      for (size_t c = 0; c < std::size(kColumns); ++c) row.values[c] = record.entry.*kColumns[c];
+      for (size_t c = 0; c < row.values.size(); ++c) row.values[c] = record.entry.*model::AllFields()[c].member;
       row.composition = record.composition;
     }
   }
@@ -111,7 +107,7 @@ class Group {
         const HeldRow& held = student->rows[i];
         r.first = i == 0;
         r.date = dates_[held.date];
-        for (size_t c = 0; c < std::size(kColumns); ++c) r.entry.*kColumns[c] = held.values[c];
+        for (size_t c = 0; c < held.values.size(); ++c) r.entry.*model::AllFields()[c].member = held.values[c];
         r.composition = held.composition;
         r.entry.composition = r.composition.value_or(0);
         r.inRange = r.composition && bodyfat::EntryInRange(sex, r.entry);
@@ -198,7 +194,7 @@ std::vector<model::Sex> SexesPresent(Database& db, const ProgressQuery& query) {
   std::vector<model::Sex> sexes;
   std::vector<model::RosterRecord> records;
   std::vector<std::string> keys;
-  for (const model::Sex sex : {model::Sex::male, model::Sex::female}) {
+  for (const model::Sex sex : model::kSexes) {
     s.Bind(1, int64_t{SexNumber(sex)});
     BindClasses(s, query, 2);
     bool found = false;

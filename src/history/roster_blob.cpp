@@ -14,9 +14,10 @@ using model::StudentEntry;
 
 namespace {
 
-constexpr float StudentEntry::*kStored[] = {&StudentEntry::abdomen, &StudentEntry::neck,    &StudentEntry::height,
-                                            &StudentEntry::weight,  &StudentEntry::hips,    &StudentEntry::forearm,
-                                            &StudentEntry::wrist};
+// What the first layout held of each student, in its order: frozen, whatever the field table says.
+constexpr float StudentEntry::*kLayout1[] = {&StudentEntry::abdomen, &StudentEntry::neck,    &StudentEntry::height,
+                                             &StudentEntry::weight,  &StudentEntry::hips,    &StudentEntry::forearm,
+                                             &StudentEntry::wrist};
 
 char* PutU16(char* at, size_t value) {
   *at++ = static_cast<char>(value & 0xff);
@@ -80,39 +81,76 @@ class Reader {
 std::string EncodeRoster(const std::vector<model::RosterRecord>& records) {
   constexpr size_t kMost = 0xffff;
   if (records.size() > kMost) throw HistoryError("cannot hold a roster of more than 65535 students");
-  size_t size = 3;
+  const std::span<const model::Field> fields = model::AllFields();
+  size_t size = 2 + 2;
+  for (const model::Field& field : fields) size += 1 + field.name.size();
   for (const model::RosterRecord& record : records) {
     if (record.entry.name.size() > kMost) throw HistoryError("cannot hold a name of more than 65535 characters");
-    size += 2 + record.entry.name.size() + 4 * std::size(kStored) + 1 + (record.composition ? 4 : 0);
+    size += 2 + record.entry.name.size() + 4 * fields.size() + 1 + (record.composition ? 4 : 0);
   }
   std::string out(size, '\0');
   char* at = out.data();
   *at++ = static_cast<char>(kRosterBlobFormat);
+  *at++ = static_cast<char>(fields.size());
+  for (const model::Field& field : fields) {
+    *at++ = static_cast<char>(field.name.size());
+    at = std::copy(field.name.begin(), field.name.end(), at);
+  }
   at = PutU16(at, records.size());
   for (const model::RosterRecord& record : records) {
     const std::string& name = record.entry.name;
     at = PutU16(at, name.size());
     at = std::copy(name.begin(), name.end(), at);
-    for (const auto member : kStored) at = PutSingle(at, record.entry.*member);
+    for (const model::Field& field : fields) at = PutSingle(at, record.entry.*field.member);
     *at++ = static_cast<char>(record.composition ? 1 : 0);
     if (record.composition) at = PutSingle(at, *record.composition);
   }
   return out;
 }
 
+namespace {
+
+// The measurements a blob of the second layout names, in its order. A name no field has, or one
+// named twice, is damage; a field it does not name (added after it was written) reads as 0.
+std::vector<float StudentEntry::*> NamedMeasurements(Reader& in) {
+  const size_t count = in.Byte();
+  std::vector<float StudentEntry::*> members;
+  members.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view name = in.Bytes(in.Byte());
+    const std::span<const model::Field> fields = model::AllFields();
+    const auto field = std::find_if(fields.begin(), fields.end(), [name](const model::Field& f) { return f.name == name; });
+    if (field == fields.end() || std::find(members.begin(), members.end(), field->member) != members.end()) Damaged();
+    members.push_back(field->member);
+  }
+  return members;
+}
+
+}  // namespace
+
 void DecodeRoster(std::string_view blob, std::vector<model::RosterRecord>& records) {
   records.clear();
   Reader in(blob);
-  if (in.Byte() != kRosterBlobFormat) Damaged();
+  std::vector<float StudentEntry::*> members;
+  switch (in.Byte()) {
+    case 1:
+      members.assign(std::begin(kLayout1), std::end(kLayout1));
+      break;
+    case 2:
+      members = NamedMeasurements(in);
+      break;
+    default:
+      Damaged();
+  }
   const size_t count = in.U16();
-  // Each student takes at least its name's length, seven singles and the flag: a count the bytes
+  // Each student takes at least its name's length, its singles and the flag: a count the bytes
   // cannot hold is damage, found before room is made for it.
-  constexpr size_t kLeastStudent = 2 + 4 * std::size(kStored) + 1;
-  if (count > in.Left() / kLeastStudent) Damaged();
+  const size_t leastStudent = 2 + 4 * members.size() + 1;
+  if (count > in.Left() / leastStudent) Damaged();
   records.resize(count);
   for (model::RosterRecord& record : records) {
     record.entry.name.assign(in.Bytes(in.U16()));
-    for (const auto member : kStored) record.entry.*member = in.Single();
+    for (const auto member : members) record.entry.*member = in.Single();
     switch (in.Byte()) {
       case 0:
         record.composition.reset();

@@ -19,21 +19,8 @@ using model::StudentEntry;
 
 namespace {
 
-constexpr struct {
-  float StudentEntry::*member;
-  const char* name;
-} kValues[] = {{&StudentEntry::abdomen, "abdomen"}, {&StudentEntry::neck, "neck"},       {&StudentEntry::height, "height"},
-               {&StudentEntry::weight, "weight"},   {&StudentEntry::hips, "hips"},       {&StudentEntry::forearm, "forearm"},
-               {&StudentEntry::wrist, "wrist"}};
-
 // The roster reader ends a name at the end-of-file byte: no name read from a file holds one.
 constexpr char kEndOfFileByte = 26;
-
-int Digits(std::string_view text) {
-  int value = 0;
-  for (const char c : text) value = value * 10 + (c - '0');
-  return value;
-}
 
 std::string Student(size_t number, const StudentEntry& entry) {
   size_t end = entry.name.size();
@@ -43,23 +30,15 @@ std::string Student(size_t number, const StudentEntry& entry) {
 
 }  // namespace
 
-bool IsCalendarDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  for (const size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[i] < '0' || text[i] > '9') return false;
-  }
-  const std::chrono::year_month_day day{std::chrono::year(Digits(text.substr(0, 4))),
-                                        std::chrono::month(static_cast<unsigned>(Digits(text.substr(5, 2)))),
-                                        std::chrono::day(static_cast<unsigned>(Digits(text.substr(8, 2))))};
-  return day.ok();
-}
+bool IsCalendarDate(std::string_view text) { return CalendarDate(text).has_value(); }
 
 std::string SessionName(const SessionRow& row) {
   const std::string sex = row.sex == 0 || row.sex == 1 ? SexWord(SexOfNumber(row.sex)) : "of sex " + std::to_string(row.sex);
   return report::ShownHostText(row.className) + " " + sex + " " + report::ShownHostText(row.date);
 }
 
-void ReadSession(const SessionRow& row, std::vector<model::RosterRecord>& records, std::vector<std::string>& keys) {
+void ReadSession(const SessionRow& row, std::vector<model::RosterRecord>& records, std::vector<std::string>& keys,
+                 TwoOfOneKey twoOfOneKey) {
   const auto damaged = [&](const std::string& what) {
     throw SessionDamaged("session " + SessionName(row) + " is damaged: " + what);
   };
@@ -80,12 +59,12 @@ void ReadSession(const SessionRow& row, std::vector<model::RosterRecord>& record
     StudentEntry& entry = record.entry;
     if (entry.name.find(kEndOfFileByte) != std::string::npos)
       damaged(Student(i + 1, entry) + ": the name holds a byte no roster file can (26)");
-    for (const auto& value : kValues) {
+    for (const model::Field& value : model::AllFields()) {
       if (!std::isfinite(entry.*value.member))
-        damaged(Student(i + 1, entry) + ": the " + value.name + " is not a finite number");
+        damaged(Student(i + 1, entry) + ": the " + std::string(value.name) + " is not a finite number");
     }
     keys[i] = MatchKey(entry.name);
-    if (!seen.insert(keys[i]).second) {
+    if (!seen.insert(keys[i]).second && twoOfOneKey == TwoOfOneKey::damaged) {
       size_t first = 0;
       while (keys[first] != keys[i]) ++first;
       damaged("students " + std::to_string(first + 1) + " and " + std::to_string(i + 1) + " are both \"" +

@@ -2,12 +2,15 @@
 // A session as it comes back from the database file, where anything may have been changed behind
 // the program's back: every field is checked before it is used, and every composition is
 // computed again from the measurements held.
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "history/database.h"
+#include "model/calendar_date.h"
 #include "model/rows.h"
 
 namespace history {
@@ -18,7 +21,9 @@ class SessionDamaged : public HistoryError {
   using HistoryError::HistoryError;
 };
 
-// YYYY-MM-DD naming a day of the calendar.
+// The day YYYY-MM-DD names (year 0000 to 9999, leap years and month ends as the calendar has
+// them); nullopt for any other text.
+using model::CalendarDate;
 bool IsCalendarDate(std::string_view text);
 
 // One session's row read back: its class, sex number and date as held, its students' blob.
@@ -33,7 +38,11 @@ struct SessionRow {
 // overflows), and each one's match key in `keys`. Raises SessionDamaged for a date that is no
 // day, students that cannot be read, a name no roster file can give, a measurement that is not
 // a finite number, or two students of one match key.
-void ReadSession(const SessionRow& row, std::vector<model::RosterRecord>& records, std::vector<std::string>& keys);
+// `TwoOfOneKey::read` lets two students of one key through (a session from before σ and Σ were
+// one key, holding both spellings), for the rename that tells them apart.
+enum class TwoOfOneKey { damaged, read };
+void ReadSession(const SessionRow& row, std::vector<model::RosterRecord>& records, std::vector<std::string>& keys,
+                 TwoOfOneKey twoOfOneKey = TwoOfOneKey::damaged);
 
 // "CLASS SEX DATE" as a message shows it.
 std::string SessionName(const SessionRow& row);

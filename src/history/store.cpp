@@ -88,8 +88,9 @@ bool SameMeasurements(model::Sex sex, const std::vector<model::RosterRecord>& he
 
 }  // namespace
 
-int SexNumber(model::Sex sex) { return sex == model::Sex::male ? 0 : 1; }
-model::Sex SexOfNumber(int64_t number) { return number == 0 ? model::Sex::male : model::Sex::female; }
+int SexNumber(model::Sex sex) { return static_cast<int>(sex); }
+// Any number but 0 reads as the second sex, as it always has; readers check the number first.
+model::Sex SexOfNumber(int64_t number) { return static_cast<model::Sex>(number == 0 ? 0 : 1); }
 
 Store::Store(Database& db)
     : db_(db),
@@ -164,7 +165,7 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
   // last a student's report takes.
   if (held) deleteSession_.Bind(1, *held).Run();
   insertSession_.Bind(1, session.className).Bind(2, sex).Bind(3, session.date).BindBytes(4, roster).Run();
-  written_.insert(sqlite3_last_insert_rowid(db_.handle()));
+  written_.insert(db_.LastInsertId());
   Number(session, records, latest ? &*latest : nullptr, keys);
   if (held) DropUnheldNumbers(db_, session.className, session.sex);
   return {held ? Added::replaced : Added::added, {}, {}};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -70,16 +71,20 @@ constexpr std::array kColumnWords = {
     ColumnWord{"surname", Role::last, ""},       ColumnWord{"familyname", Role::last, ""},
     ColumnWord{"first", Role::first, ""},        ColumnWord{"firstname", Role::first, ""},
     ColumnWord{"givenname", Role::first, ""},    ColumnWord{"forename", Role::first, ""},
-    ColumnWord{"abdomen", Role::measurement, "abdomen"},
-    ColumnWord{"abdo", Role::measurement, "abdomen"},
-    ColumnWord{"neck", Role::measurement, "neck"},
-    ColumnWord{"height", Role::measurement, "height"},
-    ColumnWord{"weight", Role::measurement, "weight"},
-    ColumnWord{"hips", Role::measurement, "hips"},
-    ColumnWord{"hip", Role::measurement, "hips"},
-    ColumnWord{"forearm", Role::measurement, "forearm"},
-    ColumnWord{"wrist", Role::measurement, "wrist"},
 };
+
+// The column word a header key is: a name column's, or a measurement's name or alias (of either
+// sex, so that the other sex's columns are known and passed over).
+std::optional<ColumnWord> ColumnWordOf(std::string_view key) {
+  const auto word = std::find_if(kColumnWords.begin(), kColumnWords.end(),
+                                 [key](const ColumnWord& w) { return w.key == key; });
+  if (word != kColumnWords.end()) return *word;
+  for (const Field& field : model::AllFields()) {
+    if (field.name == key || std::find(field.aliases.begin(), field.aliases.end(), key) != field.aliases.end())
+      return ColumnWord{key, Role::measurement, field.name};
+  }
+  return std::nullopt;
+}
 
 struct Columns {
   std::optional<size_t> name, last, first;
@@ -94,9 +99,8 @@ struct Columns {
 // does not read (another column, a measurement of the other sex).
 std::optional<size_t>* SlotOf(const std::string& cell, std::span<const Field> fields, Columns& c, std::string& what) {
   const std::string key = HeaderKey(SplitHeader(cell).name);
-  const auto word = std::find_if(kColumnWords.begin(), kColumnWords.end(),
-                                 [&key](const ColumnWord& w) { return w.key == key; });
-  if (word == kColumnWords.end()) return nullptr;
+  const std::optional<ColumnWord> word = ColumnWordOf(key);
+  if (!word) return nullptr;
   std::optional<size_t>* slot = nullptr;
   switch (word->role) {
     case Role::name: slot = &c.name, what = "name"; break;
@@ -126,7 +130,7 @@ std::optional<std::string> NameColumnsProblem(const Columns& c) {
 size_t NamedColumns(const CsvRecord& record) {
   return static_cast<size_t>(std::count_if(record.fields.begin(), record.fields.end(), [](const std::string& cell) {
     const std::string key = HeaderKey(SplitHeader(cell).name);
-    return std::any_of(kColumnWords.begin(), kColumnWords.end(), [&key](const ColumnWord& w) { return w.key == key; });
+    return ColumnWordOf(key).has_value();
   }));
 }
 
@@ -183,7 +187,7 @@ std::optional<Columns> FindColumns(const CsvRecord& header, char separator, Sex 
     }
     std::string problem;
     const auto unit = ResolveUnit(SplitHeader(header.fields[*c.measurements[f]]).unit,
-                                  fields[f].rounding == model::Rounding::wholePound, unmarked, fields[f].name, problem);
+                                  fields[f].unit == model::Unit::pound, unmarked, fields[f].name, problem);
     if (!unit) {
       problems.push_back({header.row, problem});
       ok = false;
@@ -215,16 +219,58 @@ std::string Listed(const std::u32string& letters) {
   return text;
 }
 
+// UTF-8 of the letters in upper case, as the messages show a name.
+std::string UpperText(std::u32string_view points) {
+  std::string upper;
+  for (const char32_t c : points) console::AppendUtf8(upper, console::UpperCaseInCp437(c));
+  return upper;
+}
+
+// The names of the rows read so far, so that two students cut to one name are told.
+struct GivenNames {
+  struct Given {
+    int row = 0;
+    std::string shown;  // as the sheet writes it, in upper case
+    bool cut = false;
+  };
+  LongNames longNames = LongNames::refuse;
+  std::map<std::string, Given> byName;  // the stored name: the first row that has it
+  std::vector<ImportProblem> cuts;
+};
+
+// A name over 15 characters cut to its first 15, as the name field takes no 16th: the name
+// field keeps the blanks at the cut, which are the blanks that pad the name.
+void CutLongName(std::u32string& points, int row, GivenNames& names, std::string& full) {
+  if (names.longNames != LongNames::shorten || points.size() <= kNameWidth) return;
+  full = UpperText(points);
+  points.resize(kNameWidth);
+  names.cuts.push_back({row, "name '" + ShownCell(full) + "' cut to '" + ShownCell(Trimmed(UpperText(points))) + "'"});
+}
+
+// False, with the problem, when a name cut to 15 characters is another row's name: the two would be
+// one student in the roster and in the history.
+bool TakeName(const std::string& stored, const std::string& kept, int row, const std::string& shown, bool cut,
+              GivenNames& names, std::vector<ImportProblem>& problems) {
+  const auto [first, fresh] = names.byName.try_emplace(stored, GivenNames::Given{row, shown, cut});
+  if (fresh || (!cut && !first->second.cut)) return true;
+  problems.push_back({row, "name '" + ShownCell(shown) + "' and row " + std::to_string(first->second.row) + "'s '" +
+                               ShownCell(first->second.shown) + "' both become '" + ShownCell(Trimmed(kept)) +
+                               "'; two students cannot have one name: shorten one of them in the sheet"});
+  return false;
+}
+
 // The name as typed entry stores it, or a problem.
-std::optional<std::string> RosterName(const std::string& text, int row,
-                                      std::vector<ImportProblem>& problems) {
+std::optional<std::string> RosterName(const std::string& text, int row, std::vector<ImportProblem>& problems,
+                                      GivenNames& names) {
   auto problem = [&](const std::string& what) {
     problems.push_back({row, what});
     return std::nullopt;
   };
   if (text.empty()) return problem("the name is empty");
-  const auto points = DecodeUtf8(text);
+  auto points = DecodeUtf8(text);
   if (!points) return problem("name '" + ShownCell(text) + "' is not UTF-8 text");
+  std::string full;  // the name before its cut, in upper case
+  CutLongName(*points, row, names, full);
   std::string upper;  // UTF-8, upper-cased, for the messages
   std::string bytes;  // code page 437
   std::u32string missing;   // each letter code page 437 lacks, once
@@ -269,11 +315,15 @@ std::optional<std::string> RosterName(const std::string& text, int row,
   }
   if (points->size() > kNameWidth) {
     problems.push_back({row, "name '" + ShownCell(upper) + "' has " + std::to_string(points->size()) +
-                                 " characters; a roster name has at most 15"});
+                                 " characters; a roster name has at most 15: shorten it in the sheet, or give "
+                                 "--shorten to cut every long name to its first 15"});
     ok = false;
   }
   if (!ok) return std::nullopt;
+  // The cut and the padding are both blanks: the bytes stored are the bytes the name field stores.
   bytes.resize(kNameWidth, ' ');
+  const bool cut = !full.empty();
+  if (!TakeName(bytes, upper, row, cut ? full : upper, cut, names, problems)) return std::nullopt;
   return bytes;
 }
 
@@ -343,7 +393,7 @@ std::string Shown(float value) {
   return shown;
 }
 
-bool IsWeight(const Field& field) { return field.rounding == model::Rounding::wholePound; }
+bool IsWeight(const Field& field) { return field.unit == model::Unit::pound; }
 
 // What the computation takes of a value in inches or pounds: the quarter inch, or the whole
 // pound; none for a weight too large to be whole pounds.
@@ -448,12 +498,12 @@ bool RecordKeeps(float value) {
 // to `unkept`, which says something only of a sheet without other problems.
 std::optional<ImportedStudent> ReadRow(const CsvRecord& record, const std::string& name, Sex sex,
                                        const Columns& columns, std::vector<ImportProblem>& problems,
-                                       std::vector<ImportProblem>& unkept, Signs& signs) {
+                                       std::vector<ImportProblem>& unkept, Signs& signs, GivenNames& names) {
   const size_t before = problems.size();
   CheckWidth(record, columns, problems, signs);
   ImportedStudent student;
   student.row = record.row;
-  if (auto stored = RosterName(name, record.row, problems)) student.entry.name = *stored;
+  if (auto stored = RosterName(name, record.row, problems, names)) student.entry.name = *stored;
   const size_t measurementProblems = problems.size();
   const std::span<const Field> fields = model::ConstantsFor(sex).fields;
   for (size_t f = 0; f < fields.size(); ++f) {
@@ -499,7 +549,7 @@ std::string MetricHint(const CsvRecord& header, const Columns& columns) {
 
 }  // namespace
 
-SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
+SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked, LongNames longNames) {
   SheetRead sheet;
   std::vector<ImportProblem>& problems = sheet.problems;
   if (table.records.empty()) {
@@ -521,15 +571,18 @@ SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
   std::vector<ImportProblem> unkept;
   int count = 0;
   Signs signs;
+  GivenNames given;
+  given.longNames = longNames;
   for (size_t r = headerIndex + 1; r < end; ++r) {
     const CsvRecord& record = table.records[r];
     if (IsBlankRecord(record)) continue;
     if (++count == kRosterCapacity + 1) {
       problems.push_back({record.row, "a roster holds at most 100 students; this is student 101"});
     }
-    if (auto student = ReadRow(record, names[r], sex, *columns, problems, unkept, signs))
+    if (auto student = ReadRow(record, names[r], sex, *columns, problems, unkept, signs, given))
       students.push_back(std::move(*student));
   }
+  sheet.cuts = std::move(given.cuts);
   for (size_t r = end; r < table.records.size(); ++r) {
     const CsvRecord& record = table.records[r];
     if (IsBlankRecord(record)) continue;
@@ -546,7 +599,7 @@ SheetRead ReadSheet(const CsvTable& table, Sex sex, UnmarkedUnits unmarked) {
   return sheet;
 }
 
-SheetRead ReadSheetBytes(std::string_view bytes, Sex sex, UnmarkedUnits unmarked) {
+SheetRead ReadSheetBytes(std::string_view bytes, Sex sex, UnmarkedUnits unmarked, LongNames longNames) {
   CsvError error;
   std::string note;
   const std::optional<CsvTable> table = ParseSheet(bytes, error, note);
@@ -555,7 +608,7 @@ SheetRead ReadSheetBytes(std::string_view bytes, Sex sex, UnmarkedUnits unmarked
     sheet.problems.push_back({error.row, error.message});
     return sheet;
   }
-  SheetRead sheet = ReadSheet(*table, sex, unmarked);
+  SheetRead sheet = ReadSheet(*table, sex, unmarked, longNames);
   if (!note.empty()) sheet.notes.insert(sheet.notes.begin(), {0, note});
   return sheet;
 }
@@ -564,8 +617,9 @@ std::string TemplateHeader(Sex sex, UnmarkedUnits units) {
   std::string row = "Last Name,First Name";
   const bool metric = units == UnmarkedUnits::metric;
   for (const Field& field : model::ConstantsFor(sex).fields) {
-    const bool weight = field.rounding == model::Rounding::wholePound;
-    row += "," + std::string(field.label) + (weight ? (metric ? " (kg)" : " (lb)") : (metric ? " (cm)" : " (in)"));
+    const bool weight = field.unit == model::Unit::pound;
+    row += "," + std::string(field.label) + " (" +
+           std::string(metric ? (weight ? "kg" : "cm") : model::UnitSymbol(field.unit)) + ")";
   }
   return row + "\n";
 }

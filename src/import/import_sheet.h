@@ -27,7 +27,11 @@ struct SheetRead {
   std::vector<ImportProblem> problems;
   std::vector<ImportProblem> leftOut;  // totals rows under the class, not students
   std::vector<ImportProblem> notes;    // how the sheet was read: the header row taken
+  std::vector<ImportProblem> cuts;     // each name cut to 15 characters (LongNames::shorten)
 };
+
+// A name over 15 characters: refused, or cut to its first 15 as the name field cuts what is typed.
+enum class LongNames { refuse, shorten };
 
 // How many rows at the top may hold titles above the header.
 inline constexpr size_t kHeaderSearchRows = 10;
@@ -44,13 +48,15 @@ std::optional<size_t> HeaderRow(const CsvTable& table);
 // quarter inch (the weight as typed, then whole pounds from the computation), each within what
 // a student can have (PlausibleRange); the entry computed and in range by the one rule of
 // bodyfat::OutOfRangeReason; each value one a roster file keeps. Every problem is reported, none
-// stops the others. A sheet without a student is a problem too.
+// stops the others. A sheet without a student is a problem too. A name cut to the name of an
+// earlier row is a problem of the later row, naming the earlier.
 SheetRead ReadSheet(const CsvTable& table, model::Sex sex,
-                    UnmarkedUnits unmarked = UnmarkedUnits::inches);
+                    UnmarkedUnits unmarked = UnmarkedUnits::inches, LongNames longNames = LongNames::refuse);
 
 // ReadSheet of a sheet's bytes as ParseSheet reads them: how the text was read is the first note,
 // a text that cannot be read the one problem.
-SheetRead ReadSheetBytes(std::string_view bytes, model::Sex sex, UnmarkedUnits unmarked = UnmarkedUnits::inches);
+SheetRead ReadSheetBytes(std::string_view bytes, model::Sex sex, UnmarkedUnits unmarked = UnmarkedUnits::inches,
+                         LongNames longNames = LongNames::refuse);
 
 // A header row the import reads for the sex: last and first name, then each measurement with
 // its unit, comma-separated and ended by a line end.

@@ -96,28 +96,8 @@ float InRosterUnits(float value, const ColumnUnit& unit) {
 }
 
 Plausible PlausibleRange(model::Sex sex, std::string_view field) {
-  struct Bound {
-    model::Sex sex;
-    std::string_view field;
-    Plausible range;
-  };
-  // Far outside any student from a small first-grader to a grown athlete, so that only a slip
-  // of the hand falls outside: a value in another unit (metres, feet, centimetres read as
-  // inches), a number split at its decimal comma. The upper ends also tell a sheet in
-  // centimetres whose columns give no unit. A first-grader stands about 45 in with a neck of
-  // 9.5, a waist of 20, hips of 22, a forearm of 6.5 and a wrist of 4.5 in, and weighs 40 lb;
-  // 8 ft, a neck of 30 in or 500 lb are beyond the tallest and heaviest. Both sexes get the same
-  // ends where they share a measurement: a tall girl and a short boy overlap.
-  using model::Sex;
-  constexpr std::array kBounds = {
-      Bound{Sex::male, "abdomen", {18, 70}},  Bound{Sex::male, "neck", {8, 30}},
-      Bound{Sex::male, "height", {36, 96}},   Bound{Sex::female, "weight", {30, 500}},
-      Bound{Sex::female, "hips", {18, 80}},   Bound{Sex::female, "height", {36, 96}},
-      Bound{Sex::female, "forearm", {5, 20}}, Bound{Sex::female, "neck", {8, 30}},
-      Bound{Sex::female, "wrist", {3.5f, 12}},
-  };
-  for (const Bound& b : kBounds)
-    if (b.sex == sex && b.field == field) return b.range;
+  for (const model::Field& f : model::ConstantsFor(sex).fields)
+    if (f.name == field) return {f.least, f.most};
   return {};
 }
 

@@ -2,16 +2,29 @@
 // The two class rosters kept in memory for the whole run, and what differs between the sexes.
 // Plain data only: the screens that show a roster live elsewhere.
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace model {
 
-enum class Sex { male, female };
+// The numbers are the history's: a session row holds its sex as 0 or 1.
+enum class Sex : uint8_t { male = 0, female = 1 };
+
+inline constexpr Sex kSexes[] = {Sex::male, Sex::female};
+
+// What the history is still to be told of a student: beside its entry (Roster::marks), moved with
+// it by sort and delete; no file, printout or report reads it.
+struct RecordMark {
+  bool marked = false;       // measured in this run since it was last recorded
+  std::string recordedName;  // the name it was last recorded (or loaded) under; empty: none
+  std::chrono::year_month_day recordedOn{};
+};
 
 // One student. Both sexes share the record; a male uses abdomen, neck and height only.
 struct StudentEntry {
@@ -31,10 +44,15 @@ inline constexpr int kRosterCapacity = 100;
 
 struct Roster {
   std::array<StudentEntry, kRosterSlots> entries{};
+  std::array<RecordMark, kRosterSlots> marks{};  // marks[k] is the mark of entries[k]
   int16_t count = 0;
   std::string fileName;  // without extension; empty until a name is asked for
   bool saved = false;
   int16_t publishedCount = 0;  // the copy of count the shell reads
+  // The students as the last load read them, and the date the file had then: a history that
+  // does not hold the class yet may want them.
+  std::vector<StudentEntry> loaded;
+  std::optional<std::chrono::year_month_day> loadedOn;
 };
 
 // What typing a measurement does to it: a circumference or height goes onto the quarter-inch grid
@@ -42,17 +60,39 @@ struct Roster {
 // pounds.
 enum class Rounding { quarterInch, wholePound };
 
+enum class Unit { inch, pound };
+std::string_view UnitSymbol(Unit unit);  // "in", "lb"
+
+// One measurement row of a correction screen.
+struct CorrectionText {
+  std::string_view label;
+  bool discard;  // keys typed ahead are thrown away before the wait
+};
+
 // A measurement of the record, in the order of the entry screen, the listing and the file. This
-// is the one list of what a sex measures: every screen, file, printout and report reads it.
+// is the one list of what a sex measures: every screen, file, printout, report, the import and the
+// history read it.
 struct Field {
   std::string_view name;   // as reports and imported headers call it: "abdomen"
   std::string_view label;  // as a column heading shows it: "Abdomen"
   float StudentEntry::*member;
+  Unit unit;
   Rounding rounding;
   // A screen listing line prints the fields one after another from column 20.
   std::string_view screenPicture;
   std::string_view printPicture;
   int printColumn;  // the printout tabs here before the field; 0: straight after the one before
+  // Other header words an imported sheet may use, lower case without blanks ("abdo").
+  std::span<const std::string_view> aliases;
+  // What a student can measure as the roster stores it, both ends included: far outside any
+  // student, so that only a slip of the hand (another unit, a split decimal comma) falls outside.
+  float least;
+  float most;
+  std::string_view prompt;  // the entry screen's question
+  CorrectionText entryCorrection;
+  CorrectionText recordCorrection;
+
+  int Decimals() const { return rounding == Rounding::wholePound ? 0 : 2; }  // as pages show it
 };
 
 // The composition closes a listing line the same way for both sexes.
@@ -74,6 +114,9 @@ struct PrintoutLayout {
 };
 
 struct SexConstants {
+  Sex sex;
+  std::string_view word;           // "male": the command line, the history, CSV cells
+  std::string_view title;          // "Male": pages
   std::string_view extension;      // ".MAL"
   std::string_view pattern;        // "*.MAL"
   std::string_view bannerWord;     // "MALE"
@@ -83,6 +126,14 @@ struct SexConstants {
 };
 
 const SexConstants& ConstantsFor(Sex sex);
+
+// The sex whose word (as SexConstants::word) this is.
+std::optional<Sex> SexOfWord(std::string_view word);
+
+// Every measurement of either sex once, the male ones first, in field order: what the history
+// keeps of a student. kMeasurementCount is checked against the tables where they are defined.
+inline constexpr size_t kMeasurementCount = 7;
+std::span<const Field> AllFields();
 
 // The sex a roster file name's extension stands for, compared without regard to case.
 std::optional<Sex> SexOfFileName(std::string_view fileName);

@@ -33,8 +33,8 @@ struct ProgressRow {
   std::optional<int> sinceFirst;
 };
 
-// The sex as the reports, the exports and the file names write it.
-inline const char* SexWord(Sex sex) { return sex == Sex::male ? "male" : "female"; }
+// The sex as the reports, the exports and the file names write it (the table's word).
+inline const char* SexWord(Sex sex) { return ConstantsFor(sex).word.data(); }
 
 // A walk of rows in the report's order: each given to `row` in turn, none kept.
 using ProgressRows = std::function<void(const std::function<void(const ProgressRow&)>& row)>;

@@ -64,7 +64,7 @@ std::vector<const Field*> OwnFields(const CsvColumns& columns, model::Sex sex) {
 // as a formula would, and short enough for a row made on the stack.
 constexpr size_t kPlainNameLimit = 64;
 // The measurements a student entry holds, both sexes together.
-constexpr size_t kColumnsAtMost = 7;
+constexpr size_t kColumnsAtMost = model::kMeasurementCount;
 
 bool PlainName(std::string_view name) {
   if (name.size() > kPlainNameLimit) return false;

@@ -29,7 +29,7 @@ void PutHundredths(PageWriter& out, double value) { PutNumber(out, value, 2); }
 
 // A weight in whole pounds, as typed entry keeps it; the other measurements to hundredths.
 void PutMeasurement(PageWriter& out, const Field& field, float value) {
-  PutNumber(out, value, field.rounding == model::Rounding::wholePound ? 0 : 2);
+  PutNumber(out, value, field.Decimals());
 }
 
 
@@ -75,7 +75,7 @@ void PutTable(PageWriter& out, const RosterRead& read) {
       }
     };
     for (const Field& c : columns) {
-      number(r.entry.*c.member, c.rounding == model::Rounding::wholePound ? 0 : 2);
+      number(r.entry.*c.member, c.Decimals());
       at = Copy(at, "</td><td class=\"num\">"sv);
     }
     if (r.composition) {
@@ -205,7 +205,7 @@ void PutHeading(PageWriter& out, const HtmlClass& c, const std::string& printed,
     m.Raw("</p>\n");
   }
   m.Raw("<h1>") << c.file;
-  m.Raw("</h1>\n<p class=\"meta\">").Raw(c.read->sex == Sex::male ? "Male" : "Female").Raw(" roster");
+  m.Raw("</h1>\n<p class=\"meta\">").Raw(model::ConstantsFor(c.read->sex).title).Raw(" roster");
   if (!c.measured.empty()) m.Raw(" &#183; Measured ") << c.measured;
   m.Raw(" &#183; Printed ") << printed;
   m.Raw("</p>\n");

@@ -45,7 +45,7 @@ void RequireStudent(const Roster& roster, int k) {
 
 std::string PrintoutTitle(Sex sex, const Roster& roster) {
   // A class with no file must not pass for one: a bare ".MAL" says nothing on a queue.
-  if (roster.fileName.empty()) return sex == Sex::male ? "unsaved male class" : "unsaved female class";
+  if (roster.fileName.empty()) return "unsaved " + std::string(model::ConstantsFor(sex).word) + " class";
   return roster.fileName + std::string(model::ConstantsFor(sex).extension);
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "console/format/number_text.h"
+#include "model/calendar_date.h"
 #include "report/html_markup.h"
 #include "report/html_report.h"
 #include "report/html_style.h"
@@ -33,22 +34,11 @@ std::string N(double v) {
 // Days since 1970-01-01 of a YYYY-MM-DD date, for spacing the chart by time; 0 for a text that
 // is no day (the sessions read are checked, so only a caller's own rows can be one).
 long DayNumber(const std::string& date) {
-  if (date.size() != 10 || date[4] != '-' || date[7] != '-') return 0;
-  for (const size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (date[i] < '0' || date[i] > '9') return 0;
-  }
-  const auto digits = [&](size_t at, size_t count) {
-    int value = 0;
-    for (size_t i = at; i < at + count; ++i) value = value * 10 + (date[i] - '0');
-    return value;
-  };
-  const std::chrono::year_month_day day{std::chrono::year(digits(0, 4)),
-                                        std::chrono::month(static_cast<unsigned>(digits(5, 2))),
-                                        std::chrono::day(static_cast<unsigned>(digits(8, 2)))};
-  return day.ok() ? std::chrono::sys_days(day).time_since_epoch().count() : 0;
+  const std::optional<std::chrono::year_month_day> day = model::CalendarDate(date);
+  return day ? std::chrono::sys_days(*day).time_since_epoch().count() : 0;
 }
 
-std::string SexTitle(model::Sex sex) { return sex == model::Sex::male ? "Male" : "Female"; }
+std::string SexTitle(model::Sex sex) { return std::string(model::ConstantsFor(sex).title); }
 
 // One row of a table: the date, the measurements, the composition, the changes and a note.
 void AppendRow(std::string& html, const ProgressRow& row, bool withName) {

@@ -47,7 +47,7 @@ std::string Hundredths(float value) {
   return text;
 }
 
-int SexIndex(model::Sex sex) { return sex == model::Sex::male ? 0 : 1; }
+size_t SexIndex(model::Sex sex) { return static_cast<size_t>(sex); }
 
 }  // namespace
 
@@ -56,8 +56,8 @@ std::string CompositionText(const ProgressRow& row) { return row.composition ? N
 void WriteProgressCsv(std::span<const model::Sex> sexes, const model::ProgressRows& rows, std::ostream& out) {
   const std::vector<Field> columns = MeasurementColumns(std::vector<model::Sex>(sexes.begin(), sexes.end()));
   // Which columns each sex fills, looked up once rather than per row.
-  std::vector<bool> measured[2];
-  for (const model::Sex sex : {model::Sex::male, model::Sex::female}) {
+  std::vector<bool> measured[std::size(model::kSexes)];
+  for (const model::Sex sex : model::kSexes) {
     for (const Field& field : columns) measured[SexIndex(sex)].push_back(Measures(sex, field));
   }
   PageWriter writer(out);
@@ -81,7 +81,9 @@ void WriteProgressCsv(std::span<const model::Sex> sexes, const model::ProgressRo
     if (row.first) {
       who.clear();
       AppendCsvText(who, row.className, TextOrigin::host);
-      who += row.sex == model::Sex::male ? ",male," : ",female,";
+      who += ',';
+      who += model::ConstantsFor(row.sex).word;
+      who += ',';
       AppendCsvText(who, row.name, TextOrigin::roster);
       who += ',';
     }
@@ -152,7 +154,9 @@ void WriteExportCsv(const std::string& school, const model::ExportRows& rows, st
     tail += row.inRange ? ",table,yes\n" : ",table,no\n";
     std::string head = schoolCell + "," + who + ",";
     AppendCsvText(head, row.className, TextOrigin::host);
-    head += row.sex == model::Sex::male ? ",male," : ",female,";
+    head += ',';
+    head += model::ConstantsFor(row.sex).word;
+    head += ',';
     head += row.date;  // a day of the calendar: only digits and dashes
     for (const model::Field& field : model::ConstantsFor(row.sex).fields) {
       text = head;
@@ -160,7 +164,8 @@ void WriteExportCsv(const std::string& school, const model::ExportRows& rows, st
       text += field.name;
       text += ',';
       console::AppendRecordSingle(text, row.entry.*field.member);
-      text += field.rounding == model::Rounding::wholePound ? ",lb" : ",in";
+      text += ',';
+      text += model::UnitSymbol(field.unit);
       text += tail;
       writer << text;
     }

@@ -33,8 +33,6 @@ struct Context {
   model::Roster& roster;
   // The screen row of the last listing line; the review question goes on the row below it.
   int listingRow = 0;
-
-  bool male() const { return sex == model::Sex::male; }
 };
 
 // Leaves whatever runs for the top of this sex's roster menu.

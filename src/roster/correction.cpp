@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bodyfat/rounding.h"
+#include "console/format/cp437.h"
 #include "console/format/number_text.h"
 #include "console/format/print.h"
 #include "roster/names.h"
@@ -36,7 +37,7 @@ void CorrectName(Context& ctx, model::StudentEntry& entry, const std::string& ol
     display.Locate(5, col);
     display.Write(std::string(static_cast<size_t>(layout.clearing), ' '));
     display.Locate(5, col);
-    std::string typed = ui::UpperCase(ReadNameField(display, keys).substr(0, kNameWidth));
+    std::string typed = console::UpperCaseInCp437(ReadNameField(display, keys).substr(0, kNameWidth));
     const bool comma = ReplaceFirstComma(typed);
     // Stored before anything else runs, so a hot key pressed in the field finds a whole record.
     if (!comma) {
@@ -59,7 +60,7 @@ void CorrectName(Context& ctx, model::StudentEntry& entry, const std::string& ol
 
 }  // namespace
 
-void CorrectFields(Context& ctx, int n, const CorrectionLayout& layout) {
+void CorrectFields(Context& ctx, int n, const CorrectionLayout& layout, bool markTyped) {
   console::Display& display = ctx.display;
   console::KeyInput& keys = ctx.keys;
   model::StudentEntry& entry = ctx.roster.entries.at(static_cast<size_t>(n));
@@ -69,7 +70,7 @@ void CorrectFields(Context& ctx, int n, const CorrectionLayout& layout) {
   int row = 6;
   for (size_t i = 0; i < fields.size(); ++i) {
     const model::Field& field = fields[i];
-    const CorrectionRow& r = layout.rows[i];
+    const model::CorrectionText& r = field.*layout.rows;
     display.Locate(row, 1);
     display.Write(r.label);
     display.Locate(row, kValueColumn);
@@ -80,7 +81,10 @@ void CorrectFields(Context& ctx, int n, const CorrectionLayout& layout) {
     display.Write(std::string(static_cast<size_t>(layout.clearing), ' '));
     display.Locate(row, kValueColumn);
     float value = console::TextToSingle(keys.ReadWholeLine(" "));
-    if (value == 0) value = old.*field.member;
+    if (value == 0)
+      value = old.*field.member;
+    else if (markTyped)
+      ctx.roster.marks.at(static_cast<size_t>(n)).marked = true;
     if (field.rounding == model::Rounding::quarterInch) bodyfat::RoundToQuarterInch(value);
     entry.*field.member = value;
     display.Locate(row, kValueColumn);

@@ -10,7 +10,8 @@ namespace roster {
 inline constexpr int kValueColumn = 46;
 
 // Name and measurements of entry n, one after another, each row on the field of its place in the
-// sex's fields; the composition is left to the caller.
-void CorrectFields(Context& ctx, int n, const CorrectionLayout& layout);
+// sex's fields; the composition is left to the caller. markTyped: a measurement typed (not left
+// empty or 0) marks the student as measured, for the history.
+void CorrectFields(Context& ctx, int n, const CorrectionLayout& layout, bool markTyped);
 
 }  // namespace roster

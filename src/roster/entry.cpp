@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bodyfat/rounding.h"
+#include "console/format/cp437.h"
 #include "console/format/number_text.h"
 #include "console/format/print.h"
 #include "roster/correction.h"
@@ -111,6 +112,7 @@ Step EntryStep(Context& ctx) {
   // A student cut short by a hot key must not keep what an earlier one left in the slot.
   StudentEntry& entry = Slot(ctx, r.count);
   entry = StudentEntry{};
+  r.marks.at(static_cast<size_t>(r.count)) = {};
   entry.name = std::string(model::kBlankName);
   if (r.count == model::kRosterCapacity) LastEntryWarning(ctx);
 
@@ -118,7 +120,7 @@ Step EntryStep(Context& ctx) {
   if (!p.coloursBeforeCount) display.SetColor(7, 0, 0);
   console::PrintItems(display, {console::Item(console::Value(static_cast<int>(r.count)), console::Sep::None)});
   display.Write(p.namePrompt);
-  std::string name = ui::UpperCase(ReadNameField(display, keys).substr(0, kNameWidth));
+  std::string name = console::UpperCaseInCp437(ReadNameField(display, keys).substr(0, kNameWidth));
   if (ReplaceFirstComma(name)) {
     CommaRejection(ctx);
     return Step::kAgain;
@@ -132,7 +134,7 @@ Step EntryStep(Context& ctx) {
   if (p.coloursBeforeMeasurements) display.SetColor(7, 0);
   const std::span<const model::Field> fields = p.fields();
   for (size_t i = 0; i < fields.size(); ++i) {
-    float value = console::TextToSingle(keys.ReadWholeLine(p.measurementPrompts[i]));
+    float value = console::TextToSingle(keys.ReadWholeLine(fields[i].prompt));
     if (fields[i].rounding == model::Rounding::quarterInch) bodyfat::RoundToQuarterInch(value);
     entry.*fields[i].member = value;
   }
@@ -143,6 +145,7 @@ Step EntryStep(Context& ctx) {
     EntryCorrection(ctx, r.count);
   }
   ComputeComposition(ctx, r.count);
+  r.marks.at(static_cast<size_t>(r.count)).marked = true;  // typed whole and confirmed
   RecentEntriesView(ctx);
   return Step::kNext;
 }
@@ -206,7 +209,7 @@ void ListingLine(Context& ctx, int k, int row) {
   console::PrintFormatted(display, model::kCompositionScreenPicture, {e.composition});
 }
 
-void EntryCorrectionFields(Context& ctx, int n) {
+void EntryCorrectionFields(Context& ctx, int n, bool markTyped) {
   console::Display& display = ctx.display;
   display.ClearScreen();
   display.Locate(13);
@@ -215,11 +218,11 @@ void EntryCorrectionFields(Context& ctx, int n) {
   display.Print(p.correctionHeading);
   if (p.correctionHeadingInverse) display.SetColor(7, 0);
   display.LineEnd();
-  CorrectFields(ctx, n, p.entryCorrection);
+  CorrectFields(ctx, n, p.entryCorrection, markTyped);
 }
 
 void EntryCorrection(Context& ctx, int n) {
-  EntryCorrectionFields(ctx, n);
+  EntryCorrectionFields(ctx, n, false);
   ComputeComposition(ctx, n);
 }
 

@@ -12,8 +12,9 @@ void RecentEntriesView(Context& ctx);
 // The correction screen of entry n, ending with the composition computed again.
 void EntryCorrection(Context& ctx, int n);
 // The same screen without the computation, for the out-of-range dialog, which computes again
-// itself: the repetition stays a loop however often the teacher corrects.
-void EntryCorrectionFields(Context& ctx, int n);
+// itself: the repetition stays a loop however often the teacher corrects. markTyped as for
+// CorrectFields.
+void EntryCorrectionFields(Context& ctx, int n, bool markTyped);
 // One entry's line on a screen row.
 void ListingLine(Context& ctx, int k, int row);
 // The two-line help window at the bottom of the entry screens.

@@ -1,6 +1,7 @@
 #include "roster/files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -57,6 +58,10 @@ void LeftOutNotice(console::Display& display, console::KeyInput& keys, int leftO
   AnyKeyPause(display, keys);
 }
 
+// The file named by fileName read into the roster. asLoaded: a load, whose students are kept as
+// read for the history; else the undo of a deletion.
+void ReadRoster(Context& ctx, bool asLoaded);
+
 }  // namespace
 
 void AskToSave(Context& ctx) {
@@ -105,6 +110,7 @@ void SaveRoster(Context& ctx) {
   // Only a file written whole and in place makes the roster saved: a save left at the name
   // prompt or abandoned after a disk error leaves it unsaved.
   r.saved = true;
+  flow::RecordSave(ctx.state.recorder, r, ctx.sex, ctx.clock.Today());
 }
 
 void NamingScreen(Context& ctx) {
@@ -136,10 +142,14 @@ void LoadRoster(Context& ctx) {
     files.Close();
   }
   r.fileName = keys.PromptedText("WHICH FILE TO LOAD (no extens.ion)==>");
-  ReloadRoster(ctx);
+  ReadRoster(ctx, true);
 }
 
-void ReloadRoster(Context& ctx) {
+void ReloadRoster(Context& ctx) { ReadRoster(ctx, false); }
+
+namespace {
+
+void ReadRoster(Context& ctx, bool asLoaded) {
   console::Files& files = ctx.files;
   model::Roster& r = ctx.roster;
   bool opened = false;
@@ -151,6 +161,13 @@ void ReloadRoster(Context& ctx) {
       files.OpenForInput(r.fileName + std::string(ctx.profile.model.extension));
     }
     opened = true;
+    // The students come in as the file has them: unmarked, under the file's name and date.
+    std::optional<std::chrono::year_month_day> fileDay;
+    if (const auto modified = files.InputModified()) fileDay = flow::LocalDate(*modified);
+    if (asLoaded) {
+      r.loaded.clear();
+      r.loadedOn = fileDay;
+    }
     ChannelItems items(files);
     model::StudentEntry beyond;
     int i = 0;
@@ -163,10 +180,22 @@ void ReloadRoster(Context& ctx) {
       }
       ++i;
       if (ctx.profile.countBeforeRecordRead) r.count = static_cast<int16_t>(i);
-      model::ReadRosterRecord(items, ctx.sex, r.entries.at(static_cast<size_t>(i)));
+      model::StudentEntry& entry = r.entries.at(static_cast<size_t>(i));
+      model::RecordMark& mark = r.marks.at(static_cast<size_t>(i));
+      entry = model::StudentEntry{};
+      mark = {};
+      model::ReadRosterRecord(items, ctx.sex, entry);
+      mark.recordedName = entry.name;
+      if (fileDay) mark.recordedOn = *fileDay;
+      model::StudentEntry asRead = entry;
       complete = i;
       if (!ctx.profile.countBeforeRecordRead) r.count = static_cast<int16_t>(i);
       ComputeComposition(ctx, i);
+      if (asLoaded) {
+        // A correction made at the out-of-range dialog is today's, not the file's.
+        if (!mark.marked) asRead.composition = entry.composition;
+        r.loaded.push_back(asRead);
+      }
     }
     files.Close();
     r.count = static_cast<int16_t>(i);
@@ -182,5 +211,7 @@ void ReloadRoster(Context& ctx) {
     LeftOutNotice(ctx.display, ctx.keys, leftOut);
   }
 }
+
+}  // namespace
 
 }  // namespace roster

@@ -27,6 +27,7 @@ namespace {
 // trap may have forgotten it): without a name, nothing says the roster is in a file.
 void RestoreStudents(model::Roster& r, const model::Roster& before) {
   r.entries = before.entries;
+  r.marks = before.marks;
   r.count = before.count;
   r.publishedCount = before.publishedCount;
   r.saved = before.saved && !r.fileName.empty();
@@ -83,7 +84,10 @@ void SortQuestion(Context& ctx) {
     for (int b = a + 1; b <= n; ++b) {
       auto& x = r.entries.at(static_cast<size_t>(a));
       auto& y = r.entries.at(static_cast<size_t>(b));
-      if (x.name > y.name) std::swap(x, y);
+      if (x.name > y.name) {
+        std::swap(x, y);
+        std::swap(r.marks.at(static_cast<size_t>(a)), r.marks.at(static_cast<size_t>(b)));
+      }
     }
 }
 
@@ -115,7 +119,7 @@ void RecordCorrection(Context& ctx, int k) {
   console::PrintItems(display, {console::Item("RECORD # ", console::Sep::None), console::Item(console::Value(k))});
   display.Print("TYPE IN THE CORRECTION OR JUST PRESS ENTER");
   display.LineEnd();
-  CorrectFields(ctx, k, ctx.profile.recordCorrection);
+  CorrectFields(ctx, k, ctx.profile.recordCorrection, true);
   ComputeComposition(ctx, k);
 }
 
@@ -133,7 +137,10 @@ void DeleteStudent(Context& ctx) {
     BackToRosterMenu(ctx);
   }
   const model::Roster before = r;
-  for (int i = k; i <= r.count - 1; ++i) r.entries.at(static_cast<size_t>(i)) = r.entries.at(static_cast<size_t>(i + 1));
+  for (int i = k; i <= r.count - 1; ++i) {
+    r.entries.at(static_cast<size_t>(i)) = r.entries.at(static_cast<size_t>(i + 1));
+    r.marks.at(static_cast<size_t>(i)) = r.marks.at(static_cast<size_t>(i + 1));
+  }
   --r.count;
   // A change the file does not have, whichever way this screen is left.
   r.saved = false;

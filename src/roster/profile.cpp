@@ -1,51 +1,21 @@
 #include "roster/profile.h"
 
+#include <stdexcept>
+
+#include "roster/screening.h"
+
 namespace roster {
 
 namespace {
 
-constexpr std::string_view kMalePrompts[] = {
-    "   Abdomen in inches    (within 1/4 inch).... ",
-    "   Neck in inches       (within 1/4 inch).... ",
-    "   Height in inches (within 1/4 inch)........ ",
-};
-
-constexpr std::string_view kFemalePrompts[] = {
-    "   Weight ................................. ", "   Hips ................................... ",
-    "   Height in inches ....................... ", "   Forearm ................................ ",
-    "   Neck ................................... ", "   Wrist .................................. ",
-};
-
-constexpr CorrectionRow kMaleEntryRows[] = {
-    {"   Abdomen in inches......................... ", true},
-    {"   Neck in inches............................ ", true},
-    {"   Height in inches.......................... ", true},
-};
-
-constexpr CorrectionRow kFemaleEntryRows[] = {
-    {"   Weight ................................ ", false}, {"   Hips .................................. ", false},
-    {"   Height in inches ...................... ", false}, {"   Forearm ............................... ", false},
-    {"   Neck .................................. ", false}, {"   Wrist ................................. ", false},
-};
-
-constexpr CorrectionRow kMaleRecordRows[] = {
-    {"   Abdomen in inches ...................... ", true},
-    {"   Neck in inches  ........................ ", true},
-    {"  Height in inches ........................ ", true},
-};
-
-// Keys typed ahead are thrown away only before the name and the weight.
-constexpr CorrectionRow kFemaleRecordRows[] = {
-    {"   Weight ................................ ", true},  {"   Hips .................................. ", false},
-    {"   Height in inches ...................... ", false}, {"   Forearm ............................... ", false},
-    {"   Neck .................................. ", false}, {"   Wrist ................................. ", false},
-};
+using model::Field;
 
 const Profile kMale{
     .sex = model::Sex::male,
     .model = model::ConstantsFor(model::Sex::male),
+    .menu = {1, 9, "        Press [ F5  ] to switch to Female", "        MALE   FILE ==> ", " M A L E   M E N U  ",
+             "File has not been saved, saveit Y/N/", "File has not been saved, save it Y/N?", false},
     .namePrompt = "MALE NAME (Last - First NO Commas)........ ",
-    .measurementPrompts = kMalePrompts,
     .coloursBeforeCount = false,
     .coloursBeforeMeasurements = true,
     .coloursOnEachRecentLine = true,
@@ -55,10 +25,11 @@ const Profile kMale{
     .loneBlankEntryStays = false,
     .correctionHeading = " TYPE THE CORRECTION, OR JUST PRESS ENTER ",
     .correctionHeadingInverse = true,
-    .entryCorrection = {"   NAME .................................... ", 47, false, true, 30, kMaleEntryRows},
-    .recordCorrection = {"   NAME ................................ ", 45, false, true, 30, kMaleRecordRows},
+    .entryCorrection = {"   NAME .................................... ", 47, false, true, 30, &Field::entryCorrection},
+    .recordCorrection = {"   NAME ................................ ", 45, false, true, 30, &Field::recordCorrection},
     .reviewUnsaves = ReviewUnsaves::eachQuestion,
     .outOfRangeNotice = "Number is out of possible range",
+    .outOfRangeDialog = MaleOutOfRangeDialog,
     .bannerOnSave = true,
     .saveQuestionUnderBanner = true,
     .declinedSaveUnsaves = true,
@@ -72,8 +43,9 @@ const Profile kMale{
 const Profile kFemale{
     .sex = model::Sex::female,
     .model = model::ConstantsFor(model::Sex::female),
+    .menu = {4, 12, "        Press [ F5  ] to switch to male.", "        FEMALE   FILE ==> ", " F E M A L E   M E N U  ",
+             "File has not been saved, SAVE it Y/N?", "File has not been saved, SAVE IT Y/N?", true},
     .namePrompt = "FMALE NAME (Last - First NO Commas)..... ",
-    .measurementPrompts = kFemalePrompts,
     .coloursBeforeCount = true,
     .coloursBeforeMeasurements = false,
     .coloursOnEachRecentLine = false,
@@ -83,10 +55,11 @@ const Profile kFemale{
     .loneBlankEntryStays = true,
     .correctionHeading = "TYPE IN THE CORRECTION OR JUST PRESS ENTER",
     .correctionHeadingInverse = false,
-    .entryCorrection = {"   NAME .................................. ", 45, true, false, 25, kFemaleEntryRows},
-    .recordCorrection = {"   NAME .................................. ", 45, true, true, 25, kFemaleRecordRows},
+    .entryCorrection = {"   NAME .................................. ", 45, true, false, 25, &Field::entryCorrection},
+    .recordCorrection = {"   NAME .................................. ", 45, true, true, 25, &Field::recordCorrection},
     .reviewUnsaves = ReviewUnsaves::eachCorrection,
     .outOfRangeNotice = "Number is out of Possible Range",
+    .outOfRangeDialog = FemaleOutOfRangeDialog,
     .bannerOnSave = false,
     .saveQuestionUnderBanner = false,
     .declinedSaveUnsaves = false,
@@ -99,6 +72,10 @@ const Profile kFemale{
 
 }  // namespace
 
-const Profile& ProfileOf(model::Sex sex) { return sex == model::Sex::male ? kMale : kFemale; }
+const Profile& ProfileOf(model::Sex sex) {
+  for (const Profile* profile : {&kMale, &kFemale})
+    if (profile->sex == sex) return *profile;
+  throw std::logic_error("no roster profile for a sex");
+}
 
 }  // namespace roster

@@ -1,19 +1,21 @@
 #pragma once
 // What the roster screens of one sex say and how they go where the two sexes differ: the screens
 // read it instead of asking which sex they serve. The measurements themselves, the file extension,
-// the listing header and the printout's layout are the model's (model::ConstantsFor).
+// the listing header, the printout's layout and each measurement's prompt and correction labels are
+// the model's (model::ConstantsFor).
+#include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "model/roster.h"
 
-namespace roster {
+namespace console {
+class Display;
+class KeyInput;
+class SoundOut;
+}  // namespace console
 
-// One measurement row of a correction screen, in the order of the sex's fields.
-struct CorrectionRow {
-  std::string_view label;
-  bool discard;  // keys typed ahead are thrown away before the wait
-};
+namespace roster {
 
 // A correction screen: the name on row 5, then one row per measurement from row 6.
 struct CorrectionLayout {
@@ -22,7 +24,7 @@ struct CorrectionLayout {
   bool nameLineEnd;  // the current name is printed with the line ended
   bool discardBeforeName;
   int clearing;  // blanks written over an old value before it is typed again
-  std::span<const CorrectionRow> rows;
+  model::CorrectionText model::Field::*rows;  // which of each field's texts this screen shows
 };
 
 // When the review of a listing counts the roster as changed since its file was written.
@@ -31,13 +33,26 @@ enum class ReviewUnsaves {
   eachCorrection,  // only when a record is corrected through it
 };
 
+// What differs between the two roster menus.
+struct RosterMenuLook {
+  int16_t frame;  // the colour of the frames, the menu's title and prompt
+  int16_t highlight;
+  std::string_view switchLine;
+  std::string_view fileLine;
+  std::string_view title;
+  std::string_view beginQuestion;  // item 1 with unsaved entries
+  std::string_view loadQuestion;   // item 2 with unsaved entries
+  bool clearFirst;                 // the screen cleared as the menu starts
+};
+
 struct Profile {
   model::Sex sex;
   const model::SexConstants& model;
 
+  RosterMenuLook menu;
+
   // Entry of new students.
   std::string_view namePrompt;
-  std::span<const std::string_view> measurementPrompts;  // in the order of the fields
   bool coloursBeforeCount;         // colours reset as the step starts, not at the number
   bool coloursBeforeMeasurements;  // and again once the name is in
   bool coloursOnEachRecentLine;
@@ -54,6 +69,8 @@ struct Profile {
   CorrectionLayout recordCorrection;
   ReviewUnsaves reviewUnsaves;
   std::string_view outOfRangeNotice;
+  // The dialog for an entry whose composition is out of range: true to go to the correction.
+  bool (*outOfRangeDialog)(console::Display& display, console::KeyInput& keys, console::SoundOut& sound);
 
   // Files.
   bool bannerOnSave;

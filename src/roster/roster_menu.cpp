@@ -23,33 +23,20 @@ using model::Sex;
 
 namespace {
 
-// What differs between the two menus.
 struct MenuLook {
   ui::WindowSpec header;
   ui::WindowSpec menu;
-  const char* switchLine;
-  const char* fileLine;
-  const char* title;
-  const char* beginQuestion;  // item 1 with unsaved entries
-  const char* loadQuestion;   // item 2 with unsaved entries
 };
 
-MenuLook LookOf(Sex sex) {
-  const bool male = sex == Sex::male;
-  const int16_t frame = male ? 1 : 4;
+MenuLook LookOf(const Profile& p) {
+  const RosterMenuLook& m = p.menu;
   return MenuLook{
       .header = {.action = ui::WindowAction::kDrawOnly, .edgeType = ui::EdgeType::kDouble, .top = 16, .left = 13,
-                 .borderFg = frame, .borderBg = 7, .textFg = 0, .textBg = 7, .highlightFg = 0, .highlightBg = 0,
+                 .borderFg = m.frame, .borderBg = 7, .textFg = 0, .textBg = 7, .highlightFg = 0, .highlightBg = 0,
                  .titleFg = 0, .titleBg = 0, .promptFg = 9, .promptBg = 0},
       .menu = {.action = ui::WindowAction::kMenu, .edgeType = ui::EdgeType::kDouble, .top = 5, .left = 13,
-               .borderFg = frame, .borderBg = 7, .textFg = 0, .textBg = 7,
-               .highlightFg = static_cast<int16_t>(male ? 9 : 12), .highlightBg = 0, .titleFg = frame, .titleBg = 7,
-               .promptFg = frame, .promptBg = 7},
-      .switchLine = male ? "        Press [ F5  ] to switch to Female" : "        Press [ F5  ] to switch to male.",
-      .fileLine = male ? "        MALE   FILE ==> " : "        FEMALE   FILE ==> ",
-      .title = male ? " M A L E   M E N U  " : " F E M A L E   M E N U  ",
-      .beginQuestion = male ? "File has not been saved, saveit Y/N/" : "File has not been saved, SAVE it Y/N?",
-      .loadQuestion = male ? "File has not been saved, save it Y/N?" : "File has not been saved, SAVE IT Y/N?",
+               .borderFg = m.frame, .borderBg = 7, .textFg = 0, .textBg = 7, .highlightFg = m.highlight,
+               .highlightBg = 0, .titleFg = m.frame, .titleBg = 7, .promptFg = m.frame, .promptBg = 7},
   };
 }
 
@@ -66,6 +53,10 @@ void BeginNewFile(Context& ctx) {
   AskUnsavedQuestion(ctx, 1);
   ctx.roster.count = 0;
   ctx.roster.fileName.clear();
+  // A new class: nothing of the old one is left for the history.
+  ctx.roster.marks.fill({});
+  ctx.roster.loaded.clear();
+  ctx.roster.loadedOn.reset();
   ctx.display.ClearScreen();
   EnterNewRecords(ctx);
 }
@@ -102,14 +93,15 @@ constexpr Item kItems[] = {
   console::Display& display = ctx.display;
   console::KeyInput& keys = ctx.keys;
   model::Roster& r = ctx.roster;
-  MenuLook look = LookOf(ctx.sex);
+  MenuLook look = LookOf(ctx.profile);
+  const RosterMenuLook& m = ctx.profile.menu;
 
   display.ClearScreen();
-  const ui::TextLines header{"        Press [ Esc ] to return to the main menu...     ", look.switchLine,
-                             FileLine(look.fileLine, r.fileName)};
+  const ui::TextLines header{"        Press [ Esc ] to return to the main menu...     ", std::string(m.switchLine),
+                             FileLine(m.fileLine, r.fileName)};
   ui::Windows(display, keys, look.header, header, "", "");
   const std::string prompt = std::string("Select a <Number> or use the ") + "\x18 \x19 \x11\xC4\xD9" + "keys";
-  ui::Windows(display, keys, look.menu, ui::LinesOf(kItems), look.title, prompt);
+  ui::Windows(display, keys, look.menu, ui::LinesOf(kItems), m.title, prompt);
   r.publishedCount = r.count;
 
   ui::PopWindowPage(display);
@@ -122,8 +114,8 @@ constexpr Item kItems[] = {
 
 void AskUnsavedQuestion(Context& ctx, int item) {
   if (ctx.roster.count < 1 || ctx.roster.saved) return;
-  const MenuLook look = LookOf(ctx.sex);
-  ctx.display.Print(item == 1 ? look.beginQuestion : look.loadQuestion);
+  const RosterMenuLook& m = ctx.profile.menu;
+  ctx.display.Print(item == 1 ? m.beginQuestion : m.loadQuestion);
   if (ui::PollYesNo(ctx.keys)) SaveRoster(ctx);
 }
 
@@ -132,7 +124,7 @@ void RosterMenu(console::Console& con, flow::State& state, Sex sex, RosterMenuMo
   // screen it cleared.
   Context ctx(con, state, sex);
   ui::DropWindowPages(ctx.display);
-  if (sex == Sex::female) ctx.display.ClearScreen();
+  if (ctx.profile.menu.clearFirst) ctx.display.ClearScreen();
   flow::BindRosterKeys(ctx.keys, state, sex);
   switch (mode) {
     case RosterMenuMode::kSave:

@@ -18,8 +18,10 @@ void Lines(console::Display& display, const char* const (&lines)[3]) {
   }
 }
 
+}  // namespace
+
 // True when the teacher goes to the correction screen. Only "N" keeps the value.
-bool MaleDialog(console::Display& display, console::KeyInput& keys, console::SoundOut& sound) {
+bool MaleOutOfRangeDialog(console::Display& display, console::KeyInput& keys, console::SoundOut& sound) {
   static constexpr const char* kLines[] = {
       "       THE BODY COMPOSITION OF THIS STUDENT IS OUT OF POSSIBLE RANGE.",
       "                                   OR",
@@ -40,7 +42,7 @@ bool MaleDialog(console::Display& display, console::KeyInput& keys, console::Sou
 }
 
 // True when the teacher goes to the correction screen. Only "Y" leads there.
-bool FemaleDialog(console::Display& display, console::KeyInput& keys, console::SoundOut& sound) {
+bool FemaleOutOfRangeDialog(console::Display& display, console::KeyInput& keys, console::SoundOut& sound) {
   static constexpr const char* kLines[] = {
       "      THE BODY COMPOSITION OF THIS STUDENT IS OUT OF POSSIBLE RANGE.",
       "                                OR",
@@ -56,18 +58,15 @@ bool FemaleDialog(console::Display& display, console::KeyInput& keys, console::S
   return answer == "Y" || answer == "y";
 }
 
-}  // namespace
-
 void ComputeComposition(Context& ctx, int index) {
   // Compute, dialog, correction, compute again: as a loop, so any number of rounds keeps the
   // stack where it was.
   while (!StoreComposition(ctx.keys, ctx.sex, ctx.roster, index)) {
-    const bool correct = ctx.male() ? MaleDialog(ctx.display, ctx.keys, ctx.sound)
-                                    : FemaleDialog(ctx.display, ctx.keys, ctx.sound);
+    const bool correct = ctx.profile.outOfRangeDialog(ctx.display, ctx.keys, ctx.sound);
     if (!correct) return;
     // A correction made here (while loading too) is a change the file does not have yet.
     ctx.roster.saved = false;
-    EntryCorrectionFields(ctx, index);
+    EntryCorrectionFields(ctx, index, true);
   }
 }
 

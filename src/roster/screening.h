@@ -7,4 +7,9 @@ namespace roster {
 
 void ComputeComposition(Context& ctx, int index);
 
+// The dialogs a profile names for an entry out of range: true when the teacher goes on to the
+// correction screen.
+bool MaleOutOfRangeDialog(console::Display& display, console::KeyInput& keys, console::SoundOut& sound);
+bool FemaleOutOfRangeDialog(console::Display& display, console::KeyInput& keys, console::SoundOut& sound);
+
 }  // namespace roster

@@ -91,16 +91,13 @@ Jump MainMenu::Show(console::Display& display, console::KeyInput& keys, flow::St
 void OfferSaveOnQuit(console::Display& display, console::KeyInput& keys, console::SoundOut& sound, flow::State& state,
                      const std::function<void(Sex)>& saveRoster) {
   if (state.male.publishedCount == 0 && state.female.publishedCount == 0) return;
-  const struct {
-    Sex sex;
-    const char* prompt;
-  } questions[] = {{Sex::male, "SAVE MALE FILE Y/N"}, {Sex::female, "SAVE FEMALE FILE Y/N"}};
-  for (const auto& q : questions) {
-    if (state.rosterOf(q.sex).publishedCount == 0) continue;
+  for (const Sex sex : model::kSexes) {
+    if (state.rosterOf(sex).publishedCount == 0) continue;
     display.Locate(24);
     sound.Beep();
-    const std::string answer = keys.PromptedText(q.prompt, console::PromptForm::Question);
-    if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) saveRoster(q.sex);
+    const std::string prompt = "SAVE " + std::string(model::ConstantsFor(sex).bannerWord) + " FILE Y/N";
+    const std::string answer = keys.PromptedText(prompt, console::PromptForm::Question);
+    if (!answer.empty() && (answer[0] == 'Y' || answer[0] == 'y')) saveRoster(sex);
   }
 }
 

@@ -1,8 +1,11 @@
 #include "shell/recovery.h"
 
+#include <ctime>
+#include <exception>
 #include <optional>
 
 #include "console/devices/state_dir.h"
+#include "console/format/counted.h"
 #include "console/format/error.h"
 #include "model/roster_file.h"
 
@@ -70,7 +73,9 @@ Attempt WriteInFallback(const fs::path& dir, Sex sex, const model::Roster& roste
   return a;
 }
 
-std::string Kept(console::Disk& disk, Sex sex, const model::Roster& roster, const std::vector<fs::path>& fallbacks) {
+std::string Kept(console::Disk& disk, Sex sex, const model::Roster& roster, const std::vector<fs::path>& fallbacks,
+                 bool& written) {
+  written = true;
   const Attempt a = WriteUnderFreeName(disk, sex, roster, 0666);
   std::string drive = disk.CurrentDirectoryText(disk.defaultDrive());
   if (!drive.ends_with('\\')) drive += '\\';
@@ -82,6 +87,7 @@ std::string Kept(console::Disk& disk, Sex sex, const model::Roster& roster, cons
     if (f.written) return said + ", so it was written to " + there;
     said += ", nor to " + Failure(there, f);
   }
+  written = false;
   return said;
 }
 
@@ -99,14 +105,22 @@ std::vector<fs::path> RecoveryFallbacks(const std::function<const char*(const ch
 std::vector<std::string> WriteRecoveryFiles(console::Disk& disk, const flow::State& state,
                                             const std::vector<fs::path>& fallbacks) {
   std::vector<std::string> said;
-  for (Sex sex : {Sex::male, Sex::female}) {
+  for (const Sex sex : model::kSexes) {
     model::Roster roster = state.rosterOf(sex);
     model::DropTrailingBlankEntry(roster);
     if (roster.saved || roster.count <= 0) continue;
-    const std::string which = std::string(sex == Sex::male ? "male" : "female") + " roster (" +
-                              std::to_string(roster.count) + (roster.count == 1 ? " student" : " students") +
-                              ", not saved)";
-    said.push_back("the " + which + " " + Kept(disk, sex, roster, fallbacks));
+    const std::string which = std::string(model::ConstantsFor(sex).word) + " roster (" +
+                              console::Counted(static_cast<size_t>(roster.count), "student") + ", not saved)";
+    bool written = false;
+    said.push_back("the " + which + " " + Kept(disk, sex, roster, fallbacks, written));
+    // Its marked students are for the history, which records them at its next chance.
+    if (written && state.recorder != nullptr) {
+      try {
+        state.recorder->Pending(flow::RecordingOf(roster, sex, flow::LocalDate(std::time(nullptr))));
+      } catch (const std::exception&) {
+        // The roster is in its recovery file whatever the history does.
+      }
+    }
   }
   return said;
 }

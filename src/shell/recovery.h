@@ -23,6 +23,7 @@ std::vector<std::filesystem::path> RecoveryFallbacks(const std::function<const c
 // followed. When the drive cannot take the file (full, read-only, gone), each fallback directory
 // is tried in turn, made (mode 0700) when missing; a file there is readable by the user alone.
 // Returns one line per roster for the user: where it went, or why it could not be written.
+// A roster written is passed to the state's recorder, if any, as pending.
 std::vector<std::string> WriteRecoveryFiles(console::Disk& disk, const flow::State& state,
                                             const std::vector<std::filesystem::path>& fallbacks = {});
 

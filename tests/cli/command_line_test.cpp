@@ -204,5 +204,65 @@ TEST(CommandLineParse, OptionsMayStandBeforeASubcommandThatSaysWhereItIs) {
   }
 }
 
+// A choice takes one of its words, and its value; any other word, or none, is refused with the list.
+TEST(CommandLineParse, AChoiceTakesOnlyItsWords) {
+  enum class Layout { csv, text, html };
+  constexpr Choice<Layout> kLayouts[] = {{"csv", Layout::csv}, {"text", Layout::text}, {"html", Layout::html}};
+  const struct {
+    Words args;
+    std::string problem;
+    std::optional<Layout> layout;
+  } cases[] = {
+      {{}, "", std::nullopt},
+      {{"--format", "text"}, "", Layout::text},
+      {{"--format=html", "A.MAL"}, "", Layout::html},
+      {{"--format", "TEXT"}, "--format must be csv, text or html, not 'TEXT'", std::nullopt},
+      {{"--format", "tex"}, "--format must be csv, text or html, not 'tex'", std::nullopt},
+      {{"--format="}, "--format needs a value: csv, text or html", std::nullopt},
+      {{"--format"}, "--format needs csv, text or html", std::nullopt},
+      {{"--format", "csv", "--format", "csv"}, "--format is given twice", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Argv argv(c.args);
+    std::optional<Layout> layout;
+    std::vector<std::string> words;
+    CommandLine line("talvena report");
+    line.OneOf("--format", layout, kLayouts);
+    line.Words(words);
+    EXPECT_EQ(line.Parse(argv.argc(), argv.argv(), 1), c.problem);
+    if (c.problem.empty()) {
+      EXPECT_EQ(layout, c.layout);
+    }
+  }
+}
+
+// The help's option lines in the order declared, their texts in one column right of the widest
+// name that fits; a longer name stands alone, and a text's further lines are indented under it.
+TEST(CommandLineHelp, OptionLinesShareOneColumn) {
+  enum class Sex { male, female };
+  constexpr Choice<Sex> kSexes[] = {{"male", Sex::male, "boys"}, {"female", Sex::female, "girls"}};
+  bool force = false, colours = false;
+  std::optional<std::string> out;
+  std::optional<Sex> sex;
+  CommandLine line("talvena import");
+  line.Flag("--force", force, {"--force", "replace FILE"});
+  line.Value("--out", out, "a file name", {"--out FILE", "the file to write:\n.MAL or .FML"});
+  line.OneOf("--sex", sex, kSexes);
+  line.Flag("--keep-terminal-colours", colours, {"--keep-terminal-colours", "leave them"});
+  line.Describe({"--", "the next word is a file"});
+  bool hidden = false;
+  line.Flag("--version", hidden);  // no line of its own
+  EXPECT_EQ(line.OptionsHelp(),
+            "  --force       replace FILE\n"
+            "  --out FILE    the file to write:\n"
+            "                .MAL or .FML\n"
+            "  --sex male    boys\n"
+            "  --sex female  girls\n"
+            "  --keep-terminal-colours\n"
+            "                leave them\n"
+            "  --            the next word is a file\n");
+}
+
 }  // namespace
 }  // namespace cli

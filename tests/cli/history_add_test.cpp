@@ -1,7 +1,6 @@
 // `talvena history add` on roster files in a fresh directory: what a call adds, and that a bad
 // file or a refused one adds nothing at all.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -52,7 +51,7 @@ TEST_F(HistoryAddTest, AddsEachFileAsASessionOfItsClassSexAndDate) {
   const Outcome run = History({"add", male, female, "--date", "2026-03-01"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, male + ": PE4 male 2026-03-01: 2 students added\n" + female +
-                         ": PE4 female 2026-03-01: 1 students added\n");
+                         ": PE4 female 2026-03-01: 1 student added\n");
   EXPECT_EQ(N("SELECT count(*) FROM sessions WHERE class = 'PE4'"), 2);
   // The weight in whole pounds, as the report shows it.
   EXPECT_EQ(history_testing::MeasurementsWhere(
@@ -101,7 +100,7 @@ TEST_F(HistoryAddTest, AddingAgainIsNoChangeAndAnotherRosterIsRefusedUnlessRepla
 
   const Outcome replaced = History({"add", file, "--date", "2026-03-01", "--replace"});
   EXPECT_EQ(replaced.status, 0);
-  EXPECT_EQ(replaced.out, file + ": PE4 male 2026-03-01: 1 students replaced\n");
+  EXPECT_EQ(replaced.out, file + ": PE4 male 2026-03-01: 1 student replaced\n");
   EXPECT_EQ(history_testing::MeasurementsWhere(
                 db_, [](const history_testing::HeldRecord& h) { return h.record.entry.abdomen == 33; }), 1);
   EXPECT_EQ(history_testing::Students(db_), 1);
@@ -128,7 +127,7 @@ TEST_F(HistoryAddTest, AFileDatedRosterEqualToTheLatestSessionIsLeftAsItIs) {
   const Outcome same = History({"add", file, other});
   EXPECT_EQ(same.status, 0) << same.err;
   EXPECT_EQ(same.out, file + ": the same measurements as the session of 2026-03-01, left as it is\n" + other +
-                          ": PE5 male 2026-03-06: 1 students added\n");
+                          ": PE5 male 2026-03-06: 1 student added\n");
   EXPECT_EQ(N("SELECT count(*) FROM sessions WHERE class = 'PE4'"), 1);
 
   // Not the latest one: a roster equal to an older session is a session of its own.
@@ -146,9 +145,9 @@ TEST_F(HistoryAddTest, AFileDatedRosterEqualToTheLatestSessionIsLeftAsItIs) {
   // A student fewer: added.
   Write("PE4.MAL", "\"SMITH JOHN\",32.5,15.25,70.25\r\n");
   dated(file, "2026-05-03");
-  EXPECT_EQ(History({"add", file}).out, file + ": PE4 male 2026-05-03: 1 students added\n");
+  EXPECT_EQ(History({"add", file}).out, file + ": PE4 male 2026-05-03: 1 student added\n");
   // The same roster under --date: the teacher's date is a session.
-  EXPECT_EQ(History({"add", file, "--date", "2026-05-04"}).out, file + ": PE4 male 2026-05-04: 1 students added\n");
+  EXPECT_EQ(History({"add", file, "--date", "2026-05-04"}).out, file + ": PE4 male 2026-05-04: 1 student added\n");
   EXPECT_EQ(N("SELECT count(*) FROM sessions WHERE class = 'PE4'"), 6);
 }
 
@@ -250,6 +249,8 @@ TEST_F(HistoryAddTest, UsageErrors) {
       {{"add", file, "--date", "2026-04-31"}, "--date must be a day as YYYY-MM-DD, not '2026-04-31'"},
       {{"add", file, "--date", "0000-01-01"}, "--date must be a day as YYYY-MM-DD, not '0000-01-01'"},
       {{"add", file, "--date", "2026-1-011"}, "--date must be a day as YYYY-MM-DD, not '2026-1-011'"},
+      {{"add", file, "--date", "2026-+3-01"}, "--date must be a day as YYYY-MM-DD, not '2026-+3-01'"},
+      {{"add", file, "--date", "-026-03-01"}, "--date must be a day as YYYY-MM-DD, not '-026-03-01'"},
       {{"add", file, "--date", "2062-09-15"}, "--date 2062-09-15 is after today"},
   };
   for (const auto& c : cases) {

@@ -33,7 +33,7 @@ TEST_F(HistoryDamageTest, EveryReaderOfADamagedSessionSaysSo) {
   } kDamage[] = {
       {"cut short", "UPDATE sessions SET roster = substr(roster, 1, 20) WHERE class = 'PE4'"},
       {"a byte more", "UPDATE sessions SET roster = roster || x'00' WHERE class = 'PE4'"},
-      {"another format", "UPDATE sessions SET roster = x'02' || substr(roster, 2) WHERE class = 'PE4'"},
+      {"another format", "UPDATE sessions SET roster = x'03' || substr(roster, 2) WHERE class = 'PE4'"},
       {"empty", "UPDATE sessions SET roster = x'' WHERE class = 'PE4'"},
       {"text", "UPDATE sessions SET roster = 'SMITH JOHN' WHERE class = 'PE4'"},
   };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/history.h"
+#include "history/roster_blob.h"
 #include "history/student_numbers.h"
 #include "history_run.h"
 #include "support/history_db.h"
@@ -310,6 +311,59 @@ TEST_F(HistoryEditTest, ADamagedSessionIsRemovedWholeAndBlocksOnlyWhatWouldReadI
   // With it gone, JONES BOB's number goes as well: no session holds him.
   EXPECT_EQ(StudentNumbers(db_), Without(kNumbers, {"PE4 male JONES BOB"}));
   EXPECT_EQ(history_testing::Count(db_, "SELECT count(*) FROM student_numbers WHERE class = 'PE4' AND sex = 0"), 1);
+}
+
+// A session from before σ and Σ were one name key may hold both spellings ("σ X" and "Σ X"): it
+// is left as it is, list names it, and a rename of the one spelled as asked tells the two apart,
+// the renamed one a student of its own with a number never given before.
+TEST_F(HistoryEditTest, ASessionHoldingTwoSpellingsOfOneKeyIsNamedByListAndRenamedApart) {
+  Add("PE6.MAL", "2026-03-01", "\"\xE4 X\",30,14,68\r\n\"BEA\",30,14,68\r\n");
+  Add("PE6.MAL", "2026-04-01", "\"\xE4 X\",31,14,68\r\n");
+  const auto named = [](const char* name) {
+    model::RosterRecord r;
+    r.entry.name = name;
+    r.entry.abdomen = 30, r.entry.neck = 14, r.entry.height = 68;
+    return r;
+  };
+  std::string hex;
+  for (const char c : history::EncodeRoster({named("\xE5 X"), named("\xE4 X"), named("BEA")})) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    hex += kDigits[static_cast<uint8_t>(c) >> 4];
+    hex += kDigits[static_cast<uint8_t>(c) & 15];
+  }
+  history_testing::Exec(db_, "UPDATE sessions SET roster = X'" + hex + "' WHERE class = 'PE6' AND date = '2026-03-01'");
+
+  const Outcome listed = History({"list"});
+  EXPECT_EQ(listed.status, 1);
+  EXPECT_EQ(listed.out, kAll + "\"PE6\"\tmale\t2026-04-01\t1\n");
+  EXPECT_NE(listed.err.find("session PE6 male 2026-03-01 is damaged: students 1 and 2 are both \"\u03A3 X\""),
+            std::string::npos)
+      << listed.err;
+  // Another student of the class is not renamed while the session cannot be read whole.
+  const Outcome other = History({"rename", "--class", "PE6", "--student", "BEA", "--to", "BEATRICE"});
+  EXPECT_EQ(other.status, 1);
+  EXPECT_NE(other.err.find("the session PE6 male 2026-03-01 cannot be read (it is damaged)"), std::string::npos)
+      << other.err;
+  const Outcome same = History({"rename", "--class", "PE6", "--student", "\u03C3 X", "--to", "\u03A3 x"});
+  EXPECT_EQ(same.status, 1);
+  EXPECT_EQ(same.err,
+            "talvena history rename: \"\u03A3 x\" is \"\u03C3 X\" in other capitals: give a name that tells the two "
+            "apart; nothing was renamed\n");
+  const Outcome renamed = History({"rename", "--class", "PE6", "--student", "\u03C3 x", "--to", "SIGMA X"});
+  EXPECT_EQ(renamed.status, 0) << renamed.err;
+  EXPECT_EQ(renamed.out, "renamed \"\u03C3 x\" to \"SIGMA X\" in PE6 (1 session)\n");
+  EXPECT_EQ(renamed.err, "");
+  const Outcome after = History({"list"});
+  EXPECT_EQ(after.status, 0) << after.err;
+  EXPECT_EQ(after.out, kAll + "\"PE6\"\tmale\t2026-03-01\t3\n\"PE6\"\tmale\t2026-04-01\t1\n");
+  Numbers want = kNumbers;
+  want.insert({{"PE6 male \xE4 X", 1}, {"PE6 male BEA", 2}, {"PE6 male SIGMA X", 3}});
+  EXPECT_EQ(StudentNumbers(db_), want);
+  EXPECT_EQ(history_testing::Count(db_, "SELECT next FROM next_numbers WHERE class = 'PE6'"), 4);
+  // The session's other spelling stays the student of both dates.
+  const Outcome report = History({"report", "--class", "PE6", "--format", "csv"});
+  EXPECT_EQ(report.status, 0) << report.err;
+  EXPECT_NE(report.out.find("SIGMA X"), std::string::npos) << report.out;
 }
 
 }  // namespace

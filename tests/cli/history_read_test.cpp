@@ -2,7 +2,6 @@
 // is named with its problem (never an abort, never numbers made up from it), every composition
 // comes from the measurements held, and whatever a session holds comes out escaped.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "history/roster_blob.h"
+#include "history/sql.h"
 #include "history_run.h"
 #include "support/history_db.h"
 
@@ -27,32 +27,18 @@ using cli_testing::Outcome;
 // the program's back.
 void ChangeStudents(const std::string& db, const std::string& className,
                     const std::function<void(std::vector<model::RosterRecord>&)>& change) {
-  sqlite3* handle = nullptr;
-  ASSERT_EQ(sqlite3_open(db.c_str(), &handle), SQLITE_OK);
-  sqlite3_stmt* read = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(handle, "SELECT id, roster FROM sessions WHERE class = ?1 ORDER BY date", -1, &read, nullptr),
-            SQLITE_OK);
-  sqlite3_bind_text(read, 1, className.c_str(), -1, SQLITE_TRANSIENT);
-  std::vector<std::pair<sqlite3_int64, std::string>> rosters;
-  while (sqlite3_step(read) == SQLITE_ROW) {
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(read, 1));
-    rosters.emplace_back(sqlite3_column_int64(read, 0),
-                         std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(read, 1))));
-  }
-  sqlite3_finalize(read);
+  history::Connection handle(db, {});
+  history::Statement read(handle, "SELECT id, roster FROM sessions WHERE class = ?1 ORDER BY date");
+  read.Bind(1, std::string_view(className));
+  std::vector<std::pair<int64_t, std::string>> rosters;
+  while (read.Step()) rosters.emplace_back(read.Int(0), read.Text(1));
   ASSERT_FALSE(rosters.empty()) << className;
+  history::Statement write(handle, "UPDATE sessions SET roster = ?2 WHERE id = ?1");
   for (auto& [id, blob] : rosters) {
     std::vector<model::RosterRecord> records = history::DecodeRoster(blob);
     change(records);
-    const std::string changed = history::EncodeRoster(records);
-    sqlite3_stmt* write = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(handle, "UPDATE sessions SET roster = ?2 WHERE id = ?1", -1, &write, nullptr), SQLITE_OK);
-    sqlite3_bind_int64(write, 1, id);
-    sqlite3_bind_blob(write, 2, changed.data(), static_cast<int>(changed.size()), SQLITE_TRANSIENT);
-    EXPECT_EQ(sqlite3_step(write), SQLITE_DONE);
-    sqlite3_finalize(write);
+    write.Bind(1, id).BindBytes(2, history::EncodeRoster(records)).Run();
   }
-  sqlite3_close(handle);
 }
 
 std::string Contents(const fs::path& path) {
@@ -301,7 +287,7 @@ TEST_F(HistoryReadTest, WithoutATemporaryDirectoryTheSameIsWritten) {
   else unsetenv("TMPDIR");
   EXPECT_EQ(added.status, 0) << added.err;
   EXPECT_EQ(added.out, (dir_.path() / "PE4.MAL").string() + ": PE4 male 2026-05-01: 2 students added\n" +
-                           (dir_.path() / "PE5.MAL").string() + ": PE5 male 2026-05-01: 1 students added\n");
+                           (dir_.path() / "PE5.MAL").string() + ": PE5 male 2026-05-01: 1 student added\n");
   EXPECT_EQ(history_testing::Count(other, "SELECT count(*) FROM sessions"), 2);
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out, History({"export"}).out);

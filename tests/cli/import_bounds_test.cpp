@@ -2,12 +2,16 @@
 // title row above a sheet of semicolons or tabs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/cli_run.h"
 #include "cli/import.h"
+#include "model/roster.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -96,6 +100,36 @@ TEST_F(ImportSlipsCommand, ATitleRowWithoutSeparatorsIsPassedOverForEachSeparato
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err.substr(0, none.err.find('\n')), "row 1: no name column (Name, or Last name and First name)");
   EXPECT_EQ(Written(), "");
+}
+
+// A bound as the help writes it: no trailing zeros.
+std::string Decimal(double value) {
+  std::array<char, 48> text{};
+  std::snprintf(text.data(), text.size(), "%.5f", value);
+  std::string s = text.data();
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+// The help tells teachers each sex's columns and every measurement's bounds in words of its own:
+// a bound or a measurement changed in the field table and not in the help would refuse sheets the
+// help says are good.
+TEST(ImportBounds, TheHelpTellsTheBoundsAndColumnsTheImportApplies) {
+  const cli_testing::Outcome help = cli_testing::Run(RunImportCommand, {"import", "--help"});
+  ASSERT_EQ(help.status, 0);
+  std::string text = help.out;
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  for (const model::Sex sex : model::kSexes) {
+    const model::SexConstants& c = model::ConstantsFor(sex);
+    std::string columns = "  " + std::string(c.word) + std::string(8 - c.word.size(), ' ');
+    for (const model::Field& f : c.fields) {
+      columns += std::string(f.label) + (&f == &c.fields.back() ? " " : ", ");
+      const std::string bounds = std::string(f.name) + " of " + Decimal(f.least) + " to " + Decimal(f.most);
+      EXPECT_NE(text.find(bounds), std::string::npos) << bounds;
+    }
+    EXPECT_NE(text.find(columns), std::string::npos) << columns;
+  }
 }
 
 }  // namespace

@@ -118,6 +118,55 @@ TEST_F(ImportCommandTest, AnExistingFileIsReplacedOnlyWithForce) {
   EXPECT_EQ(names, (std::vector<std::string>{"class.csv", "pe4.mal"}));
 }
 
+// Long names through the command: cut with --shorten, each cut said with its row; refused without it
+// or when two students would get one name, and then nothing is written.
+TEST_F(ImportCommandTest, LongNamesCutOnlyWithShorten) {
+  const std::string csv = Csv(
+      "Last Name,First Name,Abdomen,Neck,Height\n"
+      "Smith-Jones,Tyler,32.5,15.25,70\n"
+      "Lopez,Ana Maria,34,15,70\n");
+  const Outcome refused = Import({csv, "--sex", "male", "--out", Path("PE4.MAL")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "row 2: name 'SMITH-JONES - TYLER' has 19 characters; a roster name has at most 15: shorten it in the "
+            "sheet, or give --shorten to cut every long name to its first 15\n"
+            "row 3: name 'LOPEZ - ANA MARIA' has 17 characters; a roster name has at most 15: shorten it in the "
+            "sheet, or give --shorten to cut every long name to its first 15\n"
+            "talvena import: " + csv + ": 2 problems; nothing written\n");
+  EXPECT_FALSE(fs::exists(Path("PE4.MAL")));
+
+  const Outcome cut = Import({csv, "--sex", "male", "--out", Path("PE4.MAL"), "--shorten"});
+  EXPECT_EQ(cut.status, 0) << cut.err;
+  EXPECT_EQ(cut.err,
+            "row 2: name 'SMITH-JONES - TYLER' cut to 'SMITH-JONES - T'\n"
+            "row 3: name 'LOPEZ - ANA MARIA' cut to 'LOPEZ - ANA MAR'\n");
+  EXPECT_EQ(console::ReadFile(Path("PE4.MAL")),
+            "\"SMITH-JONES - T\",32.5,15.25,70\r\n"
+            "\"LOPEZ - ANA MAR\",34,15,70\r\n");
+
+  const std::string twins = Csv(
+      "Name,Abdomen,Neck,Height\n"
+      "Smith-Jones - Tyler,32.5,15.25,70\n"
+      "Smith-Jones - Taylor,34,15,70\n",
+      "twins.csv");
+  const Outcome one = Import({twins, "--sex", "male", "--out", Path("PE5.MAL"), "--shorten"});
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(one.out, "");
+  EXPECT_EQ(one.err,
+            "row 2: name 'SMITH-JONES - TYLER' cut to 'SMITH-JONES - T'\n"
+            "row 3: name 'SMITH-JONES - TAYLOR' cut to 'SMITH-JONES - T'\n"
+            "row 3: name 'SMITH-JONES - TAYLOR' and row 2's 'SMITH-JONES - TYLER' both become 'SMITH-JONES - T'; "
+            "two students cannot have one name: shorten one of them in the sheet\n"
+            "talvena import: " + twins + ": 1 problem; nothing written\n");
+  EXPECT_FALSE(fs::exists(Path("PE5.MAL")));
+
+  const Outcome help = Import({"--help"});
+  EXPECT_NE(help.out.find("\n  --shorten "), std::string::npos);
+  const Outcome withTemplate = Import({"--template", "male", "--shorten"});
+  EXPECT_EQ(withTemplate.status, 2);
+  EXPECT_EQ(withTemplate.out, "");
+}
+
 // A save that fails half way leaves the old file as it was.
 TEST_F(ImportCommandTest, AFailedSaveKeepsTheOldFile) {
   const std::string old = "\"OLD            \",34,15,70\r\n";

@@ -1,8 +1,6 @@
 #pragma once
 // Every student of every session held, read straight from the file and decoded: what a test
 // counts or looks up where the rows of a table were counted.
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -13,6 +11,7 @@
 
 #include "history/names.h"
 #include "history/roster_blob.h"
+#include "history/sql.h"
 #include "report/roster_read.h"
 
 namespace history_testing {
@@ -27,23 +26,17 @@ struct HeldRecord {
 
 // By session id, each session's students in roster order.
 inline std::vector<HeldRecord> HeldRecords(const std::string& path) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-  sqlite3_stmt* stmt = nullptr;
   std::vector<HeldRecord> held;
-  const int prepared = sqlite3_prepare_v2(db, "SELECT id, class, sex, date, roster FROM sessions ORDER BY id", -1, &stmt, nullptr);
-  while (prepared == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
-    const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, 4));
-    for (model::RosterRecord& record :
-         history::DecodeRoster(std::string_view(blob, static_cast<size_t>(sqlite3_column_bytes(stmt, 4))))) {
-      held.push_back({sqlite3_column_int64(stmt, 0), reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)),
-                      sqlite3_column_int(stmt, 2), reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)),
-                      std::move(record)});
+  try {
+    history::Connection db(path, {.readOnly = true});
+    history::Statement s(db, "SELECT id, class, sex, date, roster FROM sessions ORDER BY id");
+    while (s.Step()) {
+      for (model::RosterRecord& record : history::DecodeRoster(s.View(4)))
+        held.push_back({s.Int(0), s.Text(1), static_cast<int>(s.Int(2)), s.Text(3), std::move(record)});
     }
+  } catch (const history::HistoryError& e) {
+    throw std::runtime_error(path + ": no sessions to read: " + e.what());
   }
-  sqlite3_finalize(stmt);
-  sqlite3_close(db);
-  if (prepared != SQLITE_OK) throw std::runtime_error(path + ": no sessions to read");
   return held;
 }
 

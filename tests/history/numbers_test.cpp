@@ -1,7 +1,6 @@
 // Students' numbers within a class and sex: given once when first added, kept through later
 // adds, never given again, and given once to a database of the schema before them.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <map>
 #include <string>
@@ -120,23 +119,19 @@ struct OldSession {
   std::string roster;
 };
 
+// Written through the SQL wrapper alone, as an older program made it: none of today's checks.
 void WriteSchema2(const std::string& path, const std::vector<OldSession>& sessions) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, kSchema2, nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_stmt* insert = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO sessions VALUES (?1, ?2, ?3, ?4, ?5)", -1, &insert, nullptr), SQLITE_OK);
+  Connection db(path, {.create = true});
+  db.Exec(kSchema2);
+  Statement insert(db, "INSERT INTO sessions VALUES (?1, ?2, ?3, ?4, ?5)");
   for (const OldSession& s : sessions) {
-    sqlite3_bind_int64(insert, 1, s.id);
-    sqlite3_bind_text(insert, 2, s.className, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert, 3, s.sex);
-    sqlite3_bind_text(insert, 4, s.date, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_blob(insert, 5, s.roster.data(), static_cast<int>(s.roster.size()), SQLITE_TRANSIENT);
-    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
-    sqlite3_reset(insert);
+    insert.Bind(1, s.id)
+        .Bind(2, std::string_view(s.className))
+        .Bind(3, int64_t{s.sex})
+        .Bind(4, std::string_view(s.date))
+        .BindBytes(5, s.roster)
+        .Run();
   }
-  sqlite3_finalize(insert);
-  sqlite3_close(db);
 }
 
 // Numbered by the date of the student's first session, then by the place in that session's
@@ -189,6 +184,101 @@ TEST_F(NumbersTest, AnUpgradeFromSchema2ThatCannotFinishLeavesItAsItWas) {
   { Database db(path_, Opening::mustExist); }
   EXPECT_EQ(Count(path_, "PRAGMA user_version"), kSchemaVersion);
   EXPECT_EQ(StudentNumbers(path_), (Numbers{{"PE4 male ZED", 1}}));
+}
+
+// The numbers as schema 3 gave them, its keys made with a case table where σ and φ had no
+// capital: "\xE5MITH" (σMITH) and "\xE4MITH" (ΣMITH) were two students.
+void WriteSchema3(const std::string& path, const std::vector<OldSession>& sessions, const std::string& numbers) {
+  WriteSchema2(path, sessions);
+  history_testing::Exec(path, R"(
+CREATE TABLE student_numbers(
+  class TEXT NOT NULL,
+  sex INTEGER NOT NULL CHECK (sex IN (0, 1)),
+  key BLOB NOT NULL,
+  number INTEGER NOT NULL CHECK (number > 0),
+  PRIMARY KEY (class, sex, key),
+  UNIQUE (class, sex, number)) WITHOUT ROWID;
+CREATE TABLE next_numbers(
+  class TEXT NOT NULL,
+  sex INTEGER NOT NULL CHECK (sex IN (0, 1)),
+  next INTEGER NOT NULL CHECK (next > 0),
+  PRIMARY KEY (class, sex)) WITHOUT ROWID;
+)" + numbers + "PRAGMA user_version = 3;");
+}
+
+std::string Hex(std::string_view bytes) {
+  std::string hex;
+  for (const char c : bytes) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    hex += kDigits[static_cast<uint8_t>(c) >> 4];
+    hex += kDigits[static_cast<uint8_t>(c) & 15];
+  }
+  return hex;
+}
+
+// Two numbers whose keys are one under today's table become one student, the lower number kept
+// whichever spelling had it; a lone σ student keeps the number under its new key; the sessions
+// are joined when read. A session holding both spellings is left byte for byte and named when
+// the sessions are listed.
+TEST_F(NumbersTest, ASchema3HistoryJoinsTheStudentsWhoseKeysAreOneUnderTodaysTable) {
+  const std::string both = EncodeRoster({Named("\xE5 X"), Named("\xE4 X"), Named("BEA")});
+  WriteSchema3(path_,
+               {
+                   {1, "PE4", 0, "2026-03-01", EncodeRoster({Named("\xE4MITH"), Named("\xED" "IL")})},
+                   {2, "PE4", 0, "2026-06-01",
+                    EncodeRoster({Named("\xE5MITH"), Named("\xE8IL"), Named("ALAN"), Named("\xE5VA")})},
+                   {3, "PE5", 0, "2026-03-01", both},
+               },
+               "INSERT INTO student_numbers VALUES ('PE4', 0, X'E44D495448', 1), ('PE4', 0, X'ED494C', 2), "
+               "('PE4', 0, X'E54D495448', 3), ('PE4', 0, X'E8494C', 4), ('PE4', 0, CAST('ALAN' AS BLOB), 5), "
+               "('PE4', 0, X'E55641', 6), ('PE5', 0, X'E52058', 1), ('PE5', 0, X'E42058', 2), "
+               "('PE5', 0, CAST('BEA' AS BLOB), 3);"
+               "INSERT INTO next_numbers VALUES ('PE4', 0, 7), ('PE5', 0, 4);");
+  { Database upgraded(path_, Opening::mustExist); }
+  EXPECT_EQ(Count(path_, "PRAGMA user_version"), kSchemaVersion);
+  EXPECT_EQ(history_testing::Text(path_,
+                                  "SELECT group_concat(class || ' ' || hex(key) || ' ' || number, ', ') FROM "
+                                  "(SELECT * FROM student_numbers ORDER BY class, number)"),
+            "PE4 E44D495448 1, PE4 E8494C 2, PE4 414C414E 5, PE4 E45641 6, PE5 E42058 1, PE5 424541 3");
+  // No number is given again.
+  EXPECT_EQ(Count(path_, "SELECT next FROM next_numbers WHERE class = 'PE4'"), 7);
+  EXPECT_EQ(Count(path_, "SELECT next FROM next_numbers WHERE class = 'PE5'"), 4);
+
+  Database db(path_, Opening::mustExist);
+  std::vector<std::string> rows;
+  ProgressQuery pe4;
+  pe4.classes = {"PE4"};
+  ForEachProgressRow(db, pe4, [&](const ProgressRow& row) {
+    rows.push_back(std::to_string(row.student) + " " + row.name + " " + row.date + (row.first ? " first" : ""));
+  });
+  // By name; a student's rows carry one spelling.
+  EXPECT_EQ(rows, (std::vector<std::string>{"5 ALAN 2026-06-01 first", "1 \xE4MITH 2026-03-01 first",
+                                            "1 \xE4MITH 2026-06-01", "6 \xE5VA 2026-06-01 first",
+                                            "2 \xED" "IL 2026-03-01 first", "2 \xED" "IL 2026-06-01"}));
+
+  EXPECT_EQ(history_testing::Text(path_, "SELECT hex(roster) FROM sessions WHERE id = 3"), Hex(both));
+  const std::vector<HeldSession> held = HeldSessions(db);
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(held[0].damaged, "");
+  EXPECT_EQ(held[1].damaged, "");
+  EXPECT_EQ(held[2].damaged, "session PE5 male 2026-03-01 is damaged: students 1 and 2 are both \"\u03A3 X\"");
+}
+
+// All or nothing: a joining that fails half-way leaves schema 3's numbers as they were.
+TEST_F(NumbersTest, AnUpgradeFromSchema3ThatCannotFinishLeavesItAsItWas) {
+  WriteSchema3(path_, {{1, "PE4", 0, "2026-03-01", EncodeRoster({Named("\xE4MITH")})},
+                       {2, "PE4", 0, "2026-06-01", EncodeRoster({Named("\xE5MITH")})}},
+               "INSERT INTO student_numbers VALUES ('PE4', 0, X'E44D495448', 1), ('PE4', 0, X'E54D495448', 2);"
+               "INSERT INTO next_numbers VALUES ('PE4', 0, 3);"
+               "CREATE TRIGGER refused BEFORE INSERT ON student_numbers BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  EXPECT_THROW(Database db(path_, Opening::mustExist), HistoryError);
+  EXPECT_EQ(Count(path_, "PRAGMA user_version"), 3);
+  EXPECT_EQ(history_testing::Text(path_, "SELECT group_concat(hex(key) || ' ' || number, ', ') FROM student_numbers"),
+            "E44D495448 1, E54D495448 2");
+  history_testing::Exec(path_, "DROP TRIGGER refused");
+  { Database db(path_, Opening::mustExist); }
+  EXPECT_EQ(Count(path_, "PRAGMA user_version"), kSchemaVersion);
+  EXPECT_EQ(StudentNumbers(path_), (Numbers{{"PE4 male \xE4MITH", 1}}));
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ TEST(ImportRows, LastCommaFirstInANameColumnBecomesLastDashFirst) {
       {"\"Smith,\"", "SMITH          ", ""},
       {"\"Ng, Mary Ann\"", "NG - MARY ANN  ", ""},
       // The joined name is the one that must fit.
-      {"\"Vanderbilt, Jonathan\"", "", "row 2: name 'VANDERBILT - JONATHAN' has 21 characters; a roster name has at most 15"},
+      {"\"Vanderbilt, Jonathan\"", "", "row 2: name 'VANDERBILT - JONATHAN' has 21 characters; a roster name has at most 15: shorten it in the sheet, or give "
+       "--shorten to cut every long name to its first 15"},
       {"\"Smith, John, Jr\"", "", "row 2: name 'SMITH, JOHN, JR' holds more than one comma; give Last, First or Last - First"},
       {"\"Smith,, John\"", "", "row 2: name 'SMITH,, JOHN' holds more than one comma; give Last, First or Last - First"},
   };
@@ -169,12 +170,14 @@ TEST(ImportRows, EveryRowProblemReportedWithItsRow) {
        {"row 2: name 'SMITH, JOHN, A' holds more than one comma; give Last, First or Last - First"}},
       {"double quote", "\"O\"\"Brien\",34,15,70",
        {"row 2: name 'O\"BRIEN' holds a double quote, which a roster file cannot carry"}},
-      // A long name is reported, never cut to fit.
+      // Unless asked to, a long name is reported, never cut to fit.
       {"sixteen characters", "Abcdefghijklmnop,34,15,70",
-       {"row 2: name 'ABCDEFGHIJKLMNOP' has 16 characters; a roster name has at most 15"}},
+       {"row 2: name 'ABCDEFGHIJKLMNOP' has 16 characters; a roster name has at most 15: shorten it in the sheet, or give "
+       "--shorten to cut every long name to its first 15"}},
       {"letters code page 437 lacks", "Łukasz Wiśniewski,34,15,70",
        {"row 2: name 'ŁUKASZ WIśNIEWSKI' holds 'Ł', 'ś', which code page 437 does not have",
-        "row 2: name 'ŁUKASZ WIśNIEWSKI' has 17 characters; a roster name has at most 15"}},
+        "row 2: name 'ŁUKASZ WIśNIEWSKI' has 17 characters; a roster name has at most 15: shorten it in the sheet, or give "
+       "--shorten to cut every long name to its first 15"}},
       {"a control character, shown as its glyph", "A\tB,34,15,70",
        {"row 2: name 'A○B' holds a control character"}},
       // Code page 437 has them only as pictures of control bytes, which the name field refuses.

@@ -71,7 +71,7 @@ TEST_F(InstallTest, TheManualPageRenders) {
   const Result warnings = Shell("MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l " + Quote(page.string()) + " 2>&1 >/dev/null");
   EXPECT_EQ(warnings.out, "");
   for (const char* heading : {"NAME", "SYNOPSIS", "OPTIONS", "KEYS", "THE REPORT COMMAND", "FILES", "EXIT STATUS",
-                              "ENVIRONMENT", "EXAMPLES", "SEE ALSO"})
+                              "ENVIRONMENT", "EXAMPLES", "SEE ALSO", "SAFEGUARDS"})
     EXPECT_NE(r.out.find(std::string("\n") + heading + "\n"), std::string::npos) << heading << "\n" << r.out;
   for (const char* text : {"--printer PATH", "--drive LETTER=DIR", "Alt+1", "talvena report", "tvhelp.txt", "CUPS_SERVER",
                            "XDG_STATE_HOME", "lp(1)", "lpstat(1)", "cupsd(8)"})

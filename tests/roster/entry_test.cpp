@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "console/format/cp437.h"
+#include "import/import_sheet.h"
+#include "report/shown_text.h"
 #include "roster/listing.h"
 #include "ui/answers.h"
 #include "roster_fixture.h"
@@ -202,11 +206,61 @@ TEST_F(EntryTest, DoubleQuoteInANameIsRefusedWithTheBell) {
   EXPECT_EQ(Row(15).substr(46, 7), "obrien ");
 }
 
-TEST_F(EntryTest, LowerCaseMadeCapitalsOnlyFromAToZ) {
-  RosterKeys(Sex::male);
-  host.Type("d\x84" "rr-\x81" "ber\r");
-  ASSERT_TRUE(RunToWait([&] { EnterNewRecords(male); }));
-  EXPECT_EQ(state.male.entries[1].name, Name("D\x84RR-\x81" "BER"));
+// A name typed in lower case is stored as the import stores the same text from a class sheet:
+// every letter whose capital code page 437 holds in capitals, accented and Greek ones too, so
+// one student is never spelled two ways. Through new entry and through the correction screen.
+struct TypedNameCase {
+  const char* utf8;    // as the teacher types it (and a sheet holds it)
+  const char* stored;  // code page 437
+};
+
+const TypedNameCase kTypedNames[] = {
+    {"m\u00FCller - tom", "M\x9ALLER - TOM"},    // ü Ü
+    {"\u03C3mith", "\xE4MITH"},                 // σ Σ
+    {"\u03C6il", "\xE8IL"},                     // φ Φ
+    {"ren\u00E9 d\u00E4rr", "REN\x90 D\x8ERR"},  // é É, ä Ä
+    {"obrien - kate", "OBRIEN - KATE"},
+    {"stra\u00DFe \u00E0", "STRA\xE1" "E \x85"},  // ß and à have no capital in the code page
+};
+
+// The code page 437 bytes the keyboard gives for a UTF-8 text.
+std::string Keys(std::string_view utf8) {
+  std::string bytes;
+  const std::u32string points = report::DecodeUtf8(utf8).value();
+  for (const char32_t c : points) bytes += static_cast<char>(console::UnicodeToCp437(c).value());
+  return bytes;
+}
+
+std::string Imported(std::string_view utf8) {
+  const import::SheetRead read =
+      import::ReadSheetBytes("Name,Abdomen,Neck,Height\r\n" + std::string(utf8) + ",34,15,70\r\n", Sex::male);
+  EXPECT_TRUE(read.problems.empty()) << utf8 << ": " << (read.problems.empty() ? "" : read.problems[0].message);
+  return read.students.empty() ? "" : read.students[0].entry.name;
+}
+
+TEST_F(EntryTest, ATypedNameIsStoredInCapitalsAsTheImportStoresIt) {
+  for (const TypedNameCase& c : kTypedNames) {
+    SCOPED_TRACE(c.utf8);
+    state.male = {};
+    RosterKeys(Sex::male);
+    host.Type(Keys(c.utf8) + "\r34\r15\r70\r");
+    ASSERT_TRUE(RunToWait([&] { EnterNewRecords(male); }));
+    EXPECT_EQ(state.male.entries[1].name, Name(c.stored));
+    EXPECT_EQ(Imported(c.utf8), Name(c.stored));
+  }
+}
+
+TEST_F(EntryTest, ANameTypedAtTheCorrectionIsStoredInCapitalsAsTheImportStoresIt) {
+  for (const TypedNameCase& c : kTypedNames) {
+    SCOPED_TRACE(c.utf8);
+    state.male = {};
+    RosterKeys(Sex::male);
+    host.Type("smith\r34\r15\r70\rn");  // not O.K.: the correction screen
+    ASSERT_TRUE(RunToWait([&] { EnterNewRecords(male); }));
+    host.Type(Keys(c.utf8) + "\r\r\r\r");
+    RunToReturn([&] { EntryCorrection(male, 1); });
+    EXPECT_EQ(state.male.entries[1].name, Name(c.stored));
+  }
 }
 
 // A hot key pressed in a field is acted on once the field is finished: what was typed in it is

@@ -18,25 +18,22 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
-// The screens pair each text with the field at the same place, so a text out of step with the
-// field table would put a typed height into the neck.
-TEST(ProfileTest, EachMeasurementTextNamesTheFieldAtItsPlace) {
-  for (const Sex sex : {Sex::male, Sex::female}) {
+// The screens pair each text with the field it stands beside, so a text of another field would
+// put a typed height into the neck.
+TEST(ProfileTest, EachMeasurementTextNamesItsField) {
+  for (const Sex sex : model::kSexes) {
     const roster::Profile& p = ProfileOf(sex);
     SCOPED_TRACE(std::string(p.model.bannerWord));
     EXPECT_EQ(p.sex, sex);
     EXPECT_EQ(&p.model, &model::ConstantsFor(sex));
-    const auto fields = p.fields();
-    ASSERT_EQ(p.measurementPrompts.size(), fields.size());
-    ASSERT_EQ(p.entryCorrection.rows.size(), fields.size());
-    ASSERT_EQ(p.recordCorrection.rows.size(), fields.size());
-    for (size_t i = 0; i < fields.size(); ++i) {
-      const std::string label = Upper(fields[i].label);
-      EXPECT_NE(Upper(p.measurementPrompts[i]).find(label), std::string::npos) << p.measurementPrompts[i];
-      EXPECT_NE(Upper(p.entryCorrection.rows[i].label).find(label), std::string::npos)
-          << p.entryCorrection.rows[i].label;
-      EXPECT_NE(Upper(p.recordCorrection.rows[i].label).find(label), std::string::npos)
-          << p.recordCorrection.rows[i].label;
+    EXPECT_EQ(p.model.sex, sex);
+    for (const model::Field& field : p.fields()) {
+      const std::string label = Upper(field.label);
+      EXPECT_NE(Upper(field.prompt).find(label), std::string::npos) << field.prompt;
+      EXPECT_NE(Upper((field.*p.entryCorrection.rows).label).find(label), std::string::npos)
+          << (field.*p.entryCorrection.rows).label;
+      EXPECT_NE(Upper((field.*p.recordCorrection.rows).label).find(label), std::string::npos)
+          << (field.*p.recordCorrection.rows).label;
     }
   }
 }

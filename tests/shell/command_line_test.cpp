@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -94,11 +95,34 @@ TEST(CommandLine, EveryCommandAnswersVersionAsTheProgramDoes) {
   const auto program = Shell("(" + kBinary + " --version 2>/dev/null)");
   ASSERT_EQ(program.status, 0);
   ASSERT_TRUE(program.out.starts_with("talvena Version ")) << program.out;
-  for (const char* command : {"report", "import"}) {
+  for (const char* command : {"report", "import", "history", "history add", "history list", "history report",
+                              "history students", "history export", "history remove", "history rename"}) {
     const auto r = Shell("(" + kBinary + " " + command + " --version 2>/dev/null)");
     EXPECT_EQ(r.status, 0) << command;
     EXPECT_EQ(r.out, program.out) << command;
   }
+}
+
+// The program's usage has each subcommand, and for the history every word its own refusal names.
+TEST(CommandLine, TheProgramsUsageNamesEverySubcommandAndWhereToReadMore) {
+  const auto usage = Shell("(" + kBinary + " --help 2>&1)");
+  ASSERT_EQ(usage.status, 0);
+  for (const char* command : {"report", "import", "history"}) {
+    SCOPED_TRACE(command);
+    const std::string see = std::string("   (see talvena ") + command + " --help)\n";
+    const size_t line = usage.out.find(std::string("\n       talvena ") + command + " ");
+    ASSERT_NE(line, std::string::npos) << usage.out;
+    EXPECT_EQ(usage.out.find(see), usage.out.find('\n', line + 1) - see.size() + 1) << usage.out;
+  }
+  const auto none = Shell("(" + kBinary + " history 2>&1)");
+  EXPECT_EQ(none.status, 2);
+  const std::string lead = "talvena history: no subcommand: ";
+  ASSERT_TRUE(none.out.starts_with(lead)) << none.out;
+  // "a, b or c" as "a|b|c".
+  std::string words = none.out.substr(lead.size(), none.out.find(". Try") - lead.size());
+  words = std::regex_replace(words, std::regex(", | or "), "|");
+  EXPECT_NE(usage.out.find("talvena history " + words + " ...   (see talvena history --help)"), std::string::npos)
+      << words << "\n" << usage.out;
 }
 
 // One line naming the word, and the help of the command that was given; never the whole usage.

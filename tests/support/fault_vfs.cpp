@@ -1,7 +1,9 @@
 #include "support/fault_vfs.h"
 
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include "history/sql.h"
 
 namespace testing_support {
 
@@ -74,14 +76,19 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* o
 
 }  // namespace
 
-FaultVfs::FaultVfs(Fault fault, long at) : fault_(fault), at_(at) {
+struct FaultVfs::Registration {
+  sqlite3_vfs vfs{};
+};
+
+FaultVfs::FaultVfs(Fault fault, long at) : registration_(std::make_unique<Registration>()), fault_(fault), at_(at) {
   if (g_active != nullptr) return;
   g_real = sqlite3_vfs_find(nullptr);
   if (g_real == nullptr) return;
+  sqlite3_vfs& vfs_ = registration_->vfs;
   vfs_ = *g_real;
   vfs_.iVersion = 2;  // no system calls to swap
   vfs_.pNext = nullptr;
-  vfs_.zName = "talvena-fault";
+  vfs_.zName = kName;
   vfs_.szOsFile = static_cast<int>(sizeof(FaultFile)) + g_real->szOsFile;
   vfs_.xOpen = Open;
   // Everything else is the real VFS's own, called with it.
@@ -100,16 +107,18 @@ FaultVfs::FaultVfs(Fault fault, long at) : fault_(fault), at_(at) {
   vfs_.xCurrentTime = [](sqlite3_vfs*, double* out) { return g_real->xCurrentTime(g_real, out); };
   vfs_.xGetLastError = [](sqlite3_vfs*, int size, char* out) { return g_real->xGetLastError(g_real, size, out); };
   vfs_.xCurrentTimeInt64 = [](sqlite3_vfs*, sqlite3_int64* out) { return g_real->xCurrentTimeInt64(g_real, out); };
-  if (sqlite3_vfs_register(&vfs_, 1) != SQLITE_OK) return;
+  // Not the default: only the wrapper's connections are to come through it.
+  if (sqlite3_vfs_register(&vfs_, 0) != SQLITE_OK) return;
+  history::UseVfsForTests(kName);
   g_active = this;
   registered_ = true;
 }
 
 FaultVfs::~FaultVfs() {
   if (!registered_) return;
+  history::UseVfsForTests("");
   g_active = nullptr;
-  sqlite3_vfs_unregister(&vfs_);
-  sqlite3_vfs_register(g_real, 1);
+  sqlite3_vfs_unregister(&registration_->vfs);
 }
 
 bool FaultVfs::Take(Step step) {

@@ -1,11 +1,11 @@
 #pragma once
-// A wrapper around SQLite's default VFS for in-process tests: while one lives it is the default
-// VFS, counts every write and sync made through it (to any file: database or journal) and, when
-// armed at step N, fails that step with an I/O error or ends the process there (in a forked
-// child: the program killed at exactly that write), so that a test walks a commit step by step.
-#include <sqlite3.h>
-
-#include <string>
+// A wrapper around SQLite's default VFS for in-process tests: while one lives every connection the
+// history's SQL wrapper opens goes through it (other connections, such as a test's own look at the
+// file, do not); it counts every write and sync made through it (to any file: database or journal)
+// and, when armed at step N, fails that step with an I/O error or ends the process there (in a
+// forked child: the program killed at exactly that write), so that a test walks a commit step by
+// step.
+#include <memory>
 #include <vector>
 
 namespace testing_support {
@@ -20,9 +20,10 @@ class FaultVfs {
   // The exit status of a process ended by Fault::crash.
   static constexpr int kCrashStatus = 86;
 
-  // Registered as the default VFS until destroyed; `at` counts from 1. One at a time.
+  // Registered, and named to the wrapper, until destroyed; `at` counts from 1. One at a time.
   explicit FaultVfs(Fault fault = Fault::none, long at = 0);
   ~FaultVfs();
+  static constexpr const char* kName = "talvena-fault";
   FaultVfs(const FaultVfs&) = delete;
   FaultVfs& operator=(const FaultVfs&) = delete;
 
@@ -36,7 +37,8 @@ class FaultVfs {
   bool Take(Step step);
 
  private:
-  sqlite3_vfs vfs_{};
+  struct Registration;  // SQLite's own VFS structure
+  std::unique_ptr<Registration> registration_;
   Fault fault_;
   long at_;
   bool fired_ = false;

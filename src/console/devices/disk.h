@@ -12,6 +12,7 @@
 // looked up cannot lead outside the drive. Only ordinary files of at most kMaxTextFileBytes are
 // read (a larger one raises 75).
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -31,6 +32,8 @@ namespace console {
 class InputFile : public ByteSource {
  public:
   virtual bool AtEnd() = 0;
+  // When the file was last changed, as it was opened; nullopt when not known.
+  virtual std::optional<std::time_t> Modified() const { return std::nullopt; }
 };
 
 // A sequential file open for writing. Nothing replaces the old file until Close has written the

@@ -18,7 +18,7 @@ namespace {
 
 class HostInputFile final : public InputFile {
  public:
-  explicit HostInputFile(std::string data) : data_(std::move(data)) {
+  HostInputFile(std::string data, std::time_t modified) : data_(std::move(data)), modified_(modified) {
     // Byte 26 ends the file: nothing after it is read.
     const size_t eof = data_.find('\x1a');
     if (eof != std::string::npos) data_.resize(eof);
@@ -26,9 +26,11 @@ class HostInputFile final : public InputFile {
   int Peek() override { return pos_ < data_.size() ? static_cast<unsigned char>(data_[pos_]) : -1; }
   int Get() override { return pos_ < data_.size() ? static_cast<unsigned char>(data_[pos_++]) : -1; }
   bool AtEnd() override { return pos_ >= data_.size(); }
+  std::optional<std::time_t> Modified() const override { return modified_; }
 
  private:
   std::string data_;
+  std::time_t modified_;
   size_t pos_ = 0;
 };
 
@@ -114,7 +116,7 @@ std::unique_ptr<InputFile> InputFrom(RegularFileRead read) {
     case RegularFileRead::Status::HostError:
       Raise(DiskErrorNumber(read.hostErrno, DiskOp::Read));
   }
-  return std::make_unique<HostInputFile>(std::move(read.bytes));
+  return std::make_unique<HostInputFile>(std::move(read.bytes), read.modified);
 }
 
 std::unique_ptr<OutputFile> NewOutputFile(fs::path root, fs::path directory, std::string name, Fd dir, mode_t mode,

@@ -58,6 +58,7 @@ RegularFileRead ReadRegularFile(int fd, size_t limit) {
     return r;
   }
   r.bytes.resize(done);
+  r.modified = st.st_mtime;
   return r;
 }
 

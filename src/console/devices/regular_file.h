@@ -3,6 +3,7 @@
 // Nothing is read past the limit, so a link to /dev/zero or a file of gigabytes costs nothing.
 #include <cstddef>
 #include <filesystem>
+#include <ctime>
 #include <string>
 
 namespace console {
@@ -15,6 +16,7 @@ struct RegularFileRead {
   Status status = Status::Ok;
   int hostErrno = 0;  // for HostError
   std::string bytes;  // for Ok
+  std::time_t modified = 0;  // for Ok: the time of last change
 };
 
 // From an open descriptor (which is left open).

@@ -70,17 +70,40 @@ std::optional<uint8_t> UnicodeToCp437(char32_t codePoint) {
   return std::nullopt;
 }
 
+namespace {
+
+// The code page's lower-case letters and their capitals: ü Ü, é É, ä Ä, å Å, æ Æ, ö Ö, ñ Ñ,
+// ç Ç, σ Σ, φ Φ. The one table for typed names, imported names and the history's name keys, so
+// that one student is never spelled two ways.
+constexpr std::pair<uint8_t, uint8_t> kCasePairs[] = {{0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F},
+                                                      {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}, {0x87, 0x80},
+                                                      {0xE5, 0xE4}, {0xED, 0xE8}};
+
+constexpr std::array<uint8_t, 256> UpperBytes() {
+  std::array<uint8_t, 256> table{};
+  for (size_t b = 0; b < table.size(); ++b) table[b] = static_cast<uint8_t>(b);
+  for (size_t b = 'a'; b <= 'z'; ++b) table[b] = static_cast<uint8_t>(b - 'a' + 'A');
+  for (const auto& [lower, upper] : kCasePairs) table[lower] = upper;
+  return table;
+}
+
+constexpr std::array<uint8_t, 256> kUpperBytes = UpperBytes();
+
+}  // namespace
+
 char32_t UpperCaseInCp437(char32_t c) {
   if (c >= U'a' && c <= U'z') return c - U'a' + U'A';
-  // The lower-case letters whose capitals the code page also holds.
-  constexpr std::pair<char32_t, char32_t> kPairs[] = {
-      {U'\u00FC', U'\u00DC'}, {U'\u00E9', U'\u00C9'}, {U'\u00E4', U'\u00C4'}, {U'\u00E5', U'\u00C5'},
-      {U'\u00E6', U'\u00C6'}, {U'\u00F6', U'\u00D6'}, {U'\u00F1', U'\u00D1'}, {U'\u00E7', U'\u00C7'},
-      {U'\u03C3', U'\u03A3'}, {U'\u03C6', U'\u03A6'}};
-  for (const auto& [lower, upper] : kPairs) {
-    if (c == lower) return upper;
+  for (const auto& [lower, upper] : kCasePairs) {
+    if (c == kGlyphs[lower]) return kGlyphs[upper];
   }
   return c;
+}
+
+uint8_t UpperCaseByteInCp437(uint8_t byte) { return kUpperBytes[byte]; }
+
+std::string UpperCaseInCp437(std::string bytes) {
+  for (char& c : bytes) c = static_cast<char>(kUpperBytes[static_cast<uint8_t>(c)]);
+  return bytes;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

@@ -18,6 +18,9 @@ std::optional<uint8_t> UnicodeToCp437(char32_t codePoint);
 // The upper-case form of a letter where code page 437 has one (a to z, ü, é, ä, å, æ, ö, ñ, ç,
 // and Greek σ and φ); any other character as it is (à, ß, ÿ have no capital there).
 char32_t UpperCaseInCp437(char32_t codePoint);
+// The same for a byte of code page 437, and for every byte of a text in it.
+uint8_t UpperCaseByteInCp437(uint8_t byte);
+std::string UpperCaseInCp437(std::string bytes);
 
 // UTF-8 of a code point appended to out (invalid code points become U+FFFD).
 void AppendUtf8(std::string& out, char32_t codePoint);
