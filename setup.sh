@@ -31,7 +31,7 @@ install_missing() {
 jobs=$(nproc 2>/dev/null || echo 2)
 
 fuzz_targets=(roster_reader report_parser text_to_number whole_line line_editor key_decoder csv_import
-              html_report csv_report roster_blob)
+              html_report csv_report roster_blob pending)
 
 # Builds the libFuzzer targets with clang and runs them side by side for $1 seconds each. New
 # inputs go to build-fuzz/corpus (the seeds in fuzz/corpus stay as they are); a crash leaves its

@@ -269,6 +269,9 @@ int AddAll(history::Database& db, const std::vector<Roster>& rosters, HeldBlobs&
     } else if (result.outcome == history::Added::sameAsLatest) {
       done.push_back(report::ShownHostText(roster.file) + ": the same measurements as the session of " +
                      result.latestDate + ", left as it is");
+    } else if (result.outcome == history::Added::completed) {
+      done.push_back(what + std::to_string(result.added) + " added, " + std::to_string(result.alreadyHeld) +
+                     " already held");
     } else if (result.outcome == history::Added::unchanged) {
       done.push_back(what + "already held, unchanged");
     } else {
@@ -319,9 +322,11 @@ const Command kHistoryAdd{
              "Students are matched within a class and sex by name, without regard to case or blanks at\n"
              "the end; a roster that holds two students of one name is refused.\n",
     .closing = "A session held with the same students and measurements is left as it is, and so is a file\n"
-               "dated by its last change whose students and measurements are those of the class's latest\n"
-               "session (the same roster saved again). A date after today is refused. All files of one\n"
-               "call are added together or not at all: one that cannot be read or is refused adds nothing.\n"
+               "dated by its last change whose students each have the measurements last recorded for them\n"
+               "(the same roster saved again). A session held whose students are all in the file with the\n"
+               "same measurements (one recorded from the screens) gets the file's other students. A date\n"
+               "after today is refused. All files of one call are added together or not at all: one that\n"
+               "cannot be read or is refused adds nothing.\n"
                "Each student gets a number within the class and sex when first added, kept for good.\n"
                "\n"
                "Exit status: 0 when every file was added or already held; 1 when a file or the database\n"

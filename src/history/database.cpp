@@ -24,9 +24,6 @@ namespace history {
 
 namespace {
 
-// Long enough for another run's whole `add` to finish; a lock held longer is a stuck run.
-constexpr int kBusyMilliseconds = 60'000;
-
 // One row per session; its students are one blob in roster order (history/roster_blob.h). A
 // student is the same across sessions by class, sex and MatchKey(name), matched when read: an add
 // writes one row per file, where a row per student and session cost several B-tree writes each.
@@ -151,16 +148,17 @@ std::string CheckedPath(const std::string& path, Opening opening) {
   throw HistoryError("cannot be opened: it keeps changing");
 }
 
-OpenOptions Options() {
+OpenOptions Options(int busyMilliseconds) {
   OpenOptions options;
-  options.busyMilliseconds = kBusyMilliseconds;
+  options.busyMilliseconds = busyMilliseconds;
   return options;
 }
 
 }  // namespace
 
 // Through the wrapper, which closes the connection when Prepare raises.
-Database::Database(const std::string& path, Opening opening) : Connection(CheckedPath(path, opening), Options()) {
+Database::Database(const std::string& path, Opening opening, int busyMilliseconds)
+    : Connection(CheckedPath(path, opening), Options(busyMilliseconds)) {
   Prepare(opening);
 }
 

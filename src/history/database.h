@@ -33,7 +33,10 @@ class Database : public Connection {
   // directory, FIFO, device, socket, a link elsewhere) is refused without being opened. Refuses
   // a file that is no history database or comes from a newer version of the program; a file of
   // an older schema (1, 2 or 3) is upgraded (in one transaction) first.
-  Database(const std::string& path, Opening opening);
+  // `busyMilliseconds`: how long a statement waits for another run's lock (DatabaseBusy after).
+  Database(const std::string& path, Opening opening, int busyMilliseconds = kBusyMilliseconds);
+  // Long enough for another run's whole `add` to finish; a lock held longer is a stuck run.
+  static constexpr int kBusyMilliseconds = 60'000;
 
  private:
   void Prepare(Opening opening);

@@ -64,7 +64,10 @@ int64_t Connection::LastInsertId() const { return sqlite3_last_insert_rowid(db_)
 
 bool Connection::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
-void Connection::Fail(int code) const { throw HistoryError(Reason(code, db_)); }
+void Connection::Fail(int code) const {
+  if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) throw DatabaseBusy(Reason(code, db_));
+  throw HistoryError(Reason(code, db_));
+}
 
 Statement::Statement(Connection& db, const char* sql) : db_(db) {
   if (const int code = sqlite3_prepare_v2(db.db_, sql, -1, &stmt_, nullptr); code != SQLITE_OK) db.Fail(code);

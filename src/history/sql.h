@@ -19,6 +19,12 @@ class HistoryError : public std::runtime_error {
 };
 
 // The words of two refusals, for a caller that meets them before SQLite does.
+// Another connection held the lock longer than the busy timeout.
+class DatabaseBusy : public HistoryError {
+ public:
+  using HistoryError::HistoryError;
+};
+
 inline constexpr const char* kDiskFull = "the disk is full; nothing was changed";
 inline constexpr const char* kReadOnly = "is read-only (or its directory is); nothing was changed";
 

@@ -86,6 +86,18 @@ bool SameMeasurements(model::Sex sex, const std::vector<model::RosterRecord>& he
   return true;
 }
 
+// Whether every student held is in the file with the measurements held: the file completes it.
+bool HeldAllInFile(model::Sex sex, const std::vector<model::RosterRecord>& held,
+                   const std::vector<model::RosterRecord>& file) {
+  std::unordered_map<std::string, size_t> byKey;
+  for (size_t i = 0; i < file.size(); ++i) byKey.emplace(MatchKey(file[i].entry.name), i);
+  for (const model::RosterRecord& record : held) {
+    const auto found = byKey.find(MatchKey(record.entry.name));
+    if (found == byKey.end() || !SameFields(sex, record, file[found->second])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int SexNumber(model::Sex sex) { return static_cast<int>(sex); }
@@ -135,6 +147,8 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
   }
   findSession_.Reset();
   if (held && differences.empty()) return {Added::unchanged, {}, {}};
+  if (held && !replace && HeldAllInFile(session.sex, heldRecords, records))
+    return Complete(session, *held, heldRecords, records, dateFromFile);
   if (held && !replace) return {Added::unchanged, std::move(differences), {}};
   // The class's latest session, read before anything changes: the roster may be that session
   // again, and its students are numbered already.
@@ -159,7 +173,8 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
     }
   }
   latestSession_.Reset();
-  if (!held && dateFromFile && latest && SameMeasurements(session.sex, *latest, records))
+  if (!held && dateFromFile && latest &&
+      (SameMeasurements(session.sex, *latest, records) || EachAsLastHeld(session, *latest, records)))
     return {Added::sameAsLatest, {}, latestDate};
   // A replaced session is deleted and added anew, as the last added: its names are then the
   // last a student's report takes.
@@ -169,6 +184,63 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
   Number(session, records, latest ? &*latest : nullptr, keys);
   if (held) DropUnheldNumbers(db_, session.className, session.sex);
   return {held ? Added::replaced : Added::added, {}, {}};
+}
+
+// A roster larger than the latest session (which the screens make of the students measured that
+// day) holding all of it, each student with the measurements it was last held with.
+bool Store::EachAsLastHeld(const Session& session, const std::vector<model::RosterRecord>& latest,
+                           const std::vector<model::RosterRecord>& records) {
+  if (records.size() <= latest.size() || !HeldAllInFile(session.sex, latest, records)) return false;
+  const auto last = LastHeld(session);
+  for (const model::RosterRecord& record : records) {
+    const auto found = last.find(MatchKey(record.entry.name));
+    if (found == last.end() || !SameFields(session.sex, found->second, record)) return false;
+  }
+  return true;
+}
+
+AddResult Store::Complete(const Session& session, int64_t held, const std::vector<model::RosterRecord>& heldRecords,
+                          const std::vector<model::RosterRecord>& records, bool dateFromFile) {
+  std::unordered_set<std::string> heldKeys;
+  for (const model::RosterRecord& record : heldRecords) heldKeys.insert(MatchKey(record.entry.name));
+  std::unordered_map<std::string, model::RosterRecord> last;
+  if (dateFromFile) last = LastHeld(session);
+  std::vector<model::RosterRecord> completed = heldRecords;
+  for (const model::RosterRecord& record : records) {
+    const std::string key = MatchKey(record.entry.name);
+    if (heldKeys.count(key)) continue;
+    // The file's date moves with every save: a student not measured that day is not taken for one.
+    const auto found = last.find(key);
+    if (found != last.end() && SameFields(session.sex, found->second, record)) continue;
+    completed.push_back(record);
+  }
+  AddResult result{Added::completed, {}, {}, completed.size() - heldRecords.size(), heldRecords.size()};
+  if (result.added == 0) return result;
+  deleteSession_.Bind(1, held).Run();
+  const std::string roster = EncodeRoster(completed);
+  insertSession_.Bind(1, session.className).Bind(2, int64_t{SexNumber(session.sex)}).Bind(3, session.date).BindBytes(4, roster).Run();
+  written_.insert(db_.LastInsertId());
+  std::vector<std::string> noKeys;
+  Number(session, completed, nullptr, noKeys);
+  return result;
+}
+
+std::unordered_map<std::string, model::RosterRecord> Store::LastHeld(const Session& session) {
+  const int64_t sex = SexNumber(session.sex);
+  Statement s(db_, "SELECT date, roster FROM sessions WHERE class = ?1 AND sex = ?2 AND date <> ?3 ORDER BY date");
+  s.Bind(1, session.className).Bind(2, sex).Bind(3, session.date);
+  std::unordered_map<std::string, model::RosterRecord> last;
+  std::vector<model::RosterRecord> records;
+  std::vector<std::string> keys;
+  while (s.Step()) {
+    try {
+      ReadSession({session.className, sex, s.View(0), s.View(1)}, records, keys);
+    } catch (const SessionDamaged&) {
+      continue;  // holds no measurement to compare with
+    }
+    for (size_t i = 0; i < records.size(); ++i) last.insert_or_assign(keys[i], records[i]);
+  }
+  return last;
 }
 
 // Every student a session holds has a number, so those of `latest` (a session held, or null)

@@ -22,7 +22,8 @@ struct Session {
 };
 
 // sameAsLatest: the roster is that of the class's latest session under another date, left as it is.
-enum class Added { added, unchanged, replaced, sameAsLatest };
+// completed: the held session's students were all in the roster as held; the others were added.
+enum class Added { added, unchanged, replaced, sameAsLatest, completed };
 
 struct AddResult {
   Added outcome = Added::added;
@@ -30,14 +31,20 @@ struct AddResult {
   // one line each. Nothing was changed then.
   std::vector<std::string> differences;
   std::string latestDate;  // for sameAsLatest: that session's date
+  size_t added = 0;        // for completed: the students added, and those held already
+  size_t alreadyHeld = 0;
 };
 
 // Adds within the caller's transaction; the statements are prepared once for many sessions.
 class Store {
  public:
   explicit Store(Database& db);
-  // `dateFromFile`: the date is the file's own time, not one the user gave, so a roster equal
-  // to the class's latest session is that session come in again (its file touched), not a new one.
+  // `dateFromFile`: the date is the file's own time, not one the user gave, so a roster whose
+  // students all have the measurements they were last held with, holding every student of the
+  // class's latest session, is that roster come in again (its file touched), not a new session.
+  // A held session whose students are all in the roster as held (one recorded from the screens,
+  // which holds only the students measured that day) is completed with the others, passing over,
+  // when the date is the file's, those held with the same measurements under another date.
   // A held session is read as every reader reads one (ReadSession): one that is damaged raises
   // SessionDamaged, or is replaced all the same when `replace` is set.
   AddResult Add(const Session& session, const report::RosterRead& read, bool replace, bool dateFromFile = false);
@@ -48,6 +55,12 @@ class Store {
   // `latestKeys`: the match keys of `latest`'s students, or empty when not made yet.
   void Number(const Session& session, const std::vector<model::RosterRecord>& records,
               const std::vector<model::RosterRecord>* latest, std::vector<std::string>& latestKeys);
+  bool EachAsLastHeld(const Session& session, const std::vector<model::RosterRecord>& latest,
+                      const std::vector<model::RosterRecord>& records);
+  AddResult Complete(const Session& session, int64_t held, const std::vector<model::RosterRecord>& heldRecords,
+                     const std::vector<model::RosterRecord>& records, bool dateFromFile);
+  // Each student of the class and sex as last held under a date other than `date`, by key.
+  std::unordered_map<std::string, model::RosterRecord> LastHeld(const Session& session);
   Database& db_;
   Statement findSession_;
   Statement latestSession_;

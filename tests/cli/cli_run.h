@@ -1,11 +1,13 @@
 #pragma once
 // Running a batch command as main would, with its output caught.
 #include <algorithm>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/report.h"
+#include "report/printout.h"
 
 namespace cli_testing {
 
@@ -30,6 +32,20 @@ Outcome Run(Command command, std::vector<std::string> args) {
 // The report command with the clock of the day.
 inline int ReportCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   return cli::RunReportCommand(argc, argv, out, err);
+}
+
+// The page headers' clock held still, so two runs print the same bytes.
+inline const report::PrintClock& StillClock() {
+  static const report::PrintClock clock{[] { return std::string("04-15-1990"); }, [] { return std::string("14:05:09"); }};
+  return clock;
+}
+
+// `talvena report ARGS...` with the page headers' clock held still.
+inline Outcome RunReport(std::vector<std::string> args) {
+  args.insert(args.begin(), "report");
+  return Run([](int argc, char** argv, std::ostream& out,
+                std::ostream& err) { return cli::RunReportCommand(argc, argv, out, err, StillClock()); },
+             std::move(args));
 }
 
 inline int Lines(const std::string& text) {

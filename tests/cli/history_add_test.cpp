@@ -13,6 +13,7 @@
 #include "cli/history.h"
 #include "cli_run.h"
 #include "history/held_records.h"
+#include "history/recording.h"
 #include "support/history_db.h"
 #include "support/temp_dir.h"
 
@@ -298,6 +299,88 @@ TEST_F(HistoryAddTest, ListShowsTheSessionsHeld) {
   const Outcome run = History({"list"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "class\tsex\tdate\tstudents\n\"PE4\"\tmale\t2026-03-01\t2\n\"PE4\"\tmale\t2026-06-01\t2\n");
+}
+
+// The screens record only the students measured on the day: `add` of the whole roster then
+// completes that day's session, and a roster whose students each have the measurements they were
+// last recorded with is the same roster saved again.
+class HistoryAddAfterScreensTest : public HistoryAddTest {
+ protected:
+  void Recorded(const std::string& className, const std::string& date,
+                const std::vector<std::pair<std::string, float>>& students) {
+    history::SaveRecord save{className, model::Sex::male, date, {}, {}, {}};
+    for (const auto& [name, abdomen] : students) {
+      model::StudentEntry e;
+      e.name = name;
+      e.abdomen = abdomen;
+      e.neck = 15.25f;
+      e.height = 70;
+      save.marked.push_back({e, {}});
+    }
+    const history::RecordingResult result = history::RecordSave({db_, dir_.path() / "state"}, save);
+    ASSERT_EQ(result.recorded, students.size());
+  }
+  void Dated(const std::string& file, const char* day) {
+    std::tm when{};
+    ASSERT_NE(strptime(day, "%Y-%m-%d", &when), nullptr);
+    when.tm_hour = 12;
+    when.tm_isdst = -1;
+    fs::last_write_time(file, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(std::mktime(&when))));
+  }
+  long long Held(const std::string& date) const {
+    return history_testing::MeasurementsWhere(db_, [&](const history_testing::HeldRecord& h) { return h.date == date; });
+  }
+};
+
+TEST_F(HistoryAddAfterScreensTest, AddCompletesASessionRecordedFromTheScreens) {
+  Recorded("PE4", "2026-03-01", {{"SMITH JOHN", 32.5f}});
+  const std::string file = Write("PE4.MAL", "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15.25,70\r\n");
+  const Outcome completed = History({"add", file, "--date", "2026-03-01"});
+  EXPECT_EQ(completed.status, 0) << completed.err;
+  EXPECT_EQ(completed.out, file + ": PE4 male 2026-03-01: 1 added, 1 already held\n");
+  EXPECT_EQ(Held("2026-03-01"), 2);
+  EXPECT_EQ(History({"add", file, "--date", "2026-03-01"}).out, file + ": PE4 male 2026-03-01: already held, unchanged\n");
+
+  // A student held with other measurements than the file's: refused, naming it, nothing added.
+  Recorded("PE5", "2026-03-01", {{"SMITH JOHN", 33}});
+  const std::string other = Write("PE5.MAL", "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15.25,70\r\n");
+  const Outcome refused = History({"add", other, "--date", "2026-03-01"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("\"SMITH JOHN\": abdomen 33 held, 32.5 in the file"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("nothing was added"), std::string::npos) << refused.err;
+  EXPECT_EQ(history_testing::MeasurementsWhere(db_, [](const history_testing::HeldRecord& h) { return h.className == "PE5"; }),
+            1);
+}
+
+TEST_F(HistoryAddAfterScreensTest, TheSameMeasurementsTestIsPerStudent) {
+  Recorded("PE4", "2026-03-01", {{"SMITH JOHN", 32.5f}, {"JONES BOB", 34}, {"DOE JOE", 30}});
+  Recorded("PE4", "2026-03-02", {{"JONES BOB", 35}});
+  // Each student as last recorded, though no one session holds them so: the roster saved again.
+  const std::string file = Write("PE4.MAL",
+                                 "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",35,15.25,70\r\n"
+                                 "\"DOE JOE        \",30,15.25,70\r\n");
+  Dated(file, "2026-03-05");
+  const Outcome same = History({"add", file});
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(same.out, file + ": the same measurements as the session of 2026-03-02, left as it is\n");
+  EXPECT_EQ(N("SELECT count(*) FROM sessions"), 2);
+
+  // A file dated on a day the screens recorded: the students not measured that day are passed
+  // over, a new one is added.
+  Recorded("PE4", "2026-03-07", {{"DOE JOE", 29}});
+  Write("PE4.MAL",
+        "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",35,15.25,70\r\n"
+        "\"DOE JOE        \",29,15.25,70\r\n\"NEW ONE        \",31,15.25,70\r\n");
+  Dated(file, "2026-03-07");
+  EXPECT_EQ(History({"add", file}).out, file + ": PE4 male 2026-03-07: 1 added, 1 already held\n");
+  EXPECT_EQ(Held("2026-03-07"), 2);
+
+  // One student measured again: a session of its own, as before.
+  Write("PE4.MAL",
+        "\"SMITH JOHN     \",32,15.25,70\r\n\"JONES BOB      \",35,15.25,70\r\n"
+        "\"DOE JOE        \",29,15.25,70\r\n\"NEW ONE        \",31,15.25,70\r\n");
+  Dated(file, "2026-03-09");
+  EXPECT_EQ(History({"add", file}).out, file + ": PE4 male 2026-03-09: 4 students added\n");
 }
 
 }  // namespace

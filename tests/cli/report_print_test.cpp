@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/cli_run.h"
 #include "cli/report.h"
 #include "console/format/paper.h"
 #include "support/binary_run.h"
@@ -29,23 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::CupsServer;
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using cli_testing::Outcome;
 
-// The page headers' clock held still, so two runs print the same bytes.
-const report::PrintClock kClock{[] { return std::string("04-15-1990"); }, [] { return std::string("14:05:09"); }};
-
-Outcome Report(std::vector<std::string> args) {
-  args.insert(args.begin(), {"talvena", "report"});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::ostringstream out, err;
-  const int status = RunReportCommand(static_cast<int>(args.size()), argv.data(), out, err, kClock);
-  return {status, out.str(), err.str()};
-}
+Outcome Report(std::vector<std::string> args) { return cli_testing::RunReport(std::move(args)); }
 
 // Names in code page 437 as the program keeps them: MÜLLER - JÖRG, WEIß - PAUL, NUÑEZ - ANA,
 // WEIß - EMMA.

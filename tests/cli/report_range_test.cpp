@@ -21,14 +21,8 @@ using testing_support::Element;
 using testing_support::Inside;
 using testing_support::ParseMarkup;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using cli_testing::Outcome;
 
-const report::PrintClock kClock{[] { return std::string("04-15-1990"); },
-                                [] { return std::string("14:05:09"); }};
 
 class ReportRangeTest : public ::testing::Test {
  protected:
@@ -37,13 +31,7 @@ class ReportRangeTest : public ::testing::Test {
     return (dir_.path() / name).string();
   }
   static Outcome Report(const std::string& file, const std::string& format) {
-    std::vector<std::string> args = {"talvena", "report", file, "--format", format};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::ostringstream out, err;
-    const int status = RunReportCommand(static_cast<int>(args.size()), argv.data(), out, err, kClock);
-    return {status, out.str(), err.str()};
+    return cli_testing::RunReport({file, "--format", format});
   }
   testing_support::TempDir dir_;
 };

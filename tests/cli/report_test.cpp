@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_run.h"
 #include "cli/report.h"
 #include "support/temp_dir.h"
 
@@ -21,11 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using cli_testing::Outcome;
 
 class ReportTest : public ::testing::Test {
  protected:
@@ -44,14 +41,11 @@ class ReportTest : public ::testing::Test {
   }
 
   static Outcome Report(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int status = Run(std::move(args), out, err);
-    return {status, out.str(), err.str()};
+    args.insert(args.begin(), "report");
+    return cli_testing::Run(cli_testing::ReportCommand, std::move(args));
   }
 
-  static int Lines(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-  }
+  static int Lines(const std::string& text) { return cli_testing::Lines(text); }
 
   testing_support::TempDir dir_;
 };
@@ -336,18 +330,7 @@ TEST_F(ReportTest, UsageErrors) {
   }
 }
 
-const report::PrintClock kClock{[] { return std::string("04-15-1990"); },
-                                [] { return std::string("14:05:09"); }};
-
-Outcome Printout(const std::string& file) {
-  std::vector<std::string> args = {"talvena", "report", file, "--format", "printout"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::ostringstream out, err;
-  const int status = RunReportCommand(static_cast<int>(args.size()), argv.data(), out, err, kClock);
-  return {status, out.str(), err.str()};
-}
+Outcome Printout(const std::string& file) { return cli_testing::RunReport({file, "--format", "printout"}); }
 
 // The printer's bytes: the file name without its extension in the header, CR LF line ends,
 // the composition computed again, a form feed at the end.
