@@ -18,13 +18,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view blob(reinterpret_cast<const char*>(data), size);
-  std::vector<report::RosterRecord> records;
+  std::vector<model::RosterRecord> records;
   try {
     history::DecodeRoster(blob, records);
   } catch (const history::HistoryError&) {
     return 0;
   }
-  for (const report::RosterRecord& r : records) {
+  for (const model::RosterRecord& r : records) {
     for (const model::Field& f : model::AllFields())
       if (std::isnan(r.entry.*f.member)) std::abort();
     if (r.composition && std::isnan(*r.composition)) std::abort();
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The preamble the writer puts before the count of students: the layout and its measurements.
   const std::string preamble = history::EncodeRoster({}).substr(0, history::EncodeRoster({}).size() - 2);
   if (blob.starts_with(preamble) && again != blob) std::abort();
-  const std::vector<report::RosterRecord> back = history::DecodeRoster(again);
+  const std::vector<model::RosterRecord> back = history::DecodeRoster(again);
   if (back.size() != records.size()) std::abort();
   for (size_t i = 0; i < back.size(); ++i) {
     if (back[i].entry.name != records[i].entry.name || back[i].composition.has_value() != records[i].composition.has_value())
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (keys.size() != records.size() || std::set<std::string>(keys.begin(), keys.end()).size() != keys.size()) std::abort();
-  for (const report::RosterRecord& r : records) {
+  for (const model::RosterRecord& r : records) {
     for (const model::Field& f : model::AllFields())
       if (!std::isfinite(r.entry.*f.member)) std::abort();
   }

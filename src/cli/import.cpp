@@ -139,7 +139,7 @@ std::string DiskErrorText(int number) {
 
 // The students written, listed as `talvena report --format text` lists the file.
 std::string Listing(Sex sex, const std::vector<StudentEntry>& entries) {
-  std::vector<report::RosterRecord> records;
+  std::vector<model::RosterRecord> records;
   for (const StudentEntry& e : entries) records.push_back({e, e.composition});
   return report::ListingText(sex, records);
 }

@@ -29,7 +29,7 @@ namespace cli {
 using model::Sex;
 using model::SexOfFileName;
 using report::RosterRead;
-using report::RosterRecord;
+using model::RosterRecord;
 using report::ShownHostText;
 
 namespace {

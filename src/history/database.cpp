@@ -18,7 +18,7 @@
 #include "history/names.h"
 #include "history/roster_blob.h"
 #include "history/session_read.h"
-#include "report/roster_read.h"
+#include "model/rows.h"
 
 namespace history {
 
@@ -213,7 +213,7 @@ int64_t Database::SchemaVersion() {
 
 // Inside the caller's transaction: all of it or, on any failure, none.
 void Database::UpgradeFrom1() {
-  std::map<int64_t, std::vector<report::RosterRecord>> rosters;
+  std::map<int64_t, std::vector<model::RosterRecord>> rosters;
   {
     Statement s(*this,
                 "SELECT m.session_id, st.name, m.abdomen, m.neck, m.height, m.weight, m.hips, m.forearm, m.wrist, "
@@ -224,7 +224,7 @@ void Database::UpgradeFrom1() {
                                                  &StudentEntry::weight,  &StudentEntry::hips,  &StudentEntry::forearm,
                                                  &StudentEntry::wrist};
     while (s.Step()) {
-      report::RosterRecord& record = rosters[s.Int(0)].emplace_back();
+      model::RosterRecord& record = rosters[s.Int(0)].emplace_back();
       record.entry.name = s.Text(1);
       for (size_t c = 0; c < std::size(kColumns); ++c)
         record.entry.*kColumns[c] = static_cast<float>(s.Real(static_cast<int>(c) + 2));
@@ -239,7 +239,7 @@ void Database::UpgradeFrom1() {
   while (ids.Step()) {
     const auto found = rosters.find(ids.Int(0));
     insert.Bind(1, ids.Int(0))
-        .BindBytes(2, EncodeRoster(found == rosters.end() ? std::vector<report::RosterRecord>() : found->second))
+        .BindBytes(2, EncodeRoster(found == rosters.end() ? std::vector<model::RosterRecord>() : found->second))
         .Run();
   }
   Exec("DROP TABLE sessions_1");
@@ -262,7 +262,7 @@ void Database::UpgradeFrom2() {
   const auto close = [&] {
     if (number > 0) next.Bind(1, className).Bind(2, sex).Bind(3, number + 1).Run();
   };
-  std::vector<report::RosterRecord> records;
+  std::vector<model::RosterRecord> records;
   std::vector<std::string> keys;
   while (s.Step()) {
     if (s.View(0) != className || s.Int(1) != sex) {

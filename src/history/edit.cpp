@@ -41,7 +41,7 @@ std::string Quoted(std::string_view name) {
 struct Held {
   int64_t id = 0;
   Edited edited;
-  std::optional<std::vector<report::RosterRecord>> records;  // empty when the blob cannot be read
+  std::optional<std::vector<model::RosterRecord>> records;  // empty when the blob cannot be read
   bool twoOfOneKey = false;  // read only as TwoOfOneKey::read allows
 };
 
@@ -55,7 +55,7 @@ std::vector<Held> Sessions(Database& db, const std::string& className, std::opti
   if (sex) s.Bind(2, int64_t{SexNumber(*sex)});
   if (date) s.Bind(3, *date);
   std::vector<Held> sessions;
-  std::vector<report::RosterRecord> records;
+  std::vector<model::RosterRecord> records;
   std::vector<std::string> keys;
   while (s.Step()) {
     Held& held = sessions.emplace_back();
@@ -87,14 +87,14 @@ std::string Unreadable(const Held& held) {
          " cannot be read (it is damaged): remove it, or replace it with add --replace, first";
 }
 
-bool HasKey(const std::vector<report::RosterRecord>& records, const std::string& key) {
+bool HasKey(const std::vector<model::RosterRecord>& records, const std::string& key) {
   return std::any_of(records.begin(), records.end(),
-                     [&](const report::RosterRecord& r) { return MatchKey(r.entry.name) == key; });
+                     [&](const model::RosterRecord& r) { return MatchKey(r.entry.name) == key; });
 }
 
-size_t KeyCount(const std::vector<report::RosterRecord>& records, const std::string& key) {
+size_t KeyCount(const std::vector<model::RosterRecord>& records, const std::string& key) {
   return static_cast<size_t>(std::count_if(records.begin(), records.end(),
-                                           [&](const report::RosterRecord& r) { return MatchKey(r.entry.name) == key; }));
+                                           [&](const model::RosterRecord& r) { return MatchKey(r.entry.name) == key; }));
 }
 
 // A name's key as it was before σ and φ had capitals in it: what tells the two spellings of a
@@ -155,9 +155,9 @@ EditResult Remove(Database& db, const RemoveQuery& query, bool dryRun) {
     Statement drop(db, "DELETE FROM sessions WHERE id = ?1");
     Statement update(db, "UPDATE sessions SET roster = ?2 WHERE id = ?1");
     for (Held& held : sessions) {
-      std::vector<report::RosterRecord>& records = *held.records;
+      std::vector<model::RosterRecord>& records = *held.records;
       const auto kept = std::remove_if(records.begin(), records.end(),
-                                       [&](const report::RosterRecord& r) { return MatchKey(r.entry.name) == key; });
+                                       [&](const model::RosterRecord& r) { return MatchKey(r.entry.name) == key; });
       if (kept == records.end()) continue;
       records.erase(kept, records.end());
       held.edited.deleted = records.empty();
@@ -274,8 +274,8 @@ EditResult RenameStudent(Database& db, const std::string& className, std::option
     }
     for (Held* held : holding) {
       result.sessions.push_back(held->edited);
-      std::vector<report::RosterRecord*> renamed;
-      for (report::RosterRecord& record : *held->records) {
+      std::vector<model::RosterRecord*> renamed;
+      for (model::RosterRecord& record : *held->records) {
         if (MatchKey(record.entry.name) != fromKey) continue;
         if (!split || OldKey(record.entry.name) == fromSpelling) renamed.push_back(&record);
       }
@@ -285,7 +285,7 @@ EditResult RenameStudent(Database& db, const std::string& className, std::option
                          ": give the spelling of the one to rename";
         return result;
       }
-      for (report::RosterRecord* record : renamed) record->entry.name = name;
+      for (model::RosterRecord* record : renamed) record->entry.name = name;
       update.Bind(1, held->id).BindBytes(2, EncodeRoster(*held->records)).Run();
     }
     if (split) {

@@ -8,9 +8,7 @@
 
 #include "history/names.h"
 #include "history/progress.h"
-#include "history/progress_report.h"
 #include "history/store.h"
-#include "report/csv_report.h"
 
 namespace history {
 
@@ -38,56 +36,26 @@ std::string Pseudonym(const std::string& key, const std::string& className, int 
   return text;
 }
 
-void WriteExport(Database& db, const ExportOptions& options, std::ostream& out,
-                 const std::function<void(const SessionDamaged&)>& damaged) {
+void ForEachExportRow(Database& db, bool anonymise, const std::function<void(const model::ExportRow&)>& row,
+                      const std::function<void(const SessionDamaged&)>& damaged) {
   const ReadTransaction snapshot(db);  // the key and the rows from one state of the file
-  const std::string key = options.anonymise ? PseudonymKey(db) : std::string();
-  std::string school;
-  if (!options.school.empty()) report::AppendCsvText(school, options.school, report::TextOrigin::host);
-  std::string text = "school,student,class,sex,date,site,value,unit,composition,method,in_range\n";
+  const std::string key = anonymise ? PseudonymKey(db) : std::string();
   ProgressQuery query;
-  // Rows by name would give the names' order away: anonymised, a class and sex's students go
-  // by pseudonym.
-  if (options.anonymise) {
+  if (anonymise) {
     query.order = [&key](const std::string& className, model::Sex sex, const std::string& matchKey) {
       return Pseudonym(key, className, SexNumber(sex), matchKey);
     };
   }
-  std::string who;
+  model::ExportRow exported;
   ForEachProgressRow(
       db, query,
-      [&](const ProgressRow& row) {
-        if (row.first) {
-          who.clear();
-          if (options.anonymise) who = Pseudonym(key, row.className, SexNumber(row.sex), MatchKey(row.name));
-          else report::AppendCsvText(who, row.name, report::TextOrigin::roster);
-        }
-        std::string tail = ",";
-        tail += CompositionText(row);
-        tail += row.inRange ? ",table,yes\n" : ",table,no\n";
-        std::string head = school + "," + who + ",";
-        report::AppendCsvText(head, row.className, report::TextOrigin::host);
-        head += ',';
-        head += model::ConstantsFor(row.sex).word;
-        head += ',';
-        head += row.date;  // a day of the calendar: only digits and dashes
-        for (const model::Field& field : model::ConstantsFor(row.sex).fields) {
-          text += head;
-          text += ',';
-          text += field.name;
-          text += ',';
-          AppendRecordNumber(text, row.entry.*field.member);
-          text += ',';
-          text += model::UnitSymbol(field.unit);
-          text += tail;
-        }
-        if (text.size() > (1 << 20)) {
-          out << text;
-          text.clear();
-        }
+      [&](const ProgressRow& progress) {
+        if (progress.first && anonymise)
+          exported.pseudonym = Pseudonym(key, progress.className, SexNumber(progress.sex), MatchKey(progress.name));
+        exported.row = &progress;
+        row(exported);
       },
       damaged);
-  out << text;
 }
 
 }  // namespace history

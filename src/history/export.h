@@ -1,6 +1,6 @@
 #pragma once
-// The long export a district gathers: one row per measurement (one site of one student on one
-// date), named or under a pseudonym that is stable within one database.
+// The long export a district gathers: its rows, named or under a pseudonym that is stable within
+// one database (report::WriteExportCsv writes one line per measurement).
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -8,6 +8,7 @@
 
 #include "history/database.h"
 #include "history/session_read.h"
+#include "model/rows.h"
 
 namespace history {
 
@@ -16,11 +17,12 @@ struct ExportOptions {
   std::string school;  // empty when not given
 };
 
-// Columns school,student,class,sex,date,site,value,unit,composition,method,in_range. A damaged
-// session raises SessionDamaged; when `damaged` is given it gets the failure instead and the
-// export goes on without that session.
-void WriteExport(Database& db, const ExportOptions& options, std::ostream& out,
-                 const std::function<void(const SessionDamaged&)>& damaged = {});
+// The export's rows: every student's sessions, each named or under its pseudonym. Anonymised, a
+// class and sex's students go by pseudonym, since rows by name would give the names' order away.
+// A damaged session raises SessionDamaged; when `damaged` is given it gets the failure instead and
+// the walk goes on without that session. Run inside one read transaction.
+void ForEachExportRow(Database& db, bool anonymise, const std::function<void(const model::ExportRow&)>& row,
+                      const std::function<void(const SessionDamaged&)>& damaged = {});
 
 // The student's pseudonym: a keyed hash (HMAC-SHA-256 with the database's own random key) of
 // class, sex and name key. One per student of a class and sex: the same across that class's

@@ -59,12 +59,12 @@ struct HeldStudent {
 class Group {
  public:
   // `keys` are the records' match keys.
-  void Add(int64_t session, std::string date, const std::vector<report::RosterRecord>& records,
+  void Add(int64_t session, std::string date, const std::vector<model::RosterRecord>& records,
            std::vector<std::string>& keys, const std::optional<std::string>& onlyKey) {
     const size_t at = dates_.size();
     dates_.push_back(std::move(date));
     for (size_t i = 0; i < records.size(); ++i) {
-      const report::RosterRecord& record = records[i];
+      const model::RosterRecord& record = records[i];
       std::string& key = keys[i];
       if (onlyKey && key != *onlyKey) continue;
       auto [slot, fresh] = index_.try_emplace(key, students_.size());
@@ -146,7 +146,7 @@ void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::fun
   std::string className;
   int64_t sex = 0;
   bool any = false;
-  std::vector<report::RosterRecord> records;
+  std::vector<model::RosterRecord> records;
   std::vector<std::string> keys;
   const auto emit = [&] {
     const model::Sex heldSex = SexOfNumber(sex);
@@ -172,13 +172,27 @@ void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::fun
   if (any) emit();
 }
 
+model::ProgressRows ProgressRowsOf(Database& db, ProgressQuery query, std::function<void(const SessionDamaged&)> damaged) {
+  return [&db, query = std::move(query), damaged = std::move(damaged)](const std::function<void(const ProgressRow&)>& row) {
+    ForEachProgressRow(db, query, row, damaged);
+  };
+}
+
+std::function<bool(const ProgressRow&)> ChosenBy(const ProgressQuery& query) {
+  const std::optional<std::string> onlyKey = query.student ? std::optional(MatchKey(*query.student)) : std::nullopt;
+  return [classes = query.classes, onlyKey](const ProgressRow& row) {
+    return (classes.empty() || std::find(classes.begin(), classes.end(), row.className) != classes.end()) &&
+           (!onlyKey || MatchKey(row.name) == *onlyKey);
+  };
+}
+
 std::vector<model::Sex> SexesPresent(Database& db, const ProgressQuery& query) {
   const ReadTransaction snapshot(db);
   const std::optional<std::string> onlyKey = query.student ? std::optional(MatchKey(*query.student)) : std::nullopt;
   // Sessions are read until one holds a student chosen: mostly the first.
   Statement s(db, ("SELECT class, sex, date, roster FROM sessions WHERE sex = ?1" + ClassesWhere(query, 2)).c_str());
   std::vector<model::Sex> sexes;
-  std::vector<report::RosterRecord> records;
+  std::vector<model::RosterRecord> records;
   std::vector<std::string> keys;
   for (const model::Sex sex : model::kSexes) {
     s.Bind(1, int64_t{SexNumber(sex)});
@@ -192,78 +206,6 @@ std::vector<model::Sex> SexesPresent(Database& db, const ProgressQuery& query) {
     s.Reset();
   }
   return sexes;
-}
-
-namespace {
-
-char* PutDigits(char* at, unsigned long value) {
-  char reversed[20];
-  int count = 0;
-  do reversed[count++] = static_cast<char>('0' + value % 10);
-  while ((value /= 10) != 0);
-  while (count > 0) *at++ = reversed[--count];
-  return at;
-}
-
-}  // namespace
-
-char* WriteQuickRecordNumber(char* at, float value) {
-  const double quarters = static_cast<double>(value) * 4;  // exact
-  // Below a million hundredths the value has at most six digits: its shortest seven-digit
-  // text is the hundredths themselves whenever they give back the same single.
-  if (!(std::fabs(quarters) < 4e4)) return nullptr;
-  long n;
-  if (const long q = static_cast<long>(quarters); static_cast<double>(q) == quarters) {
-    n = q * 25;  // a whole number of quarters is its hundredths exactly: nothing to check
-  } else {
-    const double scaled = static_cast<double>(value) * 100;
-    // Half away from zero as lround, without its call; the check is what proves the digits.
-    n = static_cast<long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
-    if (static_cast<float>(static_cast<double>(n) / 100) != value) return nullptr;
-  }
-  if (n == 0) {
-    *at++ = '0';
-    return at;
-  }
-  if (n < 0) {
-    *at++ = '-';
-    n = -n;
-  }
-  // No zero before the point, as the record has it: ".5".
-  if (n >= 100) at = PutDigits(at, static_cast<unsigned long>(n / 100));
-  if (const long cents = n % 100; cents != 0) {
-    *at++ = '.';
-    *at++ = static_cast<char>('0' + cents / 10);
-    if (cents % 10 != 0) *at++ = static_cast<char>('0' + cents % 10);
-  }
-  return at;
-}
-
-void AppendRecordNumber(std::string& out, float value) {
-  char text[kQuickNumberRoom];
-  if (const char* end = WriteQuickRecordNumber(text, value)) out.append(text, static_cast<size_t>(end - text));
-  else out += console::RecordNumberText(console::Value(value));
-}
-
-char* WriteChangeText(char* at, int hundredths) {
-  if (hundredths != 0) *at++ = hundredths > 0 ? '+' : '-';
-  const unsigned long magnitude = static_cast<unsigned long>(std::labs(hundredths));
-  at = PutDigits(at, magnitude / 100);
-  *at++ = '.';
-  *at++ = static_cast<char>('0' + magnitude / 10 % 10);
-  *at++ = static_cast<char>('0' + magnitude % 10);
-  return at;
-}
-
-void AppendChangeText(std::string& out, int hundredths) {
-  char text[kQuickNumberRoom];
-  out.append(text, static_cast<size_t>(WriteChangeText(text, hundredths) - text));
-}
-
-std::string ChangeText(int hundredths) {
-  std::string text;
-  AppendChangeText(text, hundredths);
-  return text;
 }
 
 }  // namespace history

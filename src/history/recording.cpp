@@ -19,8 +19,8 @@ namespace history {
 
 namespace {
 
-report::RosterRecord Record(model::Sex sex, const model::StudentEntry& entry) {
-  report::RosterRecord record{entry, std::nullopt};
+model::RosterRecord Record(model::Sex sex, const model::StudentEntry& entry) {
+  model::RosterRecord record{entry, std::nullopt};
   try {
     record.composition = bodyfat::ComputeStoredComposition(sex, record.entry);
   } catch (const console::DeviceError& e) {
@@ -63,11 +63,11 @@ bool DayHeld(Database& db, const Session& day) {
 
 // The day's students as held (none when the day has no session); SessionDamaged when it cannot
 // be read.
-std::vector<report::RosterRecord> HeldDay(Database& db, const Session& day) {
+std::vector<model::RosterRecord> HeldDay(Database& db, const Session& day) {
   Statement s(db, "SELECT roster FROM sessions WHERE class = ?1 AND sex = ?2 AND date = ?3");
   const int64_t sex = SexNumber(day.sex);
   s.Bind(1, day.className).Bind(2, sex).Bind(3, day.date);
-  std::vector<report::RosterRecord> records;
+  std::vector<model::RosterRecord> records;
   std::vector<std::string> keys;
   if (s.Step()) ReadSession({day.className, sex, day.date, s.View(0)}, records, keys);
   return records;
@@ -79,7 +79,7 @@ bool HeldOnAnotherDay(Database& db, const Session& day, const std::string& key) 
   const int64_t sex = SexNumber(day.sex);
   Statement s(db, "SELECT date, roster FROM sessions WHERE class = ?1 AND sex = ?2 AND date <> ?3");
   s.Bind(1, day.className).Bind(2, sex).Bind(3, day.date);
-  std::vector<report::RosterRecord> records;
+  std::vector<model::RosterRecord> records;
   std::vector<std::string> keys;
   while (s.Step()) {
     try {
@@ -109,7 +109,7 @@ void KeepNumbers(Database& db, const Session& day, const std::vector<MarkedStude
   }
 }
 
-void WriteDay(Database& db, Store& store, const Session& day, const std::vector<report::RosterRecord>& records) {
+void WriteDay(Database& db, Store& store, const Session& day, const std::vector<model::RosterRecord>& records) {
   if (!records.empty()) {
     store.Add(day, EncodeRoster(records), true);
     return;
@@ -136,7 +136,7 @@ size_t Apply(Database& db, Store& store, const PendingRecord& pending, std::vect
   size_t recorded = 0;
   // A save that marked nobody records nothing, unless it empties the day's record.
   if (marked.empty() && (pending.kind == PendingKind::added || !DayHeld(db, day))) return 0;
-  std::vector<report::RosterRecord> records;
+  std::vector<model::RosterRecord> records;
   std::unordered_set<std::string> markedKeys;
   for (const MarkedStudent& m : marked) {
     markedKeys.insert(MatchKey(m.entry.name));
@@ -146,7 +146,7 @@ size_t Apply(Database& db, Store& store, const PendingRecord& pending, std::vect
   if (!s.loaded.empty() && IsCalendarDate(s.loadedDate) && s.loadedDate <= s.date && !ClassHeld(db, s.className, s.sex)) {
     const auto loadedTwice =
         KeysTwice(s.loaded, [](const model::StudentEntry& e) -> const std::string& { return e.name; });
-    std::vector<report::RosterRecord> loaded;
+    std::vector<model::RosterRecord> loaded;
     for (const model::StudentEntry& e : s.loaded) {
       const std::string key = MatchKey(e.name);
       if (loadedTwice.count(key)) continue;  // the file was never one the history could take whole

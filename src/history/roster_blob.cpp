@@ -78,13 +78,13 @@ class Reader {
 
 // Sized first and written in place: a large add makes every file's blob before it opens the
 // database.
-std::string EncodeRoster(const std::vector<report::RosterRecord>& records) {
+std::string EncodeRoster(const std::vector<model::RosterRecord>& records) {
   constexpr size_t kMost = 0xffff;
   if (records.size() > kMost) throw HistoryError("cannot hold a roster of more than 65535 students");
   const std::span<const model::Field> fields = model::AllFields();
   size_t size = 2 + 2;
   for (const model::Field& field : fields) size += 1 + field.name.size();
-  for (const report::RosterRecord& record : records) {
+  for (const model::RosterRecord& record : records) {
     if (record.entry.name.size() > kMost) throw HistoryError("cannot hold a name of more than 65535 characters");
     size += 2 + record.entry.name.size() + 4 * fields.size() + 1 + (record.composition ? 4 : 0);
   }
@@ -97,7 +97,7 @@ std::string EncodeRoster(const std::vector<report::RosterRecord>& records) {
     at = std::copy(field.name.begin(), field.name.end(), at);
   }
   at = PutU16(at, records.size());
-  for (const report::RosterRecord& record : records) {
+  for (const model::RosterRecord& record : records) {
     const std::string& name = record.entry.name;
     at = PutU16(at, name.size());
     at = std::copy(name.begin(), name.end(), at);
@@ -128,7 +128,7 @@ std::vector<float StudentEntry::*> NamedMeasurements(Reader& in) {
 
 }  // namespace
 
-void DecodeRoster(std::string_view blob, std::vector<report::RosterRecord>& records) {
+void DecodeRoster(std::string_view blob, std::vector<model::RosterRecord>& records) {
   records.clear();
   Reader in(blob);
   std::vector<float StudentEntry::*> members;
@@ -148,7 +148,7 @@ void DecodeRoster(std::string_view blob, std::vector<report::RosterRecord>& reco
   const size_t leastStudent = 2 + 4 * members.size() + 1;
   if (count > in.Left() / leastStudent) Damaged();
   records.resize(count);
-  for (report::RosterRecord& record : records) {
+  for (model::RosterRecord& record : records) {
     record.entry.name.assign(in.Bytes(in.U16()));
     for (const auto member : members) record.entry.*member = in.Single();
     switch (in.Byte()) {
@@ -166,8 +166,8 @@ void DecodeRoster(std::string_view blob, std::vector<report::RosterRecord>& reco
   if (!in.AtEnd()) Damaged();
 }
 
-std::vector<report::RosterRecord> DecodeRoster(std::string_view blob) {
-  std::vector<report::RosterRecord> records;
+std::vector<model::RosterRecord> DecodeRoster(std::string_view blob) {
+  std::vector<model::RosterRecord> records;
   DecodeRoster(blob, records);
   return records;
 }

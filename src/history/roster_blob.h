@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/roster_read.h"
+#include "model/rows.h"
 
 namespace history {
 
@@ -25,12 +25,12 @@ inline constexpr uint8_t kRosterBlobFormat = 2;
 
 // The records as a blob. A roster of more than 65,535 students or a name that long is refused
 // with a HistoryError (the reader allows 100 records of a line each).
-std::string EncodeRoster(const std::vector<report::RosterRecord>& records);
+std::string EncodeRoster(const std::vector<model::RosterRecord>& records);
 
 // The records of a blob, each entry's composition set as well (0 when there is none). A blob cut
 // short, with bytes left over, of a layout not known, naming a measurement no field has, or with a measurement that is no number raises
 // HistoryError("is damaged"): a damaged file never gives numbers.
-void DecodeRoster(std::string_view blob, std::vector<report::RosterRecord>& records);
-std::vector<report::RosterRecord> DecodeRoster(std::string_view blob);
+void DecodeRoster(std::string_view blob, std::vector<model::RosterRecord>& records);
+std::vector<model::RosterRecord> DecodeRoster(std::string_view blob);
 
 }  // namespace history

@@ -22,12 +22,6 @@ namespace {
 // The roster reader ends a name at the end-of-file byte: no name read from a file holds one.
 constexpr char kEndOfFileByte = 26;
 
-int Digits(std::string_view text) {
-  int value = 0;
-  for (const char c : text) value = value * 10 + (c - '0');
-  return value;
-}
-
 std::string Student(size_t number, const StudentEntry& entry) {
   size_t end = entry.name.size();
   while (end > 0 && entry.name[end - 1] == ' ') --end;
@@ -36,18 +30,6 @@ std::string Student(size_t number, const StudentEntry& entry) {
 
 }  // namespace
 
-std::optional<std::chrono::year_month_day> CalendarDate(std::string_view text) {
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  for (const size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-  }
-  const std::chrono::year_month_day day{std::chrono::year(Digits(text.substr(0, 4))),
-                                        std::chrono::month(static_cast<unsigned>(Digits(text.substr(5, 2)))),
-                                        std::chrono::day(static_cast<unsigned>(Digits(text.substr(8, 2))))};
-  if (!day.ok()) return std::nullopt;
-  return day;
-}
-
 bool IsCalendarDate(std::string_view text) { return CalendarDate(text).has_value(); }
 
 std::string SessionName(const SessionRow& row) {
@@ -55,7 +37,7 @@ std::string SessionName(const SessionRow& row) {
   return report::ShownHostText(row.className) + " " + sex + " " + report::ShownHostText(row.date);
 }
 
-void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& records, std::vector<std::string>& keys,
+void ReadSession(const SessionRow& row, std::vector<model::RosterRecord>& records, std::vector<std::string>& keys,
                  TwoOfOneKey twoOfOneKey) {
   const auto damaged = [&](const std::string& what) {
     throw SessionDamaged("session " + SessionName(row) + " is damaged: " + what);
@@ -73,7 +55,7 @@ void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& recor
   thread_local std::unordered_set<std::string_view> seen;
   seen.clear();
   for (size_t i = 0; i < records.size(); ++i) {
-    report::RosterRecord& record = records[i];
+    model::RosterRecord& record = records[i];
     StudentEntry& entry = record.entry;
     if (entry.name.find(kEndOfFileByte) != std::string::npos)
       damaged(Student(i + 1, entry) + ": the name holds a byte no roster file can (26)");

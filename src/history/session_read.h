@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "history/database.h"
-#include "report/roster_read.h"
+#include "model/calendar_date.h"
+#include "model/rows.h"
 
 namespace history {
 
@@ -22,7 +23,7 @@ class SessionDamaged : public HistoryError {
 
 // The day YYYY-MM-DD names (year 0000 to 9999, leap years and month ends as the calendar has
 // them); nullopt for any other text.
-std::optional<std::chrono::year_month_day> CalendarDate(std::string_view text);
+using model::CalendarDate;
 bool IsCalendarDate(std::string_view text);
 
 // One session's row read back: its class, sex number and date as held, its students' blob.
@@ -40,7 +41,7 @@ struct SessionRow {
 // `TwoOfOneKey::read` lets two students of one key through (a session from before σ and Σ were
 // one key, holding both spellings), for the rename that tells them apart.
 enum class TwoOfOneKey { damaged, read };
-void ReadSession(const SessionRow& row, std::vector<report::RosterRecord>& records, std::vector<std::string>& keys,
+void ReadSession(const SessionRow& row, std::vector<model::RosterRecord>& records, std::vector<std::string>& keys,
                  TwoOfOneKey twoOfOneKey = TwoOfOneKey::damaged);
 
 // "CLASS SEX DATE" as a message shows it.

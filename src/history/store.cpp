@@ -23,7 +23,7 @@ std::string Quoted(std::string_view name) {
   return "\"" + report::ScreenText(name.substr(0, end)) + "\"";
 }
 
-std::string FieldDifferences(model::Sex sex, const report::RosterRecord& held, const report::RosterRecord& record) {
+std::string FieldDifferences(model::Sex sex, const model::RosterRecord& held, const model::RosterRecord& record) {
   std::string text;
   for (const model::Field& field : model::ConstantsFor(sex).fields) {
     const float was = held.entry.*field.member;
@@ -36,13 +36,13 @@ std::string FieldDifferences(model::Sex sex, const report::RosterRecord& held, c
 }
 
 // What differs between the students held and those of the file, matched by name key.
-std::vector<std::string> Differences(model::Sex sex, const std::vector<report::RosterRecord>& held,
-                                     const std::vector<report::RosterRecord>& file) {
+std::vector<std::string> Differences(model::Sex sex, const std::vector<model::RosterRecord>& held,
+                                     const std::vector<model::RosterRecord>& file) {
   std::unordered_map<std::string, size_t> byKey;
   for (size_t i = 0; i < held.size(); ++i) byKey.emplace(MatchKey(held[i].entry.name), i);
   std::vector<bool> matched(held.size());
   std::vector<std::string> lines;
-  for (const report::RosterRecord& record : file) {
+  for (const model::RosterRecord& record : file) {
     const auto found = byKey.find(MatchKey(record.entry.name));
     if (found == byKey.end()) {
       lines.push_back(Quoted(record.entry.name) + " is in the file but not in the session held");
@@ -58,7 +58,7 @@ std::vector<std::string> Differences(model::Sex sex, const std::vector<report::R
   return lines;
 }
 
-bool SameFields(model::Sex sex, const report::RosterRecord& a, const report::RosterRecord& b) {
+bool SameFields(model::Sex sex, const model::RosterRecord& a, const model::RosterRecord& b) {
   for (const model::Field& field : model::ConstantsFor(sex).fields) {
     if (a.entry.*field.member != b.entry.*field.member) return false;
   }
@@ -68,8 +68,8 @@ bool SameFields(model::Sex sex, const report::RosterRecord& a, const report::Ros
 // Whether both hold the same students with the same measurements (what Differences would find
 // nothing in), without making the lines: a large add asks this of nearly every file. Rosters
 // mostly come in the same order: matched place by place until one is not.
-bool SameMeasurements(model::Sex sex, const std::vector<report::RosterRecord>& held,
-                      const std::vector<report::RosterRecord>& file) {
+bool SameMeasurements(model::Sex sex, const std::vector<model::RosterRecord>& held,
+                      const std::vector<model::RosterRecord>& file) {
   if (held.size() != file.size()) return false;
   size_t i = 0;
   for (; i < file.size() && SameStudentName(held[i].entry.name, file[i].entry.name); ++i) {
@@ -87,11 +87,11 @@ bool SameMeasurements(model::Sex sex, const std::vector<report::RosterRecord>& h
 }
 
 // Whether every student held is in the file with the measurements held: the file completes it.
-bool HeldAllInFile(model::Sex sex, const std::vector<report::RosterRecord>& held,
-                   const std::vector<report::RosterRecord>& file) {
+bool HeldAllInFile(model::Sex sex, const std::vector<model::RosterRecord>& held,
+                   const std::vector<model::RosterRecord>& file) {
   std::unordered_map<std::string, size_t> byKey;
   for (size_t i = 0; i < file.size(); ++i) byKey.emplace(MatchKey(file[i].entry.name), i);
-  for (const report::RosterRecord& record : held) {
+  for (const model::RosterRecord& record : held) {
     const auto found = byKey.find(MatchKey(record.entry.name));
     if (found == byKey.end() || !SameFields(sex, record, file[found->second])) return false;
   }
@@ -103,7 +103,6 @@ bool HeldAllInFile(model::Sex sex, const std::vector<report::RosterRecord>& held
 int SexNumber(model::Sex sex) { return static_cast<int>(sex); }
 // Any number but 0 reads as the second sex, as it always has; readers check the number first.
 model::Sex SexOfNumber(int64_t number) { return static_cast<model::Sex>(number == 0 ? 0 : 1); }
-const char* SexWord(model::Sex sex) { return model::ConstantsFor(sex).word.data(); }
 
 Store::Store(Database& db)
     : db_(db),
@@ -125,8 +124,8 @@ AddResult Store::Add(const Session& session, const report::RosterRead& read, boo
 
 AddResult Store::Add(const Session& session, const std::string& roster, bool replace, bool dateFromFile) {
   const int64_t sex = SexNumber(session.sex);
-  const std::vector<report::RosterRecord> records = DecodeRoster(roster);
-  std::vector<report::RosterRecord> heldRecords;
+  const std::vector<model::RosterRecord> records = DecodeRoster(roster);
+  std::vector<model::RosterRecord> heldRecords;
   std::vector<std::string> keys;
   findSession_.Bind(1, session.className).Bind(2, sex).Bind(3, session.date);
   std::optional<int64_t> held;
@@ -153,7 +152,7 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
   if (held && !replace) return {Added::unchanged, std::move(differences), {}};
   // The class's latest session, read before anything changes: the roster may be that session
   // again, and its students are numbered already.
-  std::optional<std::vector<report::RosterRecord>> latest;
+  std::optional<std::vector<model::RosterRecord>> latest;
   std::string latestDate;
   latestSession_.Bind(1, session.className).Bind(2, sex);
   if (latestSession_.Step()) {
@@ -189,25 +188,25 @@ AddResult Store::Add(const Session& session, const std::string& roster, bool rep
 
 // A roster larger than the latest session (which the screens make of the students measured that
 // day) holding all of it, each student with the measurements it was last held with.
-bool Store::EachAsLastHeld(const Session& session, const std::vector<report::RosterRecord>& latest,
-                           const std::vector<report::RosterRecord>& records) {
+bool Store::EachAsLastHeld(const Session& session, const std::vector<model::RosterRecord>& latest,
+                           const std::vector<model::RosterRecord>& records) {
   if (records.size() <= latest.size() || !HeldAllInFile(session.sex, latest, records)) return false;
   const auto last = LastHeld(session);
-  for (const report::RosterRecord& record : records) {
+  for (const model::RosterRecord& record : records) {
     const auto found = last.find(MatchKey(record.entry.name));
     if (found == last.end() || !SameFields(session.sex, found->second, record)) return false;
   }
   return true;
 }
 
-AddResult Store::Complete(const Session& session, int64_t held, const std::vector<report::RosterRecord>& heldRecords,
-                          const std::vector<report::RosterRecord>& records, bool dateFromFile) {
+AddResult Store::Complete(const Session& session, int64_t held, const std::vector<model::RosterRecord>& heldRecords,
+                          const std::vector<model::RosterRecord>& records, bool dateFromFile) {
   std::unordered_set<std::string> heldKeys;
-  for (const report::RosterRecord& record : heldRecords) heldKeys.insert(MatchKey(record.entry.name));
-  std::unordered_map<std::string, report::RosterRecord> last;
+  for (const model::RosterRecord& record : heldRecords) heldKeys.insert(MatchKey(record.entry.name));
+  std::unordered_map<std::string, model::RosterRecord> last;
   if (dateFromFile) last = LastHeld(session);
-  std::vector<report::RosterRecord> completed = heldRecords;
-  for (const report::RosterRecord& record : records) {
+  std::vector<model::RosterRecord> completed = heldRecords;
+  for (const model::RosterRecord& record : records) {
     const std::string key = MatchKey(record.entry.name);
     if (heldKeys.count(key)) continue;
     // The file's date moves with every save: a student not measured that day is not taken for one.
@@ -226,12 +225,12 @@ AddResult Store::Complete(const Session& session, int64_t held, const std::vecto
   return result;
 }
 
-std::unordered_map<std::string, report::RosterRecord> Store::LastHeld(const Session& session) {
+std::unordered_map<std::string, model::RosterRecord> Store::LastHeld(const Session& session) {
   const int64_t sex = SexNumber(session.sex);
   Statement s(db_, "SELECT date, roster FROM sessions WHERE class = ?1 AND sex = ?2 AND date <> ?3 ORDER BY date");
   s.Bind(1, session.className).Bind(2, sex).Bind(3, session.date);
-  std::unordered_map<std::string, report::RosterRecord> last;
-  std::vector<report::RosterRecord> records;
+  std::unordered_map<std::string, model::RosterRecord> last;
+  std::vector<model::RosterRecord> records;
   std::vector<std::string> keys;
   while (s.Step()) {
     try {
@@ -246,8 +245,8 @@ std::unordered_map<std::string, report::RosterRecord> Store::LastHeld(const Sess
 
 // Every student a session holds has a number, so those of `latest` (a session held, or null)
 // need no look-up: a large add numbers a million entries, nearly all of them known.
-void Store::Number(const Session& session, const std::vector<report::RosterRecord>& records,
-                   const std::vector<report::RosterRecord>* latest, std::vector<std::string>& latestKeys) {
+void Store::Number(const Session& session, const std::vector<model::RosterRecord>& records,
+                   const std::vector<model::RosterRecord>* latest, std::vector<std::string>& latestKeys) {
   const int64_t sex = SexNumber(session.sex);
   std::unordered_set<std::string> inLatest;  // made only when the rosters' orders part
   std::optional<int64_t> next;
@@ -269,7 +268,7 @@ void Store::Number(const Session& session, const std::vector<report::RosterRecor
     if (latest && inLatest.empty()) {
       if (latestKeys.size() != latest->size()) {
         latestKeys.clear();
-        for (const report::RosterRecord& r : *latest) latestKeys.push_back(MatchKey(r.entry.name));
+        for (const model::RosterRecord& r : *latest) latestKeys.push_back(MatchKey(r.entry.name));
       }
       inLatest.insert(latestKeys.begin(), latestKeys.end());
     }
@@ -295,7 +294,7 @@ void DropUnheldNumbers(Database& db, const std::string& className, model::Sex se
   {
     Statement s(db, "SELECT roster, date FROM sessions WHERE class = ?1 AND sex = ?2");
     s.Bind(1, className).Bind(2, sexNumber);
-    std::vector<report::RosterRecord> records;
+    std::vector<model::RosterRecord> records;
     std::vector<std::string> keys;
     while (s.Step()) {
       try {
@@ -341,7 +340,7 @@ std::vector<HeldSession> HeldSessions(Database& db) {
   const ReadTransaction snapshot(db);
   Statement s(db, "SELECT class, sex, date, roster FROM sessions ORDER BY class, sex, date");
   std::vector<HeldSession> sessions;
-  std::vector<report::RosterRecord> records;
+  std::vector<model::RosterRecord> records;
   std::vector<std::string> keys;
   while (s.Step()) {
     HeldSession& held = sessions.emplace_back();

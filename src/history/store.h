@@ -10,6 +10,7 @@
 
 #include "history/database.h"
 #include "model/roster.h"
+#include "model/rows.h"
 #include "report/roster_read.h"
 
 namespace history {
@@ -52,14 +53,14 @@ class Store {
 
  private:
   // `latestKeys`: the match keys of `latest`'s students, or empty when not made yet.
-  void Number(const Session& session, const std::vector<report::RosterRecord>& records,
-              const std::vector<report::RosterRecord>* latest, std::vector<std::string>& latestKeys);
-  bool EachAsLastHeld(const Session& session, const std::vector<report::RosterRecord>& latest,
-                      const std::vector<report::RosterRecord>& records);
-  AddResult Complete(const Session& session, int64_t held, const std::vector<report::RosterRecord>& heldRecords,
-                     const std::vector<report::RosterRecord>& records, bool dateFromFile);
+  void Number(const Session& session, const std::vector<model::RosterRecord>& records,
+              const std::vector<model::RosterRecord>* latest, std::vector<std::string>& latestKeys);
+  bool EachAsLastHeld(const Session& session, const std::vector<model::RosterRecord>& latest,
+                      const std::vector<model::RosterRecord>& records);
+  AddResult Complete(const Session& session, int64_t held, const std::vector<model::RosterRecord>& heldRecords,
+                     const std::vector<model::RosterRecord>& records, bool dateFromFile);
   // Each student of the class and sex as last held under a date other than `date`, by key.
-  std::unordered_map<std::string, report::RosterRecord> LastHeld(const Session& session);
+  std::unordered_map<std::string, model::RosterRecord> LastHeld(const Session& session);
   Database& db_;
   Statement findSession_;
   Statement latestSession_;
@@ -94,6 +95,6 @@ std::vector<HeldSession> HeldSessions(Database& db);
 // The sex as the history's rows and texts write it.
 int SexNumber(model::Sex sex);
 model::Sex SexOfNumber(int64_t number);
-const char* SexWord(model::Sex sex);  // "male", "female"
+using model::SexWord;  // "male", "female"
 
 }  // namespace history

@@ -8,6 +8,8 @@
 
 #include "bodyfat/composition.h"
 #include "console/format/cp437.h"
+#include "report/html_markup.h"
+#include "report/html_style.h"
 #include "report/listing_text.h"
 #include "report/page_writer.h"
 #include "report/shown_text.h"
@@ -21,51 +23,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// Printable ASCII without markup characters stands for itself, on the page as on the screen.
-bool Plain(std::string_view text) {
-  for (const char c : text) {
-    if (c < 0x20 || c >= 0x7F || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') return false;
-  }
-  return true;
-}
-
-// Text for the page: markup characters escaped, control bytes as their pictures.
-std::string Escaped(std::string_view text) {
-  if (Plain(text)) return std::string(text);
-  std::string out;
-  for (const char c : ShownHostText(text)) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-void PutEscaped(PageWriter& out, std::string_view text) {
-  if (Plain(text)) {
-    out << text;
-  } else {
-    out << Escaped(text);
-  }
-}
-
-// A roster name is code page 437: every byte as the letter the PC shows, then escaped; trailing
-// blanks dropped.
-void PutName(PageWriter& out, std::string_view name) {
-  const size_t last = name.find_last_not_of(' ');
-  name = last == std::string_view::npos ? std::string_view() : name.substr(0, last + 1);
-  if (Plain(name)) {
-    out << name;
-  } else {
-    out << Escaped(ScreenText(name));
-  }
-}
-
 // As the printout shows a measurement, rounded to two places, but with as many digits as the
 // value needs: the printer's "%" for a value too wide for its field means nothing on a page.
 void PutHundredths(PageWriter& out, double value) { PutNumber(out, value, 2); }
@@ -75,37 +32,6 @@ void PutMeasurement(PageWriter& out, const Field& field, float value) {
   PutNumber(out, value, field.Decimals());
 }
 
-constexpr std::string_view kStyle = R"(
-@page { margin: 15mm; }
-html { background: #fff; color: #000; }
-body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; font-size: 11pt;
-       max-width: 180mm; margin: 12px auto; padding: 0 8px; }
-p.title { font-size: 13pt; font-weight: bold; margin: 0 0 2pt 0; }
-h1 { font-size: 16pt; margin: 0 0 2pt 0; }
-p.meta { margin: 0 0 10pt 0; }
-h2 { font-size: 12pt; margin: 14pt 0 4pt 0; }
-table { border-collapse: collapse; }
-table.students { width: 100%; }
-th, td { border: 1px solid #000; padding: 2pt 5pt; }
-th { background: #e6e6e6; text-align: left; }
-td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
-td.name { white-space: pre; }
-tr.out td { font-weight: bold; }
-tr.out td.note { font-style: italic; }
-thead { display: table-header-group; }
-tr, figure, table.summary { break-inside: avoid; page-break-inside: avoid; }
-div.results { break-inside: avoid; page-break-inside: avoid; }
-section.class + section.class { break-before: page; page-break-before: always; margin-top: 36pt;
-                                border-top: 2px solid #000; padding-top: 18pt; }
-figure { margin: 8pt 0 0 0; }
-figure svg { width: 100%; max-width: 170mm; height: auto; display: block; }
-figcaption { font-size: 9pt; margin-top: 2pt; }
-@media print {
-  body { max-width: none; margin: 0; padding: 0; font-size: 10pt; }
-  th { background: none; }
-  section.class + section.class { margin-top: 0; border-top: none; padding-top: 0; }
-}
-)";
 
 // `text` at `at`, which has room for it; the end of it.
 char* Copy(char* at, std::string_view text) {
@@ -137,7 +63,7 @@ void PutTable(PageWriter& out, const RosterRead& read) {
     at = Copy(at, note.empty() ? "<tr><td class=\"num\">"sv : "<tr class=\"out\"><td class=\"num\">"sv);
     at = IntegerAt(at, static_cast<long>(i + 1));
     out.Wrote(Copy(at, "</td><td class=\"name\">"sv));
-    PutName(out, r.entry.name);
+    PutEscapedName(out, r.entry.name);
     at = Copy(out.Room(cellsRoom), "</td><td class=\"num\">"sv);
     const auto number = [&out, &at, cellsRoom](double value, int decimals) {
       if (char* const end = ShortNumberAt(at, value, decimals)) {
@@ -273,21 +199,16 @@ void PutChart(PageWriter& out, const Histogram& h) {
 }
 
 void PutHeading(PageWriter& out, const HtmlClass& c, const std::string& printed, const std::string& title) {
+  Markup m(out);
   if (!title.empty()) {
-    out << "<p class=\"title\">"sv;
-    PutEscaped(out, title);
-    out << "</p>\n"sv;
+    m.Raw("<p class=\"title\">") << title;
+    m.Raw("</p>\n");
   }
-  out << "<h1>"sv;
-  PutEscaped(out, c.file);
-  out << "</h1>\n<p class=\"meta\">"sv << model::ConstantsFor(c.read->sex).title << " roster"sv;
-  if (!c.measured.empty()) {
-    out << " &#183; Measured "sv;
-    PutEscaped(out, c.measured);
-  }
-  out << " &#183; Printed "sv;
-  PutEscaped(out, printed);
-  out << "</p>\n"sv;
+  m.Raw("<h1>") << c.file;
+  m.Raw("</h1>\n<p class=\"meta\">").Raw(model::ConstantsFor(c.read->sex).title).Raw(" roster");
+  if (!c.measured.empty()) m.Raw(" &#183; Measured ") << c.measured;
+  m.Raw(" &#183; Printed ") << printed;
+  m.Raw("</p>\n");
 }
 
 void PutClass(PageWriter& out, const HtmlClass& c, const std::string& printed, const std::string& title) {
@@ -301,7 +222,7 @@ void PutClass(PageWriter& out, const HtmlClass& c, const std::string& printed, c
   PutTable(out, read);
   // Summary and chart move to the next page together rather than leave the chart alone there.
   out << "<div class=\"results\">\n"sv;
-  const ClassSummary summary = SummariseForPage(read);
+  const ClassSummary summary = Summarise(read);
   PutSummary(out, summary);
   if (summary.inRange.empty()) {
     out << "<p>No composition in range to chart.</p>\n"sv;
@@ -312,110 +233,6 @@ void PutClass(PageWriter& out, const HtmlClass& c, const std::string& printed, c
 }
 
 }  // namespace
-
-namespace {
-
-// The class's counts and its in-range compositions in the roster's order.
-ClassSummary Counted(const RosterRead& read) {
-  ClassSummary s;
-  s.students = static_cast<int>(read.records.size());
-  s.inRange.reserve(read.records.size());
-  for (const RosterRecord& r : read.records) {
-    if (!r.composition) {
-      ++s.notComputed;
-    } else if (!RecordInRange(read.sex, r)) {
-      ++s.outOfRange;
-    } else {
-      s.inRange.push_back(*r.composition);
-    }
-  }
-  return s;
-}
-
-double Mean(const std::vector<float>& values) {
-  return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
-}
-
-// Singles from 2^-16 up to 100 are whole multiples of 2^-39, and a sum of up to 163 of them stays
-// below 2^14: every partial sum is exact in a double's 53 bits, so the order cannot change the mean.
-constexpr float kExactSumLowest = 1.0f / 65536;
-constexpr size_t kExactSumMost = 163;
-
-}  // namespace
-
-ClassSummary Summarise(const RosterRead& read) {
-  ClassSummary s = Counted(read);
-  std::sort(s.inRange.begin(), s.inRange.end());
-  if (!s.inRange.empty()) {
-    const size_t count = s.inRange.size();
-    s.lowest = s.inRange.front();
-    s.highest = s.inRange.back();
-    s.mean = Mean(s.inRange);
-    s.median = count % 2 == 1
-                   ? s.inRange[count / 2]
-                   : (static_cast<double>(s.inRange[count / 2 - 1]) + s.inRange[count / 2]) / 2;
-  }
-  return s;
-}
-
-ClassSummary SummariseForPage(const RosterRead& read) {
-  ClassSummary s = Counted(read);
-  std::vector<float>& v = s.inRange;
-  if (v.empty()) return s;
-  const auto [low, high] = std::minmax_element(v.begin(), v.end());
-  s.lowest = *low;
-  s.highest = *high;
-  const size_t count = v.size();
-  if (s.lowest >= kExactSumLowest && count <= kExactSumMost) {
-    s.mean = Mean(v);
-    // The middle one in place, and for an even count the largest below it: the two middle
-    // values of the sorted class.
-    const auto middle = v.begin() + static_cast<std::ptrdiff_t>(count / 2);
-    std::nth_element(v.begin(), middle, v.end());
-    s.median = count % 2 == 1 ? *middle
-                              : (static_cast<double>(*std::max_element(v.begin(), middle)) + *middle) / 2;
-  } else {
-    // A sum that may round: added in ascending order, as the sorted way adds them.
-    std::sort(v.begin(), v.end());
-    s.mean = Mean(v);
-    s.median = count % 2 == 1 ? v[count / 2] : (static_cast<double>(v[count / 2 - 1]) + v[count / 2]) / 2;
-  }
-  return s;
-}
-
-namespace {
-constexpr size_t kFewestBands = 5;
-}  // namespace
-
-Histogram BinCompositions(const std::vector<float>& sorted) {
-  if (sorted.empty()) return {};
-  return BinCompositions(sorted, sorted.front(), sorted.back());
-}
-
-Histogram BinCompositions(std::span<const float> compositions, float lowest, float highest) {
-  Histogram h;
-  if (compositions.empty()) return h;
-  h.width = highest - lowest <= 20 ? 2 : 5;
-  const int first = static_cast<int>(std::floor(lowest / static_cast<float>(h.width)));
-  const int last = static_cast<int>(std::floor(highest / static_cast<float>(h.width)));
-  h.from = first * h.width;
-  h.counts.assign(static_cast<size_t>(last - first + 1), 0);
-  for (const float v : compositions) {
-    const int k = static_cast<int>(std::floor(v / static_cast<float>(h.width))) - first;
-    ++h.counts[static_cast<size_t>(k)];
-  }
-  // A class bunched in one or two bands still gets a chart of five, empty bands added above
-  // and below in turn (none below 0), so that one bar does not fill the page.
-  for (bool above = true; h.counts.size() < kFewestBands; above = !above) {
-    if (above || h.from == 0) {
-      h.counts.push_back(0);
-    } else {
-      h.counts.insert(h.counts.begin(), 0);
-      h.from -= h.width;
-    }
-  }
-  return h;
-}
 
 std::string HtmlTitle(const std::vector<std::string_view>& files, const std::string& title) {
   std::string head = "Class report";
@@ -446,7 +263,7 @@ std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string&
 
 std::string HtmlPageStart(const std::string& title, std::string_view moreStyle) {
   std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
-  html += "<title>" + Escaped(title) + "</title>\n<style>" + std::string(kStyle) + std::string(moreStyle) +
+  html += "<title>" + Escaped(title) + "</title>\n<style>" + std::string(kPageStyle) + std::string(moreStyle) +
           "</style>\n";
   html += "</head>\n<body>\n";
   return html;
@@ -460,7 +277,7 @@ std::string HtmlName(std::string_view rosterName) {
   std::string html;
   {
     PageWriter out(html);
-    PutName(out, rosterName);
+    PutEscapedName(out, rosterName);
   }
   return html;
 }

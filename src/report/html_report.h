@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/html_summary.h"
 #include "report/roster_read.h"
 
 namespace report {
@@ -15,35 +16,6 @@ struct HtmlClass {
   const RosterRead* read = nullptr;
   std::string measured = {};     // the file's last change, YYYY-MM-DD; empty when not known
 };
-
-// What the summary and the chart are made of: the compositions of entries in range
-// (bodyfat::EntryInRange). The others are marked in the table and left out, since one absurd value
-// would move every figure.
-struct ClassSummary {
-  int students = 0;
-  int outOfRange = 0;   // computed, but the entry is out of range
-  int notComputed = 0;  // too large to compute
-  std::vector<float> inRange;  // sorted by Summarise; as the page leaves them, from SummariseForPage
-  float lowest = 0;
-  float highest = 0;
-  double mean = 0;
-  double median = 0;
-};
-ClassSummary Summarise(const RosterRead& read);
-// The same figures, to the bit, without sorting the whole class: what the page writes.
-ClassSummary SummariseForPage(const RosterRead& read);
-
-// Histogram bins over the in-range compositions: 2 points wide when they span at most 20
-// points, else 5; bin k holds from + k * width up to, not including, from + (k + 1) * width.
-// At least five bins: empty ones are added on both sides of a narrow class.
-struct Histogram {
-  int width = 0;
-  int from = 0;
-  std::vector<int> counts;
-};
-Histogram BinCompositions(const std::vector<float>& sorted);
-// The same of compositions in any order, the lowest and highest of them given.
-Histogram BinCompositions(std::span<const float> compositions, float lowest, float highest);
 
 // The whole page; several classes follow one another, each from a new printed page. `printed`
 // is today's date, `title` (school, teacher, class; may be empty) stands above each class.

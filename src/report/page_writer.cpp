@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 
 #include "console/format/number_text.h"
 
@@ -98,7 +99,23 @@ constexpr double kChartShortLimit = 1e9;
 
 }  // namespace
 
+PageWriter::PageWriter(std::ostream& out, size_t block)
+    : block_(block, '\0'), out_(&out), page_(block_), at_(block_.data()), end_(at_ + block_.size()) {}
+
+PageWriter::~PageWriter() {
+  if (out_) out_->write(page_.data(), at_ - page_.data());
+  else page_.resize(static_cast<size_t>(at_ - page_.data()));
+}
+
 void PageWriter::Grow(size_t n) {
+  if (out_) {
+    // The block goes out; a text larger than a block is taken whole by a larger one.
+    out_->write(page_.data(), at_ - page_.data());
+    if (block_.size() < n) block_.resize(n);
+    at_ = block_.data();
+    end_ = at_ + block_.size();
+    return;
+  }
   const auto used = static_cast<size_t>(at_ - page_.data());
   page_.resize(used + n + kGrowth);
   at_ = page_.data() + used;

@@ -1,9 +1,13 @@
 #pragma once
-// The HTML page written straight into its string: the string is grown a few kilobytes at a time
-// and filled through a pointer, so that a cell's markup and digits go in with a few stores each
-// rather than one append per piece. Nothing else may append to the page while a writer is on it.
+// The one buffered writer of the reports and pages: text goes into a buffer through a pointer, so
+// that a cell's markup and digits go in with a few stores each rather than one append per piece.
+// Written into a string, the string itself is the buffer, grown a few kilobytes at a time; written
+// to a stream, the buffer is a block that goes out whenever it is full, so a million rows are
+// written as fast as they are made and never held whole. Nothing else may write to the string or
+// the stream while a writer is on it.
 #include <cstddef>
 #include <cstring>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -11,10 +15,15 @@ namespace report {
 
 class PageWriter {
  public:
+  // Appends to `page`, which holds the whole text when the writer is gone.
   explicit PageWriter(std::string& page) : page_(page), at_(page.data() + page.size()), end_(at_) {}
-  ~PageWriter() { page_.resize(static_cast<size_t>(at_ - page_.data())); }
+  // Writes to `out` a block of `block` bytes at a time, and what is left when the writer is gone.
+  explicit PageWriter(std::ostream& out, size_t block = kBlock);
+  ~PageWriter();
   PageWriter(const PageWriter&) = delete;
   PageWriter& operator=(const PageWriter&) = delete;
+
+  static constexpr size_t kBlock = 1 << 20;
 
   PageWriter& operator<<(std::string_view text) {
     if (!text.empty()) {  // an empty view may have no bytes to copy from
@@ -39,6 +48,8 @@ class PageWriter {
  private:
   void Grow(size_t n);
 
+  std::string block_;             // the buffer when writing to a stream
+  std::ostream* out_ = nullptr;   // the stream, or none when writing into a string
   std::string& page_;
   char* at_;   // the end of what is written; from here to end_, room not yet written
   char* end_;

@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "model/roster.h"
+#include "model/rows.h"
 
 namespace report {
 
-struct RosterRecord {
-  model::StudentEntry entry;
-  std::optional<float> composition;  // empty when computing it overflowed
-};
+using model::RosterRecord;
 
 struct RosterRead {
   model::Sex sex = model::Sex::male;

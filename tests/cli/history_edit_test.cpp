@@ -320,7 +320,7 @@ TEST_F(HistoryEditTest, ASessionHoldingTwoSpellingsOfOneKeyIsNamedByListAndRenam
   Add("PE6.MAL", "2026-03-01", "\"\xE4 X\",30,14,68\r\n\"BEA\",30,14,68\r\n");
   Add("PE6.MAL", "2026-04-01", "\"\xE4 X\",31,14,68\r\n");
   const auto named = [](const char* name) {
-    report::RosterRecord r;
+    model::RosterRecord r;
     r.entry.name = name;
     r.entry.abdomen = 30, r.entry.neck = 14, r.entry.height = 68;
     return r;

@@ -26,7 +26,7 @@ using cli_testing::Outcome;
 // The students of the sessions of CLASS, decoded, changed by `change` and written back behind
 // the program's back.
 void ChangeStudents(const std::string& db, const std::string& className,
-                    const std::function<void(std::vector<report::RosterRecord>&)>& change) {
+                    const std::function<void(std::vector<model::RosterRecord>&)>& change) {
   history::Connection handle(db, {});
   history::Statement read(handle, "SELECT id, roster FROM sessions WHERE class = ?1 ORDER BY date");
   read.Bind(1, std::string_view(className));
@@ -35,7 +35,7 @@ void ChangeStudents(const std::string& db, const std::string& className,
   ASSERT_FALSE(rosters.empty()) << className;
   history::Statement write(handle, "UPDATE sessions SET roster = ?2 WHERE id = ?1");
   for (auto& [id, blob] : rosters) {
-    std::vector<report::RosterRecord> records = history::DecodeRoster(blob);
+    std::vector<model::RosterRecord> records = history::DecodeRoster(blob);
     change(records);
     write.Bind(1, id).BindBytes(2, history::EncodeRoster(records)).Run();
   }
@@ -77,9 +77,9 @@ TEST_F(HistoryReadTest, ADamagedSessionIsNamedWithItsProblemByEveryReader) {
   const auto date = [this](const char* to) {
     return [this, to] { history_testing::Exec(db_, std::string("UPDATE sessions SET date = '") + to + "' WHERE class = 'PE4' AND date = '2026-05-01'"); };
   };
-  const auto students = [this](std::function<void(std::vector<report::RosterRecord>&)> change) {
+  const auto students = [this](std::function<void(std::vector<model::RosterRecord>&)> change) {
     return [this, change] {
-      ChangeStudents(db_, "PE4", [&](std::vector<report::RosterRecord>& records) {
+      ChangeStudents(db_, "PE4", [&](std::vector<model::RosterRecord>& records) {
         if (records[0].entry.abdomen == 32) change(records);  // the session of 2026-05-01
       });
     };
@@ -139,7 +139,7 @@ TEST_F(HistoryReadTest, ADamagedSessionIsNamedWithItsProblemByEveryReader) {
 TEST_F(HistoryReadTest, TheCompositionHeldIsComputedAgainFromTheMeasurements) {
   TwoClasses();
   // SMITH JOHN's first session gives 14.74 and his second 13.76.
-  ChangeStudents(db_, "PE4", [](std::vector<report::RosterRecord>& records) {
+  ChangeStudents(db_, "PE4", [](std::vector<model::RosterRecord>& records) {
     if (records[0].entry.abdomen == 32.5f) records[0].composition = 55.5f;
   });
   const Outcome csv = History({"report", "--format", "csv", "--class", "PE4", "--student", "SMITH JOHN"});
@@ -337,9 +337,9 @@ TEST_F(HistoryReadTest, RostersPastAWindowOfTheTemporaryFileComeBackWhole) {
 // with its problem and nothing of the call is added (not a list of made-up differences); with
 // --replace the file's roster takes its place.
 TEST_F(HistoryReadTest, AddNamesADamagedHeldSessionAndReplaceMendsIt) {
-  const auto students = [this](std::function<void(std::vector<report::RosterRecord>&)> change) {
+  const auto students = [this](std::function<void(std::vector<model::RosterRecord>&)> change) {
     return [this, change] {
-      ChangeStudents(db_, "PE4", [&](std::vector<report::RosterRecord>& records) {
+      ChangeStudents(db_, "PE4", [&](std::vector<model::RosterRecord>& records) {
         if (records[0].entry.abdomen == 32) change(records);  // the session of 2026-05-01
       });
     };

@@ -35,7 +35,7 @@ using report::BinCompositions;
 using report::Histogram;
 using report::HtmlReport;
 using report::RosterRead;
-using report::RosterRecord;
+using model::RosterRecord;
 using testing_support::All;
 using testing_support::Element;
 using testing_support::Inside;

@@ -21,7 +21,7 @@ struct HeldRecord {
   std::string className;
   int sex = 0;
   std::string date;
-  report::RosterRecord record;
+  model::RosterRecord record;
 };
 
 // By session id, each session's students in roster order.
@@ -31,7 +31,7 @@ inline std::vector<HeldRecord> HeldRecords(const std::string& path) {
     history::Connection db(path, {.readOnly = true});
     history::Statement s(db, "SELECT id, class, sex, date, roster FROM sessions ORDER BY id");
     while (s.Step()) {
-      for (report::RosterRecord& record : history::DecodeRoster(s.View(4)))
+      for (model::RosterRecord& record : history::DecodeRoster(s.View(4)))
         held.push_back({s.Int(0), s.Text(1), static_cast<int>(s.Int(2)), s.Text(3), std::move(record)});
     }
   } catch (const history::HistoryError& e) {

@@ -104,8 +104,8 @@ PRAGMA application_id = 1413565526;
 PRAGMA user_version = 2;
 )";
 
-report::RosterRecord Named(const char* name) {
-  report::RosterRecord r;
+model::RosterRecord Named(const char* name) {
+  model::RosterRecord r;
   r.entry.name = name;
   r.entry.abdomen = 32.5f, r.entry.neck = 15.25f, r.entry.height = 70;
   return r;

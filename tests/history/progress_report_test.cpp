@@ -1,7 +1,8 @@
 // The progress report's CSV over a generated history of many classes and sessions, against the
 // plain way of making it: every student-session decoded, chosen and sorted as one list, every
 // number through the general conversion, the sexes shown found among the rows chosen.
-#include "history/progress_report.h"
+#include "history/progress.h"
+#include "report/progress_report.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,8 @@ std::string PlainCsv(const std::string& path, const ProgressQuery& query) {
 
 std::string Csv(Database& db, const ProgressQuery& query) {
   std::ostringstream out;
-  WriteProgressCsv(db, query, out);
+  const ReadTransaction snapshot(db);
+  report::WriteProgressCsv(SexesPresent(db, query), ProgressRowsOf(db, query), out);
   return out.str();
 }
 
@@ -191,10 +193,10 @@ class ProgressCsvTest : public ::testing::Test {
     };
     Statement session(db, "INSERT INTO sessions(class, sex, date, roster) VALUES (?1, ?2, ?3, ?4)");
     for (const char* date : {"2026-02-01", "2026-01-01"}) {
-      std::vector<report::RosterRecord> records;
+      std::vector<model::RosterRecord> records;
       for (const auto& odd : kOdd) {
         if (odd.date != std::string(date)) continue;
-        report::RosterRecord& record = records.emplace_back();
+        model::RosterRecord& record = records.emplace_back();
         record.entry.name = odd.name;
         record.entry.abdomen = odd.abdomen;
         record.entry.neck = odd.neck;

@@ -17,7 +17,7 @@ namespace history {
 namespace {
 
 using model::Sex;
-using report::RosterRecord;
+using model::RosterRecord;
 
 RosterRecord Record(std::string name, std::vector<float> values, std::optional<float> composition) {
   RosterRecord r;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "history/progress_html.h"
+#include "report/progress_html.h"
 
 namespace history {
 namespace {
@@ -54,11 +54,11 @@ TEST(SessionDate, TheDayADateNames) {
 // Rows made by a caller rather than read (those are checked): the chart escapes the date all
 // the same, where it labels the axis and where it marks a point.
 TEST(SessionDate, TheChartEscapesADate) {
-  std::vector<ProgressRow> rows(2);
+  std::vector<model::ProgressRow> rows(2);
   rows[0].date = "2026-03-01";
   rows[1].date = "<script>alert(1)</script>";
-  for (ProgressRow& row : rows) row.composition = 14.74f, row.inRange = true;
-  const std::string svg = ProgressChart(rows);
+  for (model::ProgressRow& row : rows) row.composition = 14.74f, row.inRange = true;
+  const std::string svg = report::ProgressChart(rows);
   EXPECT_EQ(svg.find("<script"), std::string::npos) << svg;
   EXPECT_NE(svg.find("data-date=\"&lt;script&gt;alert(1)&lt;/script&gt;\""), std::string::npos) << svg;
   EXPECT_NE(svg.find(">&lt;script&gt;alert(1)&lt;/script&gt;</text>"), std::string::npos) << svg;

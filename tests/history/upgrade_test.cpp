@@ -11,7 +11,8 @@
 #include "history/database.h"
 #include "history/export.h"
 #include "history/held_records.h"
-#include "history/progress_report.h"
+#include "history/progress.h"
+#include "report/progress_report.h"
 #include "history/roster_blob.h"
 #include "history/store.h"
 #include "history_fixture.h"
@@ -70,10 +71,11 @@ PRAGMA user_version = 1;
 
 std::string Reports(Database& db) {
   std::ostringstream out;
-  WriteProgressCsv(db, {}, out);
-  WriteProgressText(db, {}, out);
-  WriteExport(db, {true, "S"}, out);
-  WriteExport(db, {false, ""}, out);
+  report::WriteProgressCsv(SexesPresent(db, {}), ProgressRowsOf(db, {}), out);
+  report::WriteProgressText(ProgressRowsOf(db, {}), out);
+  for (const bool anonymise : {true, false}) {
+    report::WriteExportCsv(anonymise ? "S" : "", [&](const auto& row) { ForEachExportRow(db, anonymise, row); }, out);
+  }
   for (const HeldSession& held : HeldSessions(db))
     out << held.session.className << ' ' << SexWord(held.session.sex) << ' ' << held.session.date << ' ' << held.students << '\n';
   return out.str();
@@ -124,7 +126,7 @@ TEST_F(UpgradeTest, ASchema1HistoryBecomesTheSameSessionsInSchema2) {
     db.Exec("UPDATE meta SET value = x'000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f'");
     Statement add(db, "INSERT INTO sessions VALUES (?1, ?2, ?3, ?4, ?5)");
     const auto session = [&](int64_t id, const char* cls, int64_t sex, const char* date,
-                             const std::vector<report::RosterRecord>& records) {
+                             const std::vector<model::RosterRecord>& records) {
       add.Bind(1, id).Bind(2, std::string(cls)).Bind(3, sex).Bind(4, std::string(date)).BindBytes(5, EncodeRoster(records)).Run();
     };
     session(1, "PE4", 0, "2026-03-01", {{Boy("SMITH JOHN     ", 32.5f, 15.25f, 70), 14.74f}});

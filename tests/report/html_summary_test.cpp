@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <string>
@@ -21,9 +22,30 @@ RosterRead ClassOf(const std::vector<std::optional<float>>& compositions) {
   return read;
 }
 
+// The figures the plain way: the in-range compositions sorted, summed in ascending order.
+ClassSummary SortedWay(const RosterRead& read) {
+  ClassSummary s;
+  s.students = static_cast<int>(read.records.size());
+  for (const RosterRecord& r : read.records) {
+    if (!r.composition) ++s.notComputed;
+    else if (!RecordInRange(read.sex, r)) ++s.outOfRange;
+    else s.inRange.push_back(*r.composition);
+  }
+  std::sort(s.inRange.begin(), s.inRange.end());
+  if (!s.inRange.empty()) {
+    const size_t count = s.inRange.size();
+    s.lowest = s.inRange.front();
+    s.highest = s.inRange.back();
+    s.mean = std::accumulate(s.inRange.begin(), s.inRange.end(), 0.0) / static_cast<double>(count);
+    s.median = count % 2 == 1 ? s.inRange[count / 2]
+                              : (static_cast<double>(s.inRange[count / 2 - 1]) + s.inRange[count / 2]) / 2;
+  }
+  return s;
+}
+
 void ExpectSameFigures(const RosterRead& read, const std::string& what) {
-  const ClassSummary sorted = Summarise(read);
-  ClassSummary page = SummariseForPage(read);
+  const ClassSummary sorted = SortedWay(read);
+  ClassSummary page = Summarise(read);
   EXPECT_EQ(page.students, sorted.students) << what;
   EXPECT_EQ(page.outOfRange, sorted.outOfRange) << what;
   EXPECT_EQ(page.notComputed, sorted.notComputed) << what;

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,46 @@ TEST(PageWriter, PiecesInOrderAsThePageGrows) {
     out << "</html>\n";
   }
   EXPECT_EQ(page, expected + "</html>\n");
+}
+
+// Written to a stream, the writer holds a block and sends it when it is full: nothing reaches the
+// stream before a piece no longer fits, a piece larger than the block goes out whole, and every
+// byte arrives in order, the last block when the writer is gone.
+TEST(PageWriter, ToAStreamABlockAtATime) {
+  constexpr size_t kBlock = 8;
+  std::ostringstream stream;
+  std::string expected;
+  {
+    PageWriter out(stream, kBlock);
+    out << "1234567";  // one short of the block
+    expected += "1234567";
+    EXPECT_EQ(stream.str(), "");
+    out << '8';  // the block exactly full, still held
+    expected += '8';
+    EXPECT_EQ(stream.str(), "");
+    out << '9';  // no room: the full block goes first
+    expected += '9';
+    EXPECT_EQ(stream.str(), "12345678");
+    const std::string large(3 * kBlock + 1, 'L');
+    out << large;
+    expected += large;
+    EXPECT_EQ(stream.str(), "123456789");  // what was held went out before the large piece
+    // Room asked across the block's end keeps what was written before it.
+    char* at = out.Room(5);
+    at = std::copy_n("abcde", 5, at);
+    out.Wrote(at);
+    expected += "abcde";
+    PutInteger(out, -1234567);
+    expected += "-1234567";
+    for (size_t size = 0; size <= 3 * kBlock; ++size) {
+      const std::string piece(size, static_cast<char>('a' + size));
+      out << piece;
+      expected += piece;
+    }
+    EXPECT_LT(stream.str().size(), expected.size());
+    EXPECT_EQ(stream.str(), expected.substr(0, stream.str().size()));
+  }
+  EXPECT_EQ(stream.str(), expected);
 }
 
 }  // namespace

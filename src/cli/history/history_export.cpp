@@ -1,4 +1,5 @@
 // `talvena history export`: the long CSV for a district, named or anonymised.
+#include <functional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -8,6 +9,7 @@
 #include "cli/history/history_parts.h"
 #include "cli/spool.h"
 #include "history/export.h"
+#include "report/progress_report.h"
 
 namespace cli {
 
@@ -61,8 +63,13 @@ int RunExport(Invocation& call) {
   std::ostream spooled(&buffer);
   std::vector<std::string> damaged;
   try {
-    history::WriteExport(*database, options, spooled,
-                         [&](const history::SessionDamaged& e) { damaged.emplace_back(e.what()); });
+    report::WriteExportCsv(
+        options.school,
+        [&](const std::function<void(const model::ExportRow&)>& row) {
+          history::ForEachExportRow(*database, options.anonymise, row,
+                                    [&](const history::SessionDamaged& e) { damaged.emplace_back(e.what()); });
+        },
+        spooled);
   } catch (const history::HistoryError& e) {
     return HistoryFailed(call.err, kCommand, db, e);
   }

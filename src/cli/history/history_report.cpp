@@ -7,8 +7,9 @@
 #include "cli/history/history_parts.h"
 #include "history/asked.h"
 #include "history/names.h"
-#include "history/progress_html.h"
-#include "history/progress_report.h"
+#include "history/progress.h"
+#include "report/progress_html.h"
+#include "report/progress_report.h"
 #include "report/shown_text.h"
 
 namespace cli {
@@ -65,9 +66,11 @@ int RunReport(Invocation& call) {
       call.err << kCommand << ": " << report::ShownHostText(HistoryPath(o.db)) << ": " << missing << '\n';
       return 1;
     }
-    if (o.format == Format::csv) history::WriteProgressCsv(*db, query, call.out);
-    else if (o.format == Format::text) history::WriteProgressText(*db, query, call.out);
-    else call.out << history::ProgressHtml(*db, query, IsoToday());
+    const history::ReadTransaction snapshot(*db);  // the header's columns and the rows from one state of the file
+    const model::ProgressRows rows = history::ProgressRowsOf(*db, query);
+    if (o.format == Format::csv) report::WriteProgressCsv(history::SexesPresent(*db, query), rows, call.out);
+    else if (o.format == Format::text) report::WriteProgressText(rows, call.out);
+    else call.out << report::ProgressHtml(rows);
   } catch (const history::HistoryError& e) {
     return HistoryFailed(call.err, kCommand, o.db, e);
   }

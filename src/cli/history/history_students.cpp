@@ -18,7 +18,8 @@
 #include "cli/history/history_parts.h"
 #include "console/devices/private_file.h"
 #include "history/asked.h"
-#include "history/progress_html.h"
+#include "history/progress.h"
+#include "report/progress_html.h"
 #include "report/shown_text.h"
 
 namespace cli {
@@ -124,14 +125,15 @@ int RunStudents(Invocation& call) {
              << ": not a file of talvena's own (a link, a pipe or a folder); left as it is, not written\n";
   };
   const std::string today = IsoToday();
-  std::vector<history::StudentPage> known;  // every student's page name, in the report's order
+  std::vector<report::StudentPage> known;  // every student's page name, in the report's order
   std::set<std::string> names, olderStems;
   size_t written = 0;
   bool refused = false;
   std::string failed;
   int failedErrno = 0;
   try {
-    history::ForEachStudentPage(*database, {classes, std::nullopt}, today, [&](const history::StudentPage& page) {
+    const model::ProgressRows every = history::ProgressRowsOf(*database, {});
+    report::ForEachStudentPage(every, history::ChosenBy({classes, std::nullopt}), [&](const report::StudentPage& page) {
       olderStems.insert(page.olderStem);
       // Two classes whose names differ only in what a file name cannot hold.
       const bool clash = !names.insert(page.file).second;
@@ -151,7 +153,7 @@ int RunStudents(Invocation& call) {
         }
       }
       if (clash) return;
-      history::StudentPage listed = page;
+      report::StudentPage listed = page;
       listed.html.clear();
       known.push_back(std::move(listed));
     });
@@ -159,14 +161,14 @@ int RunStudents(Invocation& call) {
     return HistoryFailed(call.err, kCommand, db, e);
   }
   const std::set<std::string> present = RegularFilesIn(dir.dir.fd);
-  std::vector<history::StudentPage> listed;
-  for (history::StudentPage& page : known) {
+  std::vector<report::StudentPage> listed;
+  for (report::StudentPage& page : known) {
     if (present.count(page.file)) listed.push_back(std::move(page));
   }
   bool indexWritten = false;
   if (failed.empty()) {
     const PrivatePut put =
-        console::drive_fs::PutPrivateFile(dir.dir.fd, "index.html", history::StudentIndexHtml(listed, today));
+        console::drive_fs::PutPrivateFile(dir.dir.fd, "index.html", report::StudentIndexHtml(listed, today));
     if (put.status == PrivatePut::Status::Written) {
       indexWritten = true;
     } else if (put.status == PrivatePut::Status::NotRegular) {

@@ -376,7 +376,7 @@ constexpr std::array<QuarterText, kQuarterTexts> kQuarters = [] {
 
 char* PutRecordSingle(char* at, float value) {
   const float magnitude = std::fabs(value);
-  // Quarter inches below 100000 and stored hundredths below 400: exact in hundredths, seven digits
+  // Quarter inches below 100000 and whole hundredths below 10000: exact in hundredths, seven digits
   // at most, so the fixed form without trailing zeros is the whole text. Four times a single is
   // exact, so the quarters are tested in single precision.
   uint32_t whole = 0;
@@ -392,7 +392,7 @@ char* PutRecordSingle(char* at, float value) {
     }
     whole = q / 4;
     cents = q % 4 * 25;
-  } else if (magnitude < 400 &&
+  } else if (magnitude < 10000 &&
              static_cast<float>(RoundedHundredths(static_cast<double>(magnitude))) / 100.0f == magnitude) {
     const auto h = static_cast<uint32_t>(RoundedHundredths(static_cast<double>(magnitude)));
     whole = h / 100;
@@ -430,6 +430,34 @@ void AppendRecordSingle(std::string& out, float value) {
   } else {
     out += SingleText(value, false, kQuick);
   }
+}
+
+char* PutChangeText(char* at, int hundredths) {
+  if (hundredths != 0) *at++ = hundredths > 0 ? '+' : '-';
+  // Through unsigned so the most negative value keeps its digits.
+  const unsigned long magnitude =
+      hundredths < 0 ? 0UL - static_cast<unsigned long>(hundredths) : static_cast<unsigned long>(hundredths);
+  char reversed[20];
+  int count = 0;
+  unsigned long whole = magnitude / 100;
+  do reversed[count++] = static_cast<char>('0' + whole % 10);
+  while ((whole /= 10) != 0);
+  while (count > 0) *at++ = reversed[--count];
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *at++ = static_cast<char>('0' + magnitude % 10);
+  return at;
+}
+
+void AppendChangeText(std::string& out, int hundredths) {
+  char text[kRecordSingleRoom];
+  out.append(text, static_cast<size_t>(PutChangeText(text, hundredths) - text));
+}
+
+std::string ChangeText(int hundredths) {
+  std::string text;
+  AppendChangeText(text, hundredths);
+  return text;
 }
 
 std::string IntegerText(long value) {

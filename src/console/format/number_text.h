@@ -20,14 +20,22 @@ std::string RecordNumberText(const Value& number);
 std::string FormatNumber(std::string_view picture, double value);
 
 // The same as FormatNumber(picture, value) and as RecordNumberText of a single, appended to `out`
-// straight from the digits: the reports' hot path. Values and pictures the short way does not
-// cover go through the general formatting.
+// straight from the digits: the reports' hot path, the one every writer of a record number takes.
+// Values and pictures the short way does not cover go through the general formatting.
 void AppendFormatted(std::string& out, std::string_view picture, float value);
 void AppendRecordSingle(std::string& out, float value);
 // The short way of AppendRecordSingle alone, written at `at` (room for kRecordSingleRoom bytes):
-// the end of what it wrote, or nullptr when the value needs the general formatting.
+// the end of what it wrote, or nullptr when the value needs the general formatting. It takes
+// whole quarters below 100000 and whole hundredths below 10000 either way: every measurement and
+// composition.
 inline constexpr size_t kRecordSingleRoom = 16;
 char* PutRecordSingle(char* at, float value);
+
+// A change in hundredths as the reports print it: "+1.25", -50 gives "-0.50", no change "0.00".
+// At most kRecordSingleRoom bytes.
+char* PutChangeText(char* at, int hundredths);
+void AppendChangeText(std::string& out, int hundredths);
+std::string ChangeText(int hundredths);
 
 // Text to number: blanks inside are ignored, E or D exponents, &H hex and &O octal.
 double TextToNumber(std::string_view text);

@@ -8,14 +8,13 @@
 #include <string>
 
 #include "console/format/number_text.h"
-#include "history/progress.h"
 
-namespace history {
+namespace console {
 namespace {
 
 std::string Quick(float v) {
   std::string text;
-  AppendRecordNumber(text, v);
+  AppendRecordSingle(text, v);
   return text;
 }
 
@@ -29,13 +28,13 @@ void ExpectAround(float v) {
 
 // Every quarter of the short way's range (below 10,000 either way): every measurement a roster
 // holds, every whole pound.
-TEST(AppendRecordNumber, EveryQuarterOfTheRangeAndItsNeighbours) {
+TEST(AppendRecordSingle, EveryQuarterOfTheRangeAndItsNeighbours) {
   for (int q = -40000; q <= 40000; ++q) ExpectAround(static_cast<float>(q) / 4);
 }
 
 // Compositions and the rest of the hundredths: all of them up to 1,000 either way, then every
 // seventh to the range's end; 9999.99 and its neighbours are the last the short way takes.
-TEST(AppendRecordNumber, HundredthsOfTheRangeAndTheirNeighbours) {
+TEST(AppendRecordSingle, HundredthsOfTheRangeAndTheirNeighbours) {
   for (int h = -100000; h <= 100000; ++h) ExpectAround(static_cast<float>(h) / 100);
   for (int h = 100001; h < 1000000; h += 7) {
     ExpectAround(static_cast<float>(h) / 100);
@@ -47,16 +46,17 @@ TEST(AppendRecordNumber, HundredthsOfTheRangeAndTheirNeighbours) {
   }
 }
 
-TEST(AppendRecordNumber, ValuesOffTheGridAndOutsideTheRange) {
+TEST(AppendRecordSingle, ValuesOffTheGridAndOutsideTheRange) {
   for (const float v : {25.1f, 1.0f / 3, 14.123f, 0.005f, 0.015f, 99999.99f, 123456.8f, 1e-7f, -0.001f, 3e38f, 1e10f,
                         -0.0f, INFINITY, -INFINITY, NAN})
     EXPECT_EQ(Quick(v), General(v)) << v;
   // Only values of the grid are written the short way; the others are left to the caller.
-  char text[kQuickNumberRoom];
-  EXPECT_EQ(WriteQuickRecordNumber(text, 14.123f), nullptr);
-  EXPECT_EQ(WriteQuickRecordNumber(text, 10000.0f), nullptr);
-  EXPECT_EQ(WriteQuickRecordNumber(text, NAN), nullptr);
-  const char* end = WriteQuickRecordNumber(text, -9999.75f);
+  char text[kRecordSingleRoom];
+  EXPECT_EQ(PutRecordSingle(text, 14.123f), nullptr);
+  EXPECT_EQ(PutRecordSingle(text, 10000.01f), nullptr);
+  EXPECT_EQ(PutRecordSingle(text, 100000.0f), nullptr);
+  EXPECT_EQ(PutRecordSingle(text, NAN), nullptr);
+  const char* end = PutRecordSingle(text, -9999.75f);
   ASSERT_NE(end, nullptr);
   EXPECT_EQ(std::string(text, static_cast<size_t>(end - text)), "-9999.75");
 }
@@ -79,4 +79,4 @@ TEST(ChangeText, SignedHundredthsWithTwoDecimals) {
 }
 
 }  // namespace
-}  // namespace history
+}  // namespace console

@@ -1,4 +1,4 @@
-#include "history/progress_html.h"
+#include "report/progress_html.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,27 +7,23 @@
 #include <cstdio>
 #include <span>
 
-#include "history/names.h"
-#include "history/progress_report.h"
-#include "history/session_read.h"
-#include "history/store.h"
+#include "console/format/number_text.h"
+#include "model/calendar_date.h"
+#include "report/html_markup.h"
 #include "report/html_report.h"
+#include "report/html_style.h"
 #include "report/listing_text.h"
+#include "report/page_writer.h"
+#include "report/shown_text.h"
 
-namespace history {
+namespace report {
 
 using model::Field;
+using model::ProgressRow;
+using model::SexWord;
 
 namespace {
 
-constexpr std::string_view kMoreStyle = R"(
-figure.progress { display: inline-block; width: 84mm; margin: 6pt 6pt 0 0; vertical-align: top; }
-figure.progress svg { max-width: 84mm; }
-body.family figure.progress { display: block; width: 150mm; }
-body.family figure.progress svg { max-width: 150mm; }
-p.private { font-size: 9pt; }
-td.date { white-space: nowrap; }
-)";
 
 std::string N(double v) {
   char buf[32];
@@ -38,7 +34,7 @@ std::string N(double v) {
 // Days since 1970-01-01 of a YYYY-MM-DD date, for spacing the chart by time; 0 for a text that
 // is no day (the sessions read are checked, so only a caller's own rows can be one).
 long DayNumber(const std::string& date) {
-  const std::optional<std::chrono::year_month_day> day = CalendarDate(date);
+  const std::optional<std::chrono::year_month_day> day = model::CalendarDate(date);
   return day ? std::chrono::sys_days(*day).time_since_epoch().count() : 0;
 }
 
@@ -46,22 +42,24 @@ std::string SexTitle(model::Sex sex) { return std::string(model::ConstantsFor(se
 
 // One row of a table: the date, the measurements, the composition, the changes and a note.
 void AppendRow(std::string& html, const ProgressRow& row, bool withName) {
-  html += row.inRange ? "<tr>" : "<tr class=\"out\">";
-  if (withName) html += "<td class=\"name\">" + report::HtmlName(row.name) + "</td>";
-  html += "<td class=\"date\">" + report::HtmlText(row.date) + "</td>";
-  for (const Field& f : model::ConstantsFor(row.sex).fields) html += "<td class=\"num\">" + report::HtmlMeasurement(f, row.entry.*f.member) + "</td>";
-  html += "<td class=\"num\">" + (row.composition ? report::HtmlNumber(*row.composition) : std::string("&#8212;")) + "</td>";
-  html += "<td class=\"num\">" + (row.change ? ChangeText(*row.change) : std::string()) + "</td>";
-  html += "<td class=\"num\">" + (row.sinceFirst ? ChangeText(*row.sinceFirst) : std::string()) + "</td>";
-  html += "<td class=\"note\">" + std::string(row.inRange ? "" : row.composition ? "OUT OF RANGE" : "cannot be computed") +
-          "</td></tr>\n";
+  PageWriter out(html);
+  Markup m(out);
+  m.Raw(row.inRange ? "<tr>" : "<tr class=\"out\">");
+  if (withName) m.Raw("<td class=\"name\">").Name(row.name).Raw("</td>");
+  m.Raw("<td class=\"date\">").Text(row.date).Raw("</td>");
+  for (const Field& f : model::ConstantsFor(row.sex).fields) m.Raw("<td class=\"num\">").Raw(HtmlMeasurement(f, row.entry.*f.member)).Raw("</td>");
+  m.Raw("<td class=\"num\">").Raw(row.composition ? HtmlNumber(*row.composition) : std::string("&#8212;")).Raw("</td>");
+  m.Raw("<td class=\"num\">").Text(row.change ? console::ChangeText(*row.change) : std::string()).Raw("</td>");
+  m.Raw("<td class=\"num\">").Text(row.sinceFirst ? console::ChangeText(*row.sinceFirst) : std::string()).Raw("</td>");
+  m.Raw("<td class=\"note\">").Text(row.inRange ? "" : row.composition ? "OUT OF RANGE" : "cannot be computed");
+  m.Raw("</td></tr>\n");
 }
 
 void AppendTableHead(std::string& html, model::Sex sex, bool withName) {
   html += "<table class=\"students\">\n<thead><tr>";
   if (withName) html += "<th>Name</th>";
   html += "<th>Date</th>";
-  for (const Field& f : model::ConstantsFor(sex).fields) html += "<th>" + std::string(f.label) + "</th>";
+  for (const Field& f : model::ConstantsFor(sex).fields) html += "<th>" + Escaped(f.label) + "</th>";
   html += "<th>Composition</th><th>Change</th><th>Since first</th><th>Note</th></tr></thead>\n<tbody>\n";
 }
 
@@ -70,10 +68,9 @@ constexpr std::string_view kUnits =
     "a change is in points since the session before and since the first.</p>\n";
 
 // The rows of one student at a time, in the report's order.
-void ForEachStudent(Database& db, const ProgressQuery& query,
-                    const std::function<void(const std::vector<ProgressRow>&)>& student) {
+void ForEachStudent(const model::ProgressRows& walk, const std::function<void(const std::vector<ProgressRow>&)>& student) {
   std::vector<ProgressRow> rows;
-  ForEachProgressRow(db, query, [&](const ProgressRow& row) {
+  walk([&](const ProgressRow& row) {
     if (!rows.empty() && row.first) {
       student(rows);
       rows.clear();
@@ -95,17 +92,24 @@ std::string FilePart(std::string_view utf8) {
 
 }  // namespace
 
-std::string ProgressChart(const std::vector<ProgressRow>& sessions) {
-  constexpr double kW = 320, kH = 150, kLeft = 40, kRight = 28, kTop = 14, kBottom = 30;
-  const double plotW = kW - kLeft - kRight, plotH = kH - kTop - kBottom;
+ChartScale ScaleOf(std::span<const ProgressRow> rows) {
   float low = 100, high = 0;
-  for (const ProgressRow& r : sessions) {
+  for (const ProgressRow& r : rows) {
     if (r.inRange) low = std::min(low, *r.composition), high = std::max(high, *r.composition);
   }
   if (low > high) low = 0, high = 100;
   // At least four points of height, on whole points.
   double lo = std::floor(low) - 1, hi = std::ceil(high) + 1;
   if (hi - lo < 4) lo -= (4 - (hi - lo)) / 2, hi = lo + 4;
+  return {lo, hi};
+}
+
+std::string ProgressChart(const std::vector<ProgressRow>& sessions) { return ProgressChart(sessions, ScaleOf(sessions)); }
+
+std::string ProgressChart(const std::vector<ProgressRow>& sessions, const ChartScale& scale) {
+  constexpr double kW = 320, kH = 150, kLeft = 40, kRight = 28, kTop = 14, kBottom = 30;
+  const double plotW = kW - kLeft - kRight, plotH = kH - kTop - kBottom;
+  const double lo = scale.low, hi = scale.high;
   const long first = DayNumber(sessions.front().date), last = DayNumber(sessions.back().date);
   const auto x = [&](const ProgressRow& r) {
     return last == first ? kLeft + plotW / 2 : kLeft + plotW * static_cast<double>(DayNumber(r.date) - first) / static_cast<double>(last - first);
@@ -117,7 +121,7 @@ std::string ProgressChart(const std::vector<ProgressRow>& sessions) {
   for (const double v : {lo, (lo + hi) / 2, hi}) {
     svg += "<line x1=\"" + N(kLeft) + "\" y1=\"" + N(y(v)) + "\" x2=\"" + N(kLeft + plotW) + "\" y2=\"" + N(y(v)) +
            "\" stroke=\"#bbb\" stroke-width=\"0.5\"/>\n<text x=\"" + N(kLeft - 4) + "\" y=\"" + N(y(v) + 3) +
-           "\" font-size=\"9\" text-anchor=\"end\">" + report::HtmlNumber(v) + "</text>\n";
+           "\" font-size=\"9\" text-anchor=\"end\">" + HtmlNumber(v) + "</text>\n";
   }
   std::string line;
   const auto endLine = [&] {
@@ -136,7 +140,7 @@ std::string ProgressChart(const std::vector<ProgressRow>& sessions) {
     }
     const std::string point = at + "," + N(y(*r.composition));
     line += (line.empty() ? "" : " ") + point;
-    svg += "<circle class=\"point\" data-date=\"" + report::HtmlText(r.date) + "\" data-value=\"" + report::HtmlNumber(*r.composition) +
+    svg += "<circle class=\"point\" data-date=\"" + HtmlText(r.date) + "\" data-value=\"" + HtmlNumber(*r.composition) +
            "\" cx=\"" + at + "\" cy=\"" + N(y(*r.composition)) + "\" r=\"2.5\" fill=\"#000\"/>\n";
   }
   endLine();
@@ -146,7 +150,7 @@ std::string ProgressChart(const std::vector<ProgressRow>& sessions) {
     if (x(r) - lastLabel < 48) continue;
     lastLabel = x(r);
     svg += "<text x=\"" + N(x(r)) + "\" y=\"" + N(kH - 16) + "\" font-size=\"8\" text-anchor=\"middle\">" +
-           report::HtmlText(r.date) + "</text>\n";
+           HtmlText(r.date) + "</text>\n";
   }
   svg += "<line x1=\"" + N(kLeft) + "\" y1=\"" + N(kTop + plotH) + "\" x2=\"" + N(kLeft + plotW) + "\" y2=\"" +
          N(kTop + plotH) + "\" stroke=\"#000\"/>\n<text x=\"" + N(kLeft + plotW / 2) + "\" y=\"" + N(kH - 3) +
@@ -154,75 +158,101 @@ std::string ProgressChart(const std::vector<ProgressRow>& sessions) {
   return svg;
 }
 
-std::string ProgressHtml(Database& db, const ProgressQuery& query, const std::string& today) {
-  std::string html = report::HtmlPageStart("Progress report", kMoreStyle);
+std::string ProgressHtml(const model::ProgressRows& walk) {
+  std::string html = HtmlPageStart("Progress report", kProgressStyle);
   std::string group, tables, charts;
+  std::string className, latest;  // the class and sex's class, and the latest date of its sessions
+  std::vector<std::vector<ProgressRow>> students;  // its students' rows, charted when it is complete
+  std::vector<ProgressRow> classRows;              // all of them, for its scale
+  model::Sex sex = model::Sex::male;
   const auto close = [&] {
     if (group.empty()) return;
+    {
+      PageWriter out(html);
+      Markup(out).Raw("<section class=\"class\">\n<h1>").Text(className).Raw("</h1>\n<p class=\"meta\">")
+          .Raw(SexTitle(sex)).Raw(" students &#183; progress to ").Text(latest).Raw("</p>\n");
+    }
+    // Every chart of the class on the class's own scale, so that one student's can be read
+    // against another's; each under its name, so that the name heads its own chart rather than
+    // seem to head the next.
+    const ChartScale scale = ScaleOf(classRows);
+    for (const std::vector<ProgressRow>& student : students) {
+      PageWriter out(charts);
+      Markup(out).Raw("<figure class=\"progress\">\n<figcaption>").Name(student.front().name).Raw("</figcaption>\n")
+          .Raw(ProgressChart(student, scale)).Raw("</figure>\n");
+    }
     html += tables + "</tbody>\n</table>\n" + std::string(kUnits) + charts + "</section>\n";
     tables.clear();
     charts.clear();
+    students.clear();
+    classRows.clear();
   };
-  ForEachStudent(db, query, [&](const std::vector<ProgressRow>& rows) {
+  ForEachStudent(walk, [&](const std::vector<ProgressRow>& rows) {
     const ProgressRow& r = rows.front();
     const std::string now = r.className + '\n' + SexWord(r.sex);
     if (now != group) {
       close();
       group = now;
-      tables = "<section class=\"class\">\n<h1>" + report::HtmlText(r.className) + "</h1>\n<p class=\"meta\">" +
-               SexTitle(r.sex) + " students &#183; progress to " + report::HtmlText(today) + "</p>\n";
+      className = r.className;
+      sex = r.sex;
+      latest.clear();
       AppendTableHead(tables, r.sex, true);
     }
+    // Dates are YYYY-MM-DD: the latest is the greatest text.
+    if (rows.back().date > latest) latest = rows.back().date;
     for (const ProgressRow& row : rows) AppendRow(tables, row, true);
-    charts += "<figure class=\"progress\">\n" + ProgressChart(rows) + "<figcaption>" + report::HtmlName(r.name) +
-              "</figcaption>\n</figure>\n";
+    students.push_back(rows);
+    classRows.insert(classRows.end(), rows.begin(), rows.end());
   });
   close();
   if (group.empty()) html += "<p>No sessions held.</p>\n";
-  return html + report::HtmlPageEnd();
+  return html + HtmlPageEnd();
 }
 
-void ForEachStudentPage(Database& db, const ProgressQuery& query, const std::string& today,
+void ForEachStudentPage(const model::ProgressRows& walk, const std::function<bool(const ProgressRow&)>& chosen,
                         const std::function<void(const StudentPage&)>& page) {
-  const std::optional<std::string> onlyKey = query.student ? std::optional(MatchKey(*query.student)) : std::nullopt;
-  ForEachStudent(db, {{}, std::nullopt}, [&](const std::vector<ProgressRow>& rows) {
+  ForEachStudent(walk, [&](const std::vector<ProgressRow>& rows) {
     const ProgressRow& r = rows.front();
     StudentPage p{{}, {}, r.className, r.sex, r.name, false, {}};
     char number[24];
     std::snprintf(number, sizeof number, "%04lld", static_cast<long long>(r.student));
-    const std::string name = FilePart(report::ScreenText(r.name));
+    const std::string name = FilePart(ScreenText(r.name));
     const std::string start = FilePart(r.className) + "-" + SexWord(r.sex) + "-";
     p.file = start + number + "-" + name + ".html";
     p.olderStem = start + name;
-    p.chosen = (query.classes.empty() ||
-                std::find(query.classes.begin(), query.classes.end(), r.className) != query.classes.end()) &&
-               (!onlyKey || MatchKey(r.name) == *onlyKey);
+    p.chosen = chosen(r);
     if (p.chosen) {
-      std::string html = report::HtmlPageStart(report::ScreenText(r.name), kMoreStyle);
+      std::string html = HtmlPageStart(ScreenText(r.name), kProgressStyle);
       html.replace(html.rfind("<body>"), 6, "<body class=\"family\">");
-      html += "<h1>" + report::HtmlName(r.name) + "</h1>\n<p class=\"meta\">" + report::HtmlText(r.className) +
-              " &#183; " + SexTitle(r.sex) + " &#183; body composition to " + report::HtmlText(today) + "</p>\n";
+      {
+        PageWriter out(html);
+        Markup(out).Raw("<h1>").Name(r.name).Raw("</h1>\n<p class=\"meta\">").Text(r.className).Raw(" &#183; ")
+            .Raw(SexTitle(r.sex)).Raw(" &#183; body composition to ").Text(rows.back().date).Raw("</p>\n");
+      }
       AppendTableHead(html, r.sex, false);
       for (const ProgressRow& row : rows) AppendRow(html, row, false);
       html += "</tbody>\n</table>\n" + std::string(kUnits) + "<figure class=\"progress\">\n" + ProgressChart(rows) +
               "</figure>\n<p class=\"private\">This page is about one student only, for the student's family.</p>\n";
-      p.html = html + report::HtmlPageEnd();
+      p.html = html + HtmlPageEnd();
     }
     page(p);
   });
 }
 
 std::string StudentIndexHtml(const std::vector<StudentPage>& pages, const std::string& today) {
-  std::string html = report::HtmlPageStart("Family pages", kMoreStyle);
-  html += "<h1>Family pages</h1>\n<p class=\"meta\">" + std::to_string(pages.size()) + " pages &#183; " +
-          report::HtmlText(today) + "</p>\n<table class=\"students\">\n<thead><tr><th>Class</th><th>Sex</th>"
-          "<th>Student</th><th>File</th></tr></thead>\n<tbody>\n";
-  for (const StudentPage& p : pages) {
-    html += "<tr><td>" + report::HtmlText(p.className) + "</td><td>" + SexTitle(p.sex) + "</td><td class=\"name\">" +
-            report::HtmlName(p.name) + "</td><td><a href=\"" + report::HtmlText(p.file) + "\">" +
-            report::HtmlText(p.file) + "</a></td></tr>\n";
+  std::string html = HtmlPageStart("Family pages", kProgressStyle);
+  {
+    PageWriter out(html);
+    Markup m(out);
+    m.Raw("<h1>Family pages</h1>\n<p class=\"meta\">").Text(std::to_string(pages.size())).Raw(" pages &#183; ").Text(today);
+    m.Raw("</p>\n<table class=\"students\">\n<thead><tr><th>Class</th><th>Sex</th><th>Student</th><th>File</th></tr></thead>\n<tbody>\n");
+    for (const StudentPage& p : pages) {
+      m.Raw("<tr><td>").Text(p.className).Raw("</td><td>").Raw(SexTitle(p.sex)).Raw("</td><td class=\"name\">").Name(p.name);
+      m.Raw("</td><td><a").Attribute("href", p.file).Raw(">").Text(p.file).Raw("</a></td></tr>\n");
+    }
+    m.Raw("</tbody>\n</table>\n");
   }
-  return html + "</tbody>\n</table>\n" + report::HtmlPageEnd();
+  return html + HtmlPageEnd();
 }
 
-}  // namespace history
+}  // namespace report
