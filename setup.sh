@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # Set-up, build and run in one place:
-#   ./setup.sh run [ARGS]   install what is missing, build, start talvena
-#   ./setup.sh test         install what is missing, build with sanitizers, run every test
+#   ./setup.sh run [ARGS]   install what building and running need, build the program, start talvena
+#   ./setup.sh test         install that and the test tools, build with sanitizers, run every test
 #   ./setup.sh bench        install what is missing, build optimised, run the benchmarks
 #   ./setup.sh fuzz [SECS]  install what is missing, build the fuzz targets with clang, run each
 #                           for SECS seconds (300 unless given)
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libasound2-dev tmux clang libclang-rt-dev libpng-dev chromium libcli11-dev
-          cups cups-client cups-daemon cups-filters printer-driver-cups-pdf libcups2-dev poppler-utils
-          libsqlite3-dev libssl-dev postgresql man-db groff-base desktop-file-utils xvfb xterm xdotool xfonts-base)
+# What building and running the program need, and nothing else: a PC that only runs it gets these.
+run_packages=(cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev libcli11-dev libcups2-dev
+              libsqlite3-dev libssl-dev)
+# The tests, benchmarks and fuzz targets, and the tools the tests drive.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-dev libpng-dev chromium
+               cups cups-client cups-daemon cups-filters printer-driver-cups-pdf poppler-utils postgresql
+               man-db groff-base desktop-file-utils xvfb xterm xdotool xfonts-base)
 # Only for the comparison in ./setup.sh bench: the program does not use it.
 bench_packages=(dialog)
 
 install_missing() {
   local missing=()
-  for p in "${packages[@]}" "$@"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -67,27 +70,28 @@ run_fuzzers() {
 case "${1:-run}" in
   run)
     shift || true
-    install_missing
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVENA_BENCHMARKS=OFF >/dev/null
+    install_missing "${run_packages[@]}"
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVENA_TESTS=OFF -DTALVENA_BENCHMARKS=OFF >/dev/null
     cmake --build build --target talvena -j "$jobs"
     exec ./build/talvena "$@"
     ;;
   test)
-    install_missing
-    cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALVENA_WERROR=ON -DTALVENA_SANITIZE=ON
+    install_missing "${run_packages[@]}" "${test_packages[@]}"
+    cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALVENA_WERROR=ON -DTALVENA_SANITIZE=ON -DTALVENA_TESTS=ON
     cmake --build build-test -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
     run_fuzzers "${TALVENA_FUZZ_SECONDS:-20}"
     ;;
   fuzz)
-    install_missing
+    install_missing "${run_packages[@]}" "${test_packages[@]}"
     run_fuzzers "${2:-300}"
     ;;
   bench)
     # dialog is wanted for the comparison only: without it the table says so.
+    install_missing "${run_packages[@]}" "${test_packages[@]}"
     install_missing "${bench_packages[@]}" || echo "dialog could not be installed: the table has no comparison"
-    cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVENA_TESTS=ON -DTALVENA_BENCHMARKS=ON >/dev/null
     cmake --build build-bench -j "$jobs"
     for b in build-bench/bench/*_bench; do "$b" --benchmark_min_time=0.2; done
     # The quick number-to-text conversion against the exact one on ten million random singles

@@ -3,7 +3,7 @@
 // its output to /dev/null, beside `cat` of the same files in the same run. Prints one table:
 // time (best of three), students a second, the ratio to cat, and peak RSS from wait4.
 //
-//   talvena_batch_table [--binary PATH] [--quick]   (--quick: no 100,000-file set)
+//   talvena_batch_table [--binary PATH] [--quick]   (--quick: no 100,000- or 200,000-file set)
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -64,6 +64,9 @@ struct Set {
   int students;
   bool male;
   std::vector<const char*> formats;
+  // Run from the set's parent with every name carrying its folder ("b200k/M000000.MAL"), as a
+  // district's scripts pass them.
+  bool withFolder = false;
 };
 
 }  // namespace
@@ -87,28 +90,38 @@ int main(int argc, char** argv) {
                            {100, 100, true, {"csv", "text", "html"}},
                            {10000, 100, true, {"csv", "text", "html"}},
                            {10000, 100, false, {"csv"}},
-                           {100000, 10, true, {"csv", "text", "html"}}};
-  if (quick) sets.pop_back();
+                           {100000, 10, true, {"csv", "text", "html"}},
+                           {200000, 10, true, {"csv", "html"}, true}};
+  if (quick) sets.resize(sets.size() - 2);
   std::printf("Batch report, whole process, output to /dev/null; files in %s; best of 3 runs\n",
               scratch.parent_path().c_str());
   std::printf("%-24s %-6s %9s %12s %8s %9s  %s\n", "files x students", "format", "time s", "students/s",
               "x cat", "peak MB", "targets");
   bool failed = false;
   for (const Set& s : sets) {
-    const fs::path dir = scratch / (std::to_string(s.files) + "x" + std::to_string(s.students) + (s.male ? "m" : "f"));
+    // A short folder name: the kernel takes at most 6 MB of arguments whatever the stack limit.
+    const std::string folder = s.withFolder ? "b" + std::to_string(s.files / 1000) + "k"
+                                            : std::to_string(s.files) + "x" + std::to_string(s.students) +
+                                                  (s.male ? "m" : "f");
+    const fs::path dir = scratch / folder;
     std::vector<std::string> names = MakeSet(dir, s.male, s.files, s.students);
+    const fs::path runIn = s.withFolder ? scratch : dir;
+    if (s.withFolder) {
+      for (std::string& name : names) name = folder + "/" + name;
+    }
     std::vector<std::string> cat = {"cat"};
     cat.insert(cat.end(), names.begin(), names.end());
-    const bench::Figures catRun = bench::Best(launcher, dir, cat);
+    const bench::Figures catRun = bench::Best(launcher, runIn, cat);
     const double students = static_cast<double>(s.files) * s.students;
     char label[64];
-    std::snprintf(label, sizeof label, "%d x %d %s", s.files, s.students, s.male ? "male" : "female");
+    std::snprintf(label, sizeof label, "%d x %d %s%s", s.files, s.students, s.male ? "male" : "female",
+                  s.withFolder ? ", dir/" : "");
     std::printf("%-24s %-6s %9.3f %12s %8s %9.1f\n", label, "cat", catRun.seconds, "", "1.00", catRun.peakMb);
     for (const char* format : s.formats) {
       std::vector<std::string> run = {binary, "report"};
       run.insert(run.end(), names.begin(), names.end());
       run.insert(run.end(), {"--format", format});
-      const bench::Figures f = bench::Best(launcher, dir, run);
+      const bench::Figures f = bench::Best(launcher, runIn, run);
       const double ratio = f.seconds / catRun.seconds;
       const double rate = students / f.seconds;
       // The targets hold for the district-sized sets.

@@ -24,6 +24,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/report.h"
@@ -94,6 +96,7 @@ class PtyProgram {
     if (n <= 0) return 0;
     out_.append(buffer, static_cast<size_t>(n));
     lastByte_ = Clock::now();
+    AnswerRequests(std::string_view(buffer, static_cast<size_t>(n)));
     return static_cast<size_t>(n);
   }
   // Reads until quietMs pass without a byte (or limitMs in all); the bytes read.
@@ -125,8 +128,39 @@ class PtyProgram {
   Clock::time_point lastByte() const { return lastByte_; }
 
  private:
+  // The pty stands for an xterm, so it answers what an xterm answers at once: the state of a
+  // private mode (Meta sends Escape: reset, as xterm starts) and the primary device attributes.
+  // A program waits for such an answer; a pty that never gives one would time that wait instead.
+  void AnswerRequests(std::string_view arrived) {
+    static constexpr std::pair<std::string_view, std::string_view> kAnswers[] = {
+        {"\x1b[?1036$p", "\x1b[?1036;2$y"},
+        {"\x1b[c", "\x1b[?64;1;2;6;9;15;18;21;22c"},
+    };
+    unanswered_.append(arrived);
+    for (;;) {
+      size_t first = std::string::npos;
+      std::string_view answer;
+      size_t length = 0;
+      for (const auto& [request, reply] : kAnswers) {
+        const size_t at = unanswered_.find(request);
+        if (at < first) {
+          first = at;
+          answer = reply;
+          length = request.size();
+        }
+      }
+      if (first == std::string::npos) break;
+      Send(std::string(answer));
+      unanswered_.erase(0, first + length);
+    }
+    // A request split over two reads is found once its end arrives.
+    constexpr size_t kLongestRequest = 16;
+    if (unanswered_.size() > kLongestRequest) unanswered_.erase(0, unanswered_.size() - kLongestRequest);
+  }
+
   pid_t pid_ = -1;
   int master_ = -1;
+  std::string unanswered_;  // the last bytes, which may hold the start of a request
   std::string out_;
   Clock::time_point started_;
   Clock::time_point lastByte_;
@@ -258,18 +292,13 @@ std::optional<double> IdleAt(const std::vector<std::string>& argv, const fs::pat
 
 void MeasureProgram(const std::vector<std::string>& argv, const fs::path& dir, const std::string& firstMarker,
                     const std::string& toMenu, const std::string& menuMarker, double idleSeconds, Figures& f) {
-  std::vector<double> spawns;
-  // One start first, so the figures are of a program already in the page cache.
-  for (int i = 0; i < 16; ++i) {
+  // One start first, so the figures are of a program already in the page cache; the start-up
+  // times come from SpawnTimes, the programs taking turns.
+  {
     PtyProgram p(argv, dir);
     if (!p.ok() || !p.ReadFrame(firstMarker)) return;
-    if (i == 0) {
-      f.firstFrame = static_cast<double>(p.output().size());
-      continue;
-    }
-    spawns.push_back(Ms(p.lastByte() - p.started()));
+    f.firstFrame = static_cast<double>(p.output().size());
   }
-  f.spawnMs = Median(spawns);
 
   {
     PtyProgram p(argv, dir);
@@ -284,6 +313,32 @@ void MeasureProgram(const std::vector<std::string>& argv, const fs::path& dir, c
     f.latencyMs = m.latencyMs;
     f.fullRedraw = m.fullRedraw;
     f.rssKb = static_cast<double>(PeakRssKb(p.pid()));
+  }
+}
+
+// Spawn to the first frame, median of 15 starts of each program, one start of each in turn so
+// that a change in the machine's load falls on all of them alike.
+struct Started {
+  std::vector<std::string> argv;
+  std::string firstMarker;
+  Figures* figures;
+};
+void SpawnTimes(const std::vector<Started>& programs, const fs::path& dir) {
+  std::vector<std::vector<double>> spawns(programs.size());
+  std::vector<bool> failed(programs.size(), false);
+  for (int i = 0; i < 15; ++i) {
+    for (size_t k = 0; k < programs.size(); ++k) {
+      if (failed[k]) continue;
+      PtyProgram p(programs[k].argv, dir);
+      if (!p.ok() || !p.ReadFrame(programs[k].firstMarker)) {
+        failed[k] = true;
+        continue;
+      }
+      spawns[k].push_back(Ms(p.lastByte() - p.started()));
+    }
+  }
+  for (size_t k = 0; k < programs.size(); ++k) {
+    if (!failed[k]) programs[k].figures->spawnMs = Median(spawns[k]);
   }
 }
 
@@ -399,6 +454,9 @@ int main(int argc, char** argv) {
     d.wakeQuestion = IdleAt({"dialog", "--yesno", "Is this O.K (Y/N)", "8", "40"}, dir, "(Y/N)",
                             Scenario{"yesno", {}}, idle);
     d.helpMs = RunMs({"dialog", "--version"}, 50);
+    if (t.firstFrame && d.firstFrame) SpawnTimes({{{talvena}, "continue....", &t}, {menu, "Quit", &d}}, dir);
+  } else if (t.firstFrame) {
+    SpawnTimes({{{talvena}, "continue....", &t}}, dir);
   }
 
   std::printf("\nThe real binary in an 80x25 pseudo-terminal (TERM=xterm-256color), %s idle figures\n",
@@ -425,7 +483,7 @@ int main(int argc, char** argv) {
   row("key to complete update, ms (median of 50)", t.latencyMs, d.latencyMs, 2, true);
   row("peak RSS at the main menu, kB", t.rssKb, d.rssKb, 0, true);
   row("report --help (dialog --version), ms", t.helpMs, d.helpMs, 2, true);
-  row("report records/s in-process (this build)", t.records, std::nullopt, 0, false);
+  row("one-file report in-process, records/s (whole command)", t.records, std::nullopt, 0, false);
   if (t.fullRedraw) std::printf("talvena redrew the whole screen after a highlight move\n");
   if (haveDialog && d.fullRedraw) std::printf("dialog redrew the whole screen after a highlight move\n");
   std::printf("(talvena's first frame is its title screen, dialog's its menu; \"-\": not measured or the\n"

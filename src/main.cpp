@@ -25,7 +25,7 @@
 #include "console/terminal/terminal.h"
 #include "cli/command.h"
 #include "cli/command_line.h"
-#include "cli/history.h"
+#include "cli/history_declared.h"
 #include "cli/import.h"
 #include "cli/report.h"
 #include "flow/recorder.h"
@@ -46,7 +46,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {cli::ReportCommand, cli::RunReportCommand},
     {cli::ImportCommand, cli::RunImportCommand},
-    {cli::HistoryCommand, cli::RunHistoryCommand},
+    {cli::HistoryCommand, cli::RunHistoryInModule},
 };
 
 struct Options {

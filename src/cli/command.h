@@ -72,6 +72,9 @@ class Invocation {
   // What to say from here on when standard output fails.
   void Unwritten(std::string_view message) { unwritten_ = message; }
   std::string_view unwritten() const { return unwritten_; }
+  // What it runs and how it was called: for a run handed on elsewhere, as the history module.
+  const Command& command() const { return command_; }
+  const Call& call() const { return call_; }
 
   // The command's standard output and error.
   std::ostream& out;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <utility>
 
 #include "report/shown_text.h"
@@ -63,14 +64,17 @@ struct CommandLine::Parser {
   std::vector<std::unique_ptr<Chosen>> choices;
   CLI::Option* words = nullptr;
   std::vector<std::string>* wordsOut = nullptr;
+  std::vector<std::string_view>* wordViewsOut = nullptr;
   std::vector<Sub> subs;
   std::vector<Row> rows;
   bool optionsBeforeSub = false;
   int subAt = -1;
   bool anyFinal = false;
   // Plain words kept out of CLI11, which would copy a district's thousands of file names again
-  // and again; they come before the words it collects.
-  std::vector<std::string> plain;
+  // and again; they come before the words it collects. Views of argv: copied at most once.
+  std::vector<std::string_view> plain;
+  // The argv entries after "--", which are the words CLI11 collected when the plain words are kept.
+  std::vector<std::string_view> wordsAfterEnd;
 };
 
 namespace {
@@ -90,7 +94,7 @@ struct Prepared {
 // CLI11 takes the word after "--name=" as the value; GNU reads an empty one. With `plain`, a word
 // before "--" that is neither an option nor the value of one goes there instead of to CLI11.
 Prepared Prepare(int argc, char** argv, int first, const std::vector<std::string>& valueNames,
-                 std::vector<std::string>* plain) {
+                 std::vector<std::string_view>* plain, std::vector<std::string_view>* afterEndWords) {
   Prepared prepared;
   bool optionsEnded = false;
   bool valueNext = false;
@@ -102,7 +106,10 @@ Prepared Prepare(int argc, char** argv, int first, const std::vector<std::string
     }
     valueNext = !optionsEnded && std::find(valueNames.begin(), valueNames.end(), given) != valueNames.end();
     std::string word(given);
-    if (optionsEnded) ++prepared.afterEnd;
+    if (optionsEnded) {
+      ++prepared.afterEnd;
+      if (afterEndWords) afterEndWords->push_back(given);
+    }
     optionsEnded = optionsEnded || word == "--";
     if (!optionsEnded && word.size() > 3 && word.starts_with("--") && word.find('=') == word.size() - 1) {
       word.pop_back();
@@ -173,10 +180,16 @@ std::string CommandLine::Parser::Collect() const {
     if (v.many) *v.many = given;
   }
   for (const Flagged& f : flags) *f.on = f.option->count() > 0;
-  if (words) {
-    *wordsOut = plain;
+  if (words && wordsOut) {
     const std::vector<std::string>& collected = words->results();
+    wordsOut->assign(plain.begin(), plain.end());
     wordsOut->insert(wordsOut->end(), collected.begin(), collected.end());
+  }
+  if (words && wordViewsOut) {
+    // With the plain words kept, the words CLI11 collected are those after "--": taken from argv.
+    wordViewsOut->reserve(plain.size() + wordsAfterEnd.size());
+    wordViewsOut->assign(plain.begin(), plain.end());
+    wordViewsOut->insert(wordViewsOut->end(), wordsAfterEnd.begin(), wordsAfterEnd.end());
   }
   for (const std::unique_ptr<Chosen>& c : choices) {
     if (!c->given) continue;
@@ -265,6 +278,11 @@ void CommandLine::Words(std::vector<std::string>& words) {
   parser_->wordsOut = &words;
 }
 
+void CommandLine::Words(std::vector<std::string_view>& words) {
+  parser_->words = parser_->app.add_option("words")->expected(0, kManyValues)->allow_extra_args();
+  parser_->wordViewsOut = &words;
+}
+
 void CommandLine::Subcommand(const std::string& word, bool& chosen) {
   // The first word that is no option ends the parse: it, and all after it, are left over.
   parser_->app.prefix_command();
@@ -288,9 +306,12 @@ std::string CommandLine::Parse(int argc, char** argv, int first) {
   std::vector<std::string> valueNames;
   for (const Parser::Valued& v : parser_->valued) valueNames.push_back(v.option->get_name());
   parser_->plain.clear();
+  parser_->wordsAfterEnd.clear();
   // After a final flag no word may be read, so every word goes through CLI11 then.
   const bool keepPlain = parser_->words && !parser_->anyFinal;
-  Prepared prepared = Prepare(argc, argv, first, valueNames, keepPlain ? &parser_->plain : nullptr);
+  if (parser_->wordViewsOut && !keepPlain) throw std::logic_error("words as views of argv need no final flag");
+  Prepared prepared = Prepare(argc, argv, first, valueNames, keepPlain ? &parser_->plain : nullptr,
+                              keepPlain ? &parser_->wordsAfterEnd : nullptr);
   const std::vector<int> from = prepared.from;
   // CLI11 takes the words from the back of this copy, and leaves in it what it has not read.
   std::vector<std::string> unread = prepared.reversed;

@@ -70,6 +70,9 @@ class CommandLine {
   void Describe(Help help);
   // The words that are not options, in order; without this a word is a usage error.
   void Words(std::vector<std::string>& words);
+  // The same as views of argv, which must outlive them: a district's names are not copied. Not
+  // with a final flag.
+  void Words(std::vector<std::string_view>& words);
   // A subcommand word that may stand first; the words after it are left to its own command.
   void Subcommand(const std::string& word, bool& chosen);
   // This command's options may also stand before its subcommand word ("history --db F add").

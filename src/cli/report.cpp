@@ -61,7 +61,7 @@ constexpr Choice<Layout> kLayouts[] = {
 struct Options {
   Layout layout = Layout::csv;
   std::optional<std::string> title;  // taken with any layout; only the page shows it
-  std::vector<std::string> files;
+  std::vector<std::string_view> files;  // views of argv: a district's names are not copied
   bool print = false;
   std::optional<console::PrinterChoice> printer;  // with print; none: the CUPS default
 };
@@ -181,11 +181,11 @@ int PrintReports(const Options& options, const report::PrintClock& clock, std::o
   std::vector<RosterRead> reads(options.files.size());
   int failed = 0;
   for (size_t f = 0; f < options.files.size(); ++f)
-    failed = std::max(failed, ReadForPrintout(options.files[f], reads[f], err));
+    failed = std::max(failed, ReadForPrintout(std::string(options.files[f]), reads[f], err));
   if (failed != 0) return failed;
   const std::unique_ptr<console::PrinterPort> port = console::OpenPrinterPort(options.printer);
   for (size_t f = 0; f < options.files.size(); ++f) {
-    const std::string& file = options.files[f];
+    const std::string file(options.files[f]);
     model::Roster roster = RosterOf(file, reads[f]);
     try {
       port->BeginPrintout(report::PrintoutTitle(reads[f].sex, roster));
@@ -212,13 +212,13 @@ int PrintReports(const Options& options, const report::PrintClock& clock, std::o
 // How each file's part of a streamed report is written, one file after another.
 class StreamedReport {
  public:
-  StreamedReport(Layout layout, const std::vector<std::string>& files, std::string title)
+  StreamedReport(Layout layout, const std::vector<std::string_view>& files, std::string title)
       : layout_(layout), files_(files), title_(std::move(title)) {}
 
   void Start(std::string& out) {
     if (layout_ == Layout::csv) {
       std::vector<Sex> sexes;
-      for (const std::string& file : files_) sexes.push_back(SexOfFileName(file).value_or(Sex::male));
+      for (const std::string_view file : files_) sexes.push_back(SexOfFileName(file).value_or(Sex::male));
       csv_ = report::CsvColumnsFor(sexes);
       report::AppendCsvHeader(out, csv_);
     } else if (layout_ == Layout::html) {
@@ -227,8 +227,8 @@ class StreamedReport {
     }
   }
 
-  void File(std::string& out, size_t f, const RosterRead& read) {
-    const std::string& file = files_[f];
+  // `file` is files_[f] as a string.
+  void File(std::string& out, size_t f, const std::string& file, const RosterRead& read) {
     if (layout_ == Layout::csv) {
       report::AppendCsvRows(out, csv_, file, read);
     } else if (layout_ == Layout::html) {
@@ -249,7 +249,7 @@ class StreamedReport {
 
  private:
   Layout layout_;
-  const std::vector<std::string>& files_;
+  const std::vector<std::string_view>& files_;
   report::CsvColumns csv_;
   std::string date_;
   std::string title_;
@@ -265,17 +265,19 @@ int SpoolReport(const Options& options, Spool& report, Spool& warnings, std::ost
   // One record list and one message stream for every file: their room is kept from file to file.
   RosterRead read;
   std::ostringstream messages;
+  std::string file;
   for (size_t f = 0; f < options.files.size(); ++f) {
     read.records.clear();
     read.warnings.clear();
-    failed = std::max(failed, ReadRosterForReport(options.files[f], read, messages));
+    file.assign(options.files[f]);
+    failed = std::max(failed, ReadRosterForReport(file, read, messages));
     if (messages.tellp() > 0) {
       progress.Clear();
       err << messages.str();
       messages.str({});
     }
     if (failed == 0) {
-      writer.File(report.Buffer(), f, read);
+      writer.File(report.Buffer(), f, file, read);
       report.Written();
       warnings.Append(read.warnings);
     }
@@ -297,7 +299,7 @@ int RunReport(Invocation& call, const report::PrintClock& clock) {
   std::ostream& out = call.out;
   std::ostream& err = call.err;
   if (options.print) return PrintReports(options, clock, err);
-  if (options.layout == Layout::printout) return PrintoutReport(options.files[0], clock, out, err);
+  if (options.layout == Layout::printout) return PrintoutReport(std::string(options.files[0]), clock, out, err);
 
   // Nothing reaches `out` until every file has read well.
   Spool report, warnings;

@@ -234,9 +234,9 @@ void PutClass(PageWriter& out, const HtmlClass& c, const std::string& printed, c
 
 }  // namespace
 
-std::string HtmlTitle(const std::vector<std::string>& files, const std::string& title) {
+std::string HtmlTitle(const std::vector<std::string_view>& files, const std::string& title) {
   std::string head = "Class report";
-  if (files.size() == 1) head += ": " + files.front();
+  if (files.size() == 1) head += ": " + std::string(files.front());
   if (!title.empty()) head = title + " \xC2\xB7 " + head;
   return head;
 }
@@ -252,7 +252,7 @@ void AppendHtmlEnd(std::string& html) { html += HtmlPageEnd(); }
 
 std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string& printed,
                        const std::string& title) {
-  std::vector<std::string> files;
+  std::vector<std::string_view> files;
   for (const HtmlClass& c : classes) files.push_back(c.file);
   std::string html;
   AppendHtmlStart(html, HtmlTitle(files, title));

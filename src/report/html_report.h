@@ -24,7 +24,7 @@ std::string HtmlReport(const std::vector<HtmlClass>& classes, const std::string&
 
 // The same page in pieces, so that a long report is written one class at a time: the head with
 // the title the files give, each class's section, the end.
-std::string HtmlTitle(const std::vector<std::string>& files, const std::string& title);
+std::string HtmlTitle(const std::vector<std::string_view>& files, const std::string& title);
 void AppendHtmlStart(std::string& html, const std::string& head);
 void AppendHtmlClass(std::string& html, const HtmlClass& c, const std::string& printed, const std::string& title);
 void AppendHtmlEnd(std::string& html);

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,11 @@ class Argv {
   }
   int argc() const { return static_cast<int>(words_.size()); }
   char** argv() { return pointers_.data(); }
+  // Whether `view` is all of one argv entry, its very bytes rather than a copy.
+  bool Holds(std::string_view view) const {
+    return std::any_of(words_.begin(), words_.end(),
+                       [&](const std::string& w) { return w.data() == view.data() && w.size() == view.size(); });
+  }
 
  private:
   Words words_;
@@ -47,6 +54,33 @@ Parsed ParseOf(Words args) {
   line.Values("--drive", p.drives, "LETTER=DIR");
   line.Words(p.words);
   p.problem = line.Parse(argv.argc(), argv.argv(), 1);
+  return p;
+}
+
+// The same command taking its words as views of argv, as the batch report does for a district's names.
+struct ParsedViews {
+  std::string problem;
+  std::optional<std::string> format;
+  Words words;
+  bool allInArgv = true;
+};
+
+ParsedViews ViewsOf(Words args) {
+  Argv argv(std::move(args));
+  ParsedViews p;
+  bool help = false;
+  std::vector<std::string> drives;
+  std::vector<std::string_view> views;
+  CommandLine line("talvena");
+  line.Flag("-h,--help", help);
+  line.Value("--format", p.format, "csv or text");
+  line.Values("--drive", drives, "LETTER=DIR");
+  line.Words(views);
+  p.problem = line.Parse(argv.argc(), argv.argv(), 1);
+  for (const std::string_view v : views) {
+    p.words.emplace_back(v);
+    p.allInArgv = p.allInArgv && argv.Holds(v);
+  }
   return p;
 }
 
@@ -78,6 +112,11 @@ TEST(CommandLineParse, TakesValuesTheGnuWays) {
     EXPECT_EQ(p.format, c.format);
     EXPECT_EQ(p.words, c.words);
     EXPECT_FALSE(p.help);
+    const ParsedViews v = ViewsOf(c.args);
+    EXPECT_EQ(v.problem, "");
+    EXPECT_EQ(v.format, c.format);
+    EXPECT_EQ(v.words, c.words);
+    EXPECT_TRUE(v.allInArgv) << "a word was copied";
   }
 }
 
@@ -107,6 +146,7 @@ TEST(CommandLineParse, NamesTheWordItRefuses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     EXPECT_EQ(ParseOf(c.args).problem, c.problem);
+    EXPECT_EQ(ViewsOf(c.args).problem, c.problem);
   }
 }
 

@@ -13,7 +13,8 @@
 
 #include "cli/cli_run.h"
 #include "cli/command_line.h"
-#include "cli/history.h"
+#include "cli/history/history.h"
+#include "cli/history_declared.h"
 #include "cli/import.h"
 #include "cli/report.h"
 #include "support/temp_dir.h"
@@ -225,6 +226,53 @@ TEST(Dispatch, OutputThatDoesNotArriveIsAFailureNamedOnce) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err.str(), "talvena " + c.command + ": " + c.message + "\n");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The program answers the history group itself (cli/history_declared.h) and hands each subcommand
+// to the module's commands: the two must be one group, word for word and form for form.
+TEST(Dispatch, TheProgramsHistoryGroupIsTheOneItsSubcommandsRunIn) {
+  for (const Words& args : {Words{"history", "--help"}, Words{"history"}, Words{"history", "--version"},
+                            Words{"history", "--db"}, Words{"history", "frobnicate"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Outcome program = cli_testing::Run(cli::RunHistoryInModule, args);
+    const Outcome module = cli_testing::Run(cli::RunHistoryCommand, args);
+    EXPECT_EQ(program.status, module.status);
+    EXPECT_EQ(program.out, module.out);
+    EXPECT_EQ(program.err, module.err);
+  }
+  const cli::Command& group = cli::HistoryCommand();
+  std::set<std::string> declared;
+  for (const cli::Command* sub : group.subs) {
+    const std::string word(sub->word);
+    SCOPED_TRACE(word);
+    declared.insert(word);
+    const Outcome help = cli_testing::Run(cli::RunHistoryCommand, {"history", word, "--help"});
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_TRUE(help.out.starts_with(cli::UsageLines(*sub, "talvena history " + word) + "\n")) << help.out;
+  }
+  // Every word the module's own refusal names is one the program declares.
+  const Outcome none = cli_testing::Run(cli::RunHistoryCommand, {"history"});
+  const std::string lead = "talvena history: no subcommand: ";
+  ASSERT_TRUE(none.err.starts_with(lead)) << none.err;
+  std::string words = none.err.substr(lead.size(), none.err.find(". Try") - lead.size());
+  words = std::regex_replace(words, std::regex(", | or "), " ");
+  std::istringstream named(words);
+  std::set<std::string> inModule;
+  for (std::string w; named >> w;) inModule.insert(w);
+  EXPECT_EQ(inModule, declared);
+}
+
+TEST(Dispatch, AWordTheModuleDoesNotHaveIsRefused) {
+  std::string history = "history", word = "frobnicate";
+  char* argv[] = {history.data(), history.data(), word.data(), nullptr};
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::RunHistorySubcommand(word, {3, argv, 3, out, err, std::nullopt}), 2);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "talvena history: the history module has no subcommand frobnicate\n");
 }
 
 }  // namespace

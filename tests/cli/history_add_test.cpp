@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/history.h"
+#include "cli/history/history.h"
 #include "cli_run.h"
 #include "history/held_records.h"
 #include "history/recording.h"

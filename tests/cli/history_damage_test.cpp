@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/history.h"
+#include "cli/history/history.h"
 #include "history_run.h"
 #include "support/history_db.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/history.h"
+#include "cli/history/history.h"
 #include "history_run.h"
 #include "support/postgres_server.h"
 #include "support/temp_dir.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/history.h"
+#include "cli/history/history.h"
 #include "history/roster_blob.h"
 #include "history/student_numbers.h"
 #include "history_run.h"

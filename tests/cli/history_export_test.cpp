@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/history.h"
+#include "cli/history/history.h"
 #include "history_run.h"
 #include "history/export.h"
 #include "support/temp_dir.h"

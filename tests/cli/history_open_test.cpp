@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/history.h"
+#include "cli/history/history.h"
 #include "cli_run.h"
 #include "history/database.h"
 #include "history_run.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/history.h"
+#include "cli/history/history.h"
 #include "history/database.h"
 #include "history_run.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/cli_run.h"
-#include "cli/history.h"
+#include "cli/history/history.h"
 #include "cli/report.h"
 #include "support/files.h"
 #include "support/markup.h"

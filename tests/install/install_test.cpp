@@ -207,3 +207,89 @@ TEST_F(InstallTest, DirectionsShowTheInstalledTextFromAnotherDirectory) {
 }
 
 }  // namespace
+
+// The libraries the dynamic section of `file` names.
+std::set<std::string> NeededLibraries(const fs::path& file) {
+  const Result r = Shell("readelf -d " + Quote(file.string()));
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::set<std::string> needed;
+  static const std::regex entry(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
+  for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), entry); it != std::sregex_iterator(); ++it)
+    needed.insert((*it)[1]);
+  return needed;
+}
+
+bool NamesLibrary(const std::set<std::string>& needed, const std::string& stem) {
+  return std::any_of(needed.begin(), needed.end(), [&](const std::string& n) { return n.starts_with(stem); });
+}
+
+// The program starts without SQLite and libcrypto; the history module beside it in the library
+// directory has them and is found from wherever the program is started.
+TEST_F(InstallTest, TheHistoryIsAModuleTheInstalledProgramFinds) {
+  const fs::path bin = Prefix() / "bin" / "talvena";
+  const std::set<std::string> program = NeededLibraries(bin);
+  ASSERT_TRUE(NamesLibrary(program, "libc.so")) << "no libraries read from the program";
+  EXPECT_FALSE(NamesLibrary(program, "libsqlite3")) << "the program links SQLite";
+  EXPECT_FALSE(NamesLibrary(program, "libcrypto")) << "the program links libcrypto";
+
+  fs::path module;
+  for (const auto& e : fs::recursive_directory_iterator(Prefix()))
+    if (e.path().filename() == "talvena-history.so") module = e.path();
+  ASSERT_FALSE(module.empty()) << "the history module is not installed";
+  EXPECT_EQ(module.parent_path().filename(), "talvena");
+  EXPECT_EQ(fs::relative(module, Prefix()).begin()->string().rfind("lib", 0), 0u) << module;
+  const std::set<std::string> history = NeededLibraries(module);
+  EXPECT_TRUE(NamesLibrary(history, "libsqlite3"));
+  EXPECT_TRUE(NamesLibrary(history, "libcrypto"));
+
+  TempDir work;
+  std::ofstream(work.path() / "PE4.MAL", std::ios::binary)
+      << "\"SMITH - JOHN\",32.5,15.25,70\r\n\"DOE - JIM\",30,14.5,68.25\r\n";
+  const std::string db = Quote((work.path() / "new.db").string());
+  const std::string run = "cd " + Quote(work.path().string()) + " && " + Quote(bin.string()) + " history --db " + db;
+  const Result added = Shell(run + " add PE4.MAL --date 2026-03-01");
+  ASSERT_EQ(added.status, 0) << added.out;
+  const Result listed = Shell(run + " list");
+  EXPECT_EQ(listed.status, 0) << listed.out;
+  EXPECT_EQ(listed.out, "class\tsex\tdate\tstudents\n\"PE4\"\tmale\t2026-03-01\t2\n");
+}
+
+// A copy of the program without its library directory says what is missing, and fails.
+TEST_F(InstallTest, WithoutItsModuleTheHistorySaysSo) {
+  TempDir alone;
+  fs::copy_file(Prefix() / "bin" / "talvena", alone.path() / "talvena");
+  fs::permissions(alone.path() / "talvena", fs::perms::owner_all);
+  const std::string bin = Quote((alone.path() / "talvena").string());
+  const Result history = Shell(bin + " history --db " + Quote((alone.path() / "h.db").string()) + " list");
+  EXPECT_EQ(history.status, 1) << history.out;
+  EXPECT_NE(history.out.find("talvena history: the history module talvena-history.so is not installed"),
+            std::string::npos)
+      << history.out;
+  // The rest of the program needs no module, nor do the usage and the history group's own answers.
+  const std::string installed = Quote((Prefix() / "bin" / "talvena").string());
+  for (const char* args : {"report --help", "--help", "history --help", "history --version", "history"}) {
+    SCOPED_TRACE(args);
+    const Result without = Shell(bin + " " + args + " 2>&1");
+    const Result with = Shell(installed + " " + args + " 2>&1");
+    EXPECT_NE(without.out.find("talvena"), std::string::npos) << without.out;
+    EXPECT_EQ(without.status, with.status);
+    EXPECT_EQ(without.out, with.out);
+  }
+}
+
+// The installed program answers every help and --version as the built one does, the history
+// subcommands' through the installed module.
+TEST_F(InstallTest, TheInstalledProgramAnswersAsTheBuiltOne) {
+  const std::string installed = Quote((Prefix() / "bin" / "talvena").string());
+  const std::string built = Quote((fs::path(TALVENA_BUILD_DIR) / "talvena").string());
+  for (const char* args : {"--help", "--version", "history --help", "history add --help", "history list --help",
+                           "history report --help", "history students --help", "history export --help",
+                           "history remove --help", "history rename --help", "history add --version"}) {
+    SCOPED_TRACE(args);
+    const Result mine = Shell("cd / && " + installed + " " + args + " 2>&1");
+    const Result reference = Shell(built + " " + args + " 2>&1");
+    EXPECT_EQ(mine.status, 0) << mine.out;
+    EXPECT_TRUE(mine.out.starts_with("usage: talvena") || mine.out.starts_with("talvena ")) << mine.out;
+    EXPECT_EQ(mine.out, reference.out);
+  }
+}

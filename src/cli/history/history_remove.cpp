@@ -5,7 +5,7 @@
 #include "cli/command.h"
 #include "cli/sex_choice.h"
 #include "console/format/counted.h"
-#include "cli/history_parts.h"
+#include "cli/history/history_parts.h"
 #include "history/edit.h"
 #include "history/names.h"
 #include "report/listing_text.h"
@@ -83,8 +83,8 @@ int RunRemove(Invocation& call) {
 }  // namespace
 
 const Command kHistoryRemove{
-    .word = "remove",
-    .forms = "--class NAME [--date YYYY-MM-DD] [--sex male|female] [--student NAME] [--dry-run]",
+    .word = kHistoryRemoveForms.word,
+    .forms = kHistoryRemoveForms.forms,
     .about = "Takes out of the history what was recorded by mistake, or a student at the family's\n"
              "request: with --date the session of that day (of both sexes unless --sex is given);\n"
              "without it every session of the class; with --student only that student's entries\n"

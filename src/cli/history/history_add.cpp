@@ -14,7 +14,7 @@
 
 #include "cli/command.h"
 #include "console/format/counted.h"
-#include "cli/history_parts.h"
+#include "cli/history/history_parts.h"
 #include "cli/progress.h"
 #include "cli/report.h"
 #include "cli/spool.h"
@@ -315,8 +315,8 @@ int RunAdd(Invocation& call) {
 }  // namespace
 
 const Command kHistoryAdd{
-    .word = "add",
-    .forms = "FILE... [--class NAME] [--date YYYY-MM-DD] [--replace]",
+    .word = kHistoryAddForms.word,
+    .forms = kHistoryAddForms.forms,
     .about = "Records each roster file (FILE.MAL or FILE.FML) as one measurement session: its class, sex\n"
              "and date, and every student's measurements and composition as talvena report computes them.\n"
              "Students are matched within a class and sex by name, without regard to case or blanks at\n"

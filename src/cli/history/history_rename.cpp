@@ -5,7 +5,7 @@
 #include "cli/command.h"
 #include "cli/sex_choice.h"
 #include "console/format/counted.h"
-#include "cli/history_parts.h"
+#include "cli/history/history_parts.h"
 #include "history/edit.h"
 #include "history/names.h"
 #include "report/listing_text.h"
@@ -81,9 +81,8 @@ int RunRename(Invocation& call) {
 }  // namespace
 
 const Command kHistoryRename{
-    .word = "rename",
-    .forms = "--class OLD --to NEW [--sex male|female] [--dry-run]\n"
-             "--class NAME --student OLD --to NEW [--sex male|female] [--dry-run]",
+    .word = kHistoryRenameForms.word,
+    .forms = kHistoryRenameForms.forms,
     .about = "Gives a class, or a student of a class, its right name in every session held (of both\n"
              "sexes unless --sex is given). The students keep their numbers, so their family pages keep\n"
              "their numbers too. A class is not renamed onto one that holds sessions of the same sex,\n"

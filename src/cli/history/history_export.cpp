@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/history_parts.h"
+#include "cli/history/history_parts.h"
 #include "cli/spool.h"
 #include "history/export.h"
 #include "report/progress_report.h"
@@ -89,8 +89,8 @@ int RunExport(Invocation& call) {
 }  // namespace
 
 const Command kHistoryExport{
-    .word = "export",
-    .forms = "[--anonymise] [--school NAME]",
+    .word = kHistoryExportForms.word,
+    .forms = kHistoryExportForms.forms,
     .about = "Writes every measurement held as CSV, one row per site of one student on one date:\n"
              "school,student,class,sex,date,site,value,unit,composition,method,in_range\n"
              "(site abdomen, neck, height, weight, hips, forearm or wrist; unit in, or lb for the weight;\n"

@@ -1,4 +1,4 @@
-#include "cli/history.h"
+#include "cli/history/history.h"
 
 #include <array>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "cli/command.h"
-#include "cli/history_parts.h"
+#include "cli/history/history_parts.h"
 #include "console/devices/state_dir.h"
 #include "history/session_read.h"
 #include "history/store.h"
@@ -23,15 +23,13 @@ namespace {
 constexpr const Command* kSubs[] = {&kHistoryAdd,      &kHistoryList,   &kHistoryReport, &kHistoryStudents,
                                     &kHistoryExport,   &kHistoryRemove, &kHistoryRename};
 
+// The same group as the program's (cli/history_declared.h), with the subcommands' runs.
 const Command kHistory{
     .word = "history",
     .forms = {},
-    .about = "Keeps each class's measurement sessions (one class, sex and date each) in a database, to\n"
-             "follow every student's body-fat composition over the year; remove and rename correct\n"
-             "what was recorded by mistake. See talvena history SUBCOMMAND --help for each.\n",
-    .closing = "Exit status: 0 on success; 1 when a file or the database could not be used (nothing is\n"
-               "changed then); 2 for a usage error.\n",
-    .unwritten = "the output could not be written",
+    .about = kHistoryAbout,
+    .closing = kHistoryClosing,
+    .unwritten = kHistoryUnwritten,
     .subs = kSubs,
     .shared = &kHistoryDb,
 };
@@ -89,10 +87,16 @@ bool IsIsoDate(std::string_view text) {
   return day && day->year() >= std::chrono::year(1);
 }
 
-const Command& HistoryCommand() { return kHistory; }
-
 int RunHistoryCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   return Dispatch(kHistory, "talvena", {argc, argv, 2, out, err, std::nullopt});
+}
+
+int RunHistorySubcommand(std::string_view word, const Call& call) {
+  for (const Command* sub : kSubs) {
+    if (sub->word == word) return Dispatch(*sub, "talvena history", call);
+  }
+  call.err << "talvena history: the history module has no subcommand " << word << '\n';
+  return 2;
 }
 
 namespace {
@@ -132,8 +136,8 @@ int RunList(Invocation& call) {
 }  // namespace
 
 const Command kHistoryList{
-    .word = "list",
-    .forms = {},
+    .word = kHistoryListForms.word,
+    .forms = kHistoryListForms.forms,
     .about = "One line per session held: class, sex, date and the number of students, by class,\n"
              "sex and date, separated by tabs (the class in double quotes). A damaged session is\n"
              "named on standard error with its problem and the others are listed (exit status 1).\n",

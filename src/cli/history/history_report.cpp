@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/history_parts.h"
+#include "cli/history/history_parts.h"
 #include "history/asked.h"
 #include "history/names.h"
 #include "history/progress.h"
@@ -80,8 +80,8 @@ int RunReport(Invocation& call) {
 }  // namespace
 
 const Command kHistoryReport{
-    .word = "report",
-    .forms = "[--class NAME]... [--student NAME] [--format text|csv|html]",
+    .word = kHistoryReportForms.word,
+    .forms = kHistoryReportForms.forms,
     .about = "Per class and student, every session held in date order: the measurements, the\n"
              "composition (computed again from the measurements held), the change since the student's\n"
              "previous session and since the first. A change is left empty for a first session and to\n"

@@ -15,7 +15,7 @@
 
 #include "cli/command.h"
 #include "console/format/counted.h"
-#include "cli/history_parts.h"
+#include "cli/history/history_parts.h"
 #include "console/devices/private_file.h"
 #include "history/asked.h"
 #include "history/progress.h"
@@ -197,8 +197,8 @@ int RunStudents(Invocation& call) {
 }  // namespace
 
 const Command kHistoryStudents{
-    .word = "students",
-    .forms = "--out DIR [--class NAME]...",
+    .word = kHistoryStudentsForms.word,
+    .forms = kHistoryStudentsForms.forms,
     .about = "Writes one page per student into DIR for the family: the student's name, class, every\n"
              "session's date, measurements and composition, the change, and a line chart; nothing\n"
              "about any other student. Each page prints on one sheet. The file is named\n"

@@ -9,19 +9,11 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/history_declared.h"
 #include "history/database.h"
 #include "model/roster.h"
 
 namespace cli {
-
-// --db, given before the subcommand word or after it.
-inline constexpr SharedOption kHistoryDb{
-    "--db", "a database file",
-    {"--db PATH",
-     "the database (also after the subcommand); else $TALVENA_HISTORY, else\n"
-     "$XDG_DATA_HOME/talvena/history.db (~/.local/share/talvena/history.db);\n"
-     "add makes it (for the user alone) when it is missing"},
-    {"--db PATH", "the database"}};
 
 // The database named by --db, else TALVENA_HISTORY, else $XDG_DATA_HOME/talvena/history.db
 // (~/.local/share when XDG_DATA_HOME is not set). Empty when none can be named.

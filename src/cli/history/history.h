@@ -2,6 +2,7 @@
 // `talvena history`: the measurement sessions of each class kept in a database over the year,
 // with progress reports, a page per student for the family and a long export for a district.
 #include <iosfwd>
+#include <string_view>
 
 #include "cli/command.h"
 
@@ -11,7 +12,9 @@ namespace cli {
 // or the database could not be used (nothing changed then), 2 for a usage error.
 int RunHistoryCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
 
-// Its declaration: the subcommands, for the program's usage.
-const Command& HistoryCommand();
+// One subcommand ("add", ...) called as the program's group hands it on: `call.first` is the
+// index of the first word after WORD, `call.shared` the --db given before it. 2 after a message
+// for a word this library does not have.
+int RunHistorySubcommand(std::string_view word, const Call& call);
 
 }  // namespace cli

@@ -1,0 +1,37 @@
+#pragma once
+// The history (its commands, SQLite and the crypto library) is a module installed beside the
+// program and opened the first time something needs it, so the screens start without loading or
+// relocating those libraries. Every use of the history goes through OpenHistoryModule.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace console {
+
+// What the module hands out. Only C types cross: the module may carry its own C++ runtime.
+struct HistoryModule {
+  int abiVersion;
+  // The history subcommand WORD ("add", ...) with argv as main has it, `first` the index of the
+  // first word after WORD, `db` the --db given before WORD (null when none). Writes to standard
+  // output and error itself and returns the exit status (standard output flushed and checked).
+  int (*runSubcommand)(const char* word, int argc, char** argv, int first, const char* db);
+};
+
+inline constexpr int kHistoryModuleAbi = 2;
+// The symbol the module exports: `const HistoryModule* talvena_history_module(void)`.
+inline constexpr const char* kHistoryModuleSymbol = "talvena_history_module";
+inline constexpr const char* kHistoryModuleFile = "talvena-history.so";
+
+// Where the module is looked for, in order: beside the binary (a build tree), then in the
+// program's library directory (`relativeDir` from the binary's directory, once installed).
+std::vector<std::filesystem::path> HistoryModuleCandidates(const std::filesystem::path& binaryDir,
+                                                           const std::filesystem::path& relativeDir);
+
+// The module of this program (found from /proc/self/exe), opened once and kept for the life of
+// the process. Null with `problem` saying why when it cannot be had.
+const HistoryModule* OpenHistoryModule(std::string& problem);
+
+// The same from an explicit list of files, the first that exists being opened.
+const HistoryModule* OpenHistoryModuleFrom(const std::vector<std::filesystem::path>& candidates, std::string& problem);
+
+}  // namespace console

@@ -1,0 +1,35 @@
+// The history module: the `talvena history` subcommands with SQLite and the crypto library,
+// opened by the program the first time a subcommand runs (console/devices/history_module.h).
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "cli/history/history.h"
+#include "console/devices/history_module.h"
+
+namespace {
+
+int RunSubcommand(const char* word, int argc, char** argv, int first, const char* db) {
+  try {
+    const std::optional<std::string> shared = db ? std::optional<std::string>(db) : std::nullopt;
+    const int status = cli::RunHistorySubcommand(word, {argc, argv, first, std::cout, std::cerr, shared});
+    // The program's own streams are not these ones: nothing may be left in a buffer on return.
+    std::cout.flush();
+    std::cerr.flush();
+    return status;
+  } catch (const std::exception& e) {
+    std::cerr << "talvena history: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "talvena history: an unexpected error\n";
+  }
+  return 1;
+}
+
+constexpr console::HistoryModule kModule{console::kHistoryModuleAbi, RunSubcommand};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const console::HistoryModule* talvena_history_module() {
+  return &kModule;
+}
