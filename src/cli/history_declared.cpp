@@ -41,15 +41,7 @@ constexpr Command kAdd = Declared(kHistoryAddForms), kList = Declared(kHistoryLi
                   kRename = Declared(kHistoryRenameForms);
 constexpr const Command* kSubs[] = {&kAdd, &kList, &kReport, &kStudents, &kExport, &kRemove, &kRename};
 
-constexpr Command kHistory{
-    .word = "history",
-    .forms = {},
-    .about = kHistoryAbout,
-    .closing = kHistoryClosing,
-    .unwritten = kHistoryUnwritten,
-    .subs = kSubs,
-    .shared = &kHistoryDb,
-};
+constexpr Command kHistory = HistoryGroup(kSubs);
 
 }  // namespace
 

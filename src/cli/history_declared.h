@@ -4,6 +4,7 @@
 // here without the history module; a subcommand runs in the module (console/devices/history_module.h),
 // whose commands take their words and forms from here too, so the two cannot drift apart.
 #include <iosfwd>
+#include <span>
 #include <string_view>
 
 #include "cli/command.h"
@@ -43,6 +44,18 @@ inline constexpr std::string_view kHistoryClosing =
     "Exit status: 0 on success; 1 when a file or the database could not be used (nothing is\n"
     "changed then); 2 for a usage error.\n";
 inline constexpr std::string_view kHistoryUnwritten = "the output could not be written";
+
+// The group around its subcommands: the program's, whose runs go to the module, and the module's,
+// which run them.
+constexpr Command HistoryGroup(std::span<const Command* const> subs) {
+  return {.word = "history",
+          .forms = {},
+          .about = kHistoryAbout,
+          .closing = kHistoryClosing,
+          .unwritten = kHistoryUnwritten,
+          .subs = subs,
+          .shared = &kHistoryDb};
+}
 
 // The group as the program has it: its help, usage errors and --version are answered here; each
 // subcommand (its own --help included, whose option lines its run declares) runs in the module.

@@ -24,15 +24,7 @@ constexpr const Command* kSubs[] = {&kHistoryAdd,      &kHistoryList,   &kHistor
                                     &kHistoryExport,   &kHistoryRemove, &kHistoryRename};
 
 // The same group as the program's (cli/history_declared.h), with the subcommands' runs.
-const Command kHistory{
-    .word = "history",
-    .forms = {},
-    .about = kHistoryAbout,
-    .closing = kHistoryClosing,
-    .unwritten = kHistoryUnwritten,
-    .subs = kSubs,
-    .shared = &kHistoryDb,
-};
+const Command kHistory = HistoryGroup(kSubs);
 
 }  // namespace
 
