@@ -50,23 +50,7 @@ struct Bounded {
 };
 Bounded RunWithin(std::vector<std::string> args, const fs::path& scratch, const std::vector<std::string>& env,
                   std::chrono::seconds limit = std::chrono::seconds(20)) {
-  const fs::path out = scratch / "run.out", err = scratch / "run.err";
-  const std::string binary = TALVENA_BINARY;
-  std::vector<char*> argv = testing_support::Argv(binary, args);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int none = ::open("/dev/null", O_RDONLY);
-    if (o < 0 || e < 0 || none < 0 || ::dup2(none, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
-    for (const std::string& v : env) {
-      const size_t eq = v.find('=');
-      if (eq + 1 == v.size()) ::unsetenv(v.substr(0, eq).c_str());
-      else ::setenv(v.substr(0, eq).c_str(), v.substr(eq + 1).c_str(), 1);
-    }
-    ::execv(binary.c_str(), argv.data());
-    ::_exit(127);
-  }
+  const pid_t pid = testing_support::StartBinary(TALVENA_BINARY, std::move(args), scratch, env);
   Bounded bounded;
   const auto until = std::chrono::steady_clock::now() + limit;
   int status = 0;
@@ -79,9 +63,7 @@ Bounded RunWithin(std::vector<std::string> args, const fs::path& scratch, const 
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  bounded.run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  bounded.run.out = testing_support::FileText(out);
-  bounded.run.err = testing_support::FileText(err);
+  bounded.run = testing_support::FinishedRun(WIFEXITED(status) ? WEXITSTATUS(status) : -1, scratch);
   return bounded;
 }
 

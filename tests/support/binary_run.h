@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -44,9 +45,10 @@ inline int ExitStatus(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// `env` entries ("NAME=value") are set in the child, an entry "NAME=" unsets NAME.
-inline BinaryRun RunBinary(const std::string& binary, std::vector<std::string> args,
-                           const std::filesystem::path& scratch, std::vector<std::string> env = {}) {
+// The binary started with standard input from /dev/null and its output to files in `scratch`
+// (`env` entries "NAME=value" are set in the child, an entry "NAME=" unsets NAME); its pid.
+inline pid_t StartBinary(const std::string& binary, std::vector<std::string> args, const std::filesystem::path& scratch,
+                         const std::vector<std::string>& env = {}) {
   const std::filesystem::path out = scratch / "run.out", err = scratch / "run.err";
   std::vector<char*> argv = Argv(binary, args);
   const pid_t pid = ::fork();
@@ -66,11 +68,22 @@ inline BinaryRun RunBinary(const std::string& binary, std::vector<std::string> a
     ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
+  return pid;
+}
+
+// What a binary started by StartBinary left in `scratch`, with its exit status.
+inline BinaryRun FinishedRun(int status, const std::filesystem::path& scratch) {
   BinaryRun run;
-  run.status = ExitStatus(pid);
-  run.out = FileText(out);
-  run.err = FileText(err);
+  run.status = status;
+  run.out = FileText(scratch / "run.out");
+  run.err = FileText(scratch / "run.err");
   return run;
+}
+
+inline BinaryRun RunBinary(const std::string& binary, std::vector<std::string> args,
+                           const std::filesystem::path& scratch, std::vector<std::string> env = {}) {
+  const pid_t pid = StartBinary(binary, std::move(args), scratch, env);
+  return FinishedRun(ExitStatus(pid), scratch);
 }
 
 // Standard error (and input) on a pseudo-terminal, standard output to a file. `onTerminal` is
