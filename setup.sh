@@ -12,6 +12,8 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-
           libbenchmark-dev libasound2-dev tmux clang libclang-rt-dev libpng-dev chromium libcli11-dev
           cups cups-client cups-daemon cups-filters printer-driver-cups-pdf libcups2-dev poppler-utils
           libsqlite3-dev libssl-dev postgresql man-db groff-base desktop-file-utils xvfb xterm xdotool xfonts-base)
+# Only for ./setup.sh test: the terminal tests run in urxvt as well as in xterm.
+test_packages=(rxvt-unicode)
 # Only for the comparison in ./setup.sh bench: the program does not use it.
 bench_packages=(dialog)
 
@@ -73,7 +75,7 @@ case "${1:-run}" in
     exec ./build/talvena "$@"
     ;;
   test)
-    install_missing
+    install_missing "${test_packages[@]}"
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTALVENA_WERROR=ON -DTALVENA_SANITIZE=ON
     cmake --build build-test -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
