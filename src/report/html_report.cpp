@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <numeric>
 #include <string_view>
 
@@ -42,21 +43,26 @@ char* Copy(char* at, std::string_view text) {
 // The start of a row up to its name: the row's class, the number and their markup.
 constexpr size_t kRowRoom = 96;
 
+std::string_view NoteOf(const RosterRead& read, const RosterRecord& r) {
+  if (!r.composition) return "cannot be computed"sv;
+  if (!RecordInRange(read.sex, r)) return "OUT OF RANGE"sv;
+  return ""sv;  // never a view of nothing: it is copied below
+}
+
 void PutTable(PageWriter& out, const RosterRead& read) {
   const std::span<const Field> columns = model::ConstantsFor(read.sex).fields;
+  // A Note column only where a row has one: an empty column on every class says nothing.
+  const bool notes = std::any_of(read.records.begin(), read.records.end(),
+                                 [&read](const RosterRecord& r) { return !NoteOf(read, r).empty(); });
   out << "<table class=\"students\">\n<thead><tr><th>No.</th><th>Name</th>"sv;
   for (const Field& c : columns) out << "<th>"sv << c.label << "</th>"sv;
-  out << "<th>Composition</th><th>Note</th></tr></thead>\n<tbody>\n"sv;
+  out << (notes ? "<th>Composition</th><th>Note</th></tr></thead>\n<tbody>\n"sv
+                : "<th>Composition</th></tr></thead>\n<tbody>\n"sv);
   // Room for the cells after the name: each number and its markup, the note and the row's end.
   const size_t cellsRoom = (columns.size() + 1) * (kShortMost + 24) + 64;
   for (size_t i = 0; i < read.records.size(); ++i) {
     const RosterRecord& r = read.records[i];
-    std::string_view note = ""sv;  // never a view of nothing: it is copied below
-    if (!r.composition) {
-      note = "cannot be computed"sv;
-    } else if (!RecordInRange(read.sex, r)) {
-      note = "OUT OF RANGE"sv;
-    }
+    const std::string_view note = NoteOf(read, r);
     // The cells go in at a place of their own, room made once for the markup and the short
     // ways' numbers; the name and any number that needs the general way go through the writer.
     char* at = out.Room(kRowRoom);
@@ -83,8 +89,10 @@ void PutTable(PageWriter& out, const RosterRead& read) {
     } else {
       at = Copy(at, "&#8212;"sv);
     }
-    at = Copy(at, "</td><td class=\"note\">"sv);
-    at = Copy(at, note);
+    if (notes) {
+      at = Copy(at, "</td><td class=\"note\">"sv);
+      at = Copy(at, note);
+    }
     out.Wrote(Copy(at, "</td></tr>\n"sv));
   }
   out << "</tbody>\n</table>\n"sv
@@ -204,8 +212,10 @@ void PutHeading(PageWriter& out, const HtmlClass& c, const std::string& printed,
     m.Raw("<p class=\"title\">") << title;
     m.Raw("</p>\n");
   }
-  m.Raw("<h1>") << c.file;
-  m.Raw("</h1>\n<p class=\"meta\">").Raw(model::ConstantsFor(c.read->sex).title).Raw(" roster");
+  // The class by its name; the file it came from below, for the teacher who keeps several.
+  m.Raw("<h1>") << ClassNameOf(c.file);
+  m.Raw("</h1>\n<p class=\"file\">") << c.file;
+  m.Raw("</p>\n<p class=\"meta\">").Raw(model::ConstantsFor(c.read->sex).title).Raw(" roster");
   if (!c.measured.empty()) m.Raw(" &#183; Measured ") << c.measured;
   m.Raw(" &#183; Printed ") << printed;
   m.Raw("</p>\n");
@@ -233,6 +243,11 @@ void PutClass(PageWriter& out, const HtmlClass& c, const std::string& printed, c
 }
 
 }  // namespace
+
+std::string ClassNameOf(std::string_view file) {
+  const std::string stem = std::filesystem::path(std::string(file)).stem().string();
+  return stem.empty() ? std::string(file) : stem;
+}
 
 std::string HtmlTitle(const std::vector<std::string_view>& files, const std::string& title) {
   std::string head = "Class report";

@@ -11,6 +11,9 @@
 
 namespace report {
 
+// The class's name from its file's: without directory and extension ("P3" of "dir/P3.FML").
+std::string ClassNameOf(std::string_view file);
+
 struct HtmlClass {
   std::string file;              // as the user named it
   const RosterRead* read = nullptr;

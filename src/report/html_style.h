@@ -11,6 +11,7 @@ body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; font-si
        max-width: 180mm; margin: 12px auto; padding: 0 8px; }
 p.title { font-size: 13pt; font-weight: bold; margin: 0 0 2pt 0; }
 h1 { font-size: 16pt; margin: 0 0 2pt 0; }
+p.file { margin: 0 0 2pt 0; font-size: 9pt; }
 p.meta { margin: 0 0 10pt 0; }
 h2 { font-size: 12pt; margin: 14pt 0 4pt 0; }
 table { border-collapse: collapse; }
@@ -21,6 +22,7 @@ td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: now
 td.name { white-space: pre; }
 tr.out td { font-weight: bold; }
 tr.out td.note { font-style: italic; }
+td.note { white-space: nowrap; }
 thead { display: table-header-group; }
 tr, figure, table.summary { break-inside: avoid; page-break-inside: avoid; }
 div.results { break-inside: avoid; page-break-inside: avoid; }
@@ -42,6 +44,12 @@ figure.progress svg { max-width: 84mm; }
 body.family figure.progress { display: block; width: 150mm; }
 body.family figure.progress svg { max-width: 150mm; }
 p.private { font-size: 9pt; }
+p.about { font-size: 9pt; margin: 4pt 0 0 0; }
+/* Twelve columns for a girl's rows: a smaller face and headings that wrap keep the table inside
+   the body's width, on a 1,200-pixel window as on A4 or Letter. */
+table.students { font-size: 8.5pt; }
+table.students th { white-space: normal; vertical-align: bottom; }
+table.students th, table.students td { padding: 1pt 3pt; }
 td.date { white-space: nowrap; }
 )";
 

@@ -67,6 +67,13 @@ constexpr std::string_view kUnits =
     "<p class=\"units\">Circumferences and heights in inches, weight in pounds, composition in per cent body fat; "
     "a change is in points since the session before and since the first.</p>\n";
 
+// For a family: what the two numbers are, said plainly and with no word on whether they are good.
+constexpr std::string_view kWhatTheyAre =
+    "<p class=\"about\">The body composition is an estimate of the share of the body's weight that is fat, in per "
+    "cent, worked out from the circumferences, height and weight measured with a tape and scales at each session.</p>\n"
+    "<p class=\"about\">A change is the difference from the student's previous session, in percentage points; "
+    "since first is the difference from the student's first session.</p>\n";
+
 // The rows of one student at a time, in the report's order.
 void ForEachStudent(const model::ProgressRows& walk, const std::function<void(const std::vector<ProgressRow>&)>& student) {
   std::vector<ProgressRow> rows;
@@ -210,7 +217,7 @@ std::string ProgressHtml(const model::ProgressRows& walk) {
 }
 
 void ForEachStudentPage(const model::ProgressRows& walk, const std::function<bool(const ProgressRow&)>& chosen,
-                        const std::function<void(const StudentPage&)>& page) {
+                        const std::function<void(const StudentPage&)>& page, const std::string& title) {
   ForEachStudent(walk, [&](const std::vector<ProgressRow>& rows) {
     const ProgressRow& r = rows.front();
     StudentPage p{{}, {}, r.className, r.sex, r.name, false, {}};
@@ -226,13 +233,14 @@ void ForEachStudentPage(const model::ProgressRows& walk, const std::function<boo
       html.replace(html.rfind("<body>"), 6, "<body class=\"family\">");
       {
         PageWriter out(html);
+        if (!title.empty()) Markup(out).Raw("<p class=\"title\">").Text(title).Raw("</p>\n");
         Markup(out).Raw("<h1>").Name(r.name).Raw("</h1>\n<p class=\"meta\">").Text(r.className).Raw(" &#183; ")
             .Raw(SexTitle(r.sex)).Raw(" &#183; body composition to ").Text(rows.back().date).Raw("</p>\n");
       }
       AppendTableHead(html, r.sex, false);
       for (const ProgressRow& row : rows) AppendRow(html, row, false);
       html += "</tbody>\n</table>\n" + std::string(kUnits) + "<figure class=\"progress\">\n" + ProgressChart(rows) +
-              "</figure>\n<p class=\"private\">This page is about one student only, for the student's family.</p>\n";
+              "</figure>\n" + std::string(kWhatTheyAre) + "<p class=\"private\">This page is about one student only, for the student's family.</p>\n";
       p.html = html + HtmlPageEnd();
     }
     page(p);

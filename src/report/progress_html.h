@@ -31,7 +31,7 @@ struct StudentPage {
 // each student's first row.
 // The page's "body composition to" is the student's latest session.
 void ForEachStudentPage(const model::ProgressRows& rows, const std::function<bool(const model::ProgressRow&)>& chosen,
-                        const std::function<void(const StudentPage&)>& page);
+                        const std::function<void(const StudentPage&)>& page, const std::string& title = {});
 
 // The teacher's list of the pages given.
 std::string StudentIndexHtml(const std::vector<StudentPage>& pages, const std::string& today);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "browser.h"
+#include "cli_run.h"
 #include "cli/history/history.h"
 #include "family_pages.h"
 #include "history_run.h"
@@ -175,6 +177,183 @@ TEST_F(HistoryPagesTest, ChromiumDrawsTheFamilyPageOnOneSheet) {
   const std::string pageText = ReadAll(words);
   EXPECT_NE(pageText.find("LONG YEAR"), std::string::npos);
   EXPECT_NE(pageText.find("2025-12-15"), std::string::npos);
+}
+
+// What a browser measures of a page at 1,200 pixels, read through a wrapper page that holds it
+// in an iframe: the page itself carries no script. Per figure "caption bottom <= chart top", per
+// section the charts' axis labels, and the page's scroll width against its window's.
+constexpr const char* kMeasure = R"(<!DOCTYPE html><html><body style="margin:0">
+<iframe id="f" src="PAGE" style="width:1200px;height:900px;border:0"></iframe>
+<script>
+document.getElementById('f').onload = function () {
+  var d = this.contentDocument, out = [];
+  var s = d.scrollingElement;
+  out.push('scroll ' + s.scrollWidth + ' ' + s.clientWidth);
+  d.querySelectorAll('figure.progress').forEach(function (f) {
+    var c = f.querySelector('figcaption'), g = f.querySelector('svg');
+    out.push('above ' + (c !== null && c.getBoundingClientRect().bottom <= g.getBoundingClientRect().top));
+  });
+  d.querySelectorAll('section.class').forEach(function (sec) {
+    var scales = [];
+    sec.querySelectorAll('svg.progress').forEach(function (g) {
+      var labels = [];
+      g.querySelectorAll('text[text-anchor="end"]').forEach(function (t) { labels.push(t.textContent); });
+      scales.push(labels.join('/'));
+    });
+    out.push('scales ' + scales.join(' '));
+  });
+  var p = document.createElement('pre');
+  p.id = 'measured';
+  p.textContent = out.join('\n');
+  document.body.appendChild(p);
+};
+</script></body></html>
+)";
+
+// The lines the wrapper wrote, after Chromium dumped its DOM into `log`.
+std::vector<std::string> Measured(const std::string& dom) {
+  std::vector<std::string> lines;
+  const size_t from = dom.find("<pre id=\"measured\">");
+  if (from == std::string::npos) return lines;
+  const size_t start = from + std::string("<pre id=\"measured\">").size();
+  const std::string body = dom.substr(start, dom.find("</pre>", start) - start);
+  size_t at = 0;
+  while (at <= body.size()) {
+    const size_t end = std::min(body.find('\n', at), body.size());
+    lines.push_back(body.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+class ChromiumPagesTest : public HistoryPagesTest {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(cli_testing::kChromium)) {
+      if (std::getenv("CI")) FAIL() << "chromium is not installed (setup.sh installs it)";
+      GTEST_SKIP() << "chromium is not installed; ./setup.sh test installs it";
+    }
+    HistoryPagesTest::SetUp();
+    // A girl with the widest numbers each column takes, so the female table is at its widest.
+    Add("PE4.FML", "2026-09-01",
+        "\"WIDE-NUMBER ANN\",499,79.75,95.75,19.75,29.75,11.75\r\n\"M\x81LLER ANN\",121,36.25,64,9,12.5,5.75\r\n");
+  }
+
+  // The wrapper's lines for `page`, measured at 1,200 pixels.
+  std::vector<std::string> MeasureAt1200(const fs::path& page) {
+    const fs::path wrapper = page.parent_path() / ("measure-" + page.filename().string());
+    std::string text = kMeasure;
+    text.replace(text.find("PAGE"), 4, page.filename().string());
+    std::ofstream(wrapper) << text;
+    const std::string failed = cli_testing::RunChromium(
+        dir_.path(), wrapper,
+        "--allow-file-access-from-files --window-size=1200,900 --virtual-time-budget=5000 --dump-dom");
+    EXPECT_EQ(failed, "");
+    return Measured(ReadAll(dir_.path() / "chromium.log"));
+  }
+
+  // Pages of `page` printed on `paper` ("A4" or "Letter"), and the PDF's text.
+  std::pair<int, std::string> Printed(const fs::path& page, const std::string& paper) {
+    const fs::path styled = page.parent_path() / (paper + "-" + page.filename().string());
+    std::string html = ReadAll(page);
+    html.replace(html.find("</style>"), 8, "@page { size: " + paper + "; }</style>");
+    std::ofstream(styled) << html;
+    const fs::path pdf = dir_.path() / (paper + "-" + page.stem().string() + ".pdf");
+    EXPECT_EQ(cli_testing::RunChromium(dir_.path(), styled, "--no-pdf-header-footer --print-to-pdf=" + pdf.string()), "");
+    const fs::path info = dir_.path() / "pdfinfo.txt", words = dir_.path() / "pdf.txt";
+    if (std::system(("pdfinfo " + pdf.string() + " > " + info.string()).c_str()) != 0) return {0, ""};
+    if (std::system(("pdftotext -layout " + pdf.string() + " " + words.string()).c_str()) != 0) return {0, ""};
+    std::smatch m;
+    const std::string said = ReadAll(info);
+    if (!std::regex_search(said, m, std::regex("Pages: +([0-9]+)\n"))) return {0, ""};
+    return {std::stoi(m[1]), ReadAll(words)};
+  }
+};
+
+TEST_F(ChromiumPagesTest, TheProgressPageFitsAWindowAndThePaperWithEachNameAboveOneScalePerClass) {
+  const Outcome run = History({"report", "--format", "html", "--class", "PE4"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const fs::path page = dir_.path() / "progress.html";
+  std::ofstream(page) << run.out;
+  const std::vector<std::string> lines = MeasureAt1200(page);
+  ASSERT_FALSE(lines.empty()) << ReadAll(dir_.path() / "chromium.log");
+  int widths[2] = {-1, -1}, above = 0;
+  std::vector<std::string> classes;
+  for (const std::string& line : lines) {
+    if (std::sscanf(line.c_str(), "scroll %d %d", &widths[0], &widths[1]) == 2) continue;
+    if (line.rfind("above ", 0) == 0) {
+      EXPECT_EQ(line, "above true");
+      ++above;
+    }
+    if (line.rfind("scales ", 0) == 0) classes.push_back(line.substr(7));
+  }
+  EXPECT_EQ(widths[1], 1200);
+  EXPECT_LE(widths[0], widths[1]) << "the page scrolls sideways at 1,200 pixels";
+  EXPECT_EQ(above, 6);  // three boys and three girls
+  ASSERT_EQ(classes.size(), 2u);
+  for (const std::string& scales : classes) {
+    std::vector<std::string> each;
+    for (size_t at = 0; at < scales.size();) {
+      const size_t end = std::min(scales.find(' ', at), scales.size());
+      each.push_back(scales.substr(at, end - at));
+      at = end + 1;
+    }
+    ASSERT_GE(each.size(), 2u) << scales;
+    for (const std::string& s : each) EXPECT_EQ(s, each.front()) << "charts of one class on different scales: " << scales;
+  }
+  // Printed, every column stands whole on the page: the last heading and the widest numbers.
+  for (const std::string paper : {"A4", "Letter"}) {
+    const auto [pages, text] = Printed(page, paper);
+    EXPECT_GE(pages, 1) << paper;
+    EXPECT_NE(text.find("WIDE-NUMBER ANN"), std::string::npos) << paper;
+    EXPECT_NE(text.find("499"), std::string::npos) << paper;
+    EXPECT_NE(text.find("11.75"), std::string::npos) << paper << " loses the last measurement column";
+    EXPECT_NE(text.find("Since first"), std::string::npos) << paper;
+  }
+}
+
+TEST_F(ChromiumPagesTest, AFamilyPageWithItsTitleFitsAWindowAndOneSheetOfA4OrLetter) {
+  const fs::path out = dir_.path() / "pages";
+  const Outcome run = History({"students", "--out", out.string(), "--class", "PE4", "--title", "Hill School <Ms Ray & Mr Oz>"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string file = cli_testing::PageOf(out, "PE4-female", "WIDE-NUMBER_ANN");
+  ASSERT_FALSE(file.empty());
+  const fs::path page = out / file;
+  const std::string html = ReadAll(page);
+  EXPECT_NE(html.find("<p class=\"title\">Hill School &lt;Ms Ray &amp; Mr Oz&gt;</p>"), std::string::npos);
+  const std::vector<std::string> lines = MeasureAt1200(page);
+  ASSERT_FALSE(lines.empty()) << ReadAll(dir_.path() / "chromium.log");
+  int width = -1, window = -1;
+  ASSERT_EQ(std::sscanf(lines.front().c_str(), "scroll %d %d", &width, &window), 2) << lines.front();
+  EXPECT_LE(width, window);
+  for (const std::string paper : {"A4", "Letter"}) {
+    const auto [pages, text] = Printed(page, paper);
+    EXPECT_EQ(pages, 1) << paper;
+    EXPECT_NE(text.find("Hill School <Ms Ray & Mr Oz>"), std::string::npos) << paper;
+    EXPECT_NE(text.find("percentage points"), std::string::npos) << paper;
+    EXPECT_NE(text.find("11.75"), std::string::npos) << paper;
+  }
+}
+
+TEST_F(ChromiumPagesTest, TheClassPageFitsAWindowAndThePaper) {
+  const fs::path roster = dir_.path() / "P3.FML";
+  std::ofstream(roster, std::ios::binary)
+      << "\"WIDE-NUMBER ANN\",499,79.75,95.75,19.75,29.75,11.75\r\n\"DOE JANE\",130,38,65,9.5,13,6\r\n";
+  const Outcome run = cli_testing::RunReport({roster.string(), "--format", "html"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const fs::path page = dir_.path() / "class.html";
+  std::ofstream(page) << run.out;
+  const std::vector<std::string> lines = MeasureAt1200(page);
+  ASSERT_FALSE(lines.empty()) << ReadAll(dir_.path() / "chromium.log");
+  int width = -1, window = -1;
+  ASSERT_EQ(std::sscanf(lines.front().c_str(), "scroll %d %d", &width, &window), 2) << lines.front();
+  EXPECT_LE(width, window);
+  for (const std::string paper : {"A4", "Letter"}) {
+    const auto [pages, text] = Printed(page, paper);
+    EXPECT_GE(pages, 1) << paper;
+    EXPECT_NE(text.find("P3"), std::string::npos) << paper;
+    EXPECT_NE(text.find("OUT OF RANGE"), std::string::npos) << paper << " loses the Note column";
+  }
 }
 
 }  // namespace

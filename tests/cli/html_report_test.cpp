@@ -84,7 +84,9 @@ TEST(HtmlReport, WellFormedWithARowPerStudentAndABarPerBand) {
 
   const auto h1 = All(elements, "h1");
   ASSERT_EQ(h1.size(), 1u);
-  EXPECT_EQ(h1[0]->text, "CLASS <1>.MAL");
+  // The class by its name, its file below.
+  EXPECT_EQ(h1[0]->text, "CLASS <1>");
+  EXPECT_NE(html.find("</h1>\n<p class=\"file\">CLASS &lt;1&gt;.MAL</p>"), std::string::npos);
   EXPECT_NE(html.find("12-24-2026"), std::string::npos);
 
   // One row per student in the body of the students' table, in roster order.
@@ -325,6 +327,61 @@ TEST(HtmlReport, HeadingOfEachClass) {
   }
 }
 
+TEST(HtmlReport, TheClassIsHeadedByItsNameAndItsFileBelow) {
+  RosterRead boys;
+  boys.records.push_back(Male("A", 32, 15, 70));
+  const struct {
+    std::string file, heading;
+  } cases[] = {{"P3.FML", "P3"},
+               {"/home/ortiz/classes/PE 4.MAL", "PE 4"},
+               {"classes/2026.spring.MAL", "2026.spring"},
+               {"NOEXTENSION", "NOEXTENSION"}};
+  for (const auto& c : cases) {
+    const std::string html = HtmlReport({{c.file, &boys}}, "2026-12-25");
+    std::string problem;
+    const auto elements = ParseMarkup(html, problem);
+    ASSERT_EQ(problem, "") << c.file;
+    const auto h1 = All(elements, "h1");
+    ASSERT_EQ(h1.size(), 1u);
+    EXPECT_EQ(h1[0]->text, c.heading) << c.file;
+    const auto file = All(elements, "p", "file");
+    ASSERT_EQ(file.size(), 1u) << c.file;
+    EXPECT_EQ(file[0]->text, c.file);
+  }
+}
+
+// The Note column stands in a class only when one of its rows has a note, each class on its own.
+TEST(HtmlReport, TheNoteColumnOnlyWhereARowHasANote) {
+  RosterRead inRange, outOfRange, notComputed;
+  inRange.records = {Male("A", 32, 15, 70), Male("B", 34, 15, 70)};
+  outOfRange.records = {Male("A", 32, 15, 70), Male("LOW", 26, 17.5f, 70)};
+  RosterRecord huge;
+  huge.entry.name = "HUGE";
+  huge.entry.abdomen = 420, huge.entry.neck = 15, huge.entry.height = 70;
+  notComputed.records = {huge, Male("A", 32, 15, 70)};
+  const struct {
+    const RosterRead* read;
+    std::vector<std::string> notes;  // the Note column's cells; none when there is no column
+  } cases[] = {{&inRange, {}}, {&outOfRange, {"", "OUT OF RANGE"}}, {&notComputed, {"cannot be computed", ""}}};
+  for (const auto& c : cases) {
+    // Each class beside one with no note, which keeps its table without the column.
+    const std::string html = HtmlReport({{"X.MAL", c.read}, {"Y.MAL", &inRange}}, "2026-12-25");
+    std::string problem;
+    const auto elements = ParseMarkup(html, problem);
+    ASSERT_EQ(problem, "");
+    std::vector<std::string> notes, headings;
+    for (const Element* td : All(elements, "td", "note")) notes.push_back(td->text);
+    for (const Element* th : All(elements, "th"))
+      if (Inside(*th, "thead")) headings.push_back(th->text);
+    EXPECT_EQ(notes, c.notes);
+    const std::vector<std::string> plain = {"No.", "Name", "Abdomen", "Neck", "Height", "Composition"};
+    std::vector<std::string> expected = plain;
+    if (!c.notes.empty()) expected.push_back("Note");
+    expected.insert(expected.end(), plain.begin(), plain.end());
+    EXPECT_EQ(headings, expected);
+  }
+}
+
 // --- the command, and the page in a browser ---
 
 class HtmlCommandTest : public ::testing::Test {
@@ -359,7 +416,8 @@ TEST_F(HtmlCommandTest, ReportCommandWritesThePage) {
   ASSERT_EQ(problem, "");
   const auto h1 = All(elements, "h1");
   ASSERT_EQ(h1.size(), 1u);
-  EXPECT_EQ(h1[0]->text, file);
+  EXPECT_EQ(h1[0]->text, "PE4");
+  EXPECT_NE(run.out.find("<p class=\"file\">" + file + "</p>"), std::string::npos);
   int rows = 0;
   for (const Element* tr : All(elements, "tr")) rows += Inside(*tr, "tbody");
   EXPECT_EQ(rows, 20);

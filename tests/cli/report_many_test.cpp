@@ -117,7 +117,7 @@ TEST_F(ReportManyTest, AFileNameThatIsNotUtf8IsShownWithReplacementCharacters) {
   } cases[] = {
       {"csv", "\"" + shown + "\",1,"},
       {"text", shown + "\n"},
-      {"html", "<h1>" + shown + "</h1>"},
+      {"html", "<h1>M\uFFFDller</h1>\n<p class=\"file\">" + shown + "</p>"},
   };
   for (const auto& c : cases) {
     const Outcome run = Report({latin1, other, "--format", c.format});
@@ -152,7 +152,9 @@ TEST_F(ReportManyTest, HtmlGivesOneSectionPerClass) {
   EXPECT_EQ(count("<section class=\"class\">"), 2);
   EXPECT_EQ(count("<h1>"), 2);
   EXPECT_EQ(count("<html"), 1);
-  EXPECT_LT(run.out.find("<h1>" + m + "</h1>"), run.out.find("<h1>" + f + "</h1>"));
+  EXPECT_LT(run.out.find("<h1>PE4</h1>\n<p class=\"file\">" + m + "</p>"),
+            run.out.find("<h1>PE10</h1>\n<p class=\"file\">" + f + "</p>"));
+  EXPECT_NE(run.out.find("<h1>PE10</h1>"), std::string::npos);
 }
 
 }  // namespace

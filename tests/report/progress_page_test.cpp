@@ -118,6 +118,48 @@ TEST(FamilyPage, CompositionIsToTheStudentsLatestSession) {
                    }));
 }
 
+// The --title line above the name, escaped, and the two sentences on what the numbers are.
+TEST(FamilyPage, TitleAboveTheNameAndWhatTheNumbersAre) {
+  const struct {
+    std::string title, shown;  // shown: the title's line, empty for none
+  } cases[] = {{"Hill School <PE> & Ms Ray", "<p class=\"title\">Hill School &lt;PE&gt; &amp; Ms Ray</p>\n<h1>SMITH JOHN</h1>"},
+               {"", ""}};
+  for (const auto& c : cases) {
+    std::vector<std::string> pages;
+    ForEachStudentPage(
+        Walk(kRows), [](const ProgressRow& r) { return r.name == "SMITH JOHN"; },
+        [&](const StudentPage& page) {
+          if (page.chosen) pages.push_back(page.html);
+        },
+        c.title);
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string& html = pages.front();
+    if (c.shown.empty()) {
+      EXPECT_EQ(html.find("class=\"title\""), std::string::npos) << html;
+    } else {
+      EXPECT_NE(html.find(c.shown), std::string::npos) << html;
+    }
+    EXPECT_NE(html.find("<p class=\"about\">The body composition is an estimate of the share of the body's weight that is fat"),
+              std::string::npos);
+    EXPECT_NE(html.find("<p class=\"about\">A change is the difference from the student's previous session, in percentage points"),
+              std::string::npos);
+  }
+}
+
+// Compositions and changes on the pages with two decimals, as in the text form.
+TEST(ProgressPage, CompositionsAndChangesWithTwoDecimals) {
+  std::vector<ProgressRow> rows = {Row("PE4", "SMITH JOHN", "2026-03-01", true), Row("PE4", "SMITH JOHN", "2026-06-01", false)};
+  rows[0].composition = 14.5f;
+  rows[1].composition = 14.0f;
+  rows[1].change = -50;
+  rows[1].sinceFirst = -50;
+  const std::string html = ProgressHtml(Walk(rows));
+  EXPECT_NE(html.find("<td class=\"num\">14.50</td><td class=\"num\"></td>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<td class=\"num\">14.00</td><td class=\"num\">-0.50</td><td class=\"num\">-0.50</td>"),
+            std::string::npos)
+      << html;
+}
+
 // The text form gives compositions and changes two decimals, as the page does; the CSV keeps the
 // record's own form.
 TEST(ProgressText, CompositionsAndChangesWithTwoDecimals) {

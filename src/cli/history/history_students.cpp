@@ -82,6 +82,8 @@ int RunStudents(Invocation& call) {
   CommandLine& line = call.line();
   std::optional<std::string> out;
   std::vector<std::string> classes;
+  std::optional<std::string> title;
+  line.Value("--title", title, "a text", {"--title TEXT", "a line above each page's name (school, teacher)"});
   line.Value("--out", out, "a directory", {"--out DIR", "where the pages go"});
   line.Values("--class", classes, "a class name", {"--class NAME", "only this class (given again for more)"});
   if (const int status = call.Parse(); status != kGoOn) return status;
@@ -156,7 +158,7 @@ int RunStudents(Invocation& call) {
       report::StudentPage listed = page;
       listed.html.clear();
       known.push_back(std::move(listed));
-    });
+    }, title.value_or(""));
   } catch (const history::HistoryError& e) {
     return HistoryFailed(call.err, kCommand, db, e);
   }
