@@ -29,7 +29,7 @@ struct HistoryForms {
 inline constexpr HistoryForms kHistoryAddForms{"add", "FILE... [--class NAME] [--date YYYY-MM-DD] [--replace]"};
 inline constexpr HistoryForms kHistoryListForms{"list", {}};
 inline constexpr HistoryForms kHistoryReportForms{"report", "[--class NAME]... [--student NAME] [--format text|csv|html]"};
-inline constexpr HistoryForms kHistoryStudentsForms{"students", "--out DIR [--class NAME]..."};
+inline constexpr HistoryForms kHistoryStudentsForms{"students", "--out DIR [--class NAME]... [--title TEXT]"};
 inline constexpr HistoryForms kHistoryExportForms{"export", "[--anonymise] [--school NAME]"};
 inline constexpr HistoryForms kHistoryRemoveForms{"remove", "--class NAME [--date YYYY-MM-DD] [--sex male|female] [--student NAME] [--dry-run]"};
 inline constexpr HistoryForms kHistoryRenameForms{"rename", "--class OLD --to NEW [--sex male|female] [--dry-run]\n"
