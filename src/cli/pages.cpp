@@ -26,6 +26,7 @@
 #include "cli/clock.h"
 #include "cli/report.h"
 #include "console/devices/disk.h"
+#include "console/devices/history_module.h"
 #include "console/devices/private_file.h"
 #include "console/devices/state_dir.h"
 #include "model/roster.h"
@@ -164,6 +165,43 @@ std::string PrivateFolderProblem(const PrivateDirectory& dir, const std::string&
   return shown + ": cannot be used";
 }
 
+// What the history gave: its line for the index, its progress pages, whether there are family pages.
+struct HistoryPart {
+  std::string line;  // why there is no history part, else empty
+  std::vector<std::pair<std::string, std::string>> progress;  // the class and sex's title; the page under progress/
+  bool families = false;
+};
+
+// The progress and family pages, written by the history module when there is one and a database.
+HistoryPart WriteHistoryPart(const fs::path& outPath, bool& failed, Invocation& call) {
+  HistoryPart part;
+  std::string problem;
+  const console::HistoryModule* module = console::OpenHistoryModule(problem);
+  if (!module) {
+    part.line = "No progress or family pages: " + problem + ".";
+    return part;
+  }
+  // The module writes to the process's own streams: what is ours goes first.
+  call.out.flush();
+  call.err.flush();
+  const auto written = [](void* context, const char* className, const char* sex, const char* file) {
+    const std::optional<model::Sex> s = model::SexOfWord(sex);
+    static_cast<HistoryPart*>(context)->progress.emplace_back(
+        std::string(className) + " · " + std::string(s ? model::ConstantsFor(*s).title : sex), file);
+  };
+  const int status = module->writePages(outPath.c_str(), &part, written);
+  if (status == 3) {
+    part.line = "No history kept yet: the progress and family pages come once classes are recorded "
+                "(each save, when the program is started with --history as its desktop entry starts it).";
+    return part;
+  }
+  if (status != 0) failed = true;
+  struct stat st {};
+  const fs::path families = outPath / "families" / "index.html";
+  part.families = ::lstat(families.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return part;
+}
+
 void AppendLinks(report::Markup& m, const std::vector<const ClassFile*>& listed) {
   m.Raw("<ul>\n");
   for (const ClassFile* c : listed) {
@@ -174,7 +212,7 @@ void AppendLinks(report::Markup& m, const std::vector<const ClassFile*>& listed)
 }
 
 std::string IndexHtml(const std::vector<const ClassFile*>& classes, const std::vector<const ClassFile*>& recovered,
-                      const std::string& title, const std::string& today, const std::string& historyLine) {
+                      const std::string& title, const std::string& today, const HistoryPart& history) {
   std::string html = report::HtmlPageStart(title.empty() ? "Class pages" : title, report::kProgressStyle);
   {
     report::PageWriter out(html);
@@ -187,7 +225,18 @@ std::string IndexHtml(const std::vector<const ClassFile*>& classes, const std::v
       m.Raw("<h2>Recovered classes</h2>\n<p>Rosters the program kept when it was ended before they were saved.</p>\n");
       AppendLinks(m, recovered);
     }
-    m.Raw("<h2>Progress and family pages</h2>\n<p>").Text(historyLine).Raw("</p>\n");
+    m.Raw("<h2>Progress</h2>\n");
+    if (!history.line.empty()) {
+      m.Raw("<p>").Text(history.line).Raw("</p>\n");
+    } else {
+      if (history.progress.empty()) m.Raw("<p>No classes in the history.</p>\n");
+      m.Raw("<ul>\n");
+      for (const auto& [shown, file] : history.progress)
+        m.Raw("<li><a").Attribute("href", "progress/" + file).Raw(">").Text(shown).Raw("</a></li>\n");
+      m.Raw("</ul>\n");
+      if (history.families)
+        m.Raw("<h2>Family pages</h2>\n<p><a href=\"families/index.html\">A page per student for the family</a></p>\n");
+    }
   }
   return html + report::HtmlPageEnd();
 }
@@ -321,9 +370,8 @@ int RunPages(Invocation& call) {
     ++written;
     (c.recovered ? recovered : listed).push_back(&c);
   }
-  const std::string historyLine =
-      "Not written by talvena pages: talvena history report and talvena history students make them.";
-  const bool indexWritten = put(out.dir.fd, "index.html", IndexHtml(listed, recovered, title, today, historyLine), outPath);
+  const HistoryPart history = WriteHistoryPart(outPath, failed, call);
+  const bool indexWritten = put(out.dir.fd, "index.html", IndexHtml(listed, recovered, title, today, history), outPath);
   call.out << written << (written == 1 ? " class page" : " class pages") << (indexWritten ? " and index.html" : "")
            << " written to " << ShownHostText(outPath.string()) << '\n';
   if (!o.open || !indexWritten) return failed ? 1 : 0;
@@ -346,7 +394,11 @@ const Command kPages{
              "page of each roster file (classes/CLASS-SEX.html, as talvena report --format html makes\n"
              "it) and index.html, which links to each of them; recovery files (RECOVER1.MAL and on) are\n"
              "listed apart as recovered classes. A page whose roster file has gone is left as it is and\n"
-             "no longer listed.\n"
+             "no longer listed. From the history that talvena history uses (TALVENA_HISTORY, else the\n"
+             "default place), a progress page of each class and sex (progress/CLASS-SEX.html, as\n"
+             "talvena history report --format html makes it) and the family pages (families/, as\n"
+             "talvena history students writes them); without a history, or without the history module,\n"
+             "the index says so and only the class pages are written.\n"
              "\n"
              "The pages hold minors' health data: the folders are made readable by you only, a folder\n"
              "that is there must be yours and writable by nobody else, new pages are readable by you\n"

@@ -67,13 +67,11 @@ class PagesTest : public ::testing::Test {
   }
   void TearDown() override { ::umask(oldUmask_); }
 
-  // No history: a fresh HOME and state directory, and the database named there.
+  // A fresh HOME and state directory, and no history unless `env` names one.
   BinaryRun Pages(std::vector<std::string> args, std::vector<std::string> env = {}) {
     args.insert(args.begin(), "pages");
-    env.push_back("HOME=" + home_.string());
-    env.push_back("XDG_STATE_HOME=");
-    env.push_back("XDG_DATA_HOME=");
-    env.push_back("TALVENA_HISTORY=");
+    // The test's own entries come last and win.
+    env.insert(env.begin(), {"HOME=" + home_.string(), "XDG_STATE_HOME=", "XDG_DATA_HOME=", "TALVENA_HISTORY="});
     return RunBinary(TALVENA_BINARY, args, dir_.path(), env);
   }
 
@@ -202,6 +200,97 @@ TEST_F(PagesTest, APagesFolderOpenToOthersIsRefused) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("other accounts can write in this folder"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(data_ / "Pages" / "index.html"));
+}
+
+// With a history: a progress page of each class and sex, the history report's page of it, and
+// the family pages as `history students` writes them, all linked from the index.
+TEST_F(PagesTest, WithAHistoryWritesTheProgressAndFamilyPages) {
+  const std::string db = "TALVENA_HISTORY=" + (dir_.path() / "history.db").string();
+  const auto history = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "history");
+    return RunBinary(TALVENA_BINARY, args, dir_.path(), {db, "HOME=" + home_.string()});
+  };
+  const BinaryRun added = history({"add", (data_ / "PE4-A.MAL").string(), (data_ / "pe5-b.fml").string(), "--date", "2026-09-01"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  ASSERT_EQ(history({"add", (kRosters / "PE4-B.MAL").string(), "--class", "PE4-A", "--date", "2026-12-01"}).status, 0);
+
+  const BinaryRun run = Pages({"--drive", "C=" + data_.string()}, {db});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const fs::path pages = data_ / "Pages";
+  for (const auto& [className, page] : {std::pair{"PE4-A", "PE4-A-male.html"}, {"PE5-B", "PE5-B-female.html"}}) {
+    const BinaryRun report = history({"report", "--class", className, "--format", "html"});
+    ASSERT_EQ(report.status, 0) << report.err;
+    EXPECT_EQ(FileText(pages / "progress" / page), report.out) << page;
+    EXPECT_EQ(ModeOf(pages / "progress" / page), 0600u);
+  }
+  EXPECT_EQ(ModeOf(pages / "progress"), 0700u);
+  EXPECT_EQ(ModeOf(pages / "families"), 0700u);
+  EXPECT_EQ(ModeOf(pages / "families" / "index.html"), 0600u);
+  EXPECT_EQ(ModeOf(pages / "families" / "PE4-A-male-0001-SMITH_JOHN.html"), 0600u);
+
+  const std::string index = Index();
+  EXPECT_EQ(LinksBetween(index, "<h2>Progress</h2>", "<h2>Family pages</h2>"),
+            (std::vector<std::string>{"progress/PE4-A-male.html", "progress/PE5-B-female.html"}));
+  EXPECT_EQ(LinksBetween(index, "<h2>Family pages</h2>"), (std::vector<std::string>{"families/index.html"}));
+}
+
+// A link at a progress page's name is left as it is, and the other pages are written.
+TEST_F(PagesTest, ALinkAtAProgressPageNameIsRefused) {
+  const std::string db = "TALVENA_HISTORY=" + (dir_.path() / "history.db").string();
+  ASSERT_EQ(RunBinary(TALVENA_BINARY, {"history", "add", (data_ / "PE4-A.MAL").string(), (data_ / "pe5-b.fml").string()},
+                      dir_.path(), {db})
+                .status,
+            0);
+  const fs::path progress = data_ / "Pages" / "progress";
+  fs::create_directories(progress);
+  fs::permissions(data_ / "Pages", fs::perms::owner_all, fs::perm_options::replace);
+  fs::permissions(progress, fs::perms::owner_all, fs::perm_options::replace);
+  const fs::path target = dir_.path() / "theirs.html";
+  WriteText(target, "theirs");
+  fs::create_symlink(target, progress / "PE4-A-male.html");
+  const BinaryRun run = Pages({"--drive", "C=" + data_.string()}, {db});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find((progress / "PE4-A-male.html").string() + ": not a file of talvena's own"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(FileText(target), "theirs");
+  EXPECT_TRUE(fs::is_symlink(progress / "PE4-A-male.html"));
+  EXPECT_TRUE(fs::is_regular_file(progress / "PE5-B-female.html"));
+  EXPECT_EQ(LinksBetween(Index(), "<h2>Progress</h2>", "<h2>Family pages</h2>"),
+            (std::vector<std::string>{"progress/PE5-B-female.html"}));
+}
+
+// A class named with markup characters: the page's name holds none, the index shows it escaped.
+TEST_F(PagesTest, AClassNameWithMarkupIsEscapedInTheIndex) {
+  fs::copy_file(kRosters / "PE4-B.MAL", data_ / "a&<b>.mal");
+  const BinaryRun run = Pages({"--drive", "C=" + data_.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_regular_file(data_ / "Pages" / "classes" / "A__B_-male.html"));
+  const std::string index = Index();
+  EXPECT_NE(index.find("<a href=\"classes/A__B_-male.html\">A&amp;&lt;B&gt; &#183; Male</a>"), std::string::npos) << index;
+  EXPECT_EQ(index.find("<B>"), std::string::npos);
+}
+
+// Without a database, or without the history module, the index says why there is no history
+// part and the class pages are written all the same.
+TEST_F(PagesTest, WithoutAHistoryOrItsModuleTheIndexSaysSo) {
+  const BinaryRun none = Pages({"--drive", "C=" + data_.string()}, {"TALVENA_HISTORY=" + (dir_.path() / "none.db").string()});
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_FALSE(fs::exists(dir_.path() / "none.db"));
+  EXPECT_FALSE(fs::exists(data_ / "Pages" / "progress"));
+  EXPECT_NE(Index().find("<p>No history kept yet: "), std::string::npos) << Index();
+  EXPECT_TRUE(LinksBetween(Index(), "<h2>Progress</h2>").empty());
+
+  // The program alone, as when only the binary was copied.
+  const fs::path alone = dir_.path() / "alone" / "talvena";
+  fs::create_directories(alone.parent_path());
+  fs::copy_file(TALVENA_BINARY, alone);
+  const BinaryRun run = RunBinary(alone.string(), {"pages", "--drive", "C=" + data_.string()}, dir_.path(),
+                                  {"HOME=" + home_.string(), "TALVENA_HISTORY=" + (dir_.path() / "none.db").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(Index().find("<p>No progress or family pages: the history module talvena-history.so is not installed"),
+            std::string::npos)
+      << Index();
+  EXPECT_TRUE(fs::is_regular_file(data_ / "Pages" / "classes" / "PE4-A-male.html"));
 }
 
 // The Exec line of the pages' desktop entry, from the file itself.
