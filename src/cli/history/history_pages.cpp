@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -97,9 +98,10 @@ int WriteHistoryPages(const std::string& dir, std::ostream& out, std::ostream& e
         continue;
       }
       const model::ProgressRows all = history::ProgressRowsOf(*db, {{className}, std::nullopt}, [](const auto&) {});
-      const model::ProgressRows rows = [&all, sex](const std::function<void(const history::ProgressRow&)>& row) {
+      const model::Sex chosen = sex;  // a structured binding cannot be captured everywhere
+      const model::ProgressRows rows = [&all, chosen](const std::function<void(const history::ProgressRow&)>& row) {
         all([&](const history::ProgressRow& r) {
-          if (r.sex == sex) row(r);
+          if (r.sex == chosen) row(r);
         });
       };
       const PrivatePut put = console::drive_fs::PutPrivateFile(progress.dir.fd, file, report::ProgressHtml(rows));
