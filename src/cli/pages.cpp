@@ -14,7 +14,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -190,7 +189,7 @@ HistoryPart WriteHistoryPart(const fs::path& outPath, bool& failed, Invocation& 
         std::string(className) + " · " + std::string(s ? model::ConstantsFor(*s).title : sex), file);
   };
   const int status = module->writePages(outPath.c_str(), &part, written);
-  if (status == 3) {
+  if (status == console::kNoHistoryDatabase) {
     part.line = "No history kept yet: the progress and family pages come once classes are recorded "
                 "(each save, when the program is started with --history as its desktop entry starts it).";
     return part;

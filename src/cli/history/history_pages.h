@@ -5,12 +5,13 @@
 #include <iosfwd>
 #include <string>
 
+#include "console/devices/history_module.h"
 #include "model/roster.h"
 
 namespace cli {
 
 // No database where `talvena history` looks for it: there is no history part to write.
-inline constexpr int kNoHistory = 3;
+inline constexpr int kNoHistory = console::kNoHistoryDatabase;
 
 // Writes DIR/progress/CLASS-SEX.html and DIR/families/ (as `history students --out` writes
 // them) from the history `talvena history` uses. `written` is told of each progress page

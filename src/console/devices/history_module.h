@@ -17,12 +17,14 @@ struct HistoryModule {
   int (*runSubcommand)(const char* word, int argc, char** argv, int first, const char* db);
   // The history's part of `talvena pages` in DIR: progress/ and families/. `written` is called
   // with `context`, each progress page's class, sex word ("male") and file name under progress/.
-  // 0 when all were written; 1 after messages on standard error; 3 when there is no database.
+  // 0 when all were written; 1 after messages on standard error; kNoHistoryDatabase when there
+  // is no database.
   int (*writePages)(const char* dir, void* context,
                     void (*written)(void* context, const char* className, const char* sex, const char* file));
 };
 
 inline constexpr int kHistoryModuleAbi = 3;
+inline constexpr int kNoHistoryDatabase = 3;
 // The symbol the module exports: `const HistoryModule* talvena_history_module(void)`.
 inline constexpr const char* kHistoryModuleSymbol = "talvena_history_module";
 inline constexpr const char* kHistoryModuleFile = "talvena-history.so";
