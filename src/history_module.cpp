@@ -6,7 +6,9 @@
 #include <string>
 
 #include "cli/history/history.h"
+#include "cli/history/history_pages.h"
 #include "console/devices/history_module.h"
+#include "model/rows.h"
 
 namespace {
 
@@ -26,7 +28,25 @@ int RunSubcommand(const char* word, int argc, char** argv, int first, const char
   return 1;
 }
 
-constexpr console::HistoryModule kModule{console::kHistoryModuleAbi, RunSubcommand};
+int WritePages(const char* dir, void* context,
+               void (*written)(void* context, const char* className, const char* sex, const char* file)) {
+  try {
+    const int status = cli::WriteHistoryPages(dir, std::cout, std::cerr,
+                                              [&](const std::string& className, model::Sex sex, const std::string& file) {
+                                                written(context, className.c_str(), model::SexWord(sex), file.c_str());
+                                              });
+    std::cout.flush();
+    std::cerr.flush();
+    return status;
+  } catch (const std::exception& e) {
+    std::cerr << "talvena pages: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "talvena pages: an unexpected error\n";
+  }
+  return 1;
+}
+
+constexpr console::HistoryModule kModule{console::kHistoryModuleAbi, RunSubcommand, WritePages};
 
 }  // namespace
 

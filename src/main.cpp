@@ -27,6 +27,7 @@
 #include "cli/command_line.h"
 #include "cli/history_declared.h"
 #include "cli/import.h"
+#include "cli/pages.h"
 #include "cli/report.h"
 #include "flow/recorder.h"
 #include "shell/app.h"
@@ -47,6 +48,7 @@ constexpr Subcommand kSubcommands[] = {
     {cli::ReportCommand, cli::RunReportCommand},
     {cli::ImportCommand, cli::RunImportCommand},
     {cli::HistoryCommand, cli::RunHistoryInModule},
+    {cli::PagesCommand, cli::RunPagesCommand},
 };
 
 struct Options {

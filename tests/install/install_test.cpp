@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "support/tmux.h"
@@ -105,7 +106,7 @@ TEST_F(InstallTest, TheManualPageNamesEveryOptionOfEveryHelp) {
   const std::string bin = Quote((Prefix() / "bin" / "talvena").string());
   size_t checked = 0;
   for (const char* command : {"", " report", " import", " history", " history add", " history list", " history report",
-                              " history students", " history export"}) {
+                              " history students", " history export", " pages"}) {
     const Result help = Shell(bin + command + " --help 2>/dev/null");
     ASSERT_EQ(help.status, 0) << command;
     const std::set<std::string> options = OptionsOf(help.out);
@@ -118,17 +119,31 @@ TEST_F(InstallTest, TheManualPageNamesEveryOptionOfEveryHelp) {
   EXPECT_GE(checked, 20u) << "the help texts gave fewer options than they hold";
 }
 
-TEST_F(InstallTest, TheDesktopEntryStartsTheProgramInATerminal) {
-  const fs::path entryFile = Prefix() / "share" / "applications" / "talvena.desktop";
-  const std::string entry = Slurp(entryFile);
-  EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u) << entry;
-  // The class files go to a folder of their own, not the home directory a menu starts it in.
-  for (const char* line : {"\nType=Application\n", "\nExec=talvena --home-class-folder\n", "\nTerminal=true\n",
-                           "\nName=Talvena\n", "\nIcon=talvena\n"})
-    EXPECT_NE(entry.find(line), std::string::npos) << line;
-  const Result r = Shell("desktop-file-validate " + Quote(entryFile.string()));
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out, "");
+// Both entries installed side by side: the program in a terminal recording each save, and the
+// class pages opened in the browser without one.
+TEST_F(InstallTest, TheDesktopEntriesStartTheProgramAndThePages) {
+  const struct {
+    const char* file;
+    std::vector<const char*> lines;
+  } entries[] = {
+      {"talvena.desktop",
+       {"\nType=Application\n", "\nExec=talvena --home-class-folder --history\n", "\nTerminal=true\n",
+        "\nName=Talvena\n", "\nIcon=talvena\n"}},
+      {"talvena-pages.desktop",
+       {"\nType=Application\n", "\nExec=talvena pages --home-class-folder --open\n", "\nTerminal=false\n",
+        "\nName=Talvena class pages\n", "\nIcon=talvena\n"}},
+  };
+  for (const auto& e : entries) {
+    const fs::path entryFile = Prefix() / "share" / "applications" / e.file;
+    const std::string entry = Slurp(entryFile);
+    EXPECT_EQ(entry, Slurp(fs::path(TALVENA_SHARE_DIR) / e.file)) << e.file;
+    EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u) << entry;
+    // The class files go to a folder of their own, not the home directory a menu starts it in.
+    for (const char* line : e.lines) EXPECT_NE(entry.find(line), std::string::npos) << e.file << ": " << line;
+    const Result r = Shell("desktop-file-validate " + Quote(entryFile.string()));
+    EXPECT_EQ(r.status, 0) << e.file << ": " << r.out;
+    EXPECT_EQ(r.out, "") << e.file;
+  }
 }
 
 TEST_F(InstallTest, TheIconIsInstalledWhereTheEntryFindsIt) {

@@ -15,9 +15,16 @@ struct HistoryModule {
   // first word after WORD, `db` the --db given before WORD (null when none). Writes to standard
   // output and error itself and returns the exit status (standard output flushed and checked).
   int (*runSubcommand)(const char* word, int argc, char** argv, int first, const char* db);
+  // The history's part of `talvena pages` in DIR: progress/ and families/. `written` is called
+  // with `context`, each progress page's class, sex word ("male") and file name under progress/.
+  // 0 when all were written; 1 after messages on standard error; kNoHistoryDatabase when there
+  // is no database.
+  int (*writePages)(const char* dir, void* context,
+                    void (*written)(void* context, const char* className, const char* sex, const char* file));
 };
 
-inline constexpr int kHistoryModuleAbi = 2;
+inline constexpr int kHistoryModuleAbi = 3;
+inline constexpr int kNoHistoryDatabase = 3;
 // The symbol the module exports: `const HistoryModule* talvena_history_module(void)`.
 inline constexpr const char* kHistoryModuleSymbol = "talvena_history_module";
 inline constexpr const char* kHistoryModuleFile = "talvena-history.so";
