@@ -38,8 +38,8 @@ constexpr Command Declared(const HistoryForms& forms) {
 constexpr Command kAdd = Declared(kHistoryAddForms), kList = Declared(kHistoryListForms),
                   kReport = Declared(kHistoryReportForms), kStudents = Declared(kHistoryStudentsForms),
                   kExport = Declared(kHistoryExportForms), kRemove = Declared(kHistoryRemoveForms),
-                  kRename = Declared(kHistoryRenameForms);
-constexpr const Command* kSubs[] = {&kAdd, &kList, &kReport, &kStudents, &kExport, &kRemove, &kRename};
+                  kRename = Declared(kHistoryRenameForms), kBackup = Declared(kHistoryBackupForms);
+constexpr const Command* kSubs[] = {&kAdd, &kList, &kReport, &kStudents, &kExport, &kRemove, &kRename, &kBackup};
 
 constexpr Command kHistory{
     .word = "history",

@@ -31,6 +31,7 @@ inline constexpr HistoryForms kHistoryReportForms{"report", "[--class NAME]... [
 inline constexpr HistoryForms kHistoryStudentsForms{"students", "--out DIR [--class NAME]..."};
 inline constexpr HistoryForms kHistoryExportForms{"export", "[--anonymise] [--school NAME]"};
 inline constexpr HistoryForms kHistoryRemoveForms{"remove", "--class NAME [--date YYYY-MM-DD] [--sex male|female] [--student NAME] [--dry-run]"};
+inline constexpr HistoryForms kHistoryBackupForms{"backup", "FILE"};
 inline constexpr HistoryForms kHistoryRenameForms{"rename", "--class OLD --to NEW [--sex male|female] [--dry-run]\n"
                                                   "--class NAME --student OLD --to NEW [--sex male|female] [--dry-run]"};
 

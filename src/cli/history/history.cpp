@@ -21,7 +21,7 @@ namespace cli {
 namespace {
 
 constexpr const Command* kSubs[] = {&kHistoryAdd,      &kHistoryList,   &kHistoryReport, &kHistoryStudents,
-                                    &kHistoryExport,   &kHistoryRemove, &kHistoryRename};
+                                    &kHistoryExport,   &kHistoryRemove, &kHistoryRename, &kHistoryBackup};
 
 // The same group as the program's (cli/history_declared.h), with the subcommands' runs.
 const Command kHistory{

@@ -34,7 +34,7 @@ std::string ClassName(std::string_view given);
 
 // The subcommands, each in its own file.
 extern const Command kHistoryAdd, kHistoryList, kHistoryReport, kHistoryExport, kHistoryStudents, kHistoryRemove,
-    kHistoryRename;
+    kHistoryRename, kHistoryBackup;
 
 // Today in local time, YYYY-MM-DD.
 std::string IsoToday();
