@@ -25,6 +25,12 @@ std::string HistoryPath(const std::optional<std::string>& db);
 std::unique_ptr<history::Database> OpenHistory(const std::optional<std::string>& db, history::Opening opening,
                                                std::string_view command, std::ostream& err);
 
+// The students the screens could not record yet, recorded first when `path` is the database the
+// screens record into (its log lines to talvena.log); every history command that opens one does.
+void DrainScreensPending(const std::string& path);
+// "pending: CLASS SEX DATE NAME" for each student still kept, when `path` is that database.
+std::vector<std::string> ScreensPendingLines(const std::string& path);
+
 // One message line "COMMAND: PATH: why" for a failure while the database was in use; returns 1.
 int HistoryFailed(std::ostream& err, std::string_view command, const std::optional<std::string>& db,
                   const history::HistoryError& e);
