@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/history/history.h"
+#include "cli/history/recording_crossing.h"
 #include "console/devices/history_module.h"
 
 namespace {
@@ -26,7 +27,7 @@ int RunSubcommand(const char* word, int argc, char** argv, int first, const char
   return 1;
 }
 
-constexpr console::HistoryModule kModule{console::kHistoryModuleAbi, RunSubcommand};
+constexpr console::HistoryModule kModule{console::kHistoryModuleAbi, RunSubcommand, cli::RecordCrossed};
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "cli/history_declared.h"
 
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -52,6 +53,15 @@ constexpr Command kHistory{
 };
 
 }  // namespace
+
+std::string HistoryPath(const std::optional<std::string>& db) {
+  if (db) return *db;
+  if (const char* named = std::getenv("TALVENA_HISTORY"); named && *named) return named;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data && data[0] == '/')
+    return std::string(data) + "/talvena/history.db";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/talvena/history.db";
+  return {};
+}
 
 const Command& HistoryCommand() { return kHistory; }
 

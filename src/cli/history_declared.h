@@ -4,6 +4,8 @@
 // here without the history module; a subcommand runs in the module (console/devices/history_module.h),
 // whose commands take their words and forms from here too, so the two cannot drift apart.
 #include <iosfwd>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "cli/command.h"
@@ -18,6 +20,10 @@ inline constexpr SharedOption kHistoryDb{
      "$XDG_DATA_HOME/talvena/history.db (~/.local/share/talvena/history.db);\n"
      "add makes it (for the user alone) when it is missing"},
     {"--db PATH", "the database"}};
+
+// The database named by --db, else TALVENA_HISTORY, else $XDG_DATA_HOME/talvena/history.db
+// (~/.local/share when XDG_DATA_HOME is not set). Empty when none can be named.
+std::string HistoryPath(const std::optional<std::string>& db);
 
 // A history subcommand's word and its usage forms (one a line), as in `Command`.
 struct HistoryForms {

@@ -39,15 +39,6 @@ const Command kHistory{
 
 }  // namespace
 
-std::string HistoryPath(const std::optional<std::string>& db) {
-  if (db) return *db;
-  if (const char* named = std::getenv("TALVENA_HISTORY"); named && *named) return named;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data && data[0] == '/')
-    return std::string(data) + "/talvena/history.db";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/talvena/history.db";
-  return {};
-}
-
 namespace {
 
 // The state directory the screens keep their pending students in, with talvena.log.

@@ -15,9 +15,6 @@
 
 namespace cli {
 
-// The database named by --db, else TALVENA_HISTORY, else $XDG_DATA_HOME/talvena/history.db
-// (~/.local/share when XDG_DATA_HOME is not set). Empty when none can be named.
-std::string HistoryPath(const std::optional<std::string>& db);
 
 // The database opened, or null after a message on `err`: "COMMAND: PATH: why", or "COMMAND: no
 // history database at PATH" when it is missing and `opening` may not make it. Only the commands

@@ -40,7 +40,7 @@ const HistoryModule* OpenHistoryModuleFrom(const std::vector<std::filesystem::pa
   using Entry = const HistoryModule* (*)();
   const auto entry = reinterpret_cast<Entry>(dlsym(library, kHistoryModuleSymbol));
   const HistoryModule* module = entry ? entry() : nullptr;
-  if (!module || module->abiVersion != kHistoryModuleAbi || !module->runSubcommand) {
+  if (!module || module->abiVersion != kHistoryModuleAbi || !module->runSubcommand || !module->record) {
     problem = "the history module " + file->string() + " does not belong to this program";
     return nullptr;
   }
