@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 run_packages=(cmake ninja-build g++ pkg-config libncurses-dev libasound2-dev libcli11-dev libcups2-dev
               libsqlite3-dev libssl-dev)
 # The tests, benchmarks and fuzz targets, and the tools the tests drive.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux clang libclang-rt-dev libpng-dev chromium
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux faketime clang libclang-rt-dev libpng-dev chromium
                cups cups-client cups-daemon cups-filters printer-driver-cups-pdf poppler-utils postgresql
                man-db groff-base desktop-file-utils xvfb xterm rxvt-unicode xdotool xfonts-base)
 # Only for the comparison in ./setup.sh bench: the program does not use it.

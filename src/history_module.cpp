@@ -7,6 +7,7 @@
 
 #include "cli/history/history.h"
 #include "cli/history/history_pages.h"
+#include "cli/history/recording_crossing.h"
 #include "console/devices/history_module.h"
 #include "model/rows.h"
 
@@ -46,7 +47,7 @@ int WritePages(const char* dir, void* context,
   return 1;
 }
 
-constexpr console::HistoryModule kModule{console::kHistoryModuleAbi, RunSubcommand, WritePages};
+constexpr console::HistoryModule kModule{console::kHistoryModuleAbi, RunSubcommand, WritePages, cli::RecordCrossed};
 
 }  // namespace
 

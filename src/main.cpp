@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -30,6 +31,7 @@
 #include "cli/pages.h"
 #include "cli/report.h"
 #include "flow/recorder.h"
+#include "flow/recording_crossing.h"
 #include "shell/app.h"
 #include "shell/recovery.h"
 #include "console/terminal/signals.h"
@@ -79,8 +81,10 @@ void DeclareOptions(cli::CommandLine& line, Options& o) {
             {"--keep-terminal-colours",
              "leave the terminal's 16 colours as they are (the program sets the\n"
              "PC's own while it runs, where the terminal takes them)"});
-  // Not in the help until the screens' saves reach the history.
-  line.Flag("--history", o.history);
+  line.Flag("--history", o.history,
+            {"--history",
+             "record each save in the history (as talvena history finds it), as\n"
+             "measured on the day of the save"});
   line.Final("-h,--help", o.help, {"--help", "this text"});
   line.Final("--version", o.version, {"--version", "the version"});
   for (size_t i = 0; i < std::size(kSubcommands); ++i)
@@ -167,6 +171,30 @@ std::optional<std::filesystem::path> PrinterLogDirectory() {
 
 namespace {
 
+// Each save handed to the history module, opened at the first save. Whatever fails is a line of
+// talvena.log: the screens and the roster file never wait for it.
+class ModuleRecorder : public flow::Recorder {
+ public:
+  explicit ModuleRecorder(std::optional<std::filesystem::path> stateDir) : stateDir_(std::move(stateDir)) {}
+  void Saved(const flow::Recording& recording) override { Record(recording, 0); }
+  void Pending(const flow::Recording& recording) override { Record(recording, 1); }
+
+ private:
+  void Record(const flow::Recording& recording, int pending) {
+    if (!stateDir_) return;  // no place for the log nor the pending file: nothing to keep them in
+    std::string problem;
+    const console::HistoryModule* module = console::OpenHistoryModule(problem);
+    if (!module) {
+      console::AppendToLog(*stateDir_, std::time(nullptr),
+                           "history: " + recording.className + ": not recorded: " + problem);
+      return;
+    }
+    const flow::FlatRecording flat(recording, cli::HistoryPath(std::nullopt), stateDir_->string());
+    module->record(&flat.c(), pending);
+  }
+  std::optional<std::filesystem::path> stateDir_;
+};
+
 // The program on the terminal until Quit: its message when it could not go on, else empty.
 std::string RunOnTerminal(const char* argv0, const std::map<char, std::filesystem::path>& drives,
                           console::PrinterPort& port, const console::TerminalOptions& terminal,
@@ -239,8 +267,9 @@ int main(int argc, char** argv) {
   console::TerminalOptions terminal;
   terminal.keepPalette = options.keepTerminalColours;
   // Told of each save with --history; without it, none (no history code runs at all).
-  // TODO(history): the history's recorder is made here when options.history is set.
-  flow::Recorder* const recorder = nullptr;
+  std::optional<ModuleRecorder> moduleRecorder;
+  if (options.history) moduleRecorder.emplace(PrinterLogDirectory());
+  flow::Recorder* const recorder = moduleRecorder ? &*moduleRecorder : nullptr;
   if (const std::string fatal = RunOnTerminal(argv[0], drives, *port, terminal, recorder); !fatal.empty()) {
     std::cerr << "talvena: " << fatal << "\n";
     return 1;

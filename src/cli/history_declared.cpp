@@ -1,5 +1,6 @@
 #include "cli/history_declared.h"
 
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -38,12 +39,21 @@ constexpr Command Declared(const HistoryForms& forms) {
 constexpr Command kAdd = Declared(kHistoryAddForms), kList = Declared(kHistoryListForms),
                   kReport = Declared(kHistoryReportForms), kStudents = Declared(kHistoryStudentsForms),
                   kExport = Declared(kHistoryExportForms), kRemove = Declared(kHistoryRemoveForms),
-                  kRename = Declared(kHistoryRenameForms);
-constexpr const Command* kSubs[] = {&kAdd, &kList, &kReport, &kStudents, &kExport, &kRemove, &kRename};
+                  kRename = Declared(kHistoryRenameForms), kBackup = Declared(kHistoryBackupForms);
+constexpr const Command* kSubs[] = {&kAdd, &kList, &kReport, &kStudents, &kExport, &kRemove, &kRename, &kBackup};
 
 constexpr Command kHistory = HistoryGroup(kSubs);
 
 }  // namespace
+
+std::string HistoryPath(const std::optional<std::string>& db) {
+  if (db) return *db;
+  if (const char* named = std::getenv("TALVENA_HISTORY"); named && *named) return named;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data && data[0] == '/')
+    return std::string(data) + "/talvena/history.db";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/talvena/history.db";
+  return {};
+}
 
 const Command& HistoryCommand() { return kHistory; }
 

@@ -5,6 +5,8 @@
 // whose commands take their words and forms from here too, so the two cannot drift apart.
 #include <iosfwd>
 #include <span>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "cli/command.h"
@@ -20,6 +22,10 @@ inline constexpr SharedOption kHistoryDb{
      "add makes it (for the user alone) when it is missing"},
     {"--db PATH", "the database"}};
 
+// The database named by --db, else TALVENA_HISTORY, else $XDG_DATA_HOME/talvena/history.db
+// (~/.local/share when XDG_DATA_HOME is not set). Empty when none can be named.
+std::string HistoryPath(const std::optional<std::string>& db);
+
 // A history subcommand's word and its usage forms (one a line), as in `Command`.
 struct HistoryForms {
   std::string_view word;
@@ -32,6 +38,7 @@ inline constexpr HistoryForms kHistoryReportForms{"report", "[--class NAME]... [
 inline constexpr HistoryForms kHistoryStudentsForms{"students", "--out DIR [--class NAME]... [--title TEXT]"};
 inline constexpr HistoryForms kHistoryExportForms{"export", "[--anonymise] [--school NAME]"};
 inline constexpr HistoryForms kHistoryRemoveForms{"remove", "--class NAME [--date YYYY-MM-DD] [--sex male|female] [--student NAME] [--dry-run]"};
+inline constexpr HistoryForms kHistoryBackupForms{"backup", "FILE"};
 inline constexpr HistoryForms kHistoryRenameForms{"rename", "--class OLD --to NEW [--sex male|female] [--dry-run]\n"
                                                   "--class NAME --student OLD --to NEW [--sex male|female] [--dry-run]"};
 

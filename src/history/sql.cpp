@@ -62,6 +62,20 @@ void Connection::Exec(const char* sql) {
 
 int64_t Connection::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
+void Connection::CopyInto(Connection& destination) {
+  sqlite3_backup* backup = sqlite3_backup_init(destination.db_, "main", db_, "main");
+  if (!backup) destination.Fail(sqlite3_errcode(destination.db_));
+  const int stepped = sqlite3_backup_step(backup, -1);
+  const int finished = sqlite3_backup_finish(backup);
+  if (stepped != SQLITE_DONE) {
+    // A lock or a read is the source's; a write (the disk full, read-only) is the copy's.
+    const int base = stepped & 0xff;
+    if (base == SQLITE_BUSY || base == SQLITE_LOCKED || base == SQLITE_CORRUPT || base == SQLITE_NOTADB) Fail(stepped);
+    destination.Fail(stepped);
+  }
+  if (finished != SQLITE_OK) destination.Fail(finished);
+}
+
 bool Connection::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 void Connection::Fail(int code) const {

@@ -52,6 +52,10 @@ class Connection {
   void Exec(const char* sql);
   int64_t LastInsertId() const;
   bool InTransaction() const;
+  // Copies the whole database into `destination` by SQLite's online backup: one consistent state,
+  // taken under a read lock, so a run recording at the same time only waits (this connection's
+  // busy timeout) and never sees its file half copied. Failures raise, naming the side that failed.
+  void CopyInto(Connection& destination);
   // Raises the text for the last failure, whose result code is `code`.
   [[noreturn]] void Fail(int code) const;
 

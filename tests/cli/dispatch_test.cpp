@@ -136,7 +136,7 @@ TEST(Dispatch, UsageErrorsOfEveryCommandAreOneLineWithStatusTwo) {
 }
 
 TEST(Dispatch, AGroupWithoutASubcommandNamesEveryOneItsHelpShows) {
-  const std::string problem = "no subcommand: add, list, report, students, export, remove or rename";
+  const std::string problem = "no subcommand: add, list, report, students, export, remove, rename or backup";
   for (const Words& args : {Words{}, Words{"--db", "h.db"}}) {
     const Outcome run = Command("history", args);
     EXPECT_EQ(run.status, 2);

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -10,7 +11,9 @@
 
 #include "cli/command.h"
 #include "cli/history/history_parts.h"
+#include "console/devices/printer_log.h"
 #include "console/devices/state_dir.h"
+#include "history/recording.h"
 #include "history/session_read.h"
 #include "history/store.h"
 #include "report/csv_report.h"
@@ -21,20 +24,46 @@ namespace cli {
 namespace {
 
 constexpr const Command* kSubs[] = {&kHistoryAdd,      &kHistoryList,   &kHistoryReport, &kHistoryStudents,
-                                    &kHistoryExport,   &kHistoryRemove, &kHistoryRename};
+                                    &kHistoryExport,   &kHistoryRemove, &kHistoryRename, &kHistoryBackup};
 
 // The same group as the program's (cli/history_declared.h), with the subcommands' runs.
 const Command kHistory = HistoryGroup(kSubs);
 
 }  // namespace
 
-std::string HistoryPath(const std::optional<std::string>& db) {
-  if (db) return *db;
-  if (const char* named = std::getenv("TALVENA_HISTORY"); named && *named) return named;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data && data[0] == '/')
-    return std::string(data) + "/talvena/history.db";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/talvena/history.db";
-  return {};
+namespace {
+
+// The state directory the screens keep their pending students in, with talvena.log.
+std::optional<std::filesystem::path> ScreensStateDir() {
+  const std::vector<std::filesystem::path> dirs = console::StateDirectories([](const char* n) { return std::getenv(n); });
+  if (dirs.empty()) return std::nullopt;
+  return dirs.front();
+}
+
+// Whether `path` is the database the screens record into (the one named without --db): their
+// pending students belong there and in no other.
+bool IsScreensDatabase(const std::string& path) {
+  const std::string screens = HistoryPath(std::nullopt);
+  if (screens.empty()) return false;
+  if (screens == path) return true;
+  std::error_code failed;
+  return std::filesystem::equivalent(screens, path, failed) && !failed;
+}
+
+}  // namespace
+
+void DrainScreensPending(const std::string& path) {
+  const std::optional<std::filesystem::path> state = ScreensStateDir();
+  if (!state || !IsScreensDatabase(path)) return;
+  const history::RecordingResult drained = history::DrainPending({HistoryPath(std::nullopt), *state});
+  const std::time_t now = std::time(nullptr);
+  for (const std::string& line : drained.logLines) console::AppendToLog(*state, now, line);
+}
+
+std::vector<std::string> ScreensPendingLines(const std::string& path) {
+  const std::optional<std::filesystem::path> state = ScreensStateDir();
+  if (!state || !IsScreensDatabase(path)) return {};
+  return history::PendingLines(*state);
 }
 
 std::unique_ptr<history::Database> OpenHistory(const std::optional<std::string>& db, history::Opening opening,
@@ -44,6 +73,7 @@ std::unique_ptr<history::Database> OpenHistory(const std::optional<std::string>&
     err << command << ": no database: give --db PATH, or set TALVENA_HISTORY or HOME\n";
     return nullptr;
   }
+  DrainScreensPending(path);
   const bool named = db || (std::getenv("TALVENA_HISTORY") && *std::getenv("TALVENA_HISTORY"));
   if (!named && opening == history::Opening::mayCreate) {
     // The default place is ours to make, for the user alone; a named one's directory must be there.
@@ -119,6 +149,7 @@ int RunList(Invocation& call) {
       table += '\n';
     }
     call.out << table;
+    for (const std::string& line : ScreensPendingLines(HistoryPath(db))) call.err << line << '\n';
   } catch (const history::HistoryError& e) {
     return HistoryFailed(call.err, command, db, e);
   }

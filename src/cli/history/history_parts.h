@@ -15,15 +15,18 @@
 
 namespace cli {
 
-// The database named by --db, else TALVENA_HISTORY, else $XDG_DATA_HOME/talvena/history.db
-// (~/.local/share when XDG_DATA_HOME is not set). Empty when none can be named.
-std::string HistoryPath(const std::optional<std::string>& db);
 
 // The database opened, or null after a message on `err`: "COMMAND: PATH: why", or "COMMAND: no
 // history database at PATH" when it is missing and `opening` may not make it. Only the commands
 // that record make it (mode 0600), and the default place's directories, 0700.
 std::unique_ptr<history::Database> OpenHistory(const std::optional<std::string>& db, history::Opening opening,
                                                std::string_view command, std::ostream& err);
+
+// The students the screens could not record yet, recorded first when `path` is the database the
+// screens record into (its log lines to talvena.log); every history command that opens one does.
+void DrainScreensPending(const std::string& path);
+// "pending: CLASS SEX DATE NAME" for each student still kept, when `path` is that database.
+std::vector<std::string> ScreensPendingLines(const std::string& path);
 
 // One message line "COMMAND: PATH: why" for a failure while the database was in use; returns 1.
 int HistoryFailed(std::ostream& err, std::string_view command, const std::optional<std::string>& db,
@@ -34,7 +37,7 @@ std::string ClassName(std::string_view given);
 
 // The subcommands, each in its own file.
 extern const Command kHistoryAdd, kHistoryList, kHistoryReport, kHistoryExport, kHistoryStudents, kHistoryRemove,
-    kHistoryRename;
+    kHistoryRename, kHistoryBackup;
 
 // Today in local time, YYYY-MM-DD.
 std::string IsoToday();

@@ -40,8 +40,8 @@ const HistoryModule* OpenHistoryModuleFrom(const std::vector<std::filesystem::pa
   using Entry = const HistoryModule* (*)();
   const auto entry = reinterpret_cast<Entry>(dlsym(library, kHistoryModuleSymbol));
   const HistoryModule* module = entry ? entry() : nullptr;
-  if (!module || module->abiVersion != kHistoryModuleAbi || !module->runSubcommand ||
-      !module->writePages) {
+  if (!module || module->abiVersion != kHistoryModuleAbi || !module->runSubcommand || !module->writePages ||
+      !module->record) {
     problem = "the history module " + file->string() + " does not belong to this program";
     return nullptr;
   }

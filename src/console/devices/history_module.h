@@ -2,11 +2,38 @@
 // The history (its commands, SQLite and the crypto library) is a module installed beside the
 // program and opened the first time something needs it, so the screens start without loading or
 // relocating those libraries. Every use of the history goes through OpenHistoryModule.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace console {
+
+// One student of a save as it crosses: its name as bytes (code page 437), its measurements, and
+// the name it had when recorded earlier the same day (size 0: none).
+struct HistoryStudentC {
+  const char* name;
+  size_t nameSize;
+  float abdomen, neck, height, weight, hips, forearm, wrist, composition;
+  const char* formerName;
+  size_t formerNameSize;
+};
+
+// One save of a roster as it crosses. sex: 0 male, 1 female. Dates are YYYY-MM-DD, loadedDate
+// empty when nothing was loaded. marked is the whole day's set. The database and the state
+// directory (where talvena.log and the pending file are) are named by the program.
+struct HistoryRecordingC {
+  const char* className;
+  int sex;
+  const char* date;
+  const HistoryStudentC* marked;
+  size_t markedCount;
+  const HistoryStudentC* loaded;
+  size_t loadedCount;
+  const char* loadedDate;
+  const char* dbPath;
+  const char* stateDir;
+};
 
 // What the module hands out. Only C types cross: the module may carry its own C++ runtime.
 struct HistoryModule {
@@ -21,9 +48,13 @@ struct HistoryModule {
   // is no database.
   int (*writePages)(const char* dir, void* context,
                     void (*written)(void* context, const char* className, const char* sex, const char* file));
+  // A save recorded (pending 0) or, for a roster written to a recovery file, kept to be recorded
+  // later (pending 1); its log lines appended to talvena.log in the state directory. Never throws;
+  // 0, or 1 when it could not run at all (a line of the log says why).
+  int (*record)(const HistoryRecordingC* recording, int pending);
 };
 
-inline constexpr int kHistoryModuleAbi = 3;
+inline constexpr int kHistoryModuleAbi = 4;
 inline constexpr int kNoHistoryDatabase = 3;
 // The symbol the module exports: `const HistoryModule* talvena_history_module(void)`.
 inline constexpr const char* kHistoryModuleSymbol = "talvena_history_module";

@@ -41,12 +41,33 @@ void WriteLine(int fd, const std::string& line) {
   }
 }
 
-}  // namespace
-
-std::string PrinterLogLine(std::time_t when, const PrinterFailure& failure) {
+std::string Stamp(std::time_t when) {
   std::tm local{};
   char stamp[32] = "";
   if (::localtime_r(&when, &local)) std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
+  return stamp;
+}
+
+void AppendLine(const std::filesystem::path& stateDir, const std::string& line) {
+  if (MakePrivateDirectories(stateDir) != 0) return;
+  const std::filesystem::path file = stateDir / HostPrinterLog::kFileName;
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+  if (fd < 0) return;
+  WriteLine(fd, line);
+  ::close(fd);
+}
+
+}  // namespace
+
+void AppendToLog(const std::filesystem::path& stateDir, std::time_t when, const std::string& text) {
+  std::string line = text;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  AppendLine(stateDir, Stamp(when) + " talvena: " + line + "\n");
+}
+
+std::string PrinterLogLine(std::time_t when, const PrinterFailure& failure) {
+  const std::string stamp = Stamp(when);
   std::string reason = failure.reason();
   // One failure, one line, whatever CUPS or the device put in its message.
   for (char& c : reason)
@@ -64,12 +85,7 @@ void HostPrinterLog::Note(const PrinterFailure& failure) {
     WriteLine(errorFd_, line);
     return;
   }
-  if (!stateDir_ || MakePrivateDirectories(*stateDir_) != 0) return;
-  const std::filesystem::path file = *stateDir_ / kFileName;
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
-  if (fd < 0) return;
-  WriteLine(fd, line);
-  ::close(fd);
+  if (stateDir_) AppendLine(*stateDir_, line);
 }
 
 }  // namespace console

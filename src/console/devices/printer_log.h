@@ -19,6 +19,11 @@ const char* PrinterErrorWords(int number);
 // and a line end.
 std::string PrinterLogLine(std::time_t when, const PrinterFailure& failure);
 
+// Appends "STAMP talvena: TEXT" (the local time of `when`) to talvena.log in `stateDir`, made for
+// the user alone when missing; a line that cannot be written is dropped. For the program's notes
+// that must never reach the screen (the history's recordings).
+void AppendToLog(const std::filesystem::path& stateDir, std::time_t when, const std::string& text);
+
 class HostPrinterLog : public PrinterLog {
  public:
   static constexpr const char* kFileName = "talvena.log";

@@ -1,0 +1,66 @@
+#include "cli/history/recording_crossing.h"
+
+#include <ctime>
+#include <exception>
+#include <string>
+
+#include "console/devices/printer_log.h"
+#include "history/recording.h"
+
+namespace cli {
+
+namespace {
+
+std::string Text(const char* bytes, size_t size) { return size ? std::string(bytes, size) : std::string(); }
+
+model::StudentEntry EntryOf(const console::HistoryStudentC& s) {
+  model::StudentEntry e;
+  e.name = Text(s.name, s.nameSize);
+  e.abdomen = s.abdomen;
+  e.neck = s.neck;
+  e.height = s.height;
+  e.weight = s.weight;
+  e.hips = s.hips;
+  e.forearm = s.forearm;
+  e.wrist = s.wrist;
+  e.composition = s.composition;
+  return e;
+}
+
+}  // namespace
+
+history::SaveRecord SaveRecordOf(const console::HistoryRecordingC& c) {
+  history::SaveRecord save;
+  save.className = c.className ? c.className : "";
+  save.sex = c.sex == 1 ? model::Sex::female : model::Sex::male;
+  save.date = c.date ? c.date : "";
+  for (size_t i = 0; i < c.markedCount; ++i)
+    save.marked.push_back({EntryOf(c.marked[i]), Text(c.marked[i].formerName, c.marked[i].formerNameSize)});
+  for (size_t i = 0; i < c.loadedCount; ++i) save.loaded.push_back(EntryOf(c.loaded[i]));
+  save.loadedDate = c.loadedDate ? c.loadedDate : "";
+  return save;
+}
+
+int RecordCrossed(const console::HistoryRecordingC* recording, int pending) {
+  if (!recording || !recording->dbPath || !recording->stateDir) return 1;
+  const std::filesystem::path state = recording->stateDir;
+  try {
+    const history::SaveRecord save = SaveRecordOf(*recording);
+    const history::Recorder recorder{recording->dbPath, state};
+    const history::RecordingResult result =
+        pending ? history::RecordPending(recorder, save) : history::RecordSave(recorder, save);
+    const std::time_t now = std::time(nullptr);
+    for (const std::string& line : result.logLines) console::AppendToLog(state, now, line);
+    return 0;
+  } catch (const std::exception& e) {
+    // The class alone: what() of the history never holds a student's name.
+    console::AppendToLog(state, std::time(nullptr),
+                         std::string("history: ") + (recording->className ? recording->className : "") +
+                             ": not recorded: " + e.what());
+  } catch (...) {
+    console::AppendToLog(state, std::time(nullptr), "history: not recorded: an unexpected error");
+  }
+  return 1;
+}
+
+}  // namespace cli

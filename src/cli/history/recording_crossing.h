@@ -1,0 +1,14 @@
+#pragma once
+// The module's side of a save crossing from the program: back to the history's own types, then
+// recorded (or kept pending), its log lines in talvena.log.
+#include "console/devices/history_module.h"
+#include "history/pending.h"
+
+namespace cli {
+
+history::SaveRecord SaveRecordOf(const console::HistoryRecordingC& recording);
+
+// The table's `record`: never throws.
+int RecordCrossed(const console::HistoryRecordingC* recording, int pending);
+
+}  // namespace cli

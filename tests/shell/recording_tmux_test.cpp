@@ -1,0 +1,137 @@
+// The program started with --history, driven as a teacher would in tmux on a scratch database
+// and a day of its own: each save recorded, a busy database never holding the screen and its
+// students recorded by the next history command.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "history/database.h"
+#include "history/sql.h"
+#include "support/tmux.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::Quote;
+using testing_support::Shell;
+using testing_support::Tmux;
+
+constexpr const char* kHead = "class\tsex\tdate\tstudents\n";
+
+struct Scenario {
+  const char* name;
+  bool busy;         // another run holds the write lock through the save
+  std::string listedAfter;  // `history list` once the program has ended (the lock still held)
+  std::string pendingAfter;  // its standard error then
+  std::string listedLast;    // `history list` after the lock is let go
+};
+
+class RecordingTmuxTest : public ::testing::TestWithParam<Scenario> {
+ protected:
+  void SetUp() override {
+    if (Shell("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
+    if (Shell("command -v faketime").status != 0) GTEST_SKIP() << "faketime is not installed";
+    if (Shell("infocmp tmux-256color").status != 0) GTEST_SKIP() << "no terminfo entry for tmux-256color";
+  }
+  std::string Env(const Tmux& tmux) const {
+    const std::string dir = tmux.dir().string();
+    return "HOME=" + Quote(dir) + " XDG_STATE_HOME=" + Quote(dir + "/state") + " TALVENA_HISTORY=" +
+           Quote(dir + "/h.db") + " ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
+  }
+  // `talvena history list` as the teacher runs it later: standard output, then standard error.
+  std::pair<std::string, std::string> List(const Tmux& tmux) const {
+    const std::string dir = tmux.dir().string();
+    const std::string run = "(" + Env(tmux) + Quote(TALVENA_BINARY) + " history list 2>" + Quote(dir + "/list.err") + ")";
+    const std::string out = Shell(run).out;
+    return {out, Shell("cat " + Quote(dir + "/list.err")).out};
+  }
+};
+
+TEST_P(RecordingTmuxTest, EachSaveIsRecorded) {
+  const Scenario& s = GetParam();
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  const std::string dir = tmux.dir().string();
+  std::optional<history::Connection> holder;
+  if (s.busy) {
+    { history::Database made(dir + "/h.db", history::Opening::mayCreate); }
+    holder.emplace(dir + "/h.db", history::OpenOptions{});
+    holder->Exec("BEGIN IMMEDIATE");
+  }
+  tmux.Type("cd " + Quote(dir) + " && HISTFILE= exec bash --norc --noprofile -i");
+  tmux.Type("clear; " + Env(tmux) + "TERM=tmux-256color faketime '2027-01-04 10:00:00' " + Quote(TALVENA_BINARY) +
+            " --history 2>err; echo program-ended");
+  ASSERT_TRUE(tmux.WaitForText("Press any key to continue...."));
+  tmux.Literal("x");
+  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
+  tmux.Literal("m");
+  ASSERT_TRUE(tmux.WaitForText("M A L E   M E N U"));
+  tmux.Literal("1");
+  ASSERT_TRUE(tmux.WaitForText("MALE NAME (Last - First NO Commas)"));
+  const std::vector<std::vector<const char*>> students = {{"smith john", "32.5", "15.25", "70"},
+                                                          {"jones bob", "34", "15", "70"}};
+  int n = 1;
+  for (const auto& student : students) {
+    for (const char* line : student) {
+      tmux.Literal(line);
+      tmux.Keys("Enter");
+    }
+    ASSERT_TRUE(tmux.WaitForText("Is this O.K (Y/N)"));
+    tmux.Literal("y");
+    ASSERT_TRUE(tmux.WaitForText(" " + std::to_string(++n) + " MALE NAME"));
+  }
+  {
+    // Escape, then Enter: back to the main menu with the class in memory.
+    tmux.Keys("Escape");
+    std::this_thread::sleep_for(700ms);
+    tmux.Keys("Enter");
+    ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
+    tmux.Literal("q");
+    ASSERT_TRUE(tmux.WaitForText("SAVE MALE FILE Y/N?"));
+    tmux.Literal("y");
+    ASSERT_TRUE(tmux.WaitForText("SAVE MALE FILE Y/N? Y"));
+    tmux.Keys("Enter");
+    ASSERT_TRUE(tmux.WaitForText("FILENAME no extens.ion==>")) << tmux.Capture();
+    tmux.Literal("pe4");
+    const auto saved = std::chrono::steady_clock::now();
+    tmux.Keys("Enter");
+    ASSERT_TRUE(tmux.WaitForText("program-ended"));
+    // At most a second of waiting for the history, whatever holds it (tmux and the build's
+    // sanitizers take the rest).
+    EXPECT_LT(std::chrono::steady_clock::now() - saved, 3s);
+    EXPECT_EQ(Shell("cat " + Quote(dir + "/PE4.MAL")).out,
+              "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15,70\r\n");
+  }
+  const auto [listed, pending] = List(tmux);
+  EXPECT_EQ(listed, s.listedAfter) << Shell("ls -la " + Quote(dir) + " " + Quote(dir + "/state/talvena") + "; cat " + Quote(dir + "/err") + " " + Quote(dir + "/state/talvena/talvena.log")).out;
+  EXPECT_EQ(pending, s.pendingAfter);
+  if (holder) holder->Exec("ROLLBACK");
+  holder.reset();
+  const auto [last, none] = List(tmux);
+  EXPECT_EQ(last, s.listedLast);
+  EXPECT_EQ(none, "");
+  // The log never names a student.
+  const std::string log = Shell("cat " + Quote(dir + "/state/talvena/talvena.log") + " 2>/dev/null").out;
+  EXPECT_EQ(log.find("SMITH"), std::string::npos) << log;
+  EXPECT_EQ(log.find("JONES"), std::string::npos) << log;
+  if (s.busy) {
+    EXPECT_NE(log.find("PE4"), std::string::npos) << log;
+  }
+}
+
+const std::string kRecorded = std::string(kHead) + "\"PE4\"\tmale\t2027-01-04\t2\n";
+const std::string kPendingBoth = "pending: PE4 male 2027-01-04 SMITH JOHN\npending: PE4 male 2027-01-04 JONES BOB\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, RecordingTmuxTest,
+    ::testing::Values(Scenario{"ABegunClassSavedIsRecordedWhole", false, kRecorded, "", kRecorded},
+                      Scenario{"ABusyDatabaseNeverHoldsTheScreen", true, kHead, kPendingBoth, kRecorded}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+}  // namespace
