@@ -18,6 +18,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/files.h"
@@ -34,6 +35,7 @@ struct Answers {
   std::optional<int> meta;  // its answer to the request for mode 1036, or none
   bool attributes = true;   // it answers the device-attributes request
   bool grows = true;        // it takes a request for a larger window
+  std::chrono::milliseconds late{0};  // how long its answers take
 };
 
 std::string Printable(const std::string& bytes) {
@@ -141,6 +143,7 @@ class PtyDemo {
   bool Pump() {
     char buffer[4096];
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    SendDue();
     if (n <= 0) return false;
     got_.append(buffer, static_cast<size_t>(n));
     Answer("\x1b[?1036$p", seenMeta_, [this] {
@@ -164,7 +167,20 @@ class PtyDemo {
       reply();
     }
   }
-  void Send(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void Send(const std::string& bytes) {
+    if (answers_.late > 0ms) {
+      due_.emplace_back(Clock::now() + answers_.late, bytes);
+      return;
+    }
+    Write(bytes);
+  }
+  void SendDue() {
+    while (!due_.empty() && due_.front().first <= Clock::now()) {
+      Write(due_.front().second);
+      due_.erase(due_.begin());
+    }
+  }
+  void Write(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
   Answers answers_;
   testing_support::TempDir dir_;
@@ -173,6 +189,7 @@ class PtyDemo {
   std::string got_;
   size_t seenMeta_ = 0, seenAttributes_ = 0, sizeRequests_ = 0;
   std::optional<Clock::time_point> asked_;
+  std::vector<std::pair<Clock::time_point, std::string>> due_;  // late answers not yet sent
 };
 
 // xterm-256color's strings, which the far end expects.
@@ -253,6 +270,25 @@ TEST(LeftAsFound, MetaSendsEscapeAndColoursAtEveryWayOut) {
       EXPECT_NE(start.find("\x1b]12;rgb:aa/aa/aa\x07"), std::string::npos);
     }
   }
+}
+
+// An answer that comes after the first screen still sets the mode, and every whole screen drawn
+// after it (here after a resize) keeps the keypad mode and the PC's colours with it.
+TEST(LeftAsFound, ALateAnswerKeepsTheWholeScreensModes) {
+  PtyDemo demo({2, true, true, 400ms}, 25, 80, {});
+  ASSERT_TRUE(demo.started());
+  ASSERT_TRUE(demo.WaitFor("TERMINAL  DEMO")) << demo.Said();
+  ASSERT_TRUE(demo.WaitFor("\x1b[?1036h")) << Printable(demo.got());
+  const size_t before = demo.got().size();
+  demo.Resize(30, 100);
+  ASSERT_TRUE(demo.WaitFor("TERMINAL  DEMO"));
+  const std::string redrawn = demo.got().substr(before);
+  EXPECT_NE(redrawn.find(kKeypadOn + "\x1b[?1036h"), std::string::npos) << Printable(redrawn.substr(0, 80));
+  EXPECT_GE(Count(redrawn, "\x1b]4;"), 16u);  // the palette with each whole screen
+  demo.Type("q");
+  ASSERT_NE(demo.End(), -1);
+  EXPECT_TRUE(Ending(demo.got()).starts_with(kKeypadOff + "\x1b[?1036l" + kPaletteBack + kCursorBack))
+      << Printable(Ending(demo.got()));
 }
 
 // --keep-terminal-colours: the palette is left alone, the cursor still gets its colour back.

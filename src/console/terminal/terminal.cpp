@@ -398,22 +398,24 @@ TerminalHost::TerminalHost(TerminalOptions options) : options_(options) {
   if (!g_utf8) decoder_ = KeyDecoder(TypedSet());
   decoder_.UseTerminalKeys(TerminalKeyStrings());
   try {
-    AskTerminal();
+    // The terminal answers while the strings for the screen are worked out.
+    const Asked asked = AskTerminal();
+    WireCaps caps = TerminalCaps(colours_);
+    colourStrings_ = Colours(TerminalColourCaps(), colours_, options_.keepPalette);
+    keypadOn_ = Capability("smkx");
+    wire_ = std::make_unique<WireEncoder>(std::move(caps));
+    AwaitAnswers(asked);
   } catch (...) {
     Shutdown();
     throw;
   }
-  WireCaps caps = TerminalCaps(colours_);
-  colourStrings_ = Colours(TerminalColourCaps(), colours_, options_.keepPalette);
-  keypadOn_ = Capability("smkx");
-  wire_ = std::make_unique<WireEncoder>(std::move(caps));
   SetModes();
   g_resized = 1;  // take the size at the first draw
 }
 
 // Asks for the state of Meta-sends-Escape and, in a window smaller than the screen, for a
-// larger window; waits a moment for both. Keys typed meanwhile are kept for later.
-void TerminalHost::AskTerminal() {
+// larger window.
+TerminalHost::Asked TerminalHost::AskTerminal() {
   // The Linux console has no such mode and reads the request's "$" as its end, printing the "p".
   const char* term = std::getenv("TERM");
   const bool asks = !(term && std::string_view(term).starts_with("linux"));
@@ -434,8 +436,16 @@ void TerminalHost::AskTerminal() {
   DrainWake();
   g_resized = 0;
   if (!WriteAll(ask)) TerminalGone();
+  return {asks, grown, NowMs()};
+}
+
+// Waits a moment for the answers to what AskTerminal asked. Keys typed meanwhile are kept for later.
+void TerminalHost::AwaitAnswers(const Asked& asked) {
+  const bool asks = asked.mode;
+  const std::optional<WindowSize>& grown = asked.grown;
+  const int64_t start = asked.atMs;
+  winsize ws{};
   KeyDecoder answers;
-  const int64_t start = NowMs();
   for (;;) {
     terminal_signals::ServePending(&RestoreNormally);
     const int64_t now = NowMs();
@@ -487,9 +497,7 @@ void TerminalHost::TakeLateAnswer() {
   const ModeState late = ModeFromReport(decoder_.ModeReported(kMetaSendsEscapeMode));
   if (late == ModeState::unknown) return;
   meta_ = late;
-  wire_->SetEnter(wire_->caps().enter + MetaWhileRunning(meta_));
-  g_leaveExtra = MetaAtEnd(meta_) + colourStrings_.leave;
-  SetRestore(g_restoreBase + g_leaveExtra + Capability("rmcup"));
+  SetModes();
   if (!WriteAll(MetaWhileRunning(meta_))) TerminalGone();
 }
 

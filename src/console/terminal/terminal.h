@@ -45,7 +45,13 @@ class TerminalHost : public Host {
   static constexpr int kMinRows = 25;
 
  private:
-  void AskTerminal();
+  struct Asked {
+    bool mode = false;                 // Meta-sends-Escape asked for
+    std::optional<WindowSize> grown;  // the size asked for, when the window was too small
+    int64_t atMs = 0;
+  };
+  Asked AskTerminal();
+  void AwaitAnswers(const Asked& asked);
   void SetModes();
   void TakeLateAnswer();
   void Shutdown();
