@@ -23,6 +23,7 @@
 #include "history_run.h"
 #include "support/binary_run.h"
 #include "support/history_db.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace cli {
@@ -67,25 +68,7 @@ Bounded RunWithin(std::vector<std::string> args, const fs::path& scratch, const 
   return bounded;
 }
 
-// A variable set (or unset, for null) for one scope, as it was afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* was = std::getenv(name)) was_ = was;
-    if (value) ::setenv(name, value, 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (was_) ::setenv(name_, was_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> was_;
-};
+using testing_support::ScopedEnv;
 
 mode_t Mode(const fs::path& path) {
   struct stat st {};

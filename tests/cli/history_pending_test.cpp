@@ -16,6 +16,7 @@
 #include "history/pending.h"
 #include "history/recording.h"
 #include "history/sql.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace cli {
@@ -25,23 +26,7 @@ using cli_testing::Outcome;
 namespace fs = std::filesystem;
 
 // A variable set for one scope, as it was afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* was = std::getenv(name)) was_ = was;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (was_) ::setenv(name_, was_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> was_;
-};
+using testing_support::ScopedEnv;
 
 class HistoryPendingTest : public ::testing::Test {
  protected:
