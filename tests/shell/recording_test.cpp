@@ -425,6 +425,31 @@ TEST_F(RecordingTest, RecoveryFilePassesTheMarkedStudentsAsPending) {
   EXPECT_EQ(call.recording.today, flow::LocalDate(std::time(nullptr)));
 }
 
+// Begun and never saved: no file name, so no class the history could hold them under. They are
+// safe in the recovery file and nothing goes pending; a named roster's marked students still do.
+TEST_F(RecordingTest, RecoveryFileOfARosterNeverNamedPassesNothing) {
+  host.Type("f1");
+  TypeStudent(Sex::female, "doe jane");
+  EndEntry(false);
+  host.Esc();
+  WriteClass("PE4.MAL", kThreeBoys, kDay1);
+  host.Type("m2PE4\rny\r");
+  TypeStudent(Sex::male, "lee al");
+  EXPECT_FALSE(RunMenusUntilIdle());
+  ASSERT_TRUE(state.rosterOf(Sex::female).fileName.empty());
+  ASSERT_TRUE(recorder.calls.empty());
+
+  const auto said = WriteRecoveryFiles(disk, state);
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "RECOVER1.MAL"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "RECOVER1.FML"));
+  const RecorderDouble::Call& call = OnlyCall();
+  EXPECT_EQ(call.kind, RecorderDouble::Call::Kind::pending);
+  EXPECT_EQ(call.recording.sex, Sex::male);
+  EXPECT_EQ(call.recording.className, "PE4");
+  EXPECT_EQ(RecorderDouble::MarkedNames(call), (Names{"LEE AL"}));
+}
+
 TEST_F(RecordingTest, RecoveryFileNotWrittenPassesNothing) {
   host.Type("m1");
   TypeStudent(Sex::male, "smith john");
