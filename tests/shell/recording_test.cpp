@@ -467,6 +467,35 @@ TEST_F(RecordingTest, RecoveryFileNotWrittenPassesNothing) {
   EXPECT_TRUE(recorder.calls.empty());
 }
 
+// Renaming a class file in the utility menu is no save: nothing recorded, before or after the
+// roster's own save, and the marks it holds wait for that save.
+TEST_F(RecordingTest, RenameOfAClassFileRecordsNothing) {
+  WriteClass("PE4.MAL", kThreeBoys, kDay1);
+  host.Type("m2PE4\rn");
+  Correct(2, "", {"34", "", ""});
+  host.Type("y\r");
+  EndEntry(false);
+  host.Esc();
+  host.Type("u2\rM\rpe4\rpe11\r");
+  EXPECT_FALSE(RunMenusUntilIdle());
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "PE11.MAL"));
+  EXPECT_TRUE(recorder.calls.empty());
+  EXPECT_TRUE(state.rosterOf(Sex::male).marks[2].marked);
+
+  // A class saved, then its file renamed: the save's call only.
+  host.Type("f1");
+  TypeStudent(Sex::female, "doe jane");
+  EndEntry(true);
+  host.Type("pe4g\r");
+  host.Esc();
+  host.Type("u2\rF\rpe4g\rpe11g\r");
+  EXPECT_FALSE(RunMenusUntilIdle());
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "PE11G.FML"));
+  const RecorderDouble::Call& call = OnlyCall();
+  EXPECT_EQ(call.recording.className, "PE4G");
+  EXPECT_EQ(RecorderDouble::MarkedNames(call), (Names{"DOE JANE"}));
+}
+
 // Without a recorder the same keys give the same screen and the same file: nothing else happens.
 TEST_F(RecordingTest, WithoutRecorderTheScreensAndFileAreTheSame) {
   const auto run = [&](flow::Recorder* r) {
