@@ -1,6 +1,6 @@
 // The program started with --history, driven as a teacher would in tmux on a scratch database
-// and a day of its own: each save recorded, a busy database never holding the screen and its
-// students recorded by the next history command.
+// and a day of its own: each save recorded, a busy database never holding the screen, a closed
+// window's marked students kept pending, and those recorded by the next history command.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,6 +27,7 @@ constexpr const char* kHead = "class\tsex\tdate\tstudents\n";
 struct Scenario {
   const char* name;
   bool busy;         // another run holds the write lock through the save
+  bool closed;       // the first student saved as PE4, the second typed, then the window closed
   std::string listedAfter;  // `history list` once the program has ended (the lock still held)
   std::string pendingAfter;  // its standard error then
   std::string listedLast;    // `history list` after the lock is let go
@@ -85,8 +86,33 @@ TEST_P(RecordingTmuxTest, EachSaveIsRecorded) {
     ASSERT_TRUE(tmux.WaitForText("Is this O.K (Y/N)"));
     tmux.Literal("y");
     ASSERT_TRUE(tmux.WaitForText(" " + std::to_string(++n) + " MALE NAME"));
+    if (s.closed && n == 2) {
+      // Ended and saved as PE4 from the entry, then continued.
+      tmux.Keys("Enter");
+      ASSERT_TRUE(tmux.WaitForText("SORT THIS FILE Y/N?"));
+      tmux.Literal("n");
+      ASSERT_TRUE(tmux.WaitForText("IS EVERYTHING O.K Y/N?"));
+      tmux.Literal("y");
+      tmux.Keys("Enter");
+      ASSERT_TRUE(tmux.WaitForText("SAVE THIS FILE Y/N?"));
+      tmux.Literal("y");
+      ASSERT_TRUE(tmux.WaitForText("FILENAME no extens.ion==>"));
+      tmux.Literal("pe4");
+      tmux.Keys("Enter");
+      ASSERT_TRUE(tmux.WaitForText("MALE   FILE ==> PE4"));
+      tmux.Literal("3");
+      ASSERT_TRUE(tmux.WaitForText(" 2 MALE NAME")) << tmux.Capture();
+    }
   }
-  {
+  if (s.closed) {
+    tmux.Do("kill-window -t t");
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (!std::filesystem::exists(dir + "/RECOVER1.MAL") && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(std::filesystem::exists(dir + "/RECOVER1.MAL"));
+    std::this_thread::sleep_for(500ms);  // the pending file is written after the recovery file
+    EXPECT_EQ(Shell("cat " + Quote(dir + "/PE4.MAL")).out, "\"SMITH JOHN     \",32.5,15.25,70\r\n");
+  } else {
     // Escape, then Enter: back to the main menu with the class in memory.
     tmux.Keys("Escape");
     std::this_thread::sleep_for(700ms);
@@ -120,7 +146,7 @@ TEST_P(RecordingTmuxTest, EachSaveIsRecorded) {
   const std::string log = Shell("cat " + Quote(dir + "/state/talvena/talvena.log") + " 2>/dev/null").out;
   EXPECT_EQ(log.find("SMITH"), std::string::npos) << log;
   EXPECT_EQ(log.find("JONES"), std::string::npos) << log;
-  if (s.busy) {
+  if (s.busy || s.closed) {
     EXPECT_NE(log.find("PE4"), std::string::npos) << log;
   }
 }
@@ -130,8 +156,11 @@ const std::string kPendingBoth = "pending: PE4 male 2027-01-04 SMITH JOHN\npendi
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, RecordingTmuxTest,
-    ::testing::Values(Scenario{"ABegunClassSavedIsRecordedWhole", false, kRecorded, "", kRecorded},
-                      Scenario{"ABusyDatabaseNeverHoldsTheScreen", true, kHead, kPendingBoth, kRecorded}),
+    ::testing::Values(Scenario{"ABegunClassSavedIsRecordedWhole", false, false, kRecorded, "", kRecorded},
+                      Scenario{"ABusyDatabaseNeverHoldsTheScreen", true, false, kHead, kPendingBoth, kRecorded},
+                      // The window closed: the one typed after the save is pending, then
+                      // recorded with the saved one by the next history command.
+                      Scenario{"AWindowClosedKeepsItsMarkedStudentsPending", false, true, kRecorded, "", kRecorded}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace
