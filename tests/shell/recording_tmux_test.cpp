@@ -221,6 +221,12 @@ const std::vector<std::string> kDay2 = kToEntry + kLoad + Correct("1", true, "33
 const std::vector<std::string> kDay3 = kToEntry + kLoad + std::vector<std::string>{"y", "<Enter>", "~ 5 MALE NAME"} +
                                        kSaveAndQuit + kQuit;
 
+// Later the same day: loaded through the delete, the second student deleted, saved at Quit.
+const std::vector<std::string> kDeleteSecond = kToEntry + std::vector<std::string>{
+    "6", "~WHICH FILE TO LOAD", "PE4", "<Enter>", "~SORT THIS FILE Y/N?", "n", "~Which one to delete?", "2", "<Enter>",
+    "n", "~Is this O.K. Y/N", "y", "~MALE   FILE ==> ", "<Escape>", "~M A I N   M E N U", "q",
+    "~SAVE MALE FILE Y/N?", "y", "<Enter>"};
+
 const std::string kListHead = "class\tsex\tdate\tstudents\n";
 
 class RecordingDaysTest : public RecordingTmuxBase, public ::testing::WithParamInterface<Days> {};
@@ -259,7 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
         Days{"Day2OnlyTheCorrectedAndTheAdded", {{"2027-01-04", kDay1}, {"2027-01-05", kDay2}},
              kListHead + "\"PE4\"\tmale\t2027-01-04\t3\n\"PE4\"\tmale\t2027-01-05\t3\n"},
         Days{"Day3SavedUnchangedRecordsNothing", {{"2027-01-04", kDay1}, {"2027-01-05", kDay2}, {"2027-01-06", kDay3}},
-             kListHead + "\"PE4\"\tmale\t2027-01-04\t3\n\"PE4\"\tmale\t2027-01-05\t3\n"}),
+             kListHead + "\"PE4\"\tmale\t2027-01-04\t3\n\"PE4\"\tmale\t2027-01-05\t3\n"},
+        Days{"SameDayDeleteDropsTheDeletedOne", {{"2027-01-04", kDay1}, {"2027-01-04", kDeleteSecond}},
+             kListHead + "\"PE4\"\tmale\t2027-01-04\t2\n"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace
