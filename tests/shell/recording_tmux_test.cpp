@@ -227,6 +227,14 @@ const std::vector<std::string> kDeleteSecond = kToEntry + std::vector<std::strin
     "n", "~Is this O.K. Y/N", "y", "~MALE   FILE ==> ", "<Escape>", "~M A I N   M E N U", "q",
     "~SAVE MALE FILE Y/N?", "y", "<Enter>"};
 
+// The second entry cut by F5 at its neck (acted on as the line ends), then the class ended and saved from the male menu.
+const std::vector<std::string> kCutByF5 =
+    kToEntry + std::vector<std::string>{"1", "~MALE NAME (Last - First NO Commas)"} +
+    Student("smith john", "32.5", "15.25", "70") +
+    std::vector<std::string>{"~ 2 MALE NAME", "bob", "<Enter>", "32", "<Enter>", "<F5>", "<Enter>", "~F E M A L E   M E N U",
+                             "<Escape>", "~M A I N   M E N U", "m", "~M A L E   M E N U", "3", "~ 3 MALE NAME"} +
+    kSaveAndQuit + kNamedPe4 + kQuit;
+
 const std::string kListHead = "class\tsex\tdate\tstudents\n";
 
 class RecordingDaysTest : public RecordingTmuxBase, public ::testing::WithParamInterface<Days> {};
@@ -267,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
         Days{"Day3SavedUnchangedRecordsNothing", {{"2027-01-04", kDay1}, {"2027-01-05", kDay2}, {"2027-01-06", kDay3}},
              kListHead + "\"PE4\"\tmale\t2027-01-04\t3\n\"PE4\"\tmale\t2027-01-05\t3\n"},
         Days{"SameDayDeleteDropsTheDeletedOne", {{"2027-01-04", kDay1}, {"2027-01-04", kDeleteSecond}},
-             kListHead + "\"PE4\"\tmale\t2027-01-04\t2\n"}),
+             kListHead + "\"PE4\"\tmale\t2027-01-04\t2\n"},
+        Days{"AnEntryCutByF5IsNeverRecorded", {{"2027-01-04", kCutByF5}}, kListHead + "\"PE4\"\tmale\t2027-01-04\t1\n"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace
