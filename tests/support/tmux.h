@@ -3,11 +3,9 @@
 // pane's text and colours read back.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -15,34 +13,12 @@
 #include <thread>
 #include <vector>
 
-namespace testing_support {
+#include "support/shell.h"
 
+namespace testing_support {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-inline std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct Result {
-  int status = -1;
-  std::string out;
-};
-
-inline Result Shell(const std::string& command) {
-  Result r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 inline bool HaveTmux() { return Shell("command -v tmux").status == 0; }
 
