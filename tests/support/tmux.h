@@ -136,6 +136,22 @@ class Tmux {
                    limit);
   }
 
+  // Keys as a script, one step at a time: "~text" waits for the text, "<Key>" presses a key as tmux
+  // names it, anything else is typed. `pause` follows each key. False (the failure reported, with
+  // the pane) at the first wait in vain.
+  bool Play(const std::vector<std::string>& steps, std::chrono::milliseconds pause = 0ms) const {
+    for (const std::string& step : steps) {
+      if (step.starts_with("~")) {
+        if (!WaitForText(step.substr(1))) return false;
+        continue;
+      }
+      if (step.starts_with("<") && step.ends_with(">") && step.size() > 2) Keys(step.substr(1, step.size() - 2));
+      else Literal(step);
+      if (pause > 0ms) std::this_thread::sleep_for(pause);
+    }
+    return true;
+  }
+
   fs::path dir() const { return dir_; }
   bool started() const { return started_; }
 
