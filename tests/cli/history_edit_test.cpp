@@ -305,12 +305,7 @@ TEST_F(HistoryEditTest, ASessionHoldingTwoSpellingsOfOneKeyIsNamedByListAndRenam
     r.entry.abdomen = 30, r.entry.neck = 14, r.entry.height = 68;
     return r;
   };
-  std::string hex;
-  for (const char c : history::EncodeRoster({named("\xE5 X"), named("\xE4 X"), named("BEA")})) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    hex += kDigits[static_cast<uint8_t>(c) >> 4];
-    hex += kDigits[static_cast<uint8_t>(c) & 15];
-  }
+  const std::string hex = history_testing::Hex(history::EncodeRoster({named("\xE5 X"), named("\xE4 X"), named("BEA")}));
   history_testing::Exec(db_, "UPDATE sessions SET roster = X'" + hex + "' WHERE class = 'PE6' AND date = '2026-03-01'");
 
   const Outcome listed = History({"list"});
