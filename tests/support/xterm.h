@@ -73,6 +73,16 @@ class Child {
   pid_t pid_ = -1;
 };
 
+// Sends `signal` to the process whose number a program wrote to `pidFile`.
+inline testing::AssertionResult SignalPidFile(const fs::path& pidFile, int signal) {
+  std::ifstream in(pidFile);
+  int number = 0;
+  in >> number;
+  if (number <= 0) return testing::AssertionFailure() << "no process number in " << pidFile;
+  if (kill(number, signal) != 0) return testing::AssertionFailure() << "process " << number << " cannot be signalled";
+  return testing::AssertionSuccess();
+}
+
 // An X server of its own, on a display number it picks itself.
 class XServer {
  public:

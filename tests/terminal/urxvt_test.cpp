@@ -105,11 +105,7 @@ TEST_F(InUrxvt, EveryWayOutGivesAltBackAsItWas) {
       ASSERT_NE(FirstLineOf(pid), "");
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the title screen drawn
       if (c.signal) {
-        std::ifstream in(pid);
-        int number = 0;
-        in >> number;
-        ASSERT_GT(number, 0);
-        ASSERT_EQ(kill(number, c.signal), 0);
+        ASSERT_TRUE(SignalPidFile(pid, c.signal));
       } else {
         t.Keys("space");
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));

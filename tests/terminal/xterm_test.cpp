@@ -140,11 +140,7 @@ TEST_F(InXterm, EveryWayOutGivesAltBackAsItWas) {
       ToMainMenu(t);
       if (HasFatalFailure()) return;
       if (c.signal) {
-        std::ifstream in(pid);
-        int number = 0;
-        in >> number;
-        ASSERT_GT(number, 0);
-        ASSERT_EQ(kill(number, c.signal), 0);
+        ASSERT_TRUE(SignalPidFile(pid, c.signal));
       } else {
         t.Keys(c.keys);
       }
