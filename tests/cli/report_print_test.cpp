@@ -3,10 +3,6 @@
 // that makes pages); a printer that is not ready stops the printing with its reason.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -189,29 +185,13 @@ TEST(ReportPrint, APrinterThatIsNotReadyGivesItsReasonAndStatusOne) {
   ASSERT_EQ(cups.Admin("cupsenable", "raw"), 0);
 }
 
-// A loopback port nothing listens on: one taken from the kernel and let go again.
-int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof addr;
-  if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-    ::close(s);
-    return 0;
-  }
-  ::close(s);
-  return ntohs(addr.sin_port);
-}
-
 // With no scheduler running the reason says so, where nothing answers, and what to do; it is
 // not taken for a scheduler that names no default printer. The program itself, so that libcups
 // starts afresh with the server named.
 TEST(ReportPrint, NoSchedulerRunningIsNamedAsSuch) {
   testing_support::TempDir dir;
   const std::string male = Write(dir.path(), "PE4.MAL", kMale);
-  const int port = FreePort();
+  const int port = testing_support::FreePort();
   ASSERT_GT(port, 0);
   const std::string servers[] = {"127.0.0.1:" + std::to_string(port), (dir.path() / "cups.sock").string()};
   for (const std::string& server : servers) {
