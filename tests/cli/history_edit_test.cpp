@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +22,25 @@ using Numbers = std::map<std::string, int64_t>;
 
 constexpr const char* kListHead = "class\tsex\tdate\tstudents\n";
 
+struct Case {
+  std::vector<std::string> args;
+  std::string line;  // as done; a dry run says "would ..." and ends " (dry run: nothing was changed)"
+  std::string dry;
+  std::string list;  // `list` afterwards
+  Numbers numbers;   // every student's number afterwards
+  std::vector<std::string> inReport = {};  // text `report --format csv` holds afterwards
+  std::string notInReport = {};
+};
+
+// A command refused with status 1: ARGS after its verb, and the problem it names.
+struct Refusal {
+  std::vector<std::string> args;
+  std::string problem;
+};
+
+const Numbers kNumbers = {{"PE4 male SMITH JOHN", 1}, {"PE4 male JONES BOB", 2}, {"PE4 female DOE JANE", 1},
+                          {"PE5 male DOE JOE", 1}};
+
 // PE4 boys on two dates (SMITH JOHN in both), PE4 girls on the first, PE5 boys on the first.
 class HistoryEditTest : public cli_testing::HistoryTest {
  protected:
@@ -34,51 +52,55 @@ class HistoryEditTest : public cli_testing::HistoryTest {
   }
   std::string List() { return History({"list"}).out; }
 
+  // Runs each case as a dry run first (nothing changes), then for good, each on the fixture afresh.
+  void RunCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      std::filesystem::remove(db_);
+      SetUp();
+      const Numbers before = StudentNumbers(db_);
+      std::vector<std::string> dry = c.args;
+      dry.push_back("--dry-run");
+      const Outcome tried = History(dry);
+      EXPECT_EQ(tried.status, 0) << c.line << tried.err;
+      EXPECT_EQ(tried.out, c.dry + " (dry run: nothing was changed)\n");
+      EXPECT_EQ(List(), kAll) << c.line;
+      EXPECT_EQ(StudentNumbers(db_), before) << c.line;
+      const Outcome done = History(c.args);
+      EXPECT_EQ(done.status, 0) << c.line << done.err;
+      EXPECT_EQ(done.out, c.line + "\n");
+      EXPECT_EQ(done.err, "");
+      EXPECT_EQ(List(), std::string(kListHead) + c.list) << c.line;
+      EXPECT_EQ(StudentNumbers(db_), c.numbers) << c.line;
+      const std::string report = History({"report", "--format", "csv"}).out;
+      for (const std::string& text : c.inReport) EXPECT_NE(report.find(text), std::string::npos) << c.line << ": " << text;
+      if (!c.notInReport.empty()) {
+        EXPECT_EQ(report.find(c.notInReport), std::string::npos) << c.line << report;
+      }
+    }
+  }
+
+  // Each refusal of `verb` (remove or rename), done and as a dry run: one line on standard error
+  // and nothing changed.
+  void ExpectRefused(const std::string& verb, const std::string& nothing, const std::vector<Refusal>& cases) {
+    for (const Refusal& c : cases) {
+      for (const bool dry : {false, true}) {
+        std::vector<std::string> args = {verb};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (dry) args.push_back("--dry-run");
+        const Outcome run = History(args);
+        EXPECT_EQ(run.status, 1) << c.problem;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "talvena history " + verb + ": " + c.problem + "; " + nothing + "\n");
+      }
+    }
+    EXPECT_EQ(List(), kAll);
+    EXPECT_EQ(StudentNumbers(db_), kNumbers);
+  }
+
   const std::string kAll = std::string(kListHead) +
                            "\"PE4\"\tmale\t2026-03-01\t2\n\"PE4\"\tmale\t2026-04-01\t1\n\"PE4\"\tfemale\t2026-03-01\t1\n"
                            "\"PE5\"\tmale\t2026-03-01\t1\n";
 };
-
-struct Case {
-  std::vector<std::string> args;
-  std::string line;  // as done; a dry run says "would ..." and ends " (dry run: nothing was changed)"
-  std::string dry;
-  std::string list;  // `list` afterwards
-  Numbers numbers;   // every student's number afterwards
-  std::vector<std::string> inReport = {};  // text `report --format csv` holds afterwards
-  std::string notInReport = {};
-};
-
-// Runs each case as a dry run first (nothing changes), then for good, each on the fixture afresh.
-void RunCases(const std::vector<Case>& cases,
-              const std::function<Outcome(std::vector<std::string>)>& history, const std::function<void()>& afresh,
-              const std::function<std::string()>& list, const std::string& all, const std::string& db) {
-  for (const Case& c : cases) {
-    afresh();
-    const Numbers before = StudentNumbers(db);
-    std::vector<std::string> dry = c.args;
-    dry.push_back("--dry-run");
-    const Outcome tried = history(dry);
-    EXPECT_EQ(tried.status, 0) << c.line << tried.err;
-    EXPECT_EQ(tried.out, c.dry + " (dry run: nothing was changed)\n");
-    EXPECT_EQ(list(), all) << c.line;
-    EXPECT_EQ(StudentNumbers(db), before) << c.line;
-    const Outcome done = history(c.args);
-    EXPECT_EQ(done.status, 0) << c.line << done.err;
-    EXPECT_EQ(done.out, c.line + "\n");
-    EXPECT_EQ(done.err, "");
-    EXPECT_EQ(list(), std::string(kListHead) + c.list) << c.line;
-    EXPECT_EQ(StudentNumbers(db), c.numbers) << c.line;
-    const std::string report = history({"report", "--format", "csv"}).out;
-    for (const std::string& text : c.inReport) EXPECT_NE(report.find(text), std::string::npos) << c.line << ": " << text;
-    if (!c.notInReport.empty()) {
-      EXPECT_EQ(report.find(c.notInReport), std::string::npos) << c.line << report;
-    }
-  }
-}
-
-const Numbers kNumbers = {{"PE4 male SMITH JOHN", 1}, {"PE4 male JONES BOB", 2}, {"PE4 female DOE JANE", 1},
-                          {"PE5 male DOE JOE", 1}};
 
 Numbers Without(Numbers n, const std::vector<std::string>& gone) {
   for (const std::string& who : gone) n.erase(who);
@@ -123,20 +145,11 @@ TEST_F(HistoryEditTest, RemoveTakesOutASessionAClassOrAStudent) {
        "\"PE4\"\tmale\t2026-03-01\t1\n\"PE4\"\tmale\t2026-04-01\t1\n\"PE4\"\tfemale\t2026-03-01\t1\n\"PE5\"\tmale\t2026-03-01\t1\n",
        kNumbers},
   };
-  RunCases(
-      cases, [&](std::vector<std::string> a) { return History(std::move(a)); },
-      [&] {
-        std::filesystem::remove(db_);
-        SetUp();
-      },
-      [&] { return List(); }, kAll, db_);
+  RunCases(cases);
 }
 
 TEST_F(HistoryEditTest, RemoveRefusesWhenNothingMatchesAndChangesNothing) {
-  const struct {
-    std::vector<std::string> args;
-    std::string problem;
-  } cases[] = {
+  const std::vector<Refusal> cases = {
       {{"--class", "PE9"}, "no session of PE9"},
       {{"--class", "PE4", "--date", "2026-05-01"}, "no session of PE4 on 2026-05-01"},
       {{"--class", "PE5", "--sex", "female"}, "no session of PE5 female"},
@@ -145,19 +158,7 @@ TEST_F(HistoryEditTest, RemoveRefusesWhenNothingMatchesAndChangesNothing) {
       {{"--class", "PE4", "--student", "JONES BOB", "--date", "2026-04-01"},
        "no session of PE4 on 2026-04-01 holds \"JONES BOB\""},
   };
-  for (const auto& c : cases) {
-    for (const bool dry : {false, true}) {
-      std::vector<std::string> args = {"remove"};
-      args.insert(args.end(), c.args.begin(), c.args.end());
-      if (dry) args.push_back("--dry-run");
-      const Outcome run = History(args);
-      EXPECT_EQ(run.status, 1) << c.problem;
-      EXPECT_EQ(run.out, "");
-      EXPECT_EQ(run.err, "talvena history remove: " + c.problem + "; nothing was removed\n");
-    }
-  }
-  EXPECT_EQ(List(), kAll);
-  EXPECT_EQ(StudentNumbers(db_), kNumbers);
+  ExpectRefused("remove", "nothing was removed", cases);
 }
 
 TEST_F(HistoryEditTest, UsageErrorsOfRemoveAndRename) {
@@ -217,20 +218,11 @@ TEST_F(HistoryEditTest, RenameGivesAClassOrAStudentItsNameAndTheNumbersGoWithThe
        {"\"PE4\",male,\"Jones Bob\",2026-03-01,34,"},
        "JONES BOB"},
   };
-  RunCases(
-      cases, [&](std::vector<std::string> a) { return History(std::move(a)); },
-      [&] {
-        std::filesystem::remove(db_);
-        SetUp();
-      },
-      [&] { return List(); }, kAll, db_);
+  RunCases(cases);
 }
 
 TEST_F(HistoryEditTest, RenameRefusesAMergeAndWhatMatchesNothing) {
-  const struct {
-    std::vector<std::string> args;
-    std::string problem;
-  } cases[] = {
+  const std::vector<Refusal> cases = {
       {{"--class", "PE4", "--to", "PE5"}, "PE5 holds male sessions already: a class is renamed, not merged"},
       {{"--class", "PE5", "--to", "pe4", "--sex", "male"}, "PE4 holds male sessions already: a class is renamed, not merged"},
       {{"--class", "PE4", "--to", "pe4"}, "the class is PE4 already"},
@@ -242,19 +234,7 @@ TEST_F(HistoryEditTest, RenameRefusesAMergeAndWhatMatchesNothing) {
       {{"--class", "PE4", "--sex", "female", "--student", "SMITH JOHN", "--to", "X"},
        "no session of PE4 female holds \"SMITH JOHN\""},
   };
-  for (const auto& c : cases) {
-    for (const bool dry : {false, true}) {
-      std::vector<std::string> args = {"rename"};
-      args.insert(args.end(), c.args.begin(), c.args.end());
-      if (dry) args.push_back("--dry-run");
-      const Outcome run = History(args);
-      EXPECT_EQ(run.status, 1) << c.problem;
-      EXPECT_EQ(run.out, "");
-      EXPECT_EQ(run.err, "talvena history rename: " + c.problem + "; nothing was renamed\n");
-    }
-  }
-  EXPECT_EQ(List(), kAll);
-  EXPECT_EQ(StudentNumbers(db_), kNumbers);
+  ExpectRefused("rename", "nothing was renamed", cases);
 }
 
 // Numbers given in a class before a rename are not given again, under either name.
@@ -325,12 +305,7 @@ TEST_F(HistoryEditTest, ASessionHoldingTwoSpellingsOfOneKeyIsNamedByListAndRenam
     r.entry.abdomen = 30, r.entry.neck = 14, r.entry.height = 68;
     return r;
   };
-  std::string hex;
-  for (const char c : history::EncodeRoster({named("\xE5 X"), named("\xE4 X"), named("BEA")})) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    hex += kDigits[static_cast<uint8_t>(c) >> 4];
-    hex += kDigits[static_cast<uint8_t>(c) & 15];
-  }
+  const std::string hex = history_testing::Hex(history::EncodeRoster({named("\xE5 X"), named("\xE4 X"), named("BEA")}));
   history_testing::Exec(db_, "UPDATE sessions SET roster = X'" + hex + "' WHERE class = 'PE6' AND date = '2026-03-01'");
 
   const Outcome listed = History({"list"});

@@ -252,6 +252,15 @@ class ChromiumPagesTest : public HistoryPagesTest {
     return Measured(ReadAll(dir_.path() / "chromium.log"));
   }
 
+  // Shown 1,200 pixels wide, `page` is no wider than the window.
+  void ExpectNoSidewaysScrollAt1200(const fs::path& page) {
+    const std::vector<std::string> lines = MeasureAt1200(page);
+    ASSERT_FALSE(lines.empty()) << ReadAll(dir_.path() / "chromium.log");
+    int width = -1, window = -1;
+    ASSERT_EQ(std::sscanf(lines.front().c_str(), "scroll %d %d", &width, &window), 2) << lines.front();
+    EXPECT_LE(width, window);
+  }
+
   // Pages of `page` printed on `paper` ("A4" or "Letter"), and the PDF's text.
   std::pair<int, std::string> Printed(const fs::path& page, const std::string& paper) {
     const fs::path styled = page.parent_path() / (paper + "-" + page.filename().string());
@@ -321,11 +330,7 @@ TEST_F(ChromiumPagesTest, AFamilyPageWithItsTitleFitsAWindowAndOneSheetOfA4OrLet
   const fs::path page = out / file;
   const std::string html = ReadAll(page);
   EXPECT_NE(html.find("<p class=\"title\">Hill School &lt;Ms Ray &amp; Mr Oz&gt;</p>"), std::string::npos);
-  const std::vector<std::string> lines = MeasureAt1200(page);
-  ASSERT_FALSE(lines.empty()) << ReadAll(dir_.path() / "chromium.log");
-  int width = -1, window = -1;
-  ASSERT_EQ(std::sscanf(lines.front().c_str(), "scroll %d %d", &width, &window), 2) << lines.front();
-  EXPECT_LE(width, window);
+  ASSERT_NO_FATAL_FAILURE(ExpectNoSidewaysScrollAt1200(page));
   for (const std::string paper : {"A4", "Letter"}) {
     const auto [pages, text] = Printed(page, paper);
     EXPECT_EQ(pages, 1) << paper;
@@ -343,11 +348,7 @@ TEST_F(ChromiumPagesTest, TheClassPageFitsAWindowAndThePaper) {
   ASSERT_EQ(run.status, 0) << run.err;
   const fs::path page = dir_.path() / "class.html";
   std::ofstream(page) << run.out;
-  const std::vector<std::string> lines = MeasureAt1200(page);
-  ASSERT_FALSE(lines.empty()) << ReadAll(dir_.path() / "chromium.log");
-  int width = -1, window = -1;
-  ASSERT_EQ(std::sscanf(lines.front().c_str(), "scroll %d %d", &width, &window), 2) << lines.front();
-  EXPECT_LE(width, window);
+  ASSERT_NO_FATAL_FAILURE(ExpectNoSidewaysScrollAt1200(page));
   for (const std::string paper : {"A4", "Letter"}) {
     const auto [pages, text] = Printed(page, paper);
     EXPECT_GE(pages, 1) << paper;

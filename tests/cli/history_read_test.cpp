@@ -64,6 +64,15 @@ class HistoryReadTest : public cli_testing::HistoryTest {
     Add("PE4.MAL", "2026-05-01", "\"SMITH JOHN     \",32,15.25,70\r\n\"JONES BOB      \",34.5,15,70\r\n");
     Add("PE5.MAL", "2026-03-01", "\"DOE JOE\",30,14,68\r\n");
   }
+  // A damage for a table of cases: `change` done behind the program's back to the students of
+  // PE4's session of 2026-05-01.
+  std::function<void()> Students(std::function<void(std::vector<model::RosterRecord>&)> change) {
+    return [this, change] {
+      ChangeStudents(db_, "PE4", [&](std::vector<model::RosterRecord>& records) {
+        if (records[0].entry.abdomen == 32) change(records);  // the session of 2026-05-01
+      });
+    };
+  }
   std::string Pages() const { return (dir_.path() / "pages").string(); }
   std::vector<std::vector<std::string>> Readers() const {
     return {{"report"},         {"report", "--format", "csv"}, {"report", "--format", "html"}, {"students", "--out", Pages()},
@@ -76,13 +85,6 @@ class HistoryReadTest : public cli_testing::HistoryTest {
 TEST_F(HistoryReadTest, ADamagedSessionIsNamedWithItsProblemByEveryReader) {
   const auto date = [this](const char* to) {
     return [this, to] { history_testing::Exec(db_, std::string("UPDATE sessions SET date = '") + to + "' WHERE class = 'PE4' AND date = '2026-05-01'"); };
-  };
-  const auto students = [this](std::function<void(std::vector<model::RosterRecord>&)> change) {
-    return [this, change] {
-      ChangeStudents(db_, "PE4", [&](std::vector<model::RosterRecord>& records) {
-        if (records[0].entry.abdomen == 32) change(records);  // the session of 2026-05-01
-      });
-    };
   };
   const struct {
     const char* how;
@@ -98,13 +100,13 @@ TEST_F(HistoryReadTest, ADamagedSessionIsNamedWithItsProblemByEveryReader) {
       {"no such day", date("2026-02-29"), "2026-02-29", "its date is not a day of the calendar written YYYY-MM-DD"},
       {"a script", date("<script>alert(1)</script>"), "<script>alert(1)</script>",
        "its date is not a day of the calendar written YYYY-MM-DD"},
-      {"two entries of one key", students([](auto& r) { r[1].entry.name = "smith john"; }), "2026-05-01",
+      {"two entries of one key", Students([](auto& r) { r[1].entry.name = "smith john"; }), "2026-05-01",
        "students 1 and 2 are both \"SMITH JOHN\""},
-      {"an infinite measurement", students([](auto& r) { r[1].entry.neck = std::numeric_limits<float>::infinity(); }),
+      {"an infinite measurement", Students([](auto& r) { r[1].entry.neck = std::numeric_limits<float>::infinity(); }),
        "2026-05-01", "student 2 \"JONES BOB\": the neck is not a finite number"},
-      {"an infinite weight on a boy", students([](auto& r) { r[0].entry.weight = -std::numeric_limits<float>::infinity(); }),
+      {"an infinite weight on a boy", Students([](auto& r) { r[0].entry.weight = -std::numeric_limits<float>::infinity(); }),
        "2026-05-01", "student 1 \"SMITH JOHN\": the weight is not a finite number"},
-      {"an end-of-file byte in a name", students([](auto& r) { r[1].entry.name = "JONES\x1a" "BOB"; }), "2026-05-01",
+      {"an end-of-file byte in a name", Students([](auto& r) { r[1].entry.name = "JONES\x1a" "BOB"; }), "2026-05-01",
        "student 2 \"JONES\u2192BOB\": the name holds a byte no roster file can (26)"},
   };
   for (const auto& d : kDamage) {
@@ -337,23 +339,16 @@ TEST_F(HistoryReadTest, RostersPastAWindowOfTheTemporaryFileComeBackWhole) {
 // with its problem and nothing of the call is added (not a list of made-up differences); with
 // --replace the file's roster takes its place.
 TEST_F(HistoryReadTest, AddNamesADamagedHeldSessionAndReplaceMendsIt) {
-  const auto students = [this](std::function<void(std::vector<model::RosterRecord>&)> change) {
-    return [this, change] {
-      ChangeStudents(db_, "PE4", [&](std::vector<model::RosterRecord>& records) {
-        if (records[0].entry.abdomen == 32) change(records);  // the session of 2026-05-01
-      });
-    };
-  };
   const struct {
     const char* how;
     std::function<void()> damage;
     std::string what;
   } kDamage[] = {
-      {"two entries of one key", students([](auto& r) { r[1].entry.name = "smith john"; }),
+      {"two entries of one key", Students([](auto& r) { r[1].entry.name = "smith john"; }),
        "students 1 and 2 are both \"SMITH JOHN\""},
-      {"an infinite measurement", students([](auto& r) { r[1].entry.neck = std::numeric_limits<float>::infinity(); }),
+      {"an infinite measurement", Students([](auto& r) { r[1].entry.neck = std::numeric_limits<float>::infinity(); }),
        "student 2 \"JONES BOB\": the neck is not a finite number"},
-      {"an end-of-file byte in a name", students([](auto& r) { r[1].entry.name = "JONES\x1a" "BOB"; }),
+      {"an end-of-file byte in a name", Students([](auto& r) { r[1].entry.name = "JONES\x1a" "BOB"; }),
        "student 2 \"JONES\u2192BOB\": the name holds a byte no roster file can (26)"},
   };
   const std::string file = (dir_.path() / "PE4.MAL").string();

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "cli/cli_run.h"
 #include "cli/import.h"
 #include "model/roster.h"
+#include "support/decimal_text.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -19,6 +18,7 @@ namespace cli {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::DecimalText;
 
 std::string Metres(const std::string& value, int row) {
   return "row " + std::to_string(row) + ": height '" + value + "' is less than any student's height in inches (36); " +
@@ -102,16 +102,6 @@ TEST_F(ImportSlipsCommand, ATitleRowWithoutSeparatorsIsPassedOverForEachSeparato
   EXPECT_EQ(Written(), "");
 }
 
-// A bound as the help writes it: no trailing zeros.
-std::string Decimal(double value) {
-  std::array<char, 48> text{};
-  std::snprintf(text.data(), text.size(), "%.5f", value);
-  std::string s = text.data();
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s;
-}
-
 // The help tells teachers each sex's columns and every measurement's bounds in words of its own:
 // a bound or a measurement changed in the field table and not in the help would refuse sheets the
 // help says are good.
@@ -125,7 +115,7 @@ TEST(ImportBounds, TheHelpTellsTheBoundsAndColumnsTheImportApplies) {
     std::string columns = "  " + std::string(c.word) + std::string(8 - c.word.size(), ' ');
     for (const model::Field& f : c.fields) {
       columns += std::string(f.label) + (&f == &c.fields.back() ? " " : ", ");
-      const std::string bounds = std::string(f.name) + " of " + Decimal(f.least) + " to " + Decimal(f.most);
+      const std::string bounds = std::string(f.name) + " of " + DecimalText(f.least) + " to " + DecimalText(f.most);
       EXPECT_NE(text.find(bounds), std::string::npos) << bounds;
     }
     EXPECT_NE(text.find(columns), std::string::npos) << columns;

@@ -19,6 +19,7 @@
 
 #include "browser.h"
 #include "support/binary_run.h"
+#include "support/shell.h"
 #include "support/temp_dir.h"
 
 namespace cli {
@@ -353,14 +354,10 @@ TEST_F(PagesTest, NoOpenerLogsThePathAndFails) {
 
 TEST(PagesDesktopEntry, BothEntriesValidate) {
   for (const char* entry : {"talvena.desktop", "talvena-pages.desktop"}) {
-    const std::string command = "desktop-file-validate '" + (fs::path(TALVENA_SHARE_DIR) / entry).string() + "' 2>&1";
-    FILE* p = ::popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string said;
-    char buf[256];
-    while (size_t n = std::fread(buf, 1, sizeof buf, p)) said.append(buf, n);
-    EXPECT_EQ(::pclose(p), 0) << entry << ": " << said;
-    EXPECT_EQ(said, "") << entry;
+    const std::string path = (fs::path(TALVENA_SHARE_DIR) / entry).string();
+    const testing_support::Result run = testing_support::Shell("desktop-file-validate " + testing_support::Quote(path));
+    EXPECT_EQ(run.status, 0) << entry << ": " << run.out;
+    EXPECT_EQ(run.out, "") << entry;
   }
 }
 

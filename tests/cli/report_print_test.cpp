@@ -3,12 +3,7 @@
 // that makes pages); a printer that is not ready stops the printing with its reason.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +17,7 @@
 #include "support/binary_run.h"
 #include "support/cups_server.h"
 #include "support/files.h"
+#include "support/shell.h"
 #include "support/temp_dir.h"
 
 namespace cli {
@@ -29,6 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::CupsServer;
+using testing_support::Result;
+using testing_support::Shell;
 
 using cli_testing::Outcome;
 
@@ -47,16 +45,6 @@ const std::string kFemale =
 std::string Write(const fs::path& dir, const std::string& name, const std::string& bytes) {
   std::ofstream(dir / name, std::ios::binary) << bytes;
   return (dir / name).string();
-}
-
-std::pair<bool, std::string> RunCommand(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  if (!p) return {false, ""};
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  return {::pclose(p) == 0, out};
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -139,14 +127,14 @@ TEST(ReportPrint, APdfQueueMakesOnePageWithTheNamesAndColumnsAsPrinted) {
   std::string text, femaleText;
   for (const fs::path& pdf : pdfs) {
     SCOPED_TRACE(pdf.filename().string());
-    const auto [infoOk, info] = RunCommand("pdfinfo '" + pdf.string() + "'");
-    ASSERT_TRUE(infoOk) << info;
-    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
-    const auto [textOk, pageText] = RunCommand("pdftotext -layout '" + pdf.string() + "' -");
-    ASSERT_TRUE(textOk) << pageText;
+    const Result info = Shell("pdfinfo '" + pdf.string() + "'");
+    ASSERT_EQ(info.status, 0) << info.out;
+    EXPECT_NE(info.out.find("Pages:           1\n"), std::string::npos) << info.out;
+    const Result pageText = Shell("pdftotext -layout '" + pdf.string() + "' -");
+    ASSERT_EQ(pageText.status, 0) << pageText.out;
     // cups-pdf names each file after its job, the roster's file name.
-    if (pdf.filename().string().find("PE4.MAL") != std::string::npos) text = pageText;
-    if (pdf.filename().string().find("PE10.FML") != std::string::npos) femaleText = pageText;
+    if (pdf.filename().string().find("PE4.MAL") != std::string::npos) text = pageText.out;
+    if (pdf.filename().string().find("PE10.FML") != std::string::npos) femaleText = pageText.out;
   }
   EXPECT_NE(femaleText.find("NU\u00D1EZ - ANA"), std::string::npos) << femaleText;
   EXPECT_NE(femaleText.find("WEI\u00DF - EMMA"), std::string::npos) << femaleText;
@@ -197,29 +185,13 @@ TEST(ReportPrint, APrinterThatIsNotReadyGivesItsReasonAndStatusOne) {
   ASSERT_EQ(cups.Admin("cupsenable", "raw"), 0);
 }
 
-// A loopback port nothing listens on: one taken from the kernel and let go again.
-int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof addr;
-  if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-    ::close(s);
-    return 0;
-  }
-  ::close(s);
-  return ntohs(addr.sin_port);
-}
-
 // With no scheduler running the reason says so, where nothing answers, and what to do; it is
 // not taken for a scheduler that names no default printer. The program itself, so that libcups
 // starts afresh with the server named.
 TEST(ReportPrint, NoSchedulerRunningIsNamedAsSuch) {
   testing_support::TempDir dir;
   const std::string male = Write(dir.path(), "PE4.MAL", kMale);
-  const int port = FreePort();
+  const int port = testing_support::FreePort();
   ASSERT_GT(port, 0);
   const std::string servers[] = {"127.0.0.1:" + std::to_string(port), (dir.path() / "cups.sock").string()};
   for (const std::string& server : servers) {

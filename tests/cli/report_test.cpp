@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -153,24 +154,26 @@ TEST_F(ReportTest, OverflowingRecordGetsAnEmptyComposition) {
             " 1 HUGE            420.00  15.00  70.00        \n");
 }
 
-TEST_F(ReportTest, FileEndingInsideARecordPrintsNothing) {
-  const std::string file = Write("CUT.MAL",
-                                 "\"SMITH JOHN     \",32.5,15.25,70\r\n"
-                                 "\"JONES BOB      \",34,15\r\n");
-  const Outcome run = Report({file});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "talvena report: " + file + ": record 2: the file ends inside the record" +
-                         " (error 62)\n");
-}
-
-TEST_F(ReportTest, NumberBeyondSinglePrecisionPrintsNothing) {
-  const std::string file = Write("BIG.MAL", kMaleFile + "\"BIG\",1E+40,15,70\r\n");
-  const Outcome run = Report({file});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "talvena report: " + file + ": record 3: a number too large for single" +
-                         " precision (error 6)\n");
+// A file that is not there or cannot be read whole prints nothing and names the first problem.
+TEST_F(ReportTest, AFileThatCannotBeReadWholePrintsNothing) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> bytes;  // none: the file is not there
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"CUT.MAL", "\"SMITH JOHN     \",32.5,15.25,70\r\n\"JONES BOB      \",34,15\r\n",
+       "record 2: the file ends inside the record (error 62)"},
+      {"BIG.MAL", kMaleFile + "\"BIG\",1E+40,15,70\r\n", "record 3: a number too large for single precision (error 6)"},
+      {"GONE.MAL", std::nullopt, "no such file"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = c.bytes ? Write(c.name, *c.bytes) : (dir_.path() / c.name).string();
+    const Outcome run = Report({file});
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, "talvena report: " + file + ": " + c.problem + "\n");
+  }
 }
 
 TEST_F(ReportTest, ByteTwentySixEndsTheFile) {
@@ -190,14 +193,6 @@ TEST_F(ReportTest, EmptyFileGivesTheHeaderAlone) {
   const Outcome run = Report({Write("NONE.FML", "")});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "number,name,weight,hips,height,forearm,neck,wrist,composition\n");
-}
-
-TEST_F(ReportTest, MissingFile) {
-  const std::string file = (dir_.path() / "GONE.MAL").string();
-  const Outcome run = Report({file});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "talvena report: " + file + ": no such file\n");
 }
 
 std::string Records(int n) {

@@ -19,6 +19,7 @@ namespace history {
 namespace {
 
 using history_testing::Count;
+using history_testing::Hex;
 using history_testing::Read;
 using history_testing::StudentNumbers;
 using Numbers = std::map<std::string, int64_t>;
@@ -199,16 +200,6 @@ CREATE TABLE next_numbers(
   next INTEGER NOT NULL CHECK (next > 0),
   PRIMARY KEY (class, sex)) WITHOUT ROWID;
 )" + numbers + "PRAGMA user_version = 3;");
-}
-
-std::string Hex(std::string_view bytes) {
-  std::string hex;
-  for (const char c : bytes) {
-    constexpr char kDigits[] = "0123456789ABCDEF";
-    hex += kDigits[static_cast<uint8_t>(c) >> 4];
-    hex += kDigits[static_cast<uint8_t>(c) & 15];
-  }
-  return hex;
 }
 
 // Two numbers whose keys are one under today's table become one student, the lower number kept

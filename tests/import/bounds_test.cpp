@@ -2,8 +2,6 @@
 // in two at its decimal comma; the ends of what a student can measure.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,11 +9,13 @@
 #include "import/import_sheet.h"
 #include "import/sheet_text.h"
 #include "model/roster.h"
+#include "support/decimal_text.h"
 
 namespace import {
 namespace {
 
 using model::Sex;
+using testing_support::DecimalText;
 
 // The problems of a sheet's bytes as the import reports them, "row N: ..." (row 0: the sheet).
 std::vector<std::string> Messages(const std::string& bytes, Sex sex, UnmarkedUnits units = UnmarkedUnits::inches) {
@@ -113,15 +113,6 @@ struct Edge {
   double least, below, most, above;  // in inches or whole pounds: below and above are refused
 };
 
-std::string Decimal(double value) {
-  std::array<char, 48> text{};
-  std::snprintf(text.data(), text.size(), "%.5f", value);
-  std::string s = text.data();
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s;
-}
-
 TEST(ImportBounds, JustInsideIsTakenAndJustOutsideRefusedAfterConversion) {
   const Edge edges[] = {
       {Sex::male, "abdomen", 18, 17.75, 70, 70.25},  {Sex::male, "neck", 8, 7.75, 30, 30.25},
@@ -155,19 +146,19 @@ TEST(ImportBounds, JustInsideIsTakenAndJustOutsideRefusedAfterConversion) {
       };
       const std::string about = "row 2: " + std::string(e.field) + " '";
       for (const double inside : {e.least, e.most}) {
-        const std::string value = Decimal(inside * u.perInch);
+        const std::string value = DecimalText(inside * u.perInch);
         for (const std::string& m : Messages(sheet(value), e.sex))
           EXPECT_NE(m.rfind(about, 0), 0u) << e.field << " " << value << " (" << u.unit << "): " << m;
       }
       for (const double outside : {e.below, e.above}) {
-        const std::string value = Decimal(outside * u.perInch);
+        const std::string value = DecimalText(outside * u.perInch);
         const bool converted = std::string(u.unit) == "cm" || std::string(u.unit) == "mm" ||
                                std::string(u.unit) == "m" || std::string(u.unit) == "kg";
         const std::string want = about + value + "'" +
-                                 (converted ? " (" + Decimal(outside) + (weight ? " lb)" : " in)") : "") +
+                                 (converted ? " (" + DecimalText(outside) + (weight ? " lb)" : " in)") : "") +
                                  (outside < e.least ? " is less" : " is more") + " than any student's " + e.field +
                                  (weight ? " in pounds (" : " in inches (") +
-                                 Decimal(outside < e.least ? e.least : e.most) + ")";
+                                 DecimalText(outside < e.least ? e.least : e.most) + ")";
         const std::vector<std::string> messages = Messages(sheet(value), e.sex);
         ASSERT_FALSE(messages.empty()) << e.field << " " << value << " (" << u.unit << ")";
         // What it looks like may follow.

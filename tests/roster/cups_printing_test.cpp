@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -19,6 +18,7 @@
 #include "support/files.h"
 #include "support/headless_host.h"
 #include "support/memory_printer.h"
+#include "support/shell.h"
 #include "support/students.h"
 
 namespace roster {
@@ -29,6 +29,8 @@ using model::Roster;
 using model::Sex;
 using testing_support::CupsServer;
 using testing_support::MaleClass;
+using testing_support::Result;
+using testing_support::Shell;
 
 // One console on the headless host (the same clock for every printout) per printer port.
 struct Printing {
@@ -60,17 +62,6 @@ std::string WaitForFile(const fs::path& path, size_t size) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return bytes;
-}
-
-// Standard output of a command, and whether it succeeded.
-std::pair<bool, std::string> RunCommand(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-  if (!p) return {false, ""};
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  return {::pclose(p) == 0, out};
 }
 
 // Lines that hold something other than blanks and form feeds.
@@ -189,23 +180,23 @@ TEST(CupsPrintingTest, PdfQueueMakesTheRosterPages) {
   ASSERT_FALSE(pdf.empty()) << "no PDF in " << cups.pdfDirectory() << "\n" << cups.Log();
   EXPECT_NE(pdf.filename().string().find("PE4.MAL"), std::string::npos) << pdf;
 
-  const auto [infoOk, info] = RunCommand("pdfinfo '" + pdf.string() + "'");
-  ASSERT_TRUE(infoOk) << info;
-  EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+  const Result info = Shell("pdfinfo '" + pdf.string() + "'");
+  ASSERT_EQ(info.status, 0) << info.out;
+  EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
 
   // Page 1 holds the file line, the column header and students 1 to 55; page 2 both header
   // lines again and students 56 to 60. (The PDF's fonts carry no text mapping, so the lines are
   // counted, not read.)
-  const auto [text1Ok, page1] = RunCommand("pdftotext -layout -f 1 -l 1 '" + pdf.string() + "' -");
-  const auto [text2Ok, page2] = RunCommand("pdftotext -layout -f 2 -l 2 '" + pdf.string() + "' -");
-  ASSERT_TRUE(text1Ok && text2Ok) << page1 << page2;
-  EXPECT_EQ(TextLines(page1), 2 + 55) << page1;
-  EXPECT_EQ(TextLines(page2), 2 + 5) << page2;
+  const Result page1 = Shell("pdftotext -layout -f 1 -l 1 '" + pdf.string() + "' -");
+  const Result page2 = Shell("pdftotext -layout -f 2 -l 2 '" + pdf.string() + "' -");
+  ASSERT_TRUE(page1.status == 0 && page2.status == 0) << page1.out << page2.out;
+  EXPECT_EQ(TextLines(page1.out), 2 + 55) << page1.out;
+  EXPECT_EQ(TextLines(page2.out), 2 + 5) << page2.out;
 
   const fs::path png = cups.root() / "page";
-  const auto [renderOk, render] =
-      RunCommand("pdftoppm -png -r 40 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + png.string() + "'");
-  ASSERT_TRUE(renderOk) << render;
+  const Result render =
+      Shell("pdftoppm -png -r 40 -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + png.string() + "'");
+  ASSERT_EQ(render.status, 0) << render.out;
   const std::string image = console::ReadFile(png.string() + ".png");
   ASSERT_GT(image.size(), 1000u);
   EXPECT_EQ(image.substr(1, 3), "PNG");

@@ -12,6 +12,7 @@
 #include "flow/hotkeys.h"
 #include "support/console_fixture.h"
 #include "support/files.h"
+#include "support/screen_text.h"
 #include "support/students.h"
 
 namespace roster {
@@ -58,16 +59,8 @@ TEST_F(FilesTest, NamingScreenGivesItsAdviceOnAClearedScreen) {
   con.display().Write("old text");
   Context ctx = Male();
   NamingScreen(ctx);
-  const std::vector<std::string> expected = {
-      "                               Naming a file",
-      "",
-      "A file name should represent the class you are saving.",
-      "For instance:",
-      "PE4    PE10    PE10-4    PE4-10  etc..",
-      "You can call it anything you like as long as it is no longer than",
-      "8 characters and does not contain any SPACES, COMMAS, OR PERIODS.",
-      "",
-  };
+  const std::vector<std::string> expected = testing_support::NamingAdvice();
+  ASSERT_EQ(expected.size(), 8u);
   for (int r = 1; r <= 8; ++r) EXPECT_EQ(Trimmed(r), expected[static_cast<size_t>(r - 1)]) << r;
   EXPECT_EQ(con.display().CursorRow(), 9);
   EXPECT_EQ(con.display().CursorColumn(), 1);

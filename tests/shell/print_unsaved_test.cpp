@@ -185,16 +185,8 @@ std::vector<std::string> QuestionScreen(Sex sex) {
 }
 
 std::vector<std::string> NamingScreen(Sex sex) {
-  std::vector<std::string> rows{
-      "                               Naming a file",
-      "",
-      "A file name should represent the class you are saving.",
-      "For instance:",
-      "PE4    PE10    PE10-4    PE4-10  etc..",
-      "You can call it anything you like as long as it is no longer than",
-      "8 characters and does not contain any SPACES, COMMAS, OR PERIODS.",
-      "",
-      sex == Sex::male ? "FILENAME no extens.ion==>?" : "FILENAME (no extens.ion)?"};
+  std::vector<std::string> rows = testing_support::NamingAdvice();
+  rows.push_back(sex == Sex::male ? "FILENAME no extens.ion==>?" : "FILENAME (no extens.ion)?");
   rows.resize(25);
   return rows;
 }

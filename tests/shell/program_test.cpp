@@ -110,9 +110,7 @@ TEST_F(ProgramTest, StartingLoadsNoPrintingLibrary) {
   const std::string dir = tmux.dir().string();
   tmux.Type("clear; cd " + Quote(dir) + "; sh -c 'echo $$ > pid; TERM=tmux-256color exec " + Quote(TALVENA_BINARY) +
             "'");
-  ASSERT_TRUE(tmux.WaitForText("Press any key to continue...."));
-  tmux.Literal("x");
-  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
+  ASSERT_TRUE(tmux.Play({"~Press any key to continue....", "x", "~M A I N   M E N U"}));
   const Result pid = Shell("cat " + Quote(dir + "/pid"));
   ASSERT_EQ(pid.status, 0);
   const Result maps = Shell("cat /proc/$(cat " + Quote(dir + "/pid") + ")/maps");
@@ -131,19 +129,10 @@ TEST_F(ProgramTest, AnErrorScreensTuneLeavesNothingBehindAtQuit) {
   const std::string script = "cd " + Quote(tmux.dir().string()) + "; TERM=tmux-256color " + Quote(TALVENA_BINARY) +
                              " 2> err; echo \"program status=$?\"; cat err";
   tmux.Type("clear; sh -c " + Quote(script));
-  ASSERT_TRUE(tmux.WaitForText("Press any key to continue...."));
-  tmux.Literal("x");
-  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
-  tmux.Literal("m");
-  ASSERT_TRUE(tmux.WaitForText("M A L E   M E N U"));
   // Loading with no class file in the directory: FILE NOT FOUND, with its tune.
-  tmux.Literal("2");
-  ASSERT_TRUE(tmux.WaitForText("FILE NOT FOUND"));
-  ASSERT_TRUE(tmux.WaitForText("M A L E   M E N U"));
-  tmux.Keys("Escape");
-  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
-  tmux.Literal("q");
-  ASSERT_TRUE(tmux.WaitForText("program status="));
+  ASSERT_TRUE(tmux.Play({"~Press any key to continue....", "x", "~M A I N   M E N U", "m", "~M A L E   M E N U", "2",
+                         "~FILE NOT FOUND", "~M A L E   M E N U", "<Escape>", "~M A I N   M E N U", "q",
+                         "~program status="}));
   const std::string shown = tmux.Capture();
   EXPECT_NE(shown.find("program status=0"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("LeakSanitizer"), std::string::npos) << shown;
@@ -152,19 +141,9 @@ TEST_F(ProgramTest, AnErrorScreensTuneLeavesNothingBehindAtQuit) {
 // From the title screen: the male roster, one student typed in and confirmed, the entry screen
 // waiting for the next. False (the failure already reported) when a screen did not come.
 bool EnterOneStudent(const Tmux& tmux) {
-  tmux.Literal("x");
-  if (!tmux.WaitForText("M A I N   M E N U")) return false;
-  tmux.Literal("m");
-  if (!tmux.WaitForText("M A L E   M E N U")) return false;
-  tmux.Literal("1");
-  if (!tmux.WaitForText("MALE NAME (Last - First NO Commas)")) return false;
-  for (const char* line : {"smith john", "32.5", "15.25", "70"}) {
-    tmux.Literal(line);
-    tmux.Keys("Enter");
-  }
-  if (!tmux.WaitForText("Is this O.K (Y/N)")) return false;
-  tmux.Literal("y");
-  return tmux.WaitForText(" 2 MALE NAME");
+  return tmux.Play({"x", "~M A I N   M E N U", "m", "~M A L E   M E N U", "1", "~MALE NAME (Last - First NO Commas)",
+                    "smith john", "<Enter>", "32.5", "<Enter>", "15.25", "<Enter>", "70", "<Enter>",
+                    "~Is this O.K (Y/N)", "y", "~ 2 MALE NAME"});
 }
 
 // Told to end (a closed terminal, a shutdown, Ctrl+C) while a student has just been entered, the
@@ -289,24 +268,12 @@ TEST_P(PrinterLogTest, ANotReadyPrinterLogsWhyAndTheScreenShowsOnlyTheDialog) {
             "; echo program-ended");
   ASSERT_TRUE(tmux.WaitForText("Press any key to continue...."));
   ASSERT_EQ(Shell("rm -r " + Quote(dir + "/class")).status, 0);  // the printer's directory goes
-  tmux.Literal("x");
-  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
-  tmux.Literal("m");
-  ASSERT_TRUE(tmux.WaitForText("M A L E   M E N U"));
-  tmux.Literal("4");
-  ASSERT_TRUE(tmux.WaitForText("Printer Menu"));
-  tmux.Literal("1");
-  ASSERT_TRUE(tmux.WaitForText("WHICH FILE TO LOAD"));
-  tmux.Literal("PE4");
-  tmux.Keys("Enter");
-  ASSERT_TRUE(tmux.WaitForText("(R)etry or (A)bort"));
+  ASSERT_TRUE(tmux.Play({"x", "~M A I N   M E N U", "m", "~M A L E   M E N U", "4", "~Printer Menu", "1",
+                         "~WHICH FILE TO LOAD", "PE4", "<Enter>", "~(R)etry or (A)bort"}));
   const std::string shown = tmux.Capture();
   EXPECT_NE(shown.find("PRINTER NOT READY"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("talvena:"), std::string::npos) << "the log line reached the screen:\n" << shown;
-  tmux.Literal("a");
-  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
-  tmux.Literal("q");
-  ASSERT_TRUE(tmux.WaitForText("program-ended"));
+  ASSERT_TRUE(tmux.Play({"a", "~M A I N   M E N U", "q", "~program-ended"}));
 
   const std::string log = Shell("cat " + Quote(dir + "/" + GetParam().logFile)).out;
   const std::string line = " talvena: printer not ready: cannot open " + printer + ": No such file or directory\n";

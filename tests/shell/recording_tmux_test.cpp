@@ -25,6 +25,28 @@ using testing_support::Tmux;
 
 constexpr const char* kHead = "class\tsex\tdate\tstudents\n";
 
+// Steps for Tmux::Play: keys typed, "~text" waited for, "<Key>" pressed.
+std::vector<std::string> Student(const char* name, const char* abdomen, const char* neck, const char* height) {
+  return {name, "<Enter>", abdomen, "<Enter>", neck, "<Enter>", height, "<Enter>", "~Is this O.K (Y/N)", "y"};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::vector<std::string> kToEntry = {"~Press any key to continue....", "x", "~M A I N   M E N U", "m",
+                                           "~M A L E   M E N U"};
+// The empty name, no sort, everything O.K., saved; then quit from the main menu.
+const std::vector<std::string> kSaveAndQuit = {"<Enter>", "~SORT THIS FILE Y/N?", "n", "~IS EVERYTHING O.K Y/N?", "y",
+                                               "<Enter>", "~SAVE THIS FILE Y/N?", "y"};
+const std::vector<std::string> kNamedPe4 = {"~FILENAME no extens.ion==>", "pe4", "<Enter>"};
+// Quit asks again though the roster is saved: not saved twice.
+const std::vector<std::string> kQuit = {"~MALE   FILE ==> ", "<Escape>", "~M A I N   M E N U", "q",
+                                        "~SAVE MALE FILE Y/N?", "n", "<Enter>"};
+const std::vector<std::string> kLoad = {"2", "~WHICH FILE TO LOAD", "PE4", "<Enter>", "~SORT THIS FILE Y/N?", "n",
+                                        "~IS EVERYTHING O.K Y/N?"};
+
 struct Scenario {
   const char* name;
   bool busy;         // another run holds the write lock through the save
@@ -71,42 +93,14 @@ TEST_P(RecordingTmuxTest, EachSaveIsRecorded) {
   tmux.Type("cd " + Quote(dir) + " && HISTFILE= exec bash --norc --noprofile -i");
   tmux.Type("clear; " + Env(tmux) + "TERM=tmux-256color faketime '2027-01-04 10:00:00' " + Quote(TALVENA_BINARY) +
             " --history 2>err; echo program-ended");
-  ASSERT_TRUE(tmux.WaitForText("Press any key to continue...."));
-  tmux.Literal("x");
-  ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
-  tmux.Literal("m");
-  ASSERT_TRUE(tmux.WaitForText("M A L E   M E N U"));
-  tmux.Literal("1");
-  ASSERT_TRUE(tmux.WaitForText("MALE NAME (Last - First NO Commas)"));
-  const std::vector<std::vector<const char*>> students = {{"smith john", "32.5", "15.25", "70"},
-                                                          {"jones bob", "34", "15", "70"}};
-  int n = 1;
-  for (const auto& student : students) {
-    for (const char* line : student) {
-      tmux.Literal(line);
-      tmux.Keys("Enter");
-    }
-    ASSERT_TRUE(tmux.WaitForText("Is this O.K (Y/N)"));
-    tmux.Literal("y");
-    ASSERT_TRUE(tmux.WaitForText(" " + std::to_string(++n) + " MALE NAME"));
-    if (s.closed && n == 2) {
-      // Ended and saved as PE4 from the entry, then continued.
-      tmux.Keys("Enter");
-      ASSERT_TRUE(tmux.WaitForText("SORT THIS FILE Y/N?"));
-      tmux.Literal("n");
-      ASSERT_TRUE(tmux.WaitForText("IS EVERYTHING O.K Y/N?"));
-      tmux.Literal("y");
-      tmux.Keys("Enter");
-      ASSERT_TRUE(tmux.WaitForText("SAVE THIS FILE Y/N?"));
-      tmux.Literal("y");
-      ASSERT_TRUE(tmux.WaitForText("FILENAME no extens.ion==>"));
-      tmux.Literal("pe4");
-      tmux.Keys("Enter");
-      ASSERT_TRUE(tmux.WaitForText("MALE   FILE ==> PE4"));
-      tmux.Literal("3");
-      ASSERT_TRUE(tmux.WaitForText(" 2 MALE NAME")) << tmux.Capture();
-    }
+  ASSERT_TRUE(tmux.Play(kToEntry + std::vector<std::string>{"1", "~MALE NAME (Last - First NO Commas)"} +
+                        Student("smith john", "32.5", "15.25", "70") + std::vector<std::string>{"~ 2 MALE NAME"}));
+  if (s.closed) {
+    // Ended and saved as PE4 from the entry, then continued.
+    ASSERT_TRUE(
+        tmux.Play(kSaveAndQuit + kNamedPe4 + std::vector<std::string>{"~MALE   FILE ==> PE4", "3", "~ 2 MALE NAME"}));
   }
+  ASSERT_TRUE(tmux.Play(Student("jones bob", "34", "15", "70") + std::vector<std::string>{"~ 3 MALE NAME"}));
   if (s.closed) {
     tmux.Do("kill-window -t t");
     const auto limit = std::chrono::steady_clock::now() + 10s;
@@ -119,15 +113,8 @@ TEST_P(RecordingTmuxTest, EachSaveIsRecorded) {
     // Escape, then Enter: back to the main menu with the class in memory.
     tmux.Keys("Escape");
     std::this_thread::sleep_for(700ms);
-    tmux.Keys("Enter");
-    ASSERT_TRUE(tmux.WaitForText("M A I N   M E N U"));
-    tmux.Literal("q");
-    ASSERT_TRUE(tmux.WaitForText("SAVE MALE FILE Y/N?"));
-    tmux.Literal("y");
-    ASSERT_TRUE(tmux.WaitForText("SAVE MALE FILE Y/N? Y"));
-    tmux.Keys("Enter");
-    ASSERT_TRUE(tmux.WaitForText("FILENAME no extens.ion==>")) << tmux.Capture();
-    tmux.Literal("pe4");
+    ASSERT_TRUE(tmux.Play({"<Enter>", "~M A I N   M E N U", "q", "~SAVE MALE FILE Y/N?", "y", "~SAVE MALE FILE Y/N? Y",
+                           "<Enter>", "~FILENAME no extens.ion==>", "pe4"}));
     const auto saved = std::chrono::steady_clock::now();
     tmux.Keys("Enter");
     ASSERT_TRUE(tmux.WaitForText("program-ended"));
@@ -170,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// One run of the program on a day of its own: keys typed, "~text" waited for, "<Key>" pressed.
+// One run of the program on a day of its own, as steps for Tmux::Play.
 struct Day {
   const char* date;
   std::vector<std::string> steps;
@@ -182,26 +169,6 @@ struct Days {
   std::string listed;  // `history list` after the last day
 };
 
-std::vector<std::string> Student(const char* name, const char* abdomen, const char* neck, const char* height) {
-  return {name, "<Enter>", abdomen, "<Enter>", neck, "<Enter>", height, "<Enter>", "~Is this O.K (Y/N)", "y"};
-}
-
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-const std::vector<std::string> kToEntry = {"~Press any key to continue....", "x", "~M A I N   M E N U", "m",
-                                           "~M A L E   M E N U"};
-// The empty name, no sort, everything O.K., saved; then quit from the main menu.
-const std::vector<std::string> kSaveAndQuit = {"<Enter>", "~SORT THIS FILE Y/N?", "n", "~IS EVERYTHING O.K Y/N?", "y",
-                                               "<Enter>", "~SAVE THIS FILE Y/N?", "y"};
-const std::vector<std::string> kNamedPe4 = {"~FILENAME no extens.ion==>", "pe4", "<Enter>"};
-// Quit asks again though the roster is saved: not saved twice.
-const std::vector<std::string> kQuit = {"~MALE   FILE ==> ", "<Escape>", "~M A I N   M E N U", "q",
-                                        "~SAVE MALE FILE Y/N?", "n", "<Enter>"};
-const std::vector<std::string> kLoad = {"2", "~WHICH FILE TO LOAD", "PE4", "<Enter>", "~SORT THIS FILE Y/N?", "n",
-                                        "~IS EVERYTHING O.K Y/N?"};
 // From the review question: record n's abdomen (or neck) typed, back to the review question.
 std::vector<std::string> Correct(const char* record, bool abdomen, const char* value) {
   std::vector<std::string> s = {"n", "<Enter>", "~WHICH ONE", record, "<Enter>", "~TYPE IN THE CORRECTION", "<Enter>"};
@@ -251,15 +218,7 @@ TEST_P(RecordingDaysTest, EachDayRecordsItsMeasuredStudents) {
     // The file's time is the real one, given the day it was saved on, as a file saved that day has.
     tmux.Type("clear; " + Env(tmux) + "NO_FAKE_STAT=1 TERM=tmux-256color faketime '" + day.date + " 10:00:00' " +
               Quote(TALVENA_BINARY) + " --history 2>err; touch -d '" + day.date + " 12:00' PE4.MAL; echo " + ended);
-    for (const std::string& step : day.steps) {
-      if (step.starts_with("~")) {
-        ASSERT_TRUE(tmux.WaitForText(step.substr(1))) << day.date << " " << step << "\n" << tmux.Capture();
-        continue;
-      }
-      if (step.starts_with("<")) tmux.Keys(step.substr(1, step.size() - 2));
-      else tmux.Literal(step);
-      std::this_thread::sleep_for(120ms);
-    }
+    ASSERT_TRUE(tmux.Play(day.steps, 120ms)) << day.date;
     ASSERT_TRUE(tmux.WaitForText(ended)) << day.date << "\n" << tmux.Capture();
   }
   const auto [listed, pending] = List(tmux);

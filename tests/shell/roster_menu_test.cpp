@@ -78,10 +78,30 @@ class RosterFlowTest : public shell_test::ShellFixture {
 struct MenuScreen {
   const char* name;
   Sex sex;
-  std::vector<const char*> rows;
+  std::vector<std::string> rows;
   int frame;
   int bar;
 };
+
+// The 25 rows of a roster menu; the sexes differ in the title, the F5 line and the file line only.
+std::vector<std::string> MenuRows(const char* title, const char* switchLine, const char* fileLine) {
+  return {"", "", "", "", title,
+          "            ║ 1.  Begin a new File                                     ║",
+          "            ║ 2.  Load an Already existing file and Add to or Edit it. ║",
+          "            ║ 3.  Continue adding to the file in MEMORY                ║",
+          "            ║ 4.  PRINT                                                ║",
+          "            ║ 5.  * HELP *                                             ║",
+          "            ║ 6.  Delete a Student                                     ║",
+          "            ║ 7.  Change Default Drive                                 ║",
+          "            ╚═════════Select a <Number> or use the ↑ ↓ ◄─┘keys═════════╝",
+          "", "",
+          "            ╔══════════════════════════════════════════════════════════╗",
+          "            ║         Press [ Esc ] to return to the main menu...      ║",
+          switchLine,
+          fileLine,
+          "            ╚══════════════════════════════════════════════════════════╝",
+          "", "", "", "", ""};
+}
 
 void PrintTo(const MenuScreen& c, std::ostream* os) { *os << c.name; }
 
@@ -93,6 +113,7 @@ TEST_P(MenuScreenTest, HeaderAndMenuWindowsRowByRow) {
   state.rosterOf(c.sex).count = 3;
   host.Type(Key(c.sex));
   EXPECT_FALSE(RunMenusUntilIdle());
+  ASSERT_EQ(c.rows.size(), 25u);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(Shown(r), c.rows[static_cast<size_t>(r - 1)]) << "row " << r;
   const uint8_t frame = console::MakeAttr(c.frame, 7);
   for (auto [row, col] : {std::pair{5, 13}, {5, 20}, {9, 72}, {13, 13}, {16, 13}, {18, 72}, {20, 40}})
@@ -109,48 +130,16 @@ TEST_P(MenuScreenTest, HeaderAndMenuWindowsRowByRow) {
 INSTANTIATE_TEST_SUITE_P(
     Sexes, MenuScreenTest,
     ::testing::Values(
-        MenuScreen{"Male",
-                   Sex::male,
-                   {"", "", "", "",
-                    "            ╔═══════════════════ M A L E   M E N U  ═══════════════════╗",
-                    "            ║ 1.  Begin a new File                                     ║",
-                    "            ║ 2.  Load an Already existing file and Add to or Edit it. ║",
-                    "            ║ 3.  Continue adding to the file in MEMORY                ║",
-                    "            ║ 4.  PRINT                                                ║",
-                    "            ║ 5.  * HELP *                                             ║",
-                    "            ║ 6.  Delete a Student                                     ║",
-                    "            ║ 7.  Change Default Drive                                 ║",
-                    "            ╚═════════Select a <Number> or use the ↑ ↓ ◄─┘keys═════════╝",
-                    "", "",
-                    "            ╔══════════════════════════════════════════════════════════╗",
-                    "            ║         Press [ Esc ] to return to the main menu...      ║",
-                    "            ║         Press [ F5  ] to switch to Female                ║",
-                    "            ║         MALE   FILE ==> PE4                              ║",
-                    "            ╚══════════════════════════════════════════════════════════╝",
-                    "", "", "", "", ""},
-                   1,
-                   9},
-        MenuScreen{"Female",
-                   Sex::female,
-                   {"", "", "", "",
-                    "            ╔═════════════════ F E M A L E   M E N U  ═════════════════╗",
-                    "            ║ 1.  Begin a new File                                     ║",
-                    "            ║ 2.  Load an Already existing file and Add to or Edit it. ║",
-                    "            ║ 3.  Continue adding to the file in MEMORY                ║",
-                    "            ║ 4.  PRINT                                                ║",
-                    "            ║ 5.  * HELP *                                             ║",
-                    "            ║ 6.  Delete a Student                                     ║",
-                    "            ║ 7.  Change Default Drive                                 ║",
-                    "            ╚═════════Select a <Number> or use the ↑ ↓ ◄─┘keys═════════╝",
-                    "", "",
-                    "            ╔══════════════════════════════════════════════════════════╗",
-                    "            ║         Press [ Esc ] to return to the main menu...      ║",
-                    "            ║         Press [ F5  ] to switch to male.                 ║",
-                    "            ║         FEMALE   FILE ==> PE4                            ║",
-                    "            ╚══════════════════════════════════════════════════════════╝",
-                    "", "", "", "", ""},
-                   4,
-                   12}),
+        MenuScreen{"Male", Sex::male,
+                   MenuRows("            ╔═══════════════════ M A L E   M E N U  ═══════════════════╗",
+                            "            ║         Press [ F5  ] to switch to Female                ║",
+                            "            ║         MALE   FILE ==> PE4                              ║"),
+                   1, 9},
+        MenuScreen{"Female", Sex::female,
+                   MenuRows("            ╔═════════════════ F E M A L E   M E N U  ═════════════════╗",
+                            "            ║         Press [ F5  ] to switch to male.                 ║",
+                            "            ║         FEMALE   FILE ==> PE4                            ║"),
+                   4, 12}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 struct LongName {

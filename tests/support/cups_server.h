@@ -54,6 +54,9 @@ class CupsServer {
   pid_t pid_ = -1;
 };
 
+// A loopback port nothing listens on: one taken from the kernel and let go again; 0 when none came.
+int FreePort();
+
 // The scheduler of this test program, started at the first call and stopped at exit: libcups
 // keeps the server it first talked to, so one program talks to one scheduler.
 CupsServer& TheCupsServer();

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "support/shell.h"
+
 namespace testing_support {
 
 namespace fs = std::filesystem;
@@ -16,12 +18,6 @@ namespace {
 
 // The socket is named by the port within the private directory, so no other server is met.
 constexpr int kPort = 54329;
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 // Debian keeps the server's programs beside each other under its version.
 fs::path ServerPrograms() {

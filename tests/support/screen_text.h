@@ -45,4 +45,18 @@ inline std::vector<std::string> PageColours(const console::Screen& screen, const
   return rows;
 }
 
+// The advice on the screen that asks for a file name: its first eight rows, trailing blanks removed.
+inline std::vector<std::string> NamingAdvice() {
+  return {
+      "                               Naming a file",
+      "",
+      "A file name should represent the class you are saving.",
+      "For instance:",
+      "PE4    PE10    PE10-4    PE4-10  etc..",
+      "You can call it anything you like as long as it is no longer than",
+      "8 characters and does not contain any SPACES, COMMAS, OR PERIODS.",
+      "",
+  };
+}
+
 }  // namespace testing_support

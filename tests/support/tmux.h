@@ -3,11 +3,9 @@
 // pane's text and colours read back.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -15,34 +13,12 @@
 #include <thread>
 #include <vector>
 
-namespace testing_support {
+#include "support/shell.h"
 
+namespace testing_support {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-inline std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-struct Result {
-  int status = -1;
-  std::string out;
-};
-
-inline Result Shell(const std::string& command) {
-  Result r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 inline bool HaveTmux() { return Shell("command -v tmux").status == 0; }
 
@@ -158,6 +134,22 @@ class Tmux {
   bool WaitForText(const std::string& text, std::chrono::milliseconds limit = 10s) const {
     return WaitFor([&](const std::string& s) { return s.find(text) != std::string::npos; }, "\"" + text + "\"",
                    limit);
+  }
+
+  // Keys as a script, one step at a time: "~text" waits for the text, "<Key>" presses a key as tmux
+  // names it, anything else is typed. `pause` follows each key. False (the failure reported, with
+  // the pane) at the first wait in vain.
+  bool Play(const std::vector<std::string>& steps, std::chrono::milliseconds pause = 0ms) const {
+    for (const std::string& step : steps) {
+      if (step.starts_with("~")) {
+        if (!WaitForText(step.substr(1))) return false;
+        continue;
+      }
+      if (step.starts_with("<") && step.ends_with(">") && step.size() > 2) Keys(step.substr(1, step.size() - 2));
+      else Literal(step);
+      if (pause > 0ms) std::this_thread::sleep_for(pause);
+    }
+    return true;
   }
 
   fs::path dir() const { return dir_; }

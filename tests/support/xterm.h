@@ -18,6 +18,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/tmux.h"
@@ -72,6 +73,16 @@ class Child {
   pid_t pid_ = -1;
 };
 
+// Sends `signal` to the process whose number a program wrote to `pidFile`.
+inline testing::AssertionResult SignalPidFile(const fs::path& pidFile, int signal) {
+  std::ifstream in(pidFile);
+  int number = 0;
+  in >> number;
+  if (number <= 0) return testing::AssertionFailure() << "no process number in " << pidFile;
+  if (kill(number, signal) != 0) return testing::AssertionFailure() << "process " << number << " cannot be signalled";
+  return testing::AssertionSuccess();
+}
+
 // An X server of its own, on a display number it picks itself.
 class XServer {
  public:
@@ -122,6 +133,51 @@ class XServer {
   std::string display_;
 };
 
+// The window of the terminal `child` runs on `display`, given the keyboard's focus; empty when it
+// has ended or shown none in time. Generous: on a machine busy with a parallel build a terminal
+// can take seconds to map.
+inline std::string TerminalWindow(const std::string& display, const Child& child) {
+  const auto tool = [&](const std::string& args) {
+    // Bounded: with no window manager a wait for the focus could otherwise last for ever.
+    return Shell("DISPLAY=" + display + " timeout 10 xdotool " + args);
+  };
+  std::string window;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+  while (window.empty() && child.Running() && std::chrono::steady_clock::now() < end) {
+    for (const std::string& line : Lines(tool("search --onlyvisible --pid " + std::to_string(child.pid())).out))
+      if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) window = line;
+    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // No window manager: the keyboard goes to the window given the focus.
+  if (!window.empty()) tool("windowfocus --sync " + window);
+  return window;
+}
+
+// A test on an X server of its own, in a directory named after the test ("talvena-KIND-PID-TEST").
+class OnXServer : public testing::Test {
+ protected:
+  explicit OnXServer(std::string kind) : kind_(std::move(kind)) {}
+  void SetUp() override {
+    const std::string missing = MissingForXterm();
+    ASSERT_TRUE(missing.empty()) << missing;
+    dir_ = fs::temp_directory_path() / ("talvena-" + kind_ + "-" + std::to_string(getpid()) + "-" +
+                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ASSERT_FALSE(x_.display().empty()) << "Xvfb did not start";
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  XServer x_;
+  fs::path dir_;
+
+ private:
+  std::string kind_;
+};
+
 // How an xterm is set up beyond the test's own needs.
 struct XtermSetup {
   std::string geometry = "80x25";       // columns x rows
@@ -144,15 +200,7 @@ class Xterm {
     for (const std::string& r : setup.resources) argv.insert(argv.end(), {"-xrm", r});
     argv.insert(argv.end(), {"-e", "sh", "-c", script});
     xterm_ = Child(argv, {"DISPLAY=" + display_, "LANG=" + lang, "LC_ALL=", "LC_CTYPE="}, -1, errors_);
-    // Generous: on a machine busy with a parallel build an xterm can take seconds to map.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (window_.empty() && xterm_.Running() && std::chrono::steady_clock::now() < end) {
-      for (const std::string& line : Lines(Tool("search --onlyvisible --pid " + std::to_string(xterm_.pid())).out))
-        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) window_ = line;
-      if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    // No window manager: the keyboard goes to the window given the focus.
-    if (!window_.empty()) Tool("windowfocus --sync " + window_);
+    window_ = TerminalWindow(display_, xterm_);
   }
   bool started() const { return !window_.empty(); }
   // Why there is no window, for the failure message.

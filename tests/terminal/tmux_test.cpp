@@ -37,13 +37,17 @@ class TerminalDemo : public testing::Test {
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
     if (Shell("infocmp tmux-256color").status != 0) GTEST_SKIP() << "no terminfo entry for tmux-256color";
   }
+  // The demo started in the pane; false (the failure reported) when the pane or `shown` did not come.
+  static bool StartDemo(const Tmux& tmux, const std::string& shown = "TERMINAL  DEMO") {
+    if (!tmux.started()) return false;
+    tmux.Type(DemoCommand());
+    return tmux.WaitForText(shown);
+  }
 };
 
 TEST_F(TerminalDemo, DrawsFramesColoursAndControlGlyphs) {
   Tmux tmux(80, 25);
-  ASSERT_TRUE(tmux.started());
-  tmux.Type(DemoCommand());
-  ASSERT_TRUE(tmux.WaitForText("TERMINAL  DEMO"));
+  ASSERT_TRUE(StartDemo(tmux));
   const auto rows = tmux.CaptureLines();
   ASSERT_GE(rows.size(), 25u);
   EXPECT_EQ(RightTrimmed(rows[1]), "  ╔════════════════════╗");
@@ -111,9 +115,7 @@ TEST_F(TerminalDemo, DecodesKeysAsThePcReportsThem) {
       {"=½", "ch=AB scan=00 key=00 held=00"},
   };
   Tmux tmux(80, 25);
-  ASSERT_TRUE(tmux.started());
-  tmux.Type(DemoCommand());
-  ASSERT_TRUE(tmux.WaitForText("Keys: 0"));
+  ASSERT_TRUE(StartDemo(tmux, "Keys: 0"));
   int count = 0;
   for (const auto& c : cases) {
     if (c.tmuxKey[0] == '=')
@@ -142,9 +144,7 @@ TEST_F(TerminalDemo, DecodesKeysAsThePcReportsThem) {
 // key that started the work, and those typed during it.
 TEST_F(TerminalDemo, KeysTypedWhileBusyAreTakenBetweenSteps) {
   Tmux tmux(80, 25);
-  ASSERT_TRUE(tmux.started());
-  tmux.Type(DemoCommand());
-  ASSERT_TRUE(tmux.WaitForText("Keys: 0"));
+  ASSERT_TRUE(StartDemo(tmux, "Keys: 0"));
   tmux.Literal("pab");
   std::this_thread::sleep_for(100ms);
   tmux.Literal("cd");
@@ -157,9 +157,7 @@ TEST_F(TerminalDemo, KeysTypedWhileBusyAreTakenBetweenSteps) {
 // blank one curses repaints, and goes on taking keys.
 TEST_F(TerminalDemo, BackFromAStopTheScreenIsDrawnAgain) {
   Tmux tmux(80, 25);
-  ASSERT_TRUE(tmux.started());
-  tmux.Type(DemoCommand());
-  ASSERT_TRUE(tmux.WaitForText("TERMINAL  DEMO"));
+  ASSERT_TRUE(StartDemo(tmux));
   tmux.Keys("C-z");
   ASSERT_TRUE(tmux.WaitFor([](const std::string& s) { return s.find("TERMINAL  DEMO") == std::string::npos; },
                            "the shell after the stop"));
@@ -296,9 +294,7 @@ TEST_F(TerminalDemo, AnEndingHookRunsBeforeTheProgramEnds) {
 
 TEST_F(TerminalDemo, SmallTerminalShowsAMessageUntilItGrows) {
   Tmux tmux(60, 20);
-  ASSERT_TRUE(tmux.started());
-  tmux.Type(DemoCommand());
-  ASSERT_TRUE(tmux.WaitForText("too small"));
+  ASSERT_TRUE(StartDemo(tmux, "too small"));
   const std::string shown = tmux.Capture();
   EXPECT_NE(shown.find("It needs 80 columns and 25 rows;"), std::string::npos) << shown;
   EXPECT_NE(shown.find("it has 60 columns and 20 rows."), std::string::npos) << shown;
@@ -321,9 +317,7 @@ TEST_F(TerminalDemo, SmallTerminalShowsAMessageUntilItGrows) {
 
 TEST_F(TerminalDemo, FortyColumnsAreCentredWithTheBorderColour) {
   Tmux tmux(80, 25);
-  ASSERT_TRUE(tmux.started());
-  tmux.Type(DemoCommand());
-  ASSERT_TRUE(tmux.WaitForText("TERMINAL  DEMO"));
+  ASSERT_TRUE(StartDemo(tmux));
   tmux.Literal("w");
   ASSERT_TRUE(tmux.WaitForText("FORTY"));
   const auto rows = tmux.CaptureLines();
@@ -342,9 +336,7 @@ TEST_F(TerminalDemo, FortyColumnsAreCentredWithTheBorderColour) {
 
 TEST_F(TerminalDemo, BlinkingTextComesAndGoes) {
   Tmux tmux(80, 25);
-  ASSERT_TRUE(tmux.started());
-  tmux.Type(DemoCommand());
-  ASSERT_TRUE(tmux.WaitForText("TERMINAL  DEMO"));
+  ASSERT_TRUE(StartDemo(tmux));
   bool seen = false, gone = false;
   const auto end = std::chrono::steady_clock::now() + 5s;
   while (!(seen && gone) && std::chrono::steady_clock::now() < end) {

@@ -28,13 +28,7 @@ class Urxvt {
     for (const std::string& r : resources) argv.insert(argv.end(), {"-xrm", r});
     argv.insert(argv.end(), {"-e", "sh", "-c", "cd " + Quote(dir.string()) + " && " + command});
     urxvt_ = Child(argv, {"DISPLAY=" + display_, "LANG=C.UTF-8", "LC_ALL=", "LC_CTYPE="}, -1, dir / "urxvt.err");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (window_.empty() && urxvt_.Running() && std::chrono::steady_clock::now() < end) {
-      for (const std::string& line : Lines(Tool("search --onlyvisible --pid " + std::to_string(urxvt_.pid())).out))
-        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) window_ = line;
-      if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (!window_.empty()) Tool("windowfocus --sync " + window_);
+    window_ = TerminalWindow(display_, urxvt_);
   }
   bool started() const { return !window_.empty(); }
   void Keys(const std::string& keys) const { Tool("key --delay 30 " + keys); }
@@ -59,28 +53,16 @@ std::string FirstLineOf(const fs::path& file, std::chrono::milliseconds limit = 
   return line;
 }
 
-class InUrxvt : public testing::Test {
+class InUrxvt : public OnXServer {
  protected:
+  InUrxvt() : OnXServer("urxvt") {}
   void SetUp() override {
-    const std::string missing = MissingForXterm();
-    ASSERT_TRUE(missing.empty()) << missing;
     if (Shell("command -v urxvt").status != 0) {
       if (std::getenv("CI")) FAIL() << "urxvt is not installed (./setup.sh test installs rxvt-unicode)";
       GTEST_SKIP() << "urxvt is not installed; ./setup.sh test installs rxvt-unicode";
     }
-    dir_ = fs::temp_directory_path() / ("talvena-urxvt-" + std::to_string(getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    ASSERT_FALSE(x_.display().empty()) << "Xvfb did not start";
+    OnXServer::SetUp();
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  XServer x_;
-  fs::path dir_;
 };
 
 // Alt+1 is read by the shell once before the program and once after it, however it ended; the
@@ -123,11 +105,7 @@ TEST_F(InUrxvt, EveryWayOutGivesAltBackAsItWas) {
       ASSERT_NE(FirstLineOf(pid), "");
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the title screen drawn
       if (c.signal) {
-        std::ifstream in(pid);
-        int number = 0;
-        in >> number;
-        ASSERT_GT(number, 0);
-        ASSERT_EQ(kill(number, c.signal), 0);
+        ASSERT_TRUE(SignalPidFile(pid, c.signal));
       } else {
         t.Keys("space");
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));

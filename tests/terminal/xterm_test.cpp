@@ -17,21 +17,9 @@ namespace {
 using namespace testing_support;
 const std::string kTalvena = TALVENA_BINARY;
 
-class InXterm : public testing::Test {
+class InXterm : public OnXServer {
  protected:
-  void SetUp() override {
-    const std::string missing = MissingForXterm();
-    ASSERT_TRUE(missing.empty()) << missing;
-    dir_ = fs::temp_directory_path() / ("talvena-xterm-" + std::to_string(getpid()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    ASSERT_FALSE(x_.display().empty()) << "Xvfb did not start";
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  InXterm() : OnXServer("xterm") {}
   // The program's main menu on the screen of a new xterm.
   void ToMainMenu(const Xterm& t) {
     ASSERT_TRUE(t.started()) << "xterm did not start: " << t.WhyNotStarted();
@@ -39,9 +27,6 @@ class InXterm : public testing::Test {
     t.Keys("space");
     ASSERT_TRUE(t.WaitForText("M A I N   M E N U"));
   }
-
-  XServer x_;
-  fs::path dir_;
 };
 
 std::string Row(const std::vector<std::string>& rows, const std::string& holding, int below = 0) {
@@ -155,11 +140,7 @@ TEST_F(InXterm, EveryWayOutGivesAltBackAsItWas) {
       ToMainMenu(t);
       if (HasFatalFailure()) return;
       if (c.signal) {
-        std::ifstream in(pid);
-        int number = 0;
-        in >> number;
-        ASSERT_GT(number, 0);
-        ASSERT_EQ(kill(number, c.signal), 0);
+        ASSERT_TRUE(SignalPidFile(pid, c.signal));
       } else {
         t.Keys(c.keys);
       }
