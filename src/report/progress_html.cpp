@@ -169,8 +169,12 @@ std::string ProgressChart(const std::vector<ProgressRow>& sessions, const ChartS
   return svg;
 }
 
-std::string ProgressHtml(const model::ProgressRows& walk) {
-  std::string html = HtmlPageStart("Progress report", kProgressStyle);
+std::string ProgressHtml(const model::ProgressRows& walk, const std::string& title) {
+  std::string html = HtmlPageStart(title.empty() ? "Progress report" : title + " \xC2\xB7 Progress report", kProgressStyle);
+  if (!title.empty()) {
+    PageWriter out(html);
+    Markup(out).Raw("<p class=\"title\">").Text(title).Raw("</p>\n");
+  }
   std::string group, tables, charts;
   std::string className, latest;  // the class and sex's class, and the latest date of its sessions
   std::vector<std::vector<ProgressRow>> students;  // its students' rows, charted when it is complete

@@ -42,11 +42,11 @@ struct HistoryModule {
   // first word after WORD, `db` the --db given before WORD (null when none). Writes to standard
   // output and error itself and returns the exit status (standard output flushed and checked).
   int (*runSubcommand)(const char* word, int argc, char** argv, int first, const char* db);
-  // The history's part of `talvena pages` in DIR: progress/ and families/. `written` is called
-  // with `context`, each progress page's class, sex word ("male") and file name under progress/.
-  // 0 when all were written; 1 after messages on standard error; kNoHistoryDatabase when there
-  // is no database.
-  int (*writePages)(const char* dir, void* context,
+  // The history's part of `talvena pages` in DIR: progress/ and families/, each page headed by
+  // `title` (null or empty: none). `written` is called with `context`, each progress page's
+  // class, sex word ("male") and file name under progress/. 0 when all were written; 1 after
+  // messages on standard error; kNoHistoryDatabase when there is no database.
+  int (*writePages)(const char* dir, const char* title, void* context,
                     void (*written)(void* context, const char* className, const char* sex, const char* file));
   // A save recorded (pending 0) or, for a roster written to a recovery file, kept to be recorded
   // later (pending 1); its log lines appended to talvena.log in the state directory. Never throws;
@@ -54,7 +54,7 @@ struct HistoryModule {
   int (*record)(const HistoryRecordingC* recording, int pending);
 };
 
-inline constexpr int kHistoryModuleAbi = 4;
+inline constexpr int kHistoryModuleAbi = 5;
 inline constexpr int kNoHistoryDatabase = 3;
 // The symbol the module exports: `const HistoryModule* talvena_history_module(void)`.
 inline constexpr const char* kHistoryModuleSymbol = "talvena_history_module";
