@@ -47,7 +47,8 @@ int WritePages(const char* dir, const char* title, void* context,
   return 1;
 }
 
-constexpr console::HistoryModule kModule{console::kHistoryModuleAbi, RunSubcommand, WritePages, cli::RecordCrossed};
+constexpr console::HistoryModule kModule{console::kHistoryModuleAbi, RunSubcommand, WritePages, cli::RecordCrossed,
+                                         cli::RecordImportCrossed};
 
 }  // namespace
 

@@ -52,7 +52,21 @@ struct HistoryModule {
   // later (pending 1); its log lines appended to talvena.log in the state directory. Never throws;
   // 0, or 1 when it could not run at all (a line of the log says why).
   int (*record)(const HistoryRecordingC* recording, int pending);
+  // An import's students (`recording`'s marked ones, none loaded) recorded as a save's are, in
+  // the database `talvena history` finds from `db` (the --db given, null when none): the
+  // recording's dbPath and stateDir are not read. The screens' pending file and talvena.log are
+  // used only when that database is theirs. `told` is called with `context`, 0 (standard
+  // output) or 1 (standard error) and each line to print. Never throws; kImportRecorded,
+  // kImportPending or kImportNotRecorded.
+  int (*recordImport)(const HistoryRecordingC* recording, const char* db, void* context,
+                      void (*told)(void* context, int standardError, const char* line));
 };
+
+// What became of an import's students: all recorded; some kept pending, to be recorded by the
+// next recording or history command (none lost); some neither recorded nor kept.
+inline constexpr int kImportRecorded = 0;
+inline constexpr int kImportPending = 1;
+inline constexpr int kImportNotRecorded = 2;
 
 inline constexpr int kHistoryModuleAbi = 5;
 inline constexpr int kNoHistoryDatabase = 3;
