@@ -9,6 +9,8 @@
 
 #include "flow/recorder.h"
 #include "flow/recording_crossing.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
 namespace cli {
 namespace {
@@ -91,6 +93,33 @@ TEST(RecordingCrossing, ABoysRosterNeverLoadedCrossesWithNoLoadedDate) {
   EXPECT_EQ(save.marked[0].entry.name, "SMITH BOB      ");  // blanks and all
   EXPECT_EQ(save.marked[0].entry.abdomen, 32.5f);
   EXPECT_EQ(save.marked[0].formerName, "");
+}
+
+// An import's students as the module records them: the lines it hands back say what became of
+// each part (two of one name key are kept, as a save's are), and the outcome the worst of them.
+TEST(RecordingCrossing, AnImportsStudentsAreToldBackWhatBecameOfThem) {
+  testing_support::TempDir dir;
+  const testing_support::ScopedEnv db("TALVENA_HISTORY", (dir.path() / "history.db").string());
+  const testing_support::ScopedEnv state("XDG_STATE_HOME", (dir.path() / "state").string());
+  const model::StudentEntry ann = Girl("ANN", 120), ann2 = Girl("ann", 121), bob = Girl("BOB", 110);
+  const auto c = [](const model::StudentEntry& e) {
+    return console::HistoryStudentC{e.name.data(), e.name.size(), e.abdomen, e.neck, e.height, e.weight, e.hips,
+                                    e.forearm, e.wrist, e.composition, nullptr, 0};
+  };
+  const std::vector<console::HistoryStudentC> students = {c(ann), c(ann2), c(bob)};
+  const console::HistoryRecordingC recording{"PE10", 1, "2026-09-15", students.data(), students.size(),
+                                             nullptr, 0, "", nullptr, nullptr};
+  std::vector<std::string> lines;
+  const auto told = [](void* context, int standardError, const char* line) {
+    static_cast<std::vector<std::string>*>(context)->push_back((standardError ? "err: " : "out: ") + std::string(line));
+  };
+  EXPECT_EQ(RecordImportCrossed(&recording, nullptr, &lines, told), console::kImportPending);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "out: PE10 female 2026-09-15: 1 student recorded in the history",
+                       "err: PE10 female 2026-09-15: 2 students kept pending: two students of one name; the next "
+                       "recording or talvena history command records them"}));
+  lines.clear();
+  EXPECT_EQ(RecordImportCrossed(nullptr, nullptr, &lines, told), console::kImportNotRecorded);
 }
 
 }  // namespace
