@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cli/history_declared.h"
 #include "flow/recorder.h"
 #include "flow/recording_crossing.h"
 #include "support/scoped_env.h"
@@ -120,6 +122,28 @@ TEST(RecordingCrossing, AnImportsStudentsAreToldBackWhatBecameOfThem) {
                        "recording or talvena history command records them"}));
   lines.clear();
   EXPECT_EQ(RecordImportCrossed(nullptr, nullptr, &lines, told), console::kImportNotRecorded);
+}
+
+// A save recorded in the default place of a fresh account: its folders are made, for the user
+// alone, as `history add` makes them, rather than the students waiting for good.
+TEST(RecordingCrossing, ASaveInTheDefaultPlaceMakesItsFolders) {
+  testing_support::TempDir dir;
+  const testing_support::ScopedEnv home("HOME", dir.path().string());
+  const testing_support::ScopedEnv named("TALVENA_HISTORY", nullptr);
+  const testing_support::ScopedEnv data("XDG_DATA_HOME", nullptr);
+  const std::string db = HistoryPath(std::nullopt);
+  ASSERT_EQ(db, (dir.path() / ".local" / "share" / "talvena" / "history.db").string());
+  const model::StudentEntry ann = Girl("ANN", 120);
+  const console::HistoryStudentC student{ann.name.data(), ann.name.size(), ann.abdomen, ann.neck, ann.height,
+                                         ann.weight, ann.hips, ann.forearm, ann.wrist, ann.composition, nullptr, 0};
+  const std::string state = (dir.path() / "state").string();
+  const console::HistoryRecordingC recording{"PE10", 1, "2026-09-15", &student, 1, nullptr, 0, "", db.c_str(),
+                                             state.c_str()};
+  EXPECT_EQ(RecordCrossed(&recording, 0), 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(db));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(state) / history::kPendingFileName));
+  EXPECT_EQ(std::filesystem::status(std::filesystem::path(db).parent_path()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -50,6 +50,9 @@ int RecordCrossed(const console::HistoryRecordingC* recording, int pending) {
   const std::filesystem::path state = recording->stateDir;
   try {
     const history::SaveRecord save = SaveRecordOf(*recording);
+    // The screens record into the default place unless TALVENA_HISTORY names one: a fresh
+    // account's first save makes its folders, as `history add` does.
+    if (!pending && !save.marked.empty() && *recording->dbPath) MakeDefaultPlace(std::nullopt, recording->dbPath);
     const history::Recorder recorder{recording->dbPath, state};
     const history::RecordingResult result =
         pending ? history::RecordPending(recorder, save) : history::RecordSave(recorder, save);
