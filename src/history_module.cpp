@@ -29,10 +29,10 @@ int RunSubcommand(const char* word, int argc, char** argv, int first, const char
   return 1;
 }
 
-int WritePages(const char* dir, void* context,
+int WritePages(const char* dir, const char* title, void* context,
                void (*written)(void* context, const char* className, const char* sex, const char* file)) {
   try {
-    const int status = cli::WriteHistoryPages(dir, std::cout, std::cerr,
+    const int status = cli::WriteHistoryPages(dir, title ? title : "", std::cout, std::cerr,
                                               [&](const std::string& className, model::Sex sex, const std::string& file) {
                                                 written(context, className.c_str(), model::SexWord(sex), file.c_str());
                                               });
@@ -47,7 +47,8 @@ int WritePages(const char* dir, void* context,
   return 1;
 }
 
-constexpr console::HistoryModule kModule{console::kHistoryModuleAbi, RunSubcommand, WritePages, cli::RecordCrossed};
+constexpr console::HistoryModule kModule{console::kHistoryModuleAbi, RunSubcommand, WritePages, cli::RecordCrossed,
+                                         cli::RecordImportCrossed};
 
 }  // namespace
 

@@ -1,17 +1,21 @@
 #include "cli/import.h"
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
+#include "cli/clock.h"
 #include "cli/command.h"
+#include "cli/history_declared.h"
 #include "cli/sex_choice.h"
 #include "console/format/counted.h"
 #include "cli/host_file.h"
 #include "cli/progress.h"
 #include "console/devices/disk.h"
+#include "console/devices/history_module.h"
 #include "console/format/error.h"
 #include "import/import_sheet.h"
 #include "model/roster_file.h"
@@ -43,12 +47,17 @@ struct Options {
   std::optional<std::string> out;
   std::optional<UnmarkedUnits> units;
   std::optional<Sex> templateSex;
+  bool history = false;
+  std::optional<std::string> date;  // checked: a day, not after today
+  std::optional<std::string> db;
+  std::string today;                // YYYY-MM-DD, local, read once
 };
 
 // The option texts as given on the command line, before they are checked.
 struct Given {
   std::vector<std::string> words;
   std::optional<std::string> out;
+  std::optional<std::string> date;
 };
 
 constexpr Choice<UnmarkedUnits> kUnits[] = {{"in", UnmarkedUnits::inches}, {"cm", UnmarkedUnits::metric}};
@@ -68,6 +77,16 @@ void DeclareOptions(CommandLine& line, Options& o, Given& given) {
              "cuts what is typed, each cut named on standard error with its row;\n"
              "two students whose names would become one are refused"});
   line.Flag("--force", o.force, {"--force", "replace FILE when it exists"});
+  line.Flag("--history", o.history,
+            {"--history",
+             "once FILE is written, record its students in the history (as talvena\n"
+             "history finds it) in the class FILE names, as a save in the screens does"});
+  line.Value("--date", given.date, "a date, YYYY-MM-DD",
+             {"--date YYYY-MM-DD", "with --history: the day they were measured (else today, local time)"});
+  line.Value("--db", o.db, "a database file",
+             {"--db PATH",
+              "with --history: the database (else $TALVENA_HISTORY, else the place\n"
+              "talvena history uses by default)"});
   line.OneOf("--template", o.templateSex, kSexChoices,
              {"--template male|female",
               "print the header row of a class sheet on standard output, with the\n"
@@ -83,6 +102,12 @@ std::string TakeValues(const Given& given, Options& o) {
     if (given.out->empty()) return "--out needs a file name";
     o.out = *given.out;
   }
+  if (given.date) {
+    if (!o.history) return "--date is for --history";
+    if (const std::string problem = SessionDateProblem(*given.date, o.today); !problem.empty()) return problem;
+    o.date = *given.date;
+  }
+  if (o.db && !o.history) return "--db is for --history";
   return {};
 }
 
@@ -105,8 +130,8 @@ std::string OutProblem(const std::string& out, Sex sex) {
 // What the command cannot go without, or what is wrong with the roster file's name.
 std::string MissingOrWrong(const Options& o) {
   if (o.templateSex) {
-    if (o.csv || o.sex || o.out || o.force || o.shorten)
-      return "--template prints a header row: give it no CSV, --sex, --out, --shorten or --force";
+    if (o.csv || o.sex || o.out || o.force || o.shorten || o.history)
+      return "--template prints a header row: give it no CSV, --sex, --out, --shorten, --force or --history";
     return "";
   }
   if (!o.csv) return "no CSV file named";
@@ -118,6 +143,7 @@ std::string MissingOrWrong(const Options& o) {
 // kGoOn to go on, else the status (after the help, the version or a usage error).
 int ParseArguments(Invocation& call, Options& o) {
   Given given;
+  o.today = TodayIsoText();
   DeclareOptions(call.line(), o, given);
   if (const int status = call.Parse(); status != kGoOn) return status;
   std::string problem = TakeValues(given, o);
@@ -226,6 +252,61 @@ void ListWritten(const Options& o, const std::vector<StudentEntry>& entries, std
   out << console::Counted(entries.size(), "student") << " written to " << ShownHostText(*o.out) << '\n';
 }
 
+// The class the written file names, as the screens name a file's class: its name without
+// directory and extension (which OutProblem made sure of), upper case.
+std::string ClassOfOut(const std::string& leaf, Sex sex) {
+  std::string name = leaf.substr(0, leaf.size() - model::ConstantsFor(sex).extension.size());
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// The history module for --history, or null with the message given: nothing is written when the
+// history cannot be had at all.
+const console::HistoryModule* HistoryFor(const Options& o, std::ostream& err) {
+  if (HistoryPath(o.db).empty()) {
+    err << kPrefix << "no history database: give --db PATH, or set TALVENA_HISTORY or HOME; nothing written\n";
+    return nullptr;
+  }
+  std::string problem;
+  const console::HistoryModule* module = console::OpenHistoryModule(problem);
+  if (!module) err << kPrefix << problem << "; nothing written\n";
+  return module;
+}
+
+// The students written recorded in the history as a save in the screens records them; 0 when
+// they were recorded or kept pending, 1 when they were not (the file stays written).
+int RecordInHistory(const console::HistoryModule& module, const Options& o, const std::string& leaf,
+                    const std::vector<StudentEntry>& entries, std::ostream& out, std::ostream& err) {
+  std::vector<console::HistoryStudentC> students;
+  for (const StudentEntry& e : entries)
+    students.push_back({e.name.data(), e.name.size(), e.abdomen, e.neck, e.height, e.weight, e.hips, e.forearm,
+                        e.wrist, e.composition, nullptr, 0});
+  const std::string className = ClassOfOut(leaf, *o.sex);
+  const std::string date = o.date.value_or(o.today);
+  const console::HistoryRecordingC recording{className.c_str(), *o.sex == Sex::female ? 1 : 0,
+                                             date.c_str(),      students.data(),
+                                             students.size(),   nullptr,
+                                             0,                 "",
+                                             nullptr,           nullptr};
+  struct Streams {
+    std::ostream& out;
+    std::ostream& err;
+  } streams{out, err};
+  const auto told = [](void* context, int standardError, const char* line) {
+    Streams& s = *static_cast<Streams*>(context);
+    if (standardError) {
+      s.err << kPrefix << line << '\n';
+    } else {
+      s.out << line << '\n';
+    }
+  };
+  const int outcome = module.recordImport(&recording, o.db ? o.db->c_str() : nullptr, &streams, told);
+  if (outcome != console::kImportNotRecorded) return 0;
+  err << kPrefix << ShownHostText(*o.out)
+      << " is written; import the sheet again with --force --history to record its students\n";
+  return 1;
+}
+
 int RunImport(Invocation& call) {
   Options o;
   if (const int status = ParseArguments(call, o); status != kGoOn) return status;
@@ -237,6 +318,9 @@ int RunImport(Invocation& call) {
     out << import::TemplateHeader(*o.templateSex, units);
     return 0;
   }
+
+  const console::HistoryModule* history = nullptr;
+  if (o.history && !(history = HistoryFor(o, err))) return 1;
 
   // The output's directory becomes drive C:, so the program's own save writes the file.
   const fs::path outPath(*o.out);
@@ -255,7 +339,7 @@ int RunImport(Invocation& call) {
   if (const int status = WriteRoster(disk, leaf, o, *entries, err); status != 0) return status;
   call.Unwritten("the file was written, but the list could not be shown");
   ListWritten(o, *entries, out);
-  return 0;
+  return history ? RecordInHistory(*history, o, leaf, *entries, out, err) : 0;
 }
 
 constexpr std::string_view kAbout =
@@ -291,15 +375,30 @@ constexpr std::string_view kAbout =
 const Command kImport{
     .word = "import",
     .forms = "CSV --sex male|female --out NAME.MAL|NAME.FML [--units in|cm] [--force]\n"
+             "CSV --sex male|female --out NAME.MAL|NAME.FML --history [--date YYYY-MM-DD] [--db PATH]\n"
              "--template male|female [--units in|cm]",
     .about = kAbout,
     .closing = "Nothing is written unless every row is good and there is at least one student: otherwise\n"
                "each problem is printed on standard error with its row number. Once written, the students\n"
                "are listed with their compositions.\n"
                "\n"
-               "Exit status: 0 when the file was written; 1 when the CSV has problems or no student, FILE\n"
-               "exists without --force, FILE could not be written (an old file then stays as it was), or\n"
-               "standard output could not be written; 2 for a usage error.\n",
+               "With --history, once FILE is written its students are recorded in the history as a save\n"
+               "in the screens records a class: in the class FILE names (its name without directory and\n"
+               "extension, in upper case) and the sex, as measured on --date (else today). A class\n"
+               "recorded again on the same date is that day's students of the last import or save. A\n"
+               "date that is no day of the calendar, or after today, is refused before anything is\n"
+               "written, as is --history without the history module or without a database to name.\n"
+               "When the database is busy for more than a second, or cannot be opened (a FIFO or a device\n"
+               "is refused without being opened), FILE stays written and a line on standard error says so:\n"
+               "for the database the screens record into, the students are kept pending with theirs and\n"
+               "recorded by the next recording or talvena history command (exit status 0); for another\n"
+               "one named by --db they are not recorded (exit status 1): import the sheet again with\n"
+               "--force --history.\n"
+               "\n"
+               "Exit status: 0 when the file was written (and, with --history, its students recorded or\n"
+               "kept pending); 1 when the CSV has problems or no student, FILE exists without --force,\n"
+               "FILE could not be written (an old file then stays as it was), the history could not be\n"
+               "used, or standard output could not be written; 2 for a usage error.\n",
     .unwritten = "the help could not be written to standard output",
     .run = RunImport,
 };

@@ -172,7 +172,7 @@ struct HistoryPart {
 };
 
 // The progress and family pages, written by the history module when there is one and a database.
-HistoryPart WriteHistoryPart(const fs::path& outPath, bool& failed, Invocation& call) {
+HistoryPart WriteHistoryPart(const fs::path& outPath, const std::string& title, bool& failed, Invocation& call) {
   HistoryPart part;
   std::string problem;
   const console::HistoryModule* module = console::OpenHistoryModule(problem);
@@ -188,7 +188,7 @@ HistoryPart WriteHistoryPart(const fs::path& outPath, bool& failed, Invocation& 
     static_cast<HistoryPart*>(context)->progress.emplace_back(
         std::string(className) + " · " + std::string(s ? model::ConstantsFor(*s).title : sex), file);
   };
-  const int status = module->writePages(outPath.c_str(), &part, written);
+  const int status = module->writePages(outPath.c_str(), title.c_str(), &part, written);
   if (status == console::kNoHistoryDatabase) {
     part.line = "No history kept yet: the progress and family pages come once classes are recorded "
                 "(each save, when the program is started with --history as its desktop entry starts it).";
@@ -302,7 +302,9 @@ int RunPages(Invocation& call) {
   line.Value("--out", o.out, "a directory", {"--out DIR", "where the pages go (Pages in the data folder unless given)"});
   line.Flag("--open", o.open, {"--open", "open index.html in the desktop's browser once written"});
   line.Value("--title", o.title, "the text above each class",
-             {"--title TEXT", "a heading above each class page and the index: school, teacher"});
+             {"--title TEXT",
+              "a heading above each page (class, progress and family pages, and the\n"
+              "index): school, teacher"});
   line.Values("--drive", o.drives, "LETTER=DIR", {"--drive C=DIR", "the data folder (the current directory unless given)"});
   line.Flag("--home-class-folder", o.homeClassFolder,
             {"--home-class-folder", "~/Talvena as the data folder (made if missing; --drive C=DIR wins)"});
@@ -369,7 +371,7 @@ int RunPages(Invocation& call) {
     ++written;
     (c.recovered ? recovered : listed).push_back(&c);
   }
-  const HistoryPart history = WriteHistoryPart(outPath, failed, call);
+  const HistoryPart history = WriteHistoryPart(outPath, title, failed, call);
   const bool indexWritten = put(out.dir.fd, "index.html", IndexHtml(listed, recovered, title, today, history), outPath);
   call.out << written << (written == 1 ? " class page" : " class pages") << (indexWritten ? " and index.html" : "")
            << " written to " << ShownHostText(outPath.string()) << '\n';

@@ -120,9 +120,9 @@ void WriteDay(Database& db, Store& store, const Session& day, const std::vector<
 }
 
 // One kept or fresh record applied inside the caller's transaction: the students recorded. Those
-// that cannot be (two of one key) go to `kept`, a line for each in `log`.
+// that cannot be (two of one key) go to `kept`, a line for each in `log` after `waits`.
 size_t Apply(Database& db, Store& store, const PendingRecord& pending, std::vector<PendingRecord>& kept,
-             std::vector<std::string>& log) {
+             std::vector<std::string>& log, const std::string& waits) {
   const SaveRecord& s = pending.save;
   const Session day{s.className, s.sex, s.date};
   const auto twice = KeysTwice(s.marked, [](const MarkedStudent& m) -> const std::string& { return m.entry.name; });
@@ -130,7 +130,7 @@ size_t Apply(Database& db, Store& store, const PendingRecord& pending, std::vect
   SaveRecord twins{s.className, s.sex, s.date, {}, {}, {}};
   for (const MarkedStudent& m : s.marked) (twice.count(MatchKey(m.entry.name)) ? twins.marked : marked).push_back(m);
   if (!twins.marked.empty()) {
-    log.push_back(LogLine(s, twins.marked.size(), "pending: two students of one name"));
+    log.push_back(LogLine(s, twins.marked.size(), waits + "two students of one name"));
     kept.push_back({PendingKind::added, std::move(twins)});
   }
   size_t recorded = 0;
@@ -197,14 +197,23 @@ std::string Unusable(const SaveRecord& s) {
 
 RecordingResult Run(const Recorder& recorder, std::optional<SaveRecord> save) {
   RecordingResult result;
-  const PendingRead held = ReadPendingFile(recorder.pendingDir);
+  const PendingRead held = recorder.keepsPending ? ReadPendingFile(recorder.pendingDir) : PendingRead{};
   if (!held.problem.empty()) result.logLines.push_back("history: the pending file: " + held.problem);
   std::vector<PendingRecord> all = held.records;
   const size_t keptBefore = all.size();
   if (save) all.push_back({PendingKind::wholeDay, std::move(*save)});
   if (all.empty()) return result;
+  const std::string waits = recorder.keepsPending ? "pending: " : "not recorded: ";
   std::vector<PendingRecord> left;
   size_t done = 0;
+  // What of the record at `done` is left, and why; the save's own (the last record) counted apart.
+  const auto leave = [&](PendingRecord record, const std::string& why) {
+    if (done >= keptBefore) {
+      result.save.pending += Students(record.save);
+      if (result.save.why.empty()) result.save.why = why;
+    }
+    left.push_back(std::move(record));
+  };
   try {
     // Only a recording that may add students makes the database.
     const bool adds = keptBefore > 0 || !all.back().save.marked.empty();
@@ -219,6 +228,10 @@ RecordingResult Run(const Recorder& recorder, std::optional<SaveRecord> save) {
       const PendingRecord& record = all[done];
       if (const std::string why = Unusable(record.save); !why.empty()) {
         result.logLines.push_back(LogLine(record.save, Students(record.save), "not recorded: " + why));
+        if (done >= keptBefore) {
+          result.save.notKept += Students(record.save);
+          result.save.why = why;
+        }
         continue;
       }
       std::vector<PendingRecord> kept;
@@ -226,20 +239,23 @@ RecordingResult Run(const Recorder& recorder, std::optional<SaveRecord> save) {
       try {
         Transaction transaction(db);
         Store store(db);
-        const size_t n = Apply(db, store, record, kept, log);
+        const size_t n = Apply(db, store, record, kept, log, waits);
         transaction.Commit();
         result.recorded += n;
+        if (done >= keptBefore) result.save.recorded += n;
         if (done < keptBefore && n > 0) result.logLines.push_back(LogLine(record.save, n, "pending recorded"));
         result.logLines.insert(result.logLines.end(), log.begin(), log.end());
-        left.insert(left.end(), kept.begin(), kept.end());
+        for (PendingRecord& k : kept) leave(std::move(k), "two students of one name");
       } catch (const DatabaseBusy&) {
         throw;
       } catch (const SessionDamaged&) {
-        result.logLines.push_back(LogLine(record.save, Students(record.save), "pending: a session of the class cannot be read"));
-        left.push_back(record);
+        const std::string why = "a session of the class cannot be read";
+        result.logLines.push_back(LogLine(record.save, Students(record.save), waits + why));
+        leave(record, why);
       } catch (const HistoryError& e) {
-        result.logLines.push_back(LogLine(record.save, Students(record.save), "pending: the history " + std::string(e.what())));
-        left.push_back(record);
+        const std::string why = "the history " + std::string(e.what());
+        result.logLines.push_back(LogLine(record.save, Students(record.save), waits + why));
+        leave(record, why);
       }
     }
   } catch (const HistoryError& e) {
@@ -247,21 +263,33 @@ RecordingResult Run(const Recorder& recorder, std::optional<SaveRecord> save) {
     const std::string why = dynamic_cast<const DatabaseBusy*>(&e) ? "the history database is busy"
                                                                   : "the history " + std::string(e.what());
     for (; done < all.size(); ++done) {
-      result.logLines.push_back(LogLine(all[done].save, Students(all[done].save), "pending: " + why));
-      left.push_back(all[done]);
+      result.logLines.push_back(LogLine(all[done].save, Students(all[done].save), waits + why));
+      leave(all[done], why);
     }
   }
-  for (const PendingRecord& r : left) result.pending += Students(r.save);
-  if (!held.problem.empty()) {
-    if (!left.empty()) result.logLines.push_back("history: " + Counted(result.pending) + " not kept: the pending file cannot be used");
+  const auto notKept = [&](const std::string& problem) {
+    result.logLines.push_back("history: " + Counted(result.pending) + " not kept: " + problem);
     result.pending = 0;
+    result.save.notKept += result.save.pending;
+    if (result.save.pending > 0) result.save.why += "; not kept: " + problem;
+    result.save.pending = 0;
+  };
+  for (const PendingRecord& r : left) result.pending += Students(r.save);
+  if (!recorder.keepsPending) {
+    result.save.notKept += result.save.pending;
+    result.save.pending = result.pending = 0;
+    return result;
+  }
+  if (!held.problem.empty()) {
+    if (!left.empty()) {
+      notKept("the pending file cannot be used");
+    } else {
+      result.pending = 0;
+    }
     return result;
   }
   if (keptBefore > 0 || !left.empty()) {
-    if (const std::string problem = WritePendingFile(recorder.pendingDir, left); !problem.empty()) {
-      result.logLines.push_back("history: " + Counted(result.pending) + " not kept: " + problem);
-      result.pending = 0;
-    }
+    if (const std::string problem = WritePendingFile(recorder.pendingDir, left); !problem.empty()) notKept(problem);
   }
   return result;
 }

@@ -15,9 +15,18 @@ namespace history {
 // How long a recording waits for another run's lock before its students go pending.
 inline constexpr int kRecordingBusyMilliseconds = 1000;
 
+// What became of the students of the save handed in (none for a drain).
+struct SaveOutcome {
+  size_t recorded = 0;
+  size_t pending = 0;  // kept in the pending file
+  size_t notKept = 0;  // neither recorded nor kept
+  std::string why;     // why some were not recorded, as the log says it ("the history database is busy")
+};
+
 struct RecordingResult {
   size_t recorded = 0;  // students recorded by this call (pending ones drained included)
   size_t pending = 0;   // students kept in the pending file after it
+  SaveOutcome save;
   // For talvena.log: the class, a count and the reason, never a name or a measurement.
   std::vector<std::string> logLines;
 };
@@ -26,6 +35,9 @@ struct Recorder {
   std::string dbPath;                 // as `talvena history` finds it
   // The directory talvena.log is kept in: console::StateDirectories(...).front().
   std::filesystem::path pendingDir;
+  // False for a database the screens do not record into (an import's --db): the pending file
+  // belongs to theirs, so it is neither read nor written, and what cannot be recorded now is not kept.
+  bool keepsPending = true;
 };
 
 // The save's marked students recorded as measured on `save.date`: the day's record of the class

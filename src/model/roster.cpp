@@ -58,12 +58,14 @@ constexpr std::array<Field, 6> kFemaleFields{{
 const SexConstants kMale{
     Sex::male, "male", "Male", ".MAL", "*.MAL", "MALE",
     "  Name-[MALE]-------Abdo---Neck--Height--Composition--------------------", kMaleFields,
-    {kMalePrintHeader, true, "##", 0, "###.##", 59}};
+    {kMalePrintHeader, true, "##", 0, "###.##", 59},
+    "the circumferences and height measured with a tape"};
 
 const SexConstants kFemale{
     Sex::female, "female", "Female", ".FML", "*.FML", "FEMALE",
     " Name-[FEMALE]----Weight---Hips---Height-Forearm-Neck--Wrist-Composition-", kFemaleFields,
-    {kFemalePrintHeader, false, "###", 15, "###.## ", 0}};
+    {kFemalePrintHeader, false, "###", 15, "###.## ", 0},
+    "the circumferences, height and weight measured with a tape and scales"};
 
 template <size_t M>
 constexpr bool MaleHas(const std::array<Field, M>& male, const Field& field) {

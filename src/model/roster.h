@@ -123,6 +123,9 @@ struct SexConstants {
   std::string_view listingHeader;  // the black-on-white line above a listing
   std::span<const Field> fields;   // after the name, in file order
   PrintoutLayout printout;
+  // What the measurements are and what takes them, for a family: "the circumferences and height
+  // measured with a tape" (boys are never weighed).
+  std::string_view measuredWith;
 };
 
 const SexConstants& ConstantsFor(Sex sex);

@@ -67,12 +67,16 @@ constexpr std::string_view kUnits =
     "<p class=\"units\">Circumferences and heights in inches, weight in pounds, composition in per cent body fat; "
     "a change is in points since the session before and since the first.</p>\n";
 
-// For a family: what the two numbers are, said plainly and with no word on whether they are good.
-constexpr std::string_view kWhatTheyAre =
-    "<p class=\"about\">The body composition is an estimate of the share of the body's weight that is fat, in per "
-    "cent, worked out from the circumferences, height and weight measured with a tape and scales at each session.</p>\n"
-    "<p class=\"about\">A change is the difference from the student's previous session, in percentage points; "
-    "since first is the difference from the student's first session.</p>\n";
+// For a family: what the two numbers are, said plainly and with no word on whether they are good;
+// what was measured is the sex's own (a boy is never weighed).
+std::string WhatTheyAre(model::Sex sex) {
+  return "<p class=\"about\">The body composition is an estimate of the share of the body's weight that is fat, in "
+         "per cent, worked out from " +
+         std::string(model::ConstantsFor(sex).measuredWith) +
+         " at each session.</p>\n"
+         "<p class=\"about\">A change is the difference from the student's previous session, in percentage points; "
+         "since first is the difference from the student's first session.</p>\n";
+}
 
 // The rows of one student at a time, in the report's order.
 void ForEachStudent(const model::ProgressRows& walk, const std::function<void(const std::vector<ProgressRow>&)>& student) {
@@ -165,8 +169,12 @@ std::string ProgressChart(const std::vector<ProgressRow>& sessions, const ChartS
   return svg;
 }
 
-std::string ProgressHtml(const model::ProgressRows& walk) {
-  std::string html = HtmlPageStart("Progress report", kProgressStyle);
+std::string ProgressHtml(const model::ProgressRows& walk, const std::string& title) {
+  std::string html = HtmlPageStart(title.empty() ? "Progress report" : title + " \xC2\xB7 Progress report", kProgressStyle);
+  if (!title.empty()) {
+    PageWriter out(html);
+    Markup(out).Raw("<p class=\"title\">").Text(title).Raw("</p>\n");
+  }
   std::string group, tables, charts;
   std::string className, latest;  // the class and sex's class, and the latest date of its sessions
   std::vector<std::vector<ProgressRow>> students;  // its students' rows, charted when it is complete
@@ -240,7 +248,7 @@ void ForEachStudentPage(const model::ProgressRows& walk, const std::function<boo
       AppendTableHead(html, r.sex, false);
       for (const ProgressRow& row : rows) AppendRow(html, row, false);
       html += "</tbody>\n</table>\n" + std::string(kUnits) + "<figure class=\"progress\">\n" + ProgressChart(rows) +
-              "</figure>\n" + std::string(kWhatTheyAre) + "<p class=\"private\">This page is about one student only, for the student's family.</p>\n";
+              "</figure>\n" + WhatTheyAre(r.sex) + "<p class=\"private\">This page is about one student only, for the student's family.</p>\n";
       p.html = html + HtmlPageEnd();
     }
     page(p);

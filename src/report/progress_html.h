@@ -11,8 +11,9 @@
 namespace report {
 
 // Per class and sex a table of students by date, then a chart per student under its name; each
-// class's progress is "to" the latest date of its sessions.
-std::string ProgressHtml(const model::ProgressRows& rows);
+// class's progress is "to" the latest date of its sessions. A `title` (school, teacher) heads the
+// page.
+std::string ProgressHtml(const model::ProgressRows& rows, const std::string& title = {});
 
 struct StudentPage {
   // CLASS-SEX-NNNN-NAME.html, NNNN the student's number: one name always holds one student.

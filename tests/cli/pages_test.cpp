@@ -235,6 +235,32 @@ TEST_F(PagesTest, WithAHistoryWritesTheProgressAndFamilyPages) {
   EXPECT_EQ(LinksBetween(index, "<h2>Family pages</h2>"), (std::vector<std::string>{"families/index.html"}));
 }
 
+// --title heads every page written, the history's as well as the class pages and the index.
+TEST_F(PagesTest, TheTitleHeadsEveryPageWritten) {
+  const std::string db = "TALVENA_HISTORY=" + (dir_.path() / "history.db").string();
+  const BinaryRun added = RunBinary(TALVENA_BINARY, {"history", "add", (data_ / "PE4-A.MAL").string(),
+                                                     (data_ / "pe5-b.fml").string(), "--date", "2026-09-01"},
+                                    dir_.path(), {db, "HOME=" + home_.string()});
+  ASSERT_EQ(added.status, 0) << added.err;
+  const BinaryRun run = Pages({"--drive", "C=" + data_.string(), "--title", "Hill & <School>"}, {db});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const fs::path pages = data_ / "Pages";
+  std::map<std::string, int> headed;  // pages headed, by folder
+  for (const fs::path& folder : {pages, pages / "classes", pages / "progress", pages / "families"}) {
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+      // The families' own index is the teacher's list of them, not a page for a family.
+      if (!e.is_regular_file() || e.path() == pages / "families" / "index.html") continue;
+      const std::string html = FileText(e.path());
+      EXPECT_NE(html.find("Hill &amp; &lt;School&gt;</"), std::string::npos) << e.path();
+      EXPECT_EQ(html.find("<School>"), std::string::npos) << e.path();
+      ++headed[folder.filename().string()];
+    }
+  }
+  EXPECT_EQ(headed, (std::map<std::string, int>{{"Pages", 1}, {"classes", 3}, {"progress", 2}, {"families", 8}}));
+  EXPECT_NE(FileText(pages / "progress" / "PE4-A-male.html").find("<body>\n<p class=\"title\">Hill &amp; &lt;School&gt;</p>\n"),
+            std::string::npos);
+}
+
 // A link at a progress page's name is left as it is, and the other pages are written.
 TEST_F(PagesTest, ALinkAtAProgressPageNameIsRefused) {
   const std::string db = "TALVENA_HISTORY=" + (dir_.path() / "history.db").string();

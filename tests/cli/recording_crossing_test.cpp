@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "cli/history_declared.h"
 #include "flow/recorder.h"
 #include "flow/recording_crossing.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
 namespace cli {
 namespace {
@@ -91,6 +95,55 @@ TEST(RecordingCrossing, ABoysRosterNeverLoadedCrossesWithNoLoadedDate) {
   EXPECT_EQ(save.marked[0].entry.name, "SMITH BOB      ");  // blanks and all
   EXPECT_EQ(save.marked[0].entry.abdomen, 32.5f);
   EXPECT_EQ(save.marked[0].formerName, "");
+}
+
+// An import's students as the module records them: the lines it hands back say what became of
+// each part (two of one name key are kept, as a save's are), and the outcome the worst of them.
+TEST(RecordingCrossing, AnImportsStudentsAreToldBackWhatBecameOfThem) {
+  testing_support::TempDir dir;
+  const testing_support::ScopedEnv db("TALVENA_HISTORY", (dir.path() / "history.db").string());
+  const testing_support::ScopedEnv state("XDG_STATE_HOME", (dir.path() / "state").string());
+  const model::StudentEntry ann = Girl("ANN", 120), ann2 = Girl("ann", 121), bob = Girl("BOB", 110);
+  const auto c = [](const model::StudentEntry& e) {
+    return console::HistoryStudentC{e.name.data(), e.name.size(), e.abdomen, e.neck, e.height, e.weight, e.hips,
+                                    e.forearm, e.wrist, e.composition, nullptr, 0};
+  };
+  const std::vector<console::HistoryStudentC> students = {c(ann), c(ann2), c(bob)};
+  const console::HistoryRecordingC recording{"PE10", 1, "2026-09-15", students.data(), students.size(),
+                                             nullptr, 0, "", nullptr, nullptr};
+  std::vector<std::string> lines;
+  const auto told = [](void* context, int standardError, const char* line) {
+    static_cast<std::vector<std::string>*>(context)->push_back((standardError ? "err: " : "out: ") + std::string(line));
+  };
+  EXPECT_EQ(RecordImportCrossed(&recording, nullptr, &lines, told), console::kImportPending);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "out: PE10 female 2026-09-15: 1 student recorded in the history",
+                       "err: PE10 female 2026-09-15: 2 students kept pending: two students of one name; the next "
+                       "recording or talvena history command records them"}));
+  lines.clear();
+  EXPECT_EQ(RecordImportCrossed(nullptr, nullptr, &lines, told), console::kImportNotRecorded);
+}
+
+// A save recorded in the default place of a fresh account: its folders are made, for the user
+// alone, as `history add` makes them, rather than the students waiting for good.
+TEST(RecordingCrossing, ASaveInTheDefaultPlaceMakesItsFolders) {
+  testing_support::TempDir dir;
+  const testing_support::ScopedEnv home("HOME", dir.path().string());
+  const testing_support::ScopedEnv named("TALVENA_HISTORY", nullptr);
+  const testing_support::ScopedEnv data("XDG_DATA_HOME", nullptr);
+  const std::string db = HistoryPath(std::nullopt);
+  ASSERT_EQ(db, (dir.path() / ".local" / "share" / "talvena" / "history.db").string());
+  const model::StudentEntry ann = Girl("ANN", 120);
+  const console::HistoryStudentC student{ann.name.data(), ann.name.size(), ann.abdomen, ann.neck, ann.height,
+                                         ann.weight, ann.hips, ann.forearm, ann.wrist, ann.composition, nullptr, 0};
+  const std::string state = (dir.path() / "state").string();
+  const console::HistoryRecordingC recording{"PE10", 1, "2026-09-15", &student, 1, nullptr, 0, "", db.c_str(),
+                                             state.c_str()};
+  EXPECT_EQ(RecordCrossed(&recording, 0), 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(db));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(state) / history::kPendingFileName));
+  EXPECT_EQ(std::filesystem::status(std::filesystem::path(db).parent_path()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
 }
 
 }  // namespace

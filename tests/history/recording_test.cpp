@@ -216,6 +216,76 @@ TEST_F(RecordingTest, ABusyDatabaseSendsTheStudentsPendingUntilTheNextRecording)
   EXPECT_TRUE(PendingLines(pendingDir_).empty());
 }
 
+// The save's own students are counted apart from the kept ones recorded with them, and say why
+// those not recorded were not.
+TEST_F(RecordingTest, TheSavesOwnOutcomeIsCountedApart) {
+  const struct {
+    const char* what;
+    bool busy;
+    std::vector<MarkedStudent> marked;
+    SaveOutcome outcome;
+  } cases[] = {
+      {"all recorded", false, {Marked("ANN", 30), Marked("BOB", 31)}, {2, 0, 0, ""}},
+      {"busy", true, {Marked("ANN", 30), Marked("BOB", 31)}, {0, 2, 0, "the history database is busy"}},
+      {"two of one name", false, {Marked("ANN", 30), Marked("ann ", 31), Marked("BOB", 32)}, {1, 2, 0, "two students of one name"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(db_);
+    fs::remove(PendingFile());
+    if (c.busy) HoldWriteLock();
+    const SaveOutcome got = RecordSave(recorder_, Save("2026-09-01", c.marked)).save;
+    Release();
+    EXPECT_EQ(got.recorded, c.outcome.recorded);
+    EXPECT_EQ(got.pending, c.outcome.pending);
+    EXPECT_EQ(got.notKept, c.outcome.notKept);
+    EXPECT_EQ(got.why, c.outcome.why);
+  }
+  // Kept students recorded with a later save are not the save's.
+  fs::remove(db_);
+  fs::remove(PendingFile());
+  HoldWriteLock();
+  RecordSave(recorder_, Save("2026-09-01", {Marked("ANN", 30), Marked("BOB", 31)}));
+  Release();
+  const RecordingResult next = RecordSave(recorder_, Save("2026-09-02", {Marked("CAL", 32)}, "PE5"));
+  EXPECT_EQ(next.recorded, 3u);
+  EXPECT_EQ(next.save.recorded, 1u);
+  EXPECT_EQ(next.save.pending, 0u);
+  EXPECT_EQ(next.save.why, "");
+}
+
+// A database the screens do not record into never takes their kept students, and what it cannot
+// record now is not kept for it either (the pending file is theirs).
+TEST_F(RecordingTest, ARecorderThatKeepsNothingLeavesThePendingFileAlone) {
+  HoldWriteLock();
+  RecordSave(recorder_, Save("2026-09-01", {Marked("ANN", 30), Marked("BOB", 31)}));
+  Release();
+  const std::vector<std::string> kept = PendingLines(pendingDir_);
+  ASSERT_EQ(kept.size(), 2u);
+
+  const std::string other = (dir_.path() / "other.db").string();
+  const Recorder alone{other, pendingDir_, false};
+  const RecordingResult recorded = RecordSave(alone, Save("2026-09-02", {Marked("CAL", 32)}, "PE5"));
+  EXPECT_EQ(recorded.recorded, 1u);
+  EXPECT_EQ(recorded.save.recorded, 1u);
+  EXPECT_EQ(PendingLines(pendingDir_), kept);
+  EXPECT_EQ(Held(), (std::map<std::string, std::string>{}));  // the screens' database has none yet
+
+  // Busy: not recorded, not kept, and the screens' kept students are as they were.
+  { Database made(other, Opening::mayCreate); }
+  Connection holder(other, OpenOptions{});
+  holder.Exec("BEGIN IMMEDIATE");
+  const RecordingResult busy = RecordSave(alone, Save("2026-09-03", {Marked("DEE", 33)}, "PE5"));
+  holder.Exec("ROLLBACK");
+  EXPECT_EQ(busy.recorded, 0u);
+  EXPECT_EQ(busy.pending, 0u);
+  EXPECT_EQ(busy.save.notKept, 1u);
+  EXPECT_EQ(busy.save.pending, 0u);
+  EXPECT_EQ(busy.save.why, "the history database is busy");
+  EXPECT_EQ(busy.logLines, (std::vector<std::string>{"history: PE5 male: 1 student not recorded: the history database is busy"}));
+  EXPECT_EQ(PendingLines(pendingDir_), kept);
+}
+
 TEST_F(RecordingTest, DrainPendingRecordsWhatWasKeptAndAKeptSaveIsReplacedByALaterOne) {
   HoldWriteLock();
   RecordSave(recorder_, Save("2026-09-01", {Marked("ANN", 30), Marked("BOB", 31)}));

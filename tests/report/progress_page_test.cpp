@@ -146,6 +146,34 @@ TEST(FamilyPage, TitleAboveTheNameAndWhatTheNumbersAre) {
   }
 }
 
+// What was measured, said per sex: a boy is measured with a tape only, a girl weighed as well.
+TEST(FamilyPage, SaysWhatTheStudentsSexIsMeasuredWith) {
+  const struct {
+    model::Sex sex;
+    std::string sentence;
+  } cases[] = {
+      {model::Sex::male,
+       "<p class=\"about\">The body composition is an estimate of the share of the body's weight that is fat, in per "
+       "cent, worked out from the circumferences and height measured with a tape at each session.</p>\n"},
+      {model::Sex::female,
+       "<p class=\"about\">The body composition is an estimate of the share of the body's weight that is fat, in per "
+       "cent, worked out from the circumferences, height and weight measured with a tape and scales at each "
+       "session.</p>\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(model::SexWord(c.sex));
+    std::vector<ProgressRow> rows = {Row("PE4", "SMITH JO", "2026-03-01", true)};
+    rows.front().sex = c.sex;
+    std::vector<std::string> pages;
+    ForEachStudentPage(
+        Walk(rows), [](const ProgressRow&) { return true; },
+        [&](const StudentPage& page) { pages.push_back(page.html); });
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages.front().find(c.sentence), std::string::npos) << pages.front();
+    EXPECT_EQ(pages.front().find(c.sex == model::Sex::male ? "scales" : "with a tape at"), std::string::npos);
+  }
+}
+
 // Compositions and changes on the pages with two decimals, as in the text form.
 TEST(ProgressPage, CompositionsAndChangesWithTwoDecimals) {
   std::vector<ProgressRow> rows = {Row("PE4", "SMITH JOHN", "2026-03-01", true), Row("PE4", "SMITH JOHN", "2026-06-01", false)};

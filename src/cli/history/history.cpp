@@ -60,6 +60,17 @@ void DrainScreensPending(const std::string& path) {
   for (const std::string& line : drained.logLines) console::AppendToLog(*state, now, line);
 }
 
+history::Recorder RecorderFor(const std::string& path) {
+  const std::optional<std::filesystem::path> state = ScreensStateDir();
+  if (!state || !IsScreensDatabase(path)) return {path, {}, false};
+  return {path, *state, true};
+}
+
+void MakeDefaultPlace(const std::optional<std::string>& db, const std::string& path) {
+  const bool named = db || (std::getenv("TALVENA_HISTORY") && *std::getenv("TALVENA_HISTORY"));
+  if (!named) console::MakePrivateDirectories(std::filesystem::path(path).parent_path());
+}
+
 std::vector<std::string> ScreensPendingLines(const std::string& path) {
   const std::optional<std::filesystem::path> state = ScreensStateDir();
   if (!state || !IsScreensDatabase(path)) return {};
@@ -74,11 +85,7 @@ std::unique_ptr<history::Database> OpenHistory(const std::optional<std::string>&
     return nullptr;
   }
   DrainScreensPending(path);
-  const bool named = db || (std::getenv("TALVENA_HISTORY") && *std::getenv("TALVENA_HISTORY"));
-  if (!named && opening == history::Opening::mayCreate) {
-    // The default place is ours to make, for the user alone; a named one's directory must be there.
-    console::MakePrivateDirectories(std::filesystem::path(path).parent_path());
-  }
+  if (opening == history::Opening::mayCreate) MakeDefaultPlace(db, path);
   try {
     return std::make_unique<history::Database>(path, opening);
   } catch (const history::MissingDatabase&) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/clock.h"
 #include "cli/command.h"
 #include "console/format/counted.h"
 #include "cli/history/history_parts.h"
@@ -64,9 +65,9 @@ int Parse(Invocation& call, Options& o) {
   o.db = call.shared();
   if (o.files.empty()) return call.Refuse("no roster file named");
   if (o.className && o.className->empty()) return call.Refuse("--class needs a class name");
-  if (o.date && !IsIsoDate(*o.date))
-    return call.Refuse("--date must be a day as YYYY-MM-DD, not '" + report::ShownHostText(*o.date) + "'");
-  if (o.date && *o.date > IsoToday()) return call.Refuse("--date " + *o.date + " is after today");
+  if (o.date) {
+    if (const std::string problem = SessionDateProblem(*o.date, IsoToday()); !problem.empty()) return call.Refuse(problem);
+  }
   return kGoOn;
 }
 

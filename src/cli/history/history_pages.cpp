@@ -43,8 +43,9 @@ std::string FilePart(std::string_view name) {
 }
 
 // The family pages as `history students` writes them, under its name.
-int WriteFamilyPages(const fs::path& dir, std::ostream& out, std::ostream& err) {
+int WriteFamilyPages(const fs::path& dir, const std::string& title, std::ostream& out, std::ostream& err) {
   std::vector<std::string> args = {"talvena", "history", "students", "--out", dir.string()};
+  if (!title.empty()) args.insert(args.end(), {"--title", title});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -53,7 +54,7 @@ int WriteFamilyPages(const fs::path& dir, std::ostream& out, std::ostream& err) 
 
 }  // namespace
 
-int WriteHistoryPages(const std::string& dir, std::ostream& out, std::ostream& err,
+int WriteHistoryPages(const std::string& dir, const std::string& title, std::ostream& out, std::ostream& err,
                       const std::function<void(const std::string&, model::Sex, const std::string&)>& written) {
   const std::string path = HistoryPath(std::nullopt);
   struct stat st {};
@@ -104,7 +105,7 @@ int WriteHistoryPages(const std::string& dir, std::ostream& out, std::ostream& e
           if (r.sex == chosen) row(r);
         });
       };
-      const PrivatePut put = console::drive_fs::PutPrivateFile(progress.dir.fd, file, report::ProgressHtml(rows));
+      const PrivatePut put = console::drive_fs::PutPrivateFile(progress.dir.fd, file, report::ProgressHtml(rows, title));
       if (put.status == PrivatePut::Status::Written) {
         written(className, sex, file);
       } else if (put.status == PrivatePut::Status::NotRegular) {
@@ -120,7 +121,7 @@ int WriteHistoryPages(const std::string& dir, std::ostream& out, std::ostream& e
     return HistoryFailed(err, kCommand, std::nullopt, e);
   }
   db.reset();  // the family pages open it again
-  if (WriteFamilyPages(fs::path(dir) / "families", out, err) != 0) status = 1;
+  if (WriteFamilyPages(fs::path(dir) / "families", title, out, err) != 0) status = 1;
   return status;
 }
 

@@ -11,6 +11,7 @@
 #include "cli/command.h"
 #include "cli/history_declared.h"
 #include "history/database.h"
+#include "history/recording.h"
 #include "model/roster.h"
 
 namespace cli {
@@ -27,6 +28,14 @@ std::unique_ptr<history::Database> OpenHistory(const std::optional<std::string>&
 void DrainScreensPending(const std::string& path);
 // "pending: CLASS SEX DATE NAME" for each student still kept, when `path` is that database.
 std::vector<std::string> ScreensPendingLines(const std::string& path);
+
+// How a recording into `path` goes: through the screens' pending file and talvena.log when
+// `path` is the database they record into and they have a state directory, else keeping nothing.
+history::Recorder RecorderFor(const std::string& path);
+
+// The default place's directories made for the user alone (0700) when `db` and TALVENA_HISTORY
+// name none: a named database's directory must be there.
+void MakeDefaultPlace(const std::optional<std::string>& db, const std::string& path);
 
 // One message line "COMMAND: PATH: why" for a failure while the database was in use; returns 1.
 int HistoryFailed(std::ostream& err, std::string_view command, const std::optional<std::string>& db,

@@ -4,8 +4,12 @@
 #include <exception>
 #include <string>
 
+#include "cli/history/history_parts.h"
 #include "console/devices/printer_log.h"
+#include "console/format/counted.h"
 #include "history/recording.h"
+#include "model/rows.h"
+#include "report/shown_text.h"
 
 namespace cli {
 
@@ -46,6 +50,9 @@ int RecordCrossed(const console::HistoryRecordingC* recording, int pending) {
   const std::filesystem::path state = recording->stateDir;
   try {
     const history::SaveRecord save = SaveRecordOf(*recording);
+    // The screens record into the default place unless TALVENA_HISTORY names one: a fresh
+    // account's first save makes its folders, as `history add` does.
+    if (!pending && !save.marked.empty() && *recording->dbPath) MakeDefaultPlace(std::nullopt, recording->dbPath);
     const history::Recorder recorder{recording->dbPath, state};
     const history::RecordingResult result =
         pending ? history::RecordPending(recorder, save) : history::RecordSave(recorder, save);
@@ -61,6 +68,47 @@ int RecordCrossed(const console::HistoryRecordingC* recording, int pending) {
     console::AppendToLog(state, std::time(nullptr), "history: not recorded: an unexpected error");
   }
   return 1;
+}
+
+int RecordImportCrossed(const console::HistoryRecordingC* recording, const char* db, void* context,
+                        void (*told)(void* context, int standardError, const char* line)) {
+  const auto tell = [&](int standardError, const std::string& line) {
+    if (told) told(context, standardError, line.c_str());
+  };
+  if (!recording) return console::kImportNotRecorded;
+  try {
+    const std::optional<std::string> given = db ? std::optional<std::string>(db) : std::nullopt;
+    const std::string path = HistoryPath(given);
+    if (path.empty()) {
+      tell(1, "no history database: give --db PATH, or set TALVENA_HISTORY or HOME");
+      return console::kImportNotRecorded;
+    }
+    MakeDefaultPlace(given, path);
+    const history::Recorder recorder = RecorderFor(path);
+    const history::SaveRecord save = SaveRecordOf(*recording);
+    const history::RecordingResult result = history::RecordSave(recorder, save);
+    if (recorder.keepsPending) {
+      const std::time_t now = std::time(nullptr);
+      for (const std::string& line : result.logLines) console::AppendToLog(recorder.pendingDir, now, line);
+    }
+    const history::SaveOutcome& o = result.save;
+    const std::string session =
+        report::ShownHostText(save.className) + " " + model::SexWord(save.sex) + " " + save.date + ": ";
+    if (o.recorded > 0) tell(0, session + console::Counted(o.recorded, "student") + " recorded in the history");
+    if (o.pending > 0)
+      tell(1, session + console::Counted(o.pending, "student") + " kept pending: " + o.why +
+                  "; the next recording or talvena history command records them");
+    if (o.notKept > 0)
+      tell(1, session + console::Counted(o.notKept, "student") + " not recorded in " + report::ShownHostText(path) +
+                  ": " + o.why);
+    if (o.notKept > 0) return console::kImportNotRecorded;
+    return o.pending > 0 ? console::kImportPending : console::kImportRecorded;
+  } catch (const std::exception& e) {
+    tell(1, std::string("not recorded in the history: ") + e.what());
+  } catch (...) {
+    tell(1, "not recorded in the history: an unexpected error");
+  }
+  return console::kImportNotRecorded;
 }
 
 }  // namespace cli

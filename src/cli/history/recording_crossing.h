@@ -11,4 +11,8 @@ history::SaveRecord SaveRecordOf(const console::HistoryRecordingC& recording);
 // The table's `record`: never throws.
 int RecordCrossed(const console::HistoryRecordingC* recording, int pending);
 
+// The table's `recordImport`: never throws.
+int RecordImportCrossed(const console::HistoryRecordingC* recording, const char* db, void* context,
+                        void (*told)(void* context, int standardError, const char* line));
+
 }  // namespace cli

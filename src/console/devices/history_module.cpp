@@ -41,7 +41,7 @@ const HistoryModule* OpenHistoryModuleFrom(const std::vector<std::filesystem::pa
   const auto entry = reinterpret_cast<Entry>(dlsym(library, kHistoryModuleSymbol));
   const HistoryModule* module = entry ? entry() : nullptr;
   if (!module || module->abiVersion != kHistoryModuleAbi || !module->runSubcommand || !module->writePages ||
-      !module->record) {
+      !module->record || !module->recordImport) {
     problem = "the history module " + file->string() + " does not belong to this program";
     return nullptr;
   }

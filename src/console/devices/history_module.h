@@ -42,19 +42,33 @@ struct HistoryModule {
   // first word after WORD, `db` the --db given before WORD (null when none). Writes to standard
   // output and error itself and returns the exit status (standard output flushed and checked).
   int (*runSubcommand)(const char* word, int argc, char** argv, int first, const char* db);
-  // The history's part of `talvena pages` in DIR: progress/ and families/. `written` is called
-  // with `context`, each progress page's class, sex word ("male") and file name under progress/.
-  // 0 when all were written; 1 after messages on standard error; kNoHistoryDatabase when there
-  // is no database.
-  int (*writePages)(const char* dir, void* context,
+  // The history's part of `talvena pages` in DIR: progress/ and families/, each page headed by
+  // `title` (null or empty: none). `written` is called with `context`, each progress page's
+  // class, sex word ("male") and file name under progress/. 0 when all were written; 1 after
+  // messages on standard error; kNoHistoryDatabase when there is no database.
+  int (*writePages)(const char* dir, const char* title, void* context,
                     void (*written)(void* context, const char* className, const char* sex, const char* file));
   // A save recorded (pending 0) or, for a roster written to a recovery file, kept to be recorded
   // later (pending 1); its log lines appended to talvena.log in the state directory. Never throws;
   // 0, or 1 when it could not run at all (a line of the log says why).
   int (*record)(const HistoryRecordingC* recording, int pending);
+  // An import's students (`recording`'s marked ones, none loaded) recorded as a save's are, in
+  // the database `talvena history` finds from `db` (the --db given, null when none): the
+  // recording's dbPath and stateDir are not read. The screens' pending file and talvena.log are
+  // used only when that database is theirs. `told` is called with `context`, 0 (standard
+  // output) or 1 (standard error) and each line to print. Never throws; kImportRecorded,
+  // kImportPending or kImportNotRecorded.
+  int (*recordImport)(const HistoryRecordingC* recording, const char* db, void* context,
+                      void (*told)(void* context, int standardError, const char* line));
 };
 
-inline constexpr int kHistoryModuleAbi = 4;
+// What became of an import's students: all recorded; some kept pending, to be recorded by the
+// next recording or history command (none lost); some neither recorded nor kept.
+inline constexpr int kImportRecorded = 0;
+inline constexpr int kImportPending = 1;
+inline constexpr int kImportNotRecorded = 2;
+
+inline constexpr int kHistoryModuleAbi = 5;
 inline constexpr int kNoHistoryDatabase = 3;
 // The symbol the module exports: `const HistoryModule* talvena_history_module(void)`.
 inline constexpr const char* kHistoryModuleSymbol = "talvena_history_module";
