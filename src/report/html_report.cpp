@@ -144,43 +144,43 @@ void PutChart(PageWriter& out, const Histogram& h) {
   out << "<figure>\n"sv;
   svg.Open("histogram", kWidth, kHeight, "Students per " + band + "-point band of composition");
   svg.Start("rect").Number("x", 0).Number("y", 0).Number("width", kWidth).Number("height", kHeight);
-  svg.Attribute("fill", "#fff").End();
+  svg.Fixed(" fill=\"#fff\"").End();
   // Count axis with a tick at whole students, no more than ten of them.
   const int step = std::max(1, (maxCount + 9) / 10);
   for (int c = 0; c <= maxCount; c += step) {
     const double y = base - c * unit;
-    svg.Start("line").Attribute("class", "grid").Number("x1", kLeft).Number("y1", y).Number("x2", kLeft + plotW);
-    svg.Number("y2", y).Attribute("stroke", "#bbb").Attribute("stroke-width", "0.5").End();
-    svg.Start("text").Number("x", kLeft - 6).Number("y", y + 4).Attribute("font-size", "11");
-    svg.Attribute("text-anchor", "end").Content(c);
+    svg.Start("line").Fixed(" class=\"grid\"").Number("x1", kLeft).Number("y1", y).Number("x2", kLeft + plotW);
+    svg.Number("y2", y).Fixed(" stroke=\"#bbb\" stroke-width=\"0.5\"").End();
+    svg.Start("text").Number("x", kLeft - 6).Number("y", y + 4).Fixed(" font-size=\"11\"");
+    svg.Fixed(" text-anchor=\"end\"").Content(c);
   }
   for (int k = 0; k < bins; ++k) {
     const int from = h.from + k * h.width;
     const double x = kLeft + k * barW;
     const double height = h.counts[k] * unit;
-    svg.Start("rect").Attribute("class", "bar").Integer("data-from", from).Integer("data-to", from + h.width);
+    svg.Start("rect").Fixed(" class=\"bar\"").Integer("data-from", from).Integer("data-to", from + h.width);
     svg.Integer("data-count", h.counts[k]).Number("x", x + 2).Number("y", base - height).Number("width", barW - 4);
-    svg.Number("height", height).Attribute("fill", "#777").Attribute("stroke", "#000").Attribute("stroke-width", "1");
+    svg.Number("height", height).Fixed(" fill=\"#777\" stroke=\"#000\" stroke-width=\"1\"");
     svg.End();
     if (h.counts[k] > 0) {
-      svg.Start("text").Number("x", x + barW / 2).Number("y", base - height - 5).Attribute("font-size", "12");
-      svg.Attribute("font-weight", "bold").Attribute("text-anchor", "middle").Content(h.counts[k]);
+      svg.Start("text").Number("x", x + barW / 2).Number("y", base - height - 5).Fixed(" font-size=\"12\"");
+      svg.Fixed(" font-weight=\"bold\" text-anchor=\"middle\"").Content(h.counts[k]);
     }
   }
   for (int k = 0; k <= bins; ++k) {
-    svg.Start("text").Number("x", kLeft + k * barW).Number("y", base + 16).Attribute("font-size", "11");
-    svg.Attribute("text-anchor", "middle").Content(h.from + k * h.width);
+    svg.Start("text").Number("x", kLeft + k * barW).Number("y", base + 16).Fixed(" font-size=\"11\"");
+    svg.Fixed(" text-anchor=\"middle\"").Content(h.from + k * h.width);
   }
   const auto axis = [&svg](double x1, double y1, double x2, double y2) {
     svg.Start("line").Number("x1", x1).Number("y1", y1).Number("x2", x2).Number("y2", y2);
-    svg.Attribute("stroke", "#000").Attribute("stroke-width", "1.5").End();
+    svg.Fixed(" stroke=\"#000\" stroke-width=\"1.5\"").End();
   };
   axis(kLeft, base, kLeft + plotW, base);
   axis(kLeft, kTop, kLeft, base);
-  svg.Start("text").Number("x", kLeft + plotW / 2).Number("y", kHeight - 8).Attribute("font-size", "12");
-  svg.Attribute("text-anchor", "middle").Content("Composition (per cent body fat)");
-  svg.Start("text").Number("x", 14).Number("y", kTop + plotH / 2).Attribute("font-size", "12");
-  svg.Attribute("text-anchor", "middle").Attribute("transform", "rotate(-90 14 " + console::ChartText(kTop + plotH / 2) + ")");
+  svg.Start("text").Number("x", kLeft + plotW / 2).Number("y", kHeight - 8).Fixed(" font-size=\"12\"");
+  svg.Fixed(" text-anchor=\"middle\"").Content("Composition (per cent body fat)");
+  svg.Start("text").Number("x", 14).Number("y", kTop + plotH / 2).Fixed(" font-size=\"12\"");
+  svg.Fixed(" text-anchor=\"middle\"").Attribute("transform", "rotate(-90 14 " + console::ChartText(kTop + plotH / 2) + ")");
   svg.Content("Students").Close();
   out << "<figcaption>Students per "sv << band
       << "-point band of composition; a band includes its lower bound.</figcaption>\n</figure>\n"sv;
