@@ -1,5 +1,8 @@
 #include "report/svg_markup.h"
 
+#include <cstring>
+
+#include "console/format/number_text.h"
 #include "report/html_markup.h"
 
 namespace report {
@@ -48,17 +51,37 @@ Svg& Svg::Attribute(std::string_view name, std::string_view value) {
   return *this;
 }
 
+namespace {
+
+// ` name="` at `at`, the end of it.
+char* NameAt(char* at, std::string_view name) {
+  *at++ = ' ';
+  std::memcpy(at, name.data(), name.size());
+  at += name.size();
+  *at++ = '=';
+  *at++ = '"';
+  return at;
+}
+
+}  // namespace
+
+// Each attribute in one place made for it: a chart has many, a batch of pages many charts.
 Svg& Svg::Number(std::string_view name, double value) {
-  out_ << ' ' << name << "=\"";
-  PutChartNumber(out_, value);
-  out_ << '"';
+  char* at = NameAt(out_.Room(name.size() + 4 + console::kShortNumberRoom), name);
+  if (char* const end = console::PutShortChartText(at, value)) {
+    *end = '"';
+    out_.Wrote(end + 1);
+    return *this;
+  }
+  out_.Wrote(at);
+  out_ << console::ChartText(value) << '"';
   return *this;
 }
 
 Svg& Svg::Integer(std::string_view name, long value) {
-  out_ << ' ' << name << "=\"";
-  PutInteger(out_, value);
-  out_ << '"';
+  char* const end = console::PutIntegerText(NameAt(out_.Room(name.size() + 4 + console::kShortNumberRoom), name), value);
+  *end = '"';
+  out_.Wrote(end + 1);
   return *this;
 }
 
