@@ -113,10 +113,13 @@ std::vector<std::string> WriteRecoveryFiles(console::Disk& disk, const flow::Sta
                               console::Counted(static_cast<size_t>(roster.count), "student") + ", not saved)";
     bool written = false;
     said.push_back("the " + which + " " + Kept(disk, sex, roster, fallbacks, written));
-    // Its marked students are for the history, which records them at its next chance.
+    // Its marked students are for the history, which records them at its next chance. A roster
+    // never given a file name has no class to record them under: they stay in the recovery file.
     if (written && state.recorder != nullptr) {
       try {
-        state.recorder->Pending(flow::RecordingOf(roster, sex, flow::LocalDate(std::time(nullptr))));
+        flow::Recording recording = flow::RecordingOf(roster, sex, flow::LocalDate(std::time(nullptr)));
+        if (recording.className.find_first_not_of(' ') == std::string::npos) continue;
+        state.recorder->Pending(recording);
       } catch (const std::exception&) {
         // The roster is in its recovery file whatever the history does.
       }

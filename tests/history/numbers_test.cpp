@@ -26,12 +26,7 @@ using Numbers = std::map<std::string, int64_t>;
 class NumbersTest : public ::testing::Test {
  protected:
   AddResult Add(const Session& s, const std::string& bytes, bool replace = false) {
-    Database db(path_, Opening::mayCreate);
-    Transaction t(db);
-    Store store(db);
-    AddResult result = store.Add(s, Read(bytes, s.sex), replace);
-    t.Commit();
-    return result;
+    return history_testing::AddTo(path_, s, bytes, replace);
   }
   testing_support::TempDir dir_;
   std::string path_ = (dir_.path() / "h.db").string();

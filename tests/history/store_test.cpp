@@ -24,12 +24,7 @@ const std::string kMarch =
 class StoreTest : public ::testing::Test {
  protected:
   AddResult Add(const Session& s, const std::string& bytes, bool replace = false) {
-    Database db(path_, Opening::mayCreate);
-    Transaction t(db);
-    Store store(db);
-    AddResult result = store.Add(s, Read(bytes, s.sex), replace);
-    t.Commit();
-    return result;
+    return history_testing::AddTo(path_, s, bytes, replace);
   }
   long long N(const std::string& sql) const { return Count(path_, sql); }
   long long Measurements() const { return history_testing::Measurements(path_); }

@@ -425,6 +425,31 @@ TEST_F(RecordingTest, RecoveryFilePassesTheMarkedStudentsAsPending) {
   EXPECT_EQ(call.recording.today, flow::LocalDate(std::time(nullptr)));
 }
 
+// Begun and never saved: no file name, so no class the history could hold them under. They are
+// safe in the recovery file and nothing goes pending; a named roster's marked students still do.
+TEST_F(RecordingTest, RecoveryFileOfARosterNeverNamedPassesNothing) {
+  host.Type("f1");
+  TypeStudent(Sex::female, "doe jane");
+  EndEntry(false);
+  host.Esc();
+  WriteClass("PE4.MAL", kThreeBoys, kDay1);
+  host.Type("m2PE4\rny\r");
+  TypeStudent(Sex::male, "lee al");
+  EXPECT_FALSE(RunMenusUntilIdle());
+  ASSERT_TRUE(state.rosterOf(Sex::female).fileName.empty());
+  ASSERT_TRUE(recorder.calls.empty());
+
+  const auto said = WriteRecoveryFiles(disk, state);
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "RECOVER1.MAL"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "RECOVER1.FML"));
+  const RecorderDouble::Call& call = OnlyCall();
+  EXPECT_EQ(call.kind, RecorderDouble::Call::Kind::pending);
+  EXPECT_EQ(call.recording.sex, Sex::male);
+  EXPECT_EQ(call.recording.className, "PE4");
+  EXPECT_EQ(RecorderDouble::MarkedNames(call), (Names{"LEE AL"}));
+}
+
 TEST_F(RecordingTest, RecoveryFileNotWrittenPassesNothing) {
   host.Type("m1");
   TypeStudent(Sex::male, "smith john");
@@ -440,6 +465,35 @@ TEST_F(RecordingTest, RecoveryFileNotWrittenPassesNothing) {
   ASSERT_EQ(said.size(), 1u);
   EXPECT_NE(said[0].find("could not be written"), std::string::npos) << said[0];
   EXPECT_TRUE(recorder.calls.empty());
+}
+
+// Renaming a class file in the utility menu is no save: nothing recorded, before or after the
+// roster's own save, and the marks it holds wait for that save.
+TEST_F(RecordingTest, RenameOfAClassFileRecordsNothing) {
+  WriteClass("PE4.MAL", kThreeBoys, kDay1);
+  host.Type("m2PE4\rn");
+  Correct(2, "", {"34", "", ""});
+  host.Type("y\r");
+  EndEntry(false);
+  host.Esc();
+  host.Type("u2\rM\rpe4\rpe11\r");
+  EXPECT_FALSE(RunMenusUntilIdle());
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "PE11.MAL"));
+  EXPECT_TRUE(recorder.calls.empty());
+  EXPECT_TRUE(state.rosterOf(Sex::male).marks[2].marked);
+
+  // A class saved, then its file renamed: the save's call only.
+  host.Type("f1");
+  TypeStudent(Sex::female, "doe jane");
+  EndEntry(true);
+  host.Type("pe4g\r");
+  host.Esc();
+  host.Type("u2\rF\rpe4g\rpe11g\r");
+  EXPECT_FALSE(RunMenusUntilIdle());
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "PE11G.FML"));
+  const RecorderDouble::Call& call = OnlyCall();
+  EXPECT_EQ(call.recording.className, "PE4G");
+  EXPECT_EQ(RecorderDouble::MarkedNames(call), (Names{"DOE JANE"}));
 }
 
 // Without a recorder the same keys give the same screen and the same file: nothing else happens.
