@@ -139,10 +139,13 @@ void PutChart(PageWriter& out, const Histogram& h) {
   const double unit = plotH / maxCount;  // height of one student
   const double base = kTop + plotH;
   Svg svg(out);
-  const std::string band = std::to_string(h.width);
+  // The label made in place: a batch of pages makes a chart a class.
+  char label[96];
+  char* labelEnd = Copy(label, "Students per "sv);
+  labelEnd = Copy(console::PutIntegerText(labelEnd, h.width), "-point band of composition"sv);
 
   out << "<figure>\n"sv;
-  svg.Open("histogram", kWidth, kHeight, "Students per " + band + "-point band of composition");
+  svg.Open("histogram", kWidth, kHeight, std::string_view(label, static_cast<size_t>(labelEnd - label)));
   svg.Start("rect").Number("x", 0).Number("y", 0).Number("width", kWidth).Number("height", kHeight);
   svg.Fixed(" fill=\"#fff\"").End();
   // Count axis with a tick at whole students, no more than ten of them.
@@ -180,10 +183,11 @@ void PutChart(PageWriter& out, const Histogram& h) {
   svg.Start("text").Number("x", kLeft + plotW / 2).Number("y", kHeight - 8).Fixed(" font-size=\"12\"");
   svg.Fixed(" text-anchor=\"middle\"").Content("Composition (per cent body fat)");
   svg.Start("text").Number("x", 14).Number("y", kTop + plotH / 2).Fixed(" font-size=\"12\"");
-  svg.Fixed(" text-anchor=\"middle\"").Attribute("transform", "rotate(-90 14 " + console::ChartText(kTop + plotH / 2) + ")");
-  svg.Content("Students").Close();
-  out << "<figcaption>Students per "sv << band
-      << "-point band of composition; a band includes its lower bound.</figcaption>\n</figure>\n"sv;
+  svg.Fixed(" text-anchor=\"middle\" transform=\"rotate(-90 14 ");
+  PutChartNumber(out, kTop + plotH / 2);
+  svg.Fixed(")\"").Content("Students").Close();
+  out << "<figcaption>"sv << std::string_view(label, static_cast<size_t>(labelEnd - label))
+      << "; a band includes its lower bound.</figcaption>\n</figure>\n"sv;
 }
 
 void PutHeading(PageWriter& out, const HtmlClass& c, const std::string& printed, const std::string& title) {

@@ -38,12 +38,6 @@ Svg& Svg::Close() {
   return *this;
 }
 
-Svg& Svg::Start(std::string_view tag) {
-  tag_ = tag;
-  out_ << '<' << tag;
-  return *this;
-}
-
 Svg& Svg::Attribute(std::string_view name, std::string_view value) {
   out_ << ' ' << name << "=\"";
   PutEscaped(out_, value);
@@ -51,57 +45,27 @@ Svg& Svg::Attribute(std::string_view name, std::string_view value) {
   return *this;
 }
 
-namespace {
-
-// ` name="` at `at`, the end of it.
-char* NameAt(char* at, std::string_view name) {
-  *at++ = ' ';
-  std::memcpy(at, name.data(), name.size());
-  at += name.size();
-  *at++ = '=';
-  *at++ = '"';
-  return at;
-}
-
-}  // namespace
-
-// Each attribute in one place made for it: a chart has many, a batch of pages many charts.
-Svg& Svg::Number(std::string_view name, double value) {
-  char* at = NameAt(out_.Room(name.size() + 4 + console::kShortNumberRoom), name);
-  if (char* const end = console::PutShortChartText(at, value)) {
-    *end = '"';
-    out_.Wrote(end + 1);
-    return *this;
-  }
+Svg& Svg::GeneralNumber(char* at, double value) {
   out_.Wrote(at);
   out_ << console::ChartText(value) << '"';
   return *this;
 }
 
-Svg& Svg::Integer(std::string_view name, long value) {
-  char* const end = console::PutIntegerText(NameAt(out_.Room(name.size() + 4 + console::kShortNumberRoom), name), value);
-  *end = '"';
-  out_.Wrote(end + 1);
-  return *this;
-}
-
-Svg& Svg::End() {
-  out_ << "/>\n";
+Svg& Svg::CloseTag(char* at) {
+  at[0] = '<';
+  at[1] = '/';
+  std::memcpy(at + 2, tag_.data(), tag_.size());
+  at += 2 + tag_.size();
+  at[0] = '>';
+  at[1] = '\n';
+  out_.Wrote(at + 2);
   return *this;
 }
 
 Svg& Svg::Content(std::string_view text) {
   out_ << '>';
   PutEscaped(out_, text);
-  out_ << "</" << tag_ << ">\n";
-  return *this;
-}
-
-Svg& Svg::Content(long value) {
-  out_ << '>';
-  PutInteger(out_, value);
-  out_ << "</" << tag_ << ">\n";
-  return *this;
+  return CloseTag(out_.Room(tag_.size() + 4));
 }
 
 }  // namespace report

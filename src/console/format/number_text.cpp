@@ -348,22 +348,26 @@ char* FixedAt(char* at, bool negative, uint64_t whole, uint64_t fraction, int pl
   return at + size;
 }
 
+// A whole number below 1000 at `at`, the end of it.
+char* BelowThousandAt(char* at, uint32_t whole) {
+  if (whole >= 100) {
+    *at++ = static_cast<char>('0' + whole / 100);
+    std::memcpy(at, kPairs + 2 * (whole % 100), 2);
+    return at + 2;
+  }
+  if (whole >= 10) {
+    std::memcpy(at, kPairs + 2 * whole, 2);
+    return at + 2;
+  }
+  *at = static_cast<char>('0' + whole);
+  return at + 1;
+}
+
 // A minus when `negative`, then hundredths below 100000 as whole.cents: every usual measurement
 // and composition on a page.
 char* SmallHundredthsAt(char* at, bool negative, uint32_t hundredths) {
   *at = '-';
-  at += negative ? 1 : 0;
-  const uint32_t whole = hundredths / 100;
-  if (whole >= 100) {
-    *at++ = static_cast<char>('0' + whole / 100);
-    std::memcpy(at, kPairs + 2 * (whole % 100), 2);
-    at += 2;
-  } else if (whole >= 10) {
-    std::memcpy(at, kPairs + 2 * whole, 2);
-    at += 2;
-  } else {
-    *at++ = static_cast<char>('0' + whole);
-  }
+  at = BelowThousandAt(at + (negative ? 1 : 0), hundredths / 100);
   *at++ = '.';
   std::memcpy(at, kPairs + 2 * (hundredths % 100), 2);
   return at + 2;
@@ -560,6 +564,7 @@ char* PutIntegerText(char* at, long value) {
   // Through unsigned so the most negative value keeps its digits.
   const bool negative = value < 0;
   const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  if (!negative && magnitude < 1000) return BelowThousandAt(at, static_cast<uint32_t>(magnitude));  // counts
   return FixedAt(at, negative, magnitude, 0, 0);
 }
 
@@ -589,18 +594,27 @@ std::string FixedText(double value, int decimals) {
 
 char* PutShortChartText(char* at, double value) {
   if (std::signbit(value) || !(value < kChartShortLimit)) return nullptr;  // "-0" stays
-  // The exact value times 100 is x + error (fma gives the product's rounding error exactly), so
-  // the nearest whole number, ties to even, is decided without any rounding of its own.
+  // The exact value times 100 is x + error, |error| at most half x's last place, so at most
+  // x * 2^-53. Farther than that from a half, x alone decides the nearest whole number (the test
+  // leaves a factor of two); near one, fma gives the error exactly, so that ties go to even
+  // without any rounding of its own.
   const double x = value * 100;
-  const double error = std::fma(value, 100, -x);
-  const double below = std::floor(x);
-  const double past = (x - below) - 0.5;  // exact: both are multiples of x's last place
-  auto hundredths = static_cast<uint64_t>(below);
-  if (past > -error || (past == -error && hundredths % 2 == 1)) ++hundredths;
-  const uint64_t cents = hundredths % 100;
-  if (cents == 0) return FixedAt(at, false, hundredths / 100, 0, 0);
-  if (cents % 10 == 0) return FixedAt(at, false, hundredths / 100, cents / 10, 1);
-  return FixedAt(at, false, hundredths / 100, cents, 2);
+  auto hundredths = static_cast<uint64_t>(x);  // below 1e11: the floor, exactly
+  const double past = (x - static_cast<double>(hundredths)) - 0.5;  // exact: both are multiples of x's last place
+  if (std::fabs(past) > x * 0x1p-52) {
+    hundredths += past > 0 ? 1 : 0;
+  } else {
+    const double error = std::fma(value, 100, -x);
+    if (past > -error || (past == -error && hundredths % 2 == 1)) ++hundredths;
+  }
+  const uint64_t whole = hundredths / 100;
+  const auto cents = static_cast<uint32_t>(hundredths % 100);
+  at = whole < 1000 ? BelowThousandAt(at, static_cast<uint32_t>(whole)) : FixedAt(at, false, whole, 0, 0);
+  if (cents == 0) return at;
+  // Both digits of the cents always; a trailing zero is then left out.
+  *at = '.';
+  std::memcpy(at + 1, kPairs + 2 * cents, 2);
+  return at + (cents % 10 == 0 ? 2 : 3);
 }
 
 std::string ChartText(double value) {
