@@ -8,8 +8,10 @@
 #include <string_view>
 
 #include "bodyfat/composition.h"
+#include "console/format/number_text.h"
 #include "console/format/cp437.h"
 #include "report/html_markup.h"
+#include "report/svg_markup.h"
 #include "report/html_style.h"
 #include "report/listing_text.h"
 #include "report/page_writer.h"
@@ -136,74 +138,56 @@ void PutChart(PageWriter& out, const Histogram& h) {
   const double barW = plotW / bins;
   const double unit = plotH / maxCount;  // height of one student
   const double base = kTop + plotH;
-  const auto n = [&out](double v) -> PageWriter& {
-    PutChartNumber(out, v);
-    return out;
-  };
-  const auto i = [&out](long v) -> PageWriter& {
-    PutInteger(out, v);
-    return out;
-  };
+  Svg svg(out);
+  // The label made in place: a batch of pages makes a chart a class.
+  char label[96];
+  char* labelEnd = Copy(label, "Students per "sv);
+  labelEnd = Copy(console::PutIntegerText(labelEnd, h.width), "-point band of composition"sv);
 
-  out << "<figure>\n<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"histogram\" viewBox=\"0 0 "sv;
-  n(kWidth) << ' ';
-  n(kHeight) << "\" role=\"img\" aria-label=\"Students per "sv;
-  i(h.width) << "-point band of composition\">\n<rect x=\"0\" y=\"0\" width=\""sv;
-  n(kWidth) << "\" height=\""sv;
-  n(kHeight) << "\" fill=\"#fff\"/>\n"sv;
+  out << "<figure>\n"sv;
+  svg.Open("histogram", kWidth, kHeight, std::string_view(label, static_cast<size_t>(labelEnd - label)));
+  svg.Start("rect").Number("x", 0).Number("y", 0).Number("width", kWidth).Number("height", kHeight);
+  svg.Fixed(" fill=\"#fff\"").End();
   // Count axis with a tick at whole students, no more than ten of them.
   const int step = std::max(1, (maxCount + 9) / 10);
   for (int c = 0; c <= maxCount; c += step) {
     const double y = base - c * unit;
-    out << "<line class=\"grid\" x1=\""sv;
-    n(kLeft) << "\" y1=\""sv;
-    n(y) << "\" x2=\""sv;
-    n(kLeft + plotW) << "\" y2=\""sv;
-    n(y) << "\" stroke=\"#bbb\" stroke-width=\"0.5\"/>\n<text x=\""sv;
-    n(kLeft - 6) << "\" y=\""sv;
-    n(y + 4) << "\" font-size=\"11\" text-anchor=\"end\">"sv;
-    i(c) << "</text>\n"sv;
+    svg.Start("line").Fixed(" class=\"grid\"").Number("x1", kLeft).Number("y1", y).Number("x2", kLeft + plotW);
+    svg.Number("y2", y).Fixed(" stroke=\"#bbb\" stroke-width=\"0.5\"").End();
+    svg.Start("text").Number("x", kLeft - 6).Number("y", y + 4).Fixed(" font-size=\"11\"");
+    svg.Fixed(" text-anchor=\"end\"").Content(c);
   }
   for (int k = 0; k < bins; ++k) {
     const int from = h.from + k * h.width;
     const double x = kLeft + k * barW;
     const double height = h.counts[k] * unit;
-    out << "<rect class=\"bar\" data-from=\""sv;
-    i(from) << "\" data-to=\""sv;
-    i(from + h.width) << "\" data-count=\""sv;
-    i(h.counts[k]) << "\" x=\""sv;
-    n(x + 2) << "\" y=\""sv;
-    n(base - height) << "\" width=\""sv;
-    n(barW - 4) << "\" height=\""sv;
-    n(height) << "\" fill=\"#777\" stroke=\"#000\" stroke-width=\"1\"/>\n"sv;
+    svg.Start("rect").Fixed(" class=\"bar\"").Integer("data-from", from).Integer("data-to", from + h.width);
+    svg.Integer("data-count", h.counts[k]).Number("x", x + 2).Number("y", base - height).Number("width", barW - 4);
+    svg.Number("height", height).Fixed(" fill=\"#777\" stroke=\"#000\" stroke-width=\"1\"");
+    svg.End();
     if (h.counts[k] > 0) {
-      out << "<text x=\""sv;
-      n(x + barW / 2) << "\" y=\""sv;
-      n(base - height - 5) << "\" font-size=\"12\" font-weight=\"bold\" text-anchor=\"middle\">"sv;
-      i(h.counts[k]) << "</text>\n"sv;
+      svg.Start("text").Number("x", x + barW / 2).Number("y", base - height - 5).Fixed(" font-size=\"12\"");
+      svg.Fixed(" font-weight=\"bold\" text-anchor=\"middle\"").Content(h.counts[k]);
     }
   }
   for (int k = 0; k <= bins; ++k) {
-    out << "<text x=\""sv;
-    n(kLeft + k * barW) << "\" y=\""sv;
-    n(base + 16) << "\" font-size=\"11\" text-anchor=\"middle\">"sv;
-    i(h.from + k * h.width) << "</text>\n"sv;
+    svg.Start("text").Number("x", kLeft + k * barW).Number("y", base + 16).Fixed(" font-size=\"11\"");
+    svg.Fixed(" text-anchor=\"middle\"").Content(h.from + k * h.width);
   }
-  out << "<line x1=\""sv;
-  n(kLeft) << "\" y1=\""sv;
-  n(base) << "\" x2=\""sv;
-  n(kLeft + plotW) << "\" y2=\""sv;
-  n(base) << "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n<line x1=\""sv;
-  n(kLeft) << "\" y1=\""sv;
-  n(kTop) << "\" x2=\""sv;
-  n(kLeft) << "\" y2=\""sv;
-  n(base) << "\" stroke=\"#000\" stroke-width=\"1.5\"/>\n<text x=\""sv;
-  n(kLeft + plotW / 2) << "\" y=\""sv;
-  n(kHeight - 8) << "\" font-size=\"12\" text-anchor=\"middle\">Composition (per cent body fat)</text>\n"
-                    "<text x=\"14\" y=\""sv;
-  n(kTop + plotH / 2) << "\" font-size=\"12\" text-anchor=\"middle\" transform=\"rotate(-90 14 "sv;
-  n(kTop + plotH / 2) << ")\">Students</text>\n</svg>\n<figcaption>Students per "sv;
-  i(h.width) << "-point band of composition; a band includes its lower bound.</figcaption>\n</figure>\n"sv;
+  const auto axis = [&svg](double x1, double y1, double x2, double y2) {
+    svg.Start("line").Number("x1", x1).Number("y1", y1).Number("x2", x2).Number("y2", y2);
+    svg.Fixed(" stroke=\"#000\" stroke-width=\"1.5\"").End();
+  };
+  axis(kLeft, base, kLeft + plotW, base);
+  axis(kLeft, kTop, kLeft, base);
+  svg.Start("text").Number("x", kLeft + plotW / 2).Number("y", kHeight - 8).Fixed(" font-size=\"12\"");
+  svg.Fixed(" text-anchor=\"middle\"").Content("Composition (per cent body fat)");
+  svg.Start("text").Number("x", 14).Number("y", kTop + plotH / 2).Fixed(" font-size=\"12\"");
+  svg.Fixed(" text-anchor=\"middle\" transform=\"rotate(-90 14 ");
+  PutChartNumber(out, kTop + plotH / 2);
+  svg.Fixed(")\"").Content("Students").Close();
+  out << "<figcaption>"sv << std::string_view(label, static_cast<size_t>(labelEnd - label))
+      << "; a band includes its lower bound.</figcaption>\n</figure>\n"sv;
 }
 
 void PutHeading(PageWriter& out, const HtmlClass& c, const std::string& printed, const std::string& title) {

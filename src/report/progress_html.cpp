@@ -15,6 +15,7 @@
 #include "report/listing_text.h"
 #include "report/page_writer.h"
 #include "report/shown_text.h"
+#include "report/svg_markup.h"
 
 namespace report {
 
@@ -126,47 +127,59 @@ std::string ProgressChart(const std::vector<ProgressRow>& sessions, const ChartS
     return last == first ? kLeft + plotW / 2 : kLeft + plotW * static_cast<double>(DayNumber(r.date) - first) / static_cast<double>(last - first);
   };
   const auto y = [&](double v) { return kTop + plotH * (hi - v) / (hi - lo); };
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"progress\" viewBox=\"0 0 " + N(kW) + " " + N(kH) +
-                    "\" role=\"img\" aria-label=\"Composition by date\">\n<rect x=\"0\" y=\"0\" width=\"" + N(kW) +
-                    "\" height=\"" + N(kH) + "\" fill=\"#fff\"/>\n";
-  for (const double v : {lo, (lo + hi) / 2, hi}) {
-    svg += "<line x1=\"" + N(kLeft) + "\" y1=\"" + N(y(v)) + "\" x2=\"" + N(kLeft + plotW) + "\" y2=\"" + N(y(v)) +
-           "\" stroke=\"#bbb\" stroke-width=\"0.5\"/>\n<text x=\"" + N(kLeft - 4) + "\" y=\"" + N(y(v) + 3) +
-           "\" font-size=\"9\" text-anchor=\"end\">" + HtmlNumber(v) + "</text>\n";
-  }
-  std::string line;
-  const auto endLine = [&] {
-    if (line.find(' ') != std::string::npos)
-      svg += "<polyline class=\"trend\" points=\"" + line + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.5\"/>\n";
-    line.clear();
-  };
-  for (const ProgressRow& r : sessions) {
-    const std::string at = N(x(r));
-    if (!r.inRange) {
-      endLine();
-      svg += "<line class=\"out\" x1=\"" + at + "\" y1=\"" + N(kTop) + "\" x2=\"" + at + "\" y2=\"" + N(kTop + plotH) +
-             "\" stroke=\"#000\" stroke-width=\"1\" stroke-dasharray=\"3 3\"/>\n<text x=\"" + N(x(r) + 3) + "\" y=\"" +
-             N(kTop + plotH / 2) + "\" font-size=\"8\">out of range</text>\n";
-      continue;
+  std::string page;
+  {
+    PageWriter out(page);
+    Svg svg(out);
+    svg.Open("progress", N(kW), N(kH), "Composition by date");
+    svg.Start("rect").Number("x", 0).Number("y", 0).Attribute("width", N(kW)).Attribute("height", N(kH));
+    svg.Attribute("fill", "#fff").End();
+    for (const double v : {lo, (lo + hi) / 2, hi}) {
+      svg.Start("line").Attribute("x1", N(kLeft)).Attribute("y1", N(y(v))).Attribute("x2", N(kLeft + plotW));
+      svg.Attribute("y2", N(y(v))).Attribute("stroke", "#bbb").Attribute("stroke-width", "0.5").End();
+      svg.Start("text").Attribute("x", N(kLeft - 4)).Attribute("y", N(y(v) + 3)).Attribute("font-size", "9");
+      svg.Attribute("text-anchor", "end").Content(HtmlNumber(v));
     }
-    const std::string point = at + "," + N(y(*r.composition));
-    line += (line.empty() ? "" : " ") + point;
-    svg += "<circle class=\"point\" data-date=\"" + HtmlText(r.date) + "\" data-value=\"" + HtmlNumber(*r.composition) +
-           "\" cx=\"" + at + "\" cy=\"" + N(y(*r.composition)) + "\" r=\"2.5\" fill=\"#000\"/>\n";
+    std::string line;
+    const auto endLine = [&] {
+      if (line.find(' ') != std::string::npos) {
+        svg.Start("polyline").Attribute("class", "trend").Attribute("points", line).Attribute("fill", "none");
+        svg.Attribute("stroke", "#000").Attribute("stroke-width", "1.5").End();
+      }
+      line.clear();
+    };
+    for (const ProgressRow& r : sessions) {
+      const std::string at = N(x(r));
+      if (!r.inRange) {
+        endLine();
+        svg.Start("line").Attribute("class", "out").Attribute("x1", at).Attribute("y1", N(kTop)).Attribute("x2", at);
+        svg.Attribute("y2", N(kTop + plotH)).Attribute("stroke", "#000").Attribute("stroke-width", "1");
+        svg.Attribute("stroke-dasharray", "3 3").End();
+        svg.Start("text").Attribute("x", N(x(r) + 3)).Attribute("y", N(kTop + plotH / 2)).Attribute("font-size", "8");
+        svg.Content("out of range");
+        continue;
+      }
+      const std::string point = at + "," + N(y(*r.composition));
+      line += (line.empty() ? "" : " ") + point;
+      svg.Start("circle").Attribute("class", "point").Attribute("data-date", r.date);
+      svg.Attribute("data-value", HtmlNumber(*r.composition)).Attribute("cx", at).Attribute("cy", N(y(*r.composition)));
+      svg.Attribute("r", "2.5").Attribute("fill", "#000").End();
+    }
+    endLine();
+    // Dates left to right, each clear of the one before (a label is about 45 units wide).
+    double lastLabel = -1e9;
+    for (const ProgressRow& r : sessions) {
+      if (x(r) - lastLabel < 48) continue;
+      lastLabel = x(r);
+      svg.Start("text").Attribute("x", N(x(r))).Attribute("y", N(kH - 16)).Attribute("font-size", "8");
+      svg.Attribute("text-anchor", "middle").Content(r.date);
+    }
+    svg.Start("line").Attribute("x1", N(kLeft)).Attribute("y1", N(kTop + plotH)).Attribute("x2", N(kLeft + plotW));
+    svg.Attribute("y2", N(kTop + plotH)).Attribute("stroke", "#000").End();
+    svg.Start("text").Attribute("x", N(kLeft + plotW / 2)).Attribute("y", N(kH - 3)).Attribute("font-size", "9");
+    svg.Attribute("text-anchor", "middle").Content("Composition (per cent body fat) by date").Close();
   }
-  endLine();
-  // Dates left to right, each clear of the one before (a label is about 45 units wide).
-  double lastLabel = -1e9;
-  for (const ProgressRow& r : sessions) {
-    if (x(r) - lastLabel < 48) continue;
-    lastLabel = x(r);
-    svg += "<text x=\"" + N(x(r)) + "\" y=\"" + N(kH - 16) + "\" font-size=\"8\" text-anchor=\"middle\">" +
-           HtmlText(r.date) + "</text>\n";
-  }
-  svg += "<line x1=\"" + N(kLeft) + "\" y1=\"" + N(kTop + plotH) + "\" x2=\"" + N(kLeft + plotW) + "\" y2=\"" +
-         N(kTop + plotH) + "\" stroke=\"#000\"/>\n<text x=\"" + N(kLeft + plotW / 2) + "\" y=\"" + N(kH - 3) +
-         "\" font-size=\"9\" text-anchor=\"middle\">Composition (per cent body fat) by date</text>\n</svg>\n";
-  return svg;
+  return page;
 }
 
 std::string ProgressHtml(const model::ProgressRows& walk, const std::string& title) {

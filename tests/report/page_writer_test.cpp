@@ -161,9 +161,23 @@ TEST(PageNumbers, ChartTiesAndNearTies) {
     const double v = eighths / 8.0;
     ASSERT_EQ(Chart(v), ChartGeneral(v)) << v;
   }
-  for (int h = 0; h <= 100000; ++h) {
-    const double tie = (h + 0.5) / 100;
-    for (const double v : {std::nextafter(tie, 0.0), tie, std::nextafter(tie, 1e9)}) ASSERT_EQ(Chart(v), ChartGeneral(v)) << v;
+  // A few last places either side of each half: the short way decides those far enough from it
+  // alone and hands the nearest to fma, so a bound set too tight or too loose shows here.
+  const auto nearHalf = [](double tie) {
+    ASSERT_EQ(Chart(tie), ChartGeneral(tie)) << tie;
+    double below = tie, above = tie;
+    for (int step = 0; step < 4; ++step) {
+      below = std::nextafter(below, 0.0);
+      above = std::nextafter(above, 1e12);
+      ASSERT_EQ(Chart(below), ChartGeneral(below)) << below;
+      ASSERT_EQ(Chart(above), ChartGeneral(above)) << above;
+    }
+  };
+  for (int h = 0; h <= 100000; ++h) nearHalf((h + 0.5) / 100);
+  // Larger values, and exact halves of a hundredth among them (an eighth's 12.5 hundredths).
+  for (double h = 100000; h < 1e11; h = std::floor(h * 1.01) + 1) {
+    nearHalf((h + 0.5) / 100);
+    nearHalf(std::floor(h / 100) + 0.125);
   }
   std::mt19937_64 random(11);
   std::uniform_real_distribution<double> anywhere(0.0, 2e9);

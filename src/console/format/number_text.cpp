@@ -1,8 +1,10 @@
 // Numbers to text: the quick rounding of a value to the digits its forms need, laid out by
 // number_layout.cpp.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <cmath>
 #include <limits>
@@ -299,6 +301,81 @@ std::optional<ShortPicture> ShortShape(std::string_view picture) {
   return p;
 }
 
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of a whole number at `end` going back, two at a time; "0" for zero.
+char* PairsBefore(char* end, uint64_t value) {
+  while (value >= 100) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * value, 2);
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
+  return end;
+}
+
+// How many decimal digits `value` has (1 for zero).
+int DigitCount(uint64_t value) {
+  int count = 1;
+  for (uint64_t power = 10; count < 20 && value >= power; power *= 10) ++count;
+  return count;
+}
+
+// A minus when `negative`, the whole part, then `places` (0 to 2) digits of `fraction` after a
+// point, at `at`; the end of it.
+char* FixedAt(char* at, bool negative, uint64_t whole, uint64_t fraction, int places) {
+  const size_t size = (negative ? 1 : 0) + static_cast<size_t>(DigitCount(whole)) +
+                      (places > 0 ? static_cast<size_t>(places) + 1 : 0);
+  char* p = at + size;
+  if (places == 2) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * fraction, 2);
+    *--p = '.';
+  } else if (places == 1) {
+    *--p = static_cast<char>('0' + fraction);
+    *--p = '.';
+  }
+  p = PairsBefore(p, whole);
+  if (negative) *--p = '-';
+  return at + size;
+}
+
+// A whole number below 1000 at `at`, the end of it.
+char* BelowThousandAt(char* at, uint32_t whole) {
+  if (whole >= 100) {
+    *at++ = static_cast<char>('0' + whole / 100);
+    std::memcpy(at, kPairs + 2 * (whole % 100), 2);
+    return at + 2;
+  }
+  if (whole >= 10) {
+    std::memcpy(at, kPairs + 2 * whole, 2);
+    return at + 2;
+  }
+  *at = static_cast<char>('0' + whole);
+  return at + 1;
+}
+
+// A minus when `negative`, then hundredths below 100000 as whole.cents: every usual measurement
+// and composition on a page.
+char* SmallHundredthsAt(char* at, bool negative, uint32_t hundredths) {
+  *at = '-';
+  at = BelowThousandAt(at + (negative ? 1 : 0), hundredths / 100);
+  *at++ = '.';
+  std::memcpy(at, kPairs + 2 * (hundredths % 100), 2);
+  return at + 2;
+}
+
+// The charts' coordinates are small and positive; the general conversion takes the rest.
+constexpr double kChartShortLimit = 1e9;
+
 }  // namespace
 
 void AppendFormatted(std::string& out, std::string_view picture, float value) {
@@ -481,6 +558,76 @@ std::string RecordNumberText(const Value& number) {
 
 std::string FormatNumber(std::string_view picture, double value) {
   return PictureText(picture, value, kQuick);
+}
+
+char* PutIntegerText(char* at, long value) {
+  // Through unsigned so the most negative value keeps its digits.
+  const bool negative = value < 0;
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  if (!negative && magnitude < 1000) return BelowThousandAt(at, static_cast<uint32_t>(magnitude));  // counts
+  return FixedAt(at, negative, magnitude, 0, 0);
+}
+
+char* PutShortFixed(char* at, double value, int decimals) {
+  // Only a value in a single's range is brought to a single.
+  const auto single = [value] { return static_cast<double>(static_cast<float>(value)) == value; };
+  const double magnitude = std::fabs(value);
+  if (decimals == 2 && value > -99.99 && value < 999.99 && single()) {
+    // The picture "###.##" by its own short way's arithmetic: hundredths rounded half away from
+    // zero, the zero before the point kept, "-0.00" for a negative value that rounds to nothing.
+    return SmallHundredthsAt(at, value < 0, static_cast<uint32_t>(RoundedHundredths(magnitude)));
+  }
+  if (decimals == 0 && magnitude < 1e7 && single()) {
+    // A weight: whole pounds, halves away from zero; "-0" for a small negative value.
+    return FixedAt(at, value < 0, static_cast<uint64_t>(magnitude + 0.5), 0, 0);
+  }
+  return nullptr;
+}
+
+std::string FixedText(double value, int decimals) {
+  std::string picture(41, '#');
+  if (decimals > 0) picture += "." + std::string(static_cast<size_t>(decimals), '#');
+  std::string text = FormatNumber(picture, value);
+  text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
+  return text;
+}
+
+char* PutShortChartText(char* at, double value) {
+  if (std::signbit(value) || !(value < kChartShortLimit)) return nullptr;  // "-0" stays
+  // The exact value times 100 is x + error, |error| at most half x's last place, so at most
+  // x * 2^-53. Farther than that from a half, x alone decides the nearest whole number (the test
+  // leaves a factor of two); near one, fma gives the error exactly, so that ties go to even
+  // without any rounding of its own.
+  const double x = value * 100;
+  auto hundredths = static_cast<uint64_t>(x);  // below 1e11: the floor, exactly
+  const double past = (x - static_cast<double>(hundredths)) - 0.5;  // exact: both are multiples of x's last place
+  if (std::fabs(past) > x * 0x1p-52) {
+    hundredths += past > 0 ? 1 : 0;
+  } else {
+    const double error = std::fma(value, 100, -x);
+    if (past > -error || (past == -error && hundredths % 2 == 1)) ++hundredths;
+  }
+  const uint64_t whole = hundredths / 100;
+  const auto cents = static_cast<uint32_t>(hundredths % 100);
+  at = whole < 1000 ? BelowThousandAt(at, static_cast<uint32_t>(whole)) : FixedAt(at, false, whole, 0, 0);
+  if (cents == 0) return at;
+  // Both digits of the cents always; a trailing zero is then left out.
+  *at = '.';
+  std::memcpy(at + 1, kPairs + 2 * cents, 2);
+  return at + (cents % 10 == 0 ? 2 : 3);
+}
+
+std::string ChartText(double value) {
+  char room[kShortNumberRoom];
+  if (const char* end = PutShortChartText(room, value)) return std::string(room, static_cast<size_t>(end - room));
+  char buffer[400];
+  const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+  std::string_view text(buffer, static_cast<size_t>(r.ptr - buffer));
+  if (text.find('.') != std::string_view::npos) {
+    text = text.substr(0, text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.remove_suffix(1);
+  }
+  return std::string(text);
 }
 
 }  // namespace console

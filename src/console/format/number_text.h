@@ -37,6 +37,22 @@ char* PutChangeText(char* at, int hundredths);
 void AppendChangeText(std::string& out, int hundredths);
 std::string ChangeText(int hundredths);
 
+// The pages' numbers, written at `at` with room for kShortNumberRoom bytes; the end of what was
+// written. A whole number as std::to_string gives it.
+inline constexpr size_t kShortNumberRoom = 24;
+char* PutIntegerText(char* at, long value);
+// `value` rounded to `decimals` places (0 or 2), halves away from zero, with as many whole digits
+// as it needs and no leading blank, as the printout's picture shows it. The short way takes a
+// single inside "###.##" (two places) or below ten million (none); nullptr, nothing written, for
+// the rest, which FixedText takes through a picture wider than any single.
+char* PutShortFixed(char* at, double value, int decimals);
+std::string FixedText(double value, int decimals);
+// As std::to_chars gives `value` to two places (ties to even), trailing zeros and a bare point
+// dropped: the charts' coordinates. The short way takes positive values below 1e9 (nullptr for
+// the rest); ChartText takes every value.
+char* PutShortChartText(char* at, double value);
+std::string ChartText(double value);
+
 // Text to number: blanks inside are ignored, E or D exponents, &H hex and &O octal.
 double TextToNumber(std::string_view text);
 // The same, brought to the nearest single-precision value from the decimal text itself.
