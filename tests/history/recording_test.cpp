@@ -319,10 +319,17 @@ TEST_F(RecordingTest, ALinkOrFifoInThePendingFilesPlaceIsRefused) {
   }
 }
 
+// Day `i` of a run of days from 2026-01-01, 28 to a month.
+std::string Day(int i) {
+  char text[32];
+  std::snprintf(text, sizeof text, "2026-%02d-%02d", 1 + i / 28, 1 + i % 28);
+  return text;
+}
+
 // Two programs at once (two terminals saving, a save while a `history` command drains): each
 // read-modify-write of the pending files is had alone, so no kept student is lost and none is
-// recorded twice. Each child keeps its students one save at a time, as a recovery file's, and
-// drains now and then; what each call recorded is summed through a pipe.
+// recorded twice. Each child keeps its students one save at a time, as a recovery file's, saves
+// its own class on a day of its own, and drains now and then; what each call recorded is summed through a pipe.
 TEST_F(RecordingTest, TwoProgramsKeepingAndDrainingAtOnceLoseNoStudentAndRecordNoneTwice) {
   constexpr int kChildren = 2;
   constexpr int kEach = 60;
@@ -339,9 +346,13 @@ TEST_F(RecordingTest, TwoProgramsKeepingAndDrainingAtOnceLoseNoStudentAndRecordN
       for (int i = 0; i < kEach; ++i) {
         const std::string name = "S" + std::to_string(c) + "-" + std::to_string(i);
         const RecordingResult kept = RecordPending(recorder_, Save("2026-09-01", {Marked(name, 30)}));
-        recorded += kept.recorded;
-        if (kept.pending == 0) ++unkept;
-        if (i % 4 == c) recorded += DrainPending(recorder_).recorded;
+        // A save of the child's own class, on a day of its own: recorded, or kept while busy.
+        const RecordingResult saved = RecordSave(recorder_, Save(Day(i), {Marked(name, 31)}, "PE" + std::to_string(5 + c)));
+        const RecordingResult drained = i % 4 == c ? DrainPending(recorder_) : RecordingResult{};
+        for (const RecordingResult* r : {&kept, &saved, &drained}) {
+          recorded += r->recorded;
+          for (const std::string& line : r->logLines) unkept += line.find("not kept") != std::string::npos;
+        }
       }
       const uint64_t sums[2] = {recorded, unkept};
       const bool sent = ::write(pipeFds[1], sums, sizeof sums) == static_cast<ssize_t>(sizeof sums);
@@ -364,7 +375,7 @@ TEST_F(RecordingTest, TwoProgramsKeepingAndDrainingAtOnceLoseNoStudentAndRecordN
   ::close(pipeFds[0]);
   EXPECT_EQ(unkept, 0u);
   recorded += DrainPending(recorder_).recorded;
-  EXPECT_EQ(recorded, static_cast<uint64_t>(kChildren * kEach)) << "recorded more than once, or lost";
+  EXPECT_EQ(recorded, static_cast<uint64_t>(2 * kChildren * kEach)) << "recorded more than once, or lost";
   const std::string day = Held()["2026-09-01"];
   std::map<std::string, int> seen;
   for (size_t at = 0; at < day.size();) {
@@ -377,6 +388,14 @@ TEST_F(RecordingTest, TwoProgramsKeepingAndDrainingAtOnceLoseNoStudentAndRecordN
     for (int i = 0; i < kEach; ++i) {
       const std::string student = "S" + std::to_string(c) + "-" + std::to_string(i) + " 30";
       EXPECT_EQ(seen[student], 1) << student;
+    }
+  }
+  for (int c = 0; c < kChildren; ++c) {
+    const std::map<std::string, std::string> days = Held("PE" + std::to_string(5 + c));
+    EXPECT_EQ(days.size(), static_cast<size_t>(kEach));
+    for (int i = 0; i < kEach; ++i) {
+      const auto held = days.find(Day(i));
+      EXPECT_EQ(held == days.end() ? "" : held->second, "S" + std::to_string(c) + "-" + std::to_string(i) + " 31");
     }
   }
   EXPECT_TRUE(PendingLines(pendingDir_).empty());
