@@ -110,9 +110,21 @@ void CheckFile(const std::string& path, Opening opening) {
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
+  if (got == 0) {
+    // An empty file is a database not made yet (an add killed before the schema): the user's own
+    // is made one by add, private as a new one, since nothing in it had a mode to keep; another
+    // account's could be read by it, so the students never go there.
+    const bool ours = st.st_uid == ::geteuid();
+    const bool tightened = !ours || opening == Opening::mustExist || (st.st_mode & 077) == 0 || ::fchmod(fd, 0600) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!ours) throw HistoryError("is an empty file of another account, not a database; it was not used");
+    if (opening == Opening::mustExist) throw MissingDatabase("no history database");
+    if (!tightened) throw HistoryError("cannot be made readable by you only: " + SystemText(error));
+    return;
+  }
   ::close(fd);
-  if (got == 0 && opening == Opening::mustExist) throw MissingDatabase("no history database");
-  if (got > 0 && std::string_view(head, got) != kMagic) throw HistoryError("is not a talvena history database");
+  if (std::string_view(head, got) != kMagic) throw HistoryError("is not a talvena history database");
 }
 
 // What stands at `path` is checked before anything opens it: a regular file, a link to a

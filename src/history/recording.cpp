@@ -1,6 +1,11 @@
 #include "history/recording.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -195,7 +200,47 @@ std::string Unusable(const SaveRecord& s) {
   return "";
 }
 
+// The lock not had in time: the save's students go to a file of their own, for the next drain.
+RecordingResult KeptApart(const Recorder& recorder, PendingKind kind, const SaveRecord& save, const PendingLock& lock) {
+  RecordingResult result;
+  std::error_code error;
+  // A save of nobody has nothing to change where there is no history yet.
+  if (Students(save) == 0 && !std::filesystem::exists(std::filesystem::symlink_status(recorder.dbPath, error)))
+    return result;
+  const std::string why = lock.busy() ? "the pending file is in use" : "the pending file's lock: " + lock.problem();
+  if (const std::string problem = KeepApart(recorder.pendingDir, {{kind, save}}); !problem.empty()) {
+    result.logLines.push_back(LogLine(save, Students(save), "not kept: " + why + "; " + problem));
+    result.save.notKept = Students(save);
+    result.save.why = why + "; not kept: " + problem;
+    return result;
+  }
+  result.pending = result.save.pending = Students(save);
+  result.save.why = why;
+  result.logLines.push_back(LogLine(save, Students(save), "pending, kept apart: " + why));
+  return result;
+}
+
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<int64_t>(left.count(), 1));
+}
+
+// The pending files are read and written back under their lock, and the whole call (the lock,
+// then the database) waits at most kRecordingBusyMilliseconds.
 RecordingResult Run(const Recorder& recorder, std::optional<SaveRecord> save) {
+  if (!save && !AnyPending(recorder.pendingDir)) return {};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRecordingBusyMilliseconds);
+  // A recorder that keeps nothing pending leaves the screens' pending files, and their lock, alone.
+  std::optional<PendingLock> lock;
+  if (recorder.keepsPending) {
+    lock.emplace(recorder.pendingDir, deadline);
+    if (!lock->held()) {
+      if (save) return KeptApart(recorder, PendingKind::wholeDay, *save, *lock);
+      RecordingResult result;  // a drain: the run that holds the lock records them
+      if (!lock->busy()) result.logLines.push_back("history: the pending file's lock: " + lock->problem());
+      return result;
+    }
+  }
   RecordingResult result;
   const PendingRead held = recorder.keepsPending ? ReadPendingFile(recorder.pendingDir) : PendingRead{};
   if (!held.problem.empty()) result.logLines.push_back("history: the pending file: " + held.problem);
@@ -219,7 +264,7 @@ RecordingResult Run(const Recorder& recorder, std::optional<SaveRecord> save) {
     const bool adds = keptBefore > 0 || !all.back().save.marked.empty();
     std::optional<Database> opened;
     try {
-      opened.emplace(recorder.dbPath, adds ? Opening::mayCreate : Opening::mustExist, kRecordingBusyMilliseconds);
+      opened.emplace(recorder.dbPath, adds ? Opening::mayCreate : Opening::mustExist, MillisecondsLeft(deadline));
     } catch (const MissingDatabase&) {
       return result;
     }
@@ -289,7 +334,7 @@ RecordingResult Run(const Recorder& recorder, std::optional<SaveRecord> save) {
     return result;
   }
   if (keptBefore > 0 || !left.empty()) {
-    if (const std::string problem = WritePendingFile(recorder.pendingDir, left); !problem.empty()) notKept(problem);
+    if (const std::string problem = WritePendingFile(recorder.pendingDir, left, held.apart); !problem.empty()) notKept(problem);
   }
   return result;
 }
@@ -303,17 +348,20 @@ RecordingResult DrainPending(const Recorder& recorder) { return Run(recorder, st
 RecordingResult RecordPending(const Recorder& recorder, const SaveRecord& save) {
   RecordingResult result;
   if (save.marked.empty()) return result;
+  SaveRecord marked = save;
+  marked.loaded.clear();  // a recovery file is not loaded again as the class's first recording
+  marked.loadedDate.clear();
+  const PendingLock lock(recorder.pendingDir,
+                         std::chrono::steady_clock::now() + std::chrono::milliseconds(kRecordingBusyMilliseconds));
+  if (!lock.held()) return KeptApart(recorder, PendingKind::added, marked, lock);
   PendingRead held = ReadPendingFile(recorder.pendingDir);
   if (!held.problem.empty()) {
     result.logLines.push_back("history: the pending file: " + held.problem);
     result.logLines.push_back(LogLine(save, save.marked.size(), "not kept: the pending file cannot be used"));
     return result;
   }
-  SaveRecord marked = save;
-  marked.loaded.clear();  // a recovery file is not loaded again as the class's first recording
-  marked.loadedDate.clear();
   held.records.push_back({PendingKind::added, std::move(marked)});
-  if (const std::string problem = WritePendingFile(recorder.pendingDir, held.records); !problem.empty()) {
+  if (const std::string problem = WritePendingFile(recorder.pendingDir, held.records, held.apart); !problem.empty()) {
     result.logLines.push_back(LogLine(save, save.marked.size(), "not kept: " + problem));
     return result;
   }
@@ -326,6 +374,7 @@ std::vector<std::string> PendingLines(const std::filesystem::path& pendingDir) {
   const PendingRead held = ReadPendingFile(pendingDir);
   std::vector<std::string> lines;
   if (!held.problem.empty()) lines.push_back("pending: " + held.problem);
+  for (const std::string& problem : held.apartProblems) lines.push_back("pending: " + problem);
   const auto line = [&](const SaveRecord& s, const std::string& date, const std::string& name) {
     size_t end = name.size();
     while (end > 0 && name[end - 1] == ' ') --end;

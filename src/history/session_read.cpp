@@ -40,7 +40,7 @@ std::string SessionName(const SessionRow& row) {
 void ReadSession(const SessionRow& row, std::vector<model::RosterRecord>& records, std::vector<std::string>& keys,
                  TwoOfOneKey twoOfOneKey) {
   const auto damaged = [&](const std::string& what) {
-    throw SessionDamaged("session " + SessionName(row) + " is damaged: " + what);
+    throw SessionDamaged(std::string(row.className), "session " + SessionName(row) + " is damaged: " + what);
   };
   if (row.sex != 0 && row.sex != 1) damaged("its sex is neither male nor female");
   if (!IsCalendarDate(row.date)) damaged("its date is not a day of the calendar written YYYY-MM-DD");

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "history/database.h"
@@ -15,10 +16,16 @@
 
 namespace history {
 
-// A session that cannot be used: "session CLASS SEX DATE is damaged: WHAT".
+// A session that cannot be used: "session CLASS SEX DATE is damaged: WHAT". `className` is the
+// class as held, so that a command asked about other classes can pass over it.
 class SessionDamaged : public HistoryError {
  public:
-  using HistoryError::HistoryError;
+  SessionDamaged(std::string className, const std::string& what)
+      : HistoryError(what), className_(std::move(className)) {}
+  const std::string& className() const { return className_; }
+
+ private:
+  std::string className_;
 };
 
 // The day YYYY-MM-DD names (year 0000 to 9999, leap years and month ends as the calendar has

@@ -7,12 +7,14 @@
 
 #include "cli/history/history.h"
 #include "history_run.h"
+#include "support/files.h"
 #include "support/history_db.h"
 
 namespace cli {
 namespace {
 
 using cli_testing::Outcome;
+using console::ReadFile;
 
 class HistoryDamageTest : public cli_testing::HistoryTest {
  protected:
@@ -74,6 +76,41 @@ TEST_F(HistoryDamageTest, EveryReaderOfADamagedSessionSaysSo) {
     EXPECT_EQ(read.status, 0) << damage.how << ": " << read.err;
     EXPECT_NE(read.out.find("\"PE4\",male,\"SMITH JOHN\",2026-03-01,32.5,"), std::string::npos) << damage.how;
     history_testing::Exec(db_, "DELETE FROM sessions WHERE class = 'PE4'");
+  }
+}
+
+// A command restricted to classes is not stopped by a damaged session of another class; asked
+// for the damaged class too, it names it and fails as before.
+TEST_F(HistoryDamageTest, ADamagedSessionOfAnotherClassStopsNothing) {
+  history_testing::Exec(db_, "UPDATE sessions SET roster = x'' WHERE class = 'PE4'");
+  const std::string out = (dir_.path() / "pages").string();
+  const struct {
+    std::vector<std::string> command;
+    std::string shows;  // in the output, or in the page written
+  } kOthers[] = {
+      {{"report", "--class", "PE5"}, "DOE JOE"},
+      {{"report", "--class", "PE5", "--format", "csv"}, "\"PE5\",male,\"DOE JOE\",2026-03-01,30,14,68,"},
+      {{"report", "--class", "PE5", "--format", "html"}, "DOE JOE"},
+      {{"report", "--class", "PE5", "--student", "DOE JOE"}, "DOE JOE"},
+      {{"students", "--out", out, "--class", "PE5"}, "1 page and index.html written to " + out},
+  };
+  for (const auto& c : kOthers) {
+    const Outcome run = History(c.command);
+    EXPECT_EQ(run.status, 0) << c.command[0] << ": " << run.err;
+    EXPECT_EQ(run.err, "") << c.command[0];
+    EXPECT_NE(run.out.find(c.shows), std::string::npos) << c.command[0] << ": " << run.out;
+  }
+  const std::string page = ReadFile(out + "/PE5-male-0001-DOE_JOE.html");
+  EXPECT_NE(page.find("DOE JOE"), std::string::npos);
+  EXPECT_NE(ReadFile(out + "/index.html").find("PE5-male-0001-DOE_JOE.html"), std::string::npos);
+  for (const std::vector<std::string>& asked : std::vector<std::vector<std::string>>{
+           {"students", "--out", out, "--class", "PE4"},
+           {"students", "--out", out, "--class", "PE5", "--class", "PE4"},
+           {"students", "--out", out},
+           {"report", "--class", "PE4", "--class", "PE5"}}) {
+    const Outcome run = History(asked);
+    EXPECT_EQ(run.status, 1) << asked.size();
+    EXPECT_EQ(run.err, Named(asked[0])) << asked.size();
   }
 }
 

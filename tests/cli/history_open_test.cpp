@@ -224,7 +224,8 @@ TEST(HistoryOpen, AMissingDatabaseIsNamedAndNotMadeButByAdd) {
       {"remove", "--class", "PE4"},
       {"remove", "--class", "PE4", "--student", "SMITH JOHN", "--dry-run"},
       {"rename", "--class", "PE4", "--to", "PE5"},
-      {"rename", "--class", "PE4", "--student", "SMITH JOHN", "--to", "SMITH JON", "--dry-run"}};
+      {"rename", "--class", "PE4", "--student", "SMITH JOHN", "--to", "SMITH JON", "--dry-run"},
+      {"backup", (at / "copy.db").string()}};
   const struct {
     const char* name;
     std::optional<std::string> db;        // --db
@@ -256,6 +257,7 @@ TEST(HistoryOpen, AMissingDatabaseIsNamedAndNotMadeButByAdd) {
   }
   EXPECT_FALSE(fs::exists(at / "home")) << "a directory was made for a database that is not made";
   EXPECT_FALSE(fs::exists(pages));
+  EXPECT_FALSE(fs::exists(at / "copy.db"));
   EXPECT_EQ(fs::file_size(empty), 0u);
   // add makes it where the others looked, the empty file given the schema.
   const std::string roster = Written(at / "PE4.MAL", kMale);
@@ -382,6 +384,65 @@ TEST(HistoryOpen, AClassOrStudentNotHeldIsRefused) {
   const Outcome none = cli_testing::Run(RunHistoryCommand, {"history", "--db", bare, "report", "--class", "PE4"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err, "talvena history report: " + bare + ": no class PE4 is held (the classes held: none)\n");
+}
+
+// What an add killed before the schema was made leaves: an empty file (the schema's transaction
+// begun, its journal there). The user's own is no database to every reader, and add makes it
+// one, readable by the user alone as a new one is; another account's empty file is never
+// written into, since that account could read the students in it.
+TEST(HistoryOpen, AnEmptyFileIsNoDatabaseUntilAddMakesItOneOfTheUsersOwn) {
+  testing_support::TempDir dir;
+  const fs::path at = dir.path();
+  const std::string db = Written(at / "history.db", "");
+  fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+                  fs::perm_options::replace);
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    history::Connection begun(db, history::OpenOptions{});
+    begun.Exec("BEGIN IMMEDIATE; CREATE TABLE sessions(id INTEGER PRIMARY KEY)");
+    ::_exit(0);  // as a kill: no commit, no rollback
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_EQ(fs::file_size(db), 0u);
+  ASSERT_TRUE(fs::exists(db + "-journal"));
+  const std::string roster = Written(at / "PE4.MAL", kMale);
+  const std::string pages = (at / "pages").string();
+  const std::vector<std::vector<std::string>> readers = {
+      {"list"}, {"report"}, {"students", "--out", pages}, {"export"}, {"remove", "--class", "PE4"},
+      {"rename", "--class", "PE4", "--to", "PE5"}, {"backup", (at / "copy.db").string()}};
+  for (const std::vector<std::string>& command : readers) {
+    std::vector<std::string> args{"history", "--db", db};
+    args.insert(args.end(), command.begin(), command.end());
+    const Outcome run = cli_testing::Run(RunHistoryCommand, args);
+    EXPECT_EQ(run.status, 1) << command[0];
+    EXPECT_EQ(run.err, "talvena history " + command[0] + ": no history database at " + db + "\n");
+  }
+  EXPECT_EQ(fs::file_size(db), 0u);
+  const Outcome added = cli_testing::Run(RunHistoryCommand, {"history", "--db", db, "add", roster, "--date", "2026-03-01"});
+  EXPECT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(added.out, roster + ": PE4 male 2026-03-01: 2 students added\n");
+  EXPECT_EQ(fs::status(db).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  const Outcome listed = cli_testing::Run(RunHistoryCommand, {"history", "--db", db, "list"});
+  EXPECT_EQ(listed.out, "class\tsex\tdate\tstudents\n\"PE4\"\tmale\t2026-03-01\t2\n") << listed.err;
+
+  if (::geteuid() != 0) GTEST_SKIP() << "an empty file of another account needs root to make";
+  const std::string theirs = Written(at / "theirs.db", "");
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  fs::permissions(theirs, fs::perms::all, fs::perm_options::replace);
+  std::vector<std::vector<std::string>> every = readers;
+  every.push_back({"add", roster});
+  for (const std::vector<std::string>& command : every) {
+    std::vector<std::string> args{"history", "--db", theirs};
+    args.insert(args.end(), command.begin(), command.end());
+    const Outcome run = cli_testing::Run(RunHistoryCommand, args);
+    EXPECT_EQ(run.status, 1) << command[0];
+    EXPECT_EQ(run.err, "talvena history " + command[0] + ": " + theirs +
+                           ": is an empty file of another account, not a database; it was not used\n");
+  }
+  EXPECT_EQ(fs::file_size(theirs), 0u);
+  EXPECT_FALSE(fs::exists(theirs + "-journal"));
 }
 
 }  // namespace

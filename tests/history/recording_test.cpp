@@ -4,14 +4,18 @@
 #include "history/recording.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -383,6 +387,178 @@ TEST_F(RecordingTest, ALinkOrFifoInThePendingFilesPlaceIsRefused) {
     fs::remove(PendingFile());
     fs::remove(db_);
   }
+}
+
+// Day `i` of a run of days from 2026-01-01, 28 to a month.
+std::string Day(int i) {
+  char text[32];
+  std::snprintf(text, sizeof text, "2026-%02d-%02d", 1 + i / 28, 1 + i % 28);
+  return text;
+}
+
+// Two programs at once (two terminals saving, a save while a `history` command drains): each
+// read-modify-write of the pending files is had alone, so no kept student is lost and none is
+// recorded twice. Each child keeps its students one save at a time, as a recovery file's, saves
+// its own class on a day of its own, and drains now and then; what each call recorded is summed through a pipe.
+TEST_F(RecordingTest, TwoProgramsKeepingAndDrainingAtOnceLoseNoStudentAndRecordNoneTwice) {
+  constexpr int kChildren = 2;
+  constexpr int kEach = 60;
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  std::vector<pid_t> children;
+  for (int c = 0; c < kChildren; ++c) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(pipeFds[0]);
+      uint64_t recorded = 0;
+      uint64_t unkept = 0;
+      for (int i = 0; i < kEach; ++i) {
+        const std::string name = "S" + std::to_string(c) + "-" + std::to_string(i);
+        const RecordingResult kept = RecordPending(recorder_, Save("2026-09-01", {Marked(name, 30)}));
+        // A save of the child's own class, on a day of its own: recorded, or kept while busy.
+        const RecordingResult saved = RecordSave(recorder_, Save(Day(i), {Marked(name, 31)}, "PE" + std::to_string(5 + c)));
+        const RecordingResult drained = i % 4 == c ? DrainPending(recorder_) : RecordingResult{};
+        for (const RecordingResult* r : {&kept, &saved, &drained}) {
+          recorded += r->recorded;
+          for (const std::string& line : r->logLines) unkept += line.find("not kept") != std::string::npos;
+        }
+      }
+      const uint64_t sums[2] = {recorded, unkept};
+      const bool sent = ::write(pipeFds[1], sums, sizeof sums) == static_cast<ssize_t>(sizeof sums);
+      ::_exit(sent ? 0 : 3);
+    }
+    children.push_back(pid);
+  }
+  ::close(pipeFds[1]);
+  uint64_t recorded = 0;
+  uint64_t unkept = 0;
+  for (const pid_t pid : children) {
+    uint64_t sums[2] = {};
+    ASSERT_EQ(::read(pipeFds[0], sums, sizeof sums), static_cast<ssize_t>(sizeof sums));
+    recorded += sums[0];
+    unkept += sums[1];
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  ::close(pipeFds[0]);
+  EXPECT_EQ(unkept, 0u);
+  recorded += DrainPending(recorder_).recorded;
+  EXPECT_EQ(recorded, static_cast<uint64_t>(2 * kChildren * kEach)) << "recorded more than once, or lost";
+  const std::string day = Held()["2026-09-01"];
+  std::map<std::string, int> seen;
+  for (size_t at = 0; at < day.size();) {
+    const size_t end = std::min(day.find(", ", at), day.size());
+    ++seen[day.substr(at, end - at)];
+    at = end + 2;
+  }
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kChildren * kEach));
+  for (int c = 0; c < kChildren; ++c) {
+    for (int i = 0; i < kEach; ++i) {
+      const std::string student = "S" + std::to_string(c) + "-" + std::to_string(i) + " 30";
+      EXPECT_EQ(seen[student], 1) << student;
+    }
+  }
+  for (int c = 0; c < kChildren; ++c) {
+    const std::map<std::string, std::string> days = Held("PE" + std::to_string(5 + c));
+    EXPECT_EQ(days.size(), static_cast<size_t>(kEach));
+    for (int i = 0; i < kEach; ++i) {
+      const auto held = days.find(Day(i));
+      EXPECT_EQ(held == days.end() ? "" : held->second, "S" + std::to_string(c) + "-" + std::to_string(i) + " 31");
+    }
+  }
+  EXPECT_TRUE(PendingLines(pendingDir_).empty());
+}
+
+// Another run holding the pending files' lock for longer than a recording may wait: the save's
+// students go to a file of their own, made exclusively, which the next drain takes in. A link or
+// FIFO at the lock's name is never followed or waited on: the students are kept apart the same.
+TEST_F(RecordingTest, APendingLockNotHadInTimeKeepsTheStudentsApartForTheNextDrain) {
+  const auto apartFiles = [&] {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(pendingDir_))
+      if (e.path().filename().string().starts_with(kApartPrefix)) files.push_back(e.path());
+    return files;
+  };
+  const fs::path lockPath = pendingDir_ / kPendingLockName;
+  const fs::path elsewhere = dir_.path() / "elsewhere";
+  std::ofstream(elsewhere) << "theirs";
+  struct Case {
+    const char* what;
+    std::string log;  // the reason in the log line
+  };
+  const std::string notRegular = "pending, kept apart: the pending file's lock: " + lockPath.string() +
+                                 " is not a regular file; it was left as it is";
+  const Case cases[] = {
+      {"held by another run", "pending, kept apart: the pending file is in use"},
+      {"a symbolic link", notRegular},
+      {"a FIFO", notRegular},
+  };
+  int day = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string date = "2026-09-0" + std::to_string(day++);
+    std::optional<PendingLock> other;
+    if (c.log.find("in use") != std::string::npos) {
+      other.emplace(pendingDir_, std::chrono::steady_clock::now());
+      ASSERT_TRUE(other->held()) << other->problem();
+      EXPECT_EQ(fs::status(lockPath).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    } else {
+      fs::remove(lockPath);
+      if (std::string_view(c.what) == "a symbolic link") fs::create_symlink(elsewhere, lockPath);
+      else ASSERT_EQ(::mkfifo(lockPath.c_str(), 0666), 0);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const RecordingResult kept = RecordSave(recorder_, Save(date, {Marked("ANN", 30), Marked("BOB", 31)}));
+    const RecordingResult recovered = RecordPending(recorder_, Save(date, {Marked("CAL", 32)}));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2 * kRecordingBusyMilliseconds + 500));
+    EXPECT_EQ(kept.recorded, 0u);
+    EXPECT_EQ(kept.pending, 2u);
+    EXPECT_EQ(kept.logLines, std::vector<std::string>{"history: PE4 male: 2 students " + c.log});
+    EXPECT_EQ(recovered.pending, 1u);
+    // The save's own counts say so too, for the import's message.
+    EXPECT_EQ(kept.save.pending, 2u);
+    EXPECT_EQ(kept.save.notKept, 0u);
+    EXPECT_NE(kept.save.why.find(c.log.substr(std::string_view("pending, kept apart: ").size())), std::string::npos)
+        << kept.save.why;
+    if (other) {
+      // A recorder that keeps nothing pending never waits for the screens' lock.
+      const Recorder alone{(dir_.path() / "other.db").string(), pendingDir_, false};
+      const RecordingResult recorded = RecordSave(alone, Save(date, {Marked("DEE", 33)}, "PE5"));
+      EXPECT_EQ(recorded.save.recorded, 1u);
+      EXPECT_TRUE(recorded.logLines.empty()) << recorded.logLines.front();
+    }
+    ExpectNoStudentData(kept.logLines, {"ANN", "BOB", "30", "31"});
+    const std::vector<fs::path> apart = apartFiles();
+    ASSERT_EQ(apart.size(), 2u);
+    for (const fs::path& file : apart) {
+      EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+      EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_EQ(PendingLines(pendingDir_),
+              (std::vector<std::string>{"pending: PE4 male " + date + " ANN", "pending: PE4 male " + date + " BOB",
+                                        "pending: PE4 male " + date + " CAL"}));
+    // Not had by a drain either: nothing is recorded or lost.
+    EXPECT_EQ(DrainPending(recorder_).recorded, 0u);
+    EXPECT_EQ(apartFiles().size(), 2u);
+    EXPECT_EQ(Held().count(date), 0u);
+    if (other) {
+      other.reset();
+    } else {
+      EXPECT_EQ(fs::symlink_status(lockPath).type(),
+                std::string_view(c.what) == "a symbolic link" ? fs::file_type::symlink : fs::file_type::fifo);
+      fs::remove(lockPath);
+    }
+    // In the order they were kept: the save, then the recovery file's student added to its day.
+    EXPECT_EQ(DrainPending(recorder_).recorded, 3u);
+    EXPECT_EQ(Held()[date], "ANN 30, BOB 31, CAL 32");
+    EXPECT_TRUE(apartFiles().empty());
+    EXPECT_FALSE(fs::exists(PendingFile()));
+    EXPECT_TRUE(PendingLines(pendingDir_).empty());
+  }
+  std::ifstream in(elsewhere);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "theirs");
 }
 
 TEST_F(RecordingTest, ThePendingFileGivesBackEveryByteOfANameAndEveryBitOfAMeasurement) {

@@ -134,7 +134,12 @@ int RunStudents(Invocation& call) {
   std::string failed;
   int failedErrno = 0;
   try {
-    const model::ProgressRows every = history::ProgressRowsOf(*database, {});
+    // The other classes are read only for the index's names: a damaged session there is passed
+    // over, so that it never stops the pages asked for.
+    const model::ProgressRows every =
+        history::ProgressRowsOf(*database, {}, [&classes](const history::SessionDamaged& e) {
+          if (classes.empty() || std::find(classes.begin(), classes.end(), e.className()) != classes.end()) throw e;
+        });
     report::ForEachStudentPage(every, history::ChosenBy({classes, std::nullopt}), [&](const report::StudentPage& page) {
       olderStems.insert(page.olderStem);
       // Two classes whose names differ only in what a file name cannot hold.
