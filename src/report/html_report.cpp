@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "bodyfat/composition.h"
-#include "console/format/cp437.h"
+#include "format/cp437.h"
 #include "report/html_markup.h"
 #include "report/html_style.h"
 #include "report/listing_text.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 
 namespace report {
 
@@ -90,7 +90,7 @@ char* SmallHundredthsAt(char* at, bool negative, uint32_t hundredths) {
 void PutGeneral(PageWriter& out, double value, int decimals) {
   std::string picture(41, '#');
   if (decimals > 0) picture += "." + std::string(static_cast<size_t>(decimals), '#');
-  const std::string text = console::FormatNumber(picture, value);
+  const std::string text = format::FormatNumber(picture, value);
   out << std::string_view(text).substr(std::min(text.size(), text.find_first_not_of(' ')));
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/format/print.h"
-#include "console/format/record.h"
 #include "flow/hotkeys.h"
+#include "format/print.h"
+#include "format/record.h"
 #include "shell/app.h"
 #include "shell/shell_fixture.h"
 
@@ -56,9 +56,9 @@ class ErrorTrapTest : public shell_test::ShellFixture {
   void PrintTwoLinesOnAFailingPrinter() {
     printer.FailNext(console::err::kPrinterNotReady);
     testActivity = [this](App& a) {
-      console::PrintItems(a.console().printer(), {console::Item("LINE 1")});
+      format::PrintItems(a.console().printer(), {format::Item("LINE 1")});
       ++lines;
-      console::PrintItems(a.console().printer(), {console::Item("LINE 2")});
+      format::PrintItems(a.console().printer(), {format::Item("LINE 2")});
       ++lines;
     };
   }
@@ -368,7 +368,7 @@ TEST_F(ErrorTrapTest, AnErrorOutsideADeviceDropsTheUnfinishedSave) {
   std::ofstream(dir.path() / "PE4.MAL", std::ios::binary) << "\"OLD\",1,2,3\r\n";
   testActivity = [](App& a) {
     a.console().files().OpenForOutput("PE4.MAL");
-    console::WriteRecord(a.console().files().output(), {console::Value(std::string("HALF")), console::Value(1.0f)});
+    format::WriteRecord(a.console().files().output(), {format::Value(std::string("HALF")), format::Value(1.0f)});
     console::Raise(console::err::kOverflow);  // as a composition too large to round
   };
   EXPECT_FALSE(RunTestActivityUntilIdle());

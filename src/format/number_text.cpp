@@ -9,10 +9,10 @@
 #include <optional>
 #include <system_error>
 
-#include "console/format/number_layout.h"
-#include "console/format/number_text.h"
+#include "format/number_layout.h"
+#include "format/number_text.h"
 
-namespace console {
+namespace format {
 namespace {
 
 // Adds one unit in the last place of a digit string; true when it carried out of the front.
@@ -483,4 +483,4 @@ std::string FormatNumber(std::string_view picture, double value) {
   return PictureText(picture, value, kQuick);
 }
 
-}  // namespace console
+}  // namespace format
