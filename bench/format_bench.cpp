@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "console/format/number_text.h"
-#include "console/format/record.h"
+#include "format/number_text.h"
+#include "format/record.h"
 
 namespace {
 
-class MemorySource : public console::ByteSource {
+class MemorySource : public format::ByteSource {
  public:
   explicit MemorySource(const std::string& bytes) : bytes_(bytes) {}
   int Peek() override { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : -1; }
@@ -26,7 +26,7 @@ void BM_RealText(benchmark::State& state) {
   const std::vector<float> values = {17.5f, 33.25f, 70.75f, 21.37f, 1.0f / 3.0f, 0.00000015f, 12345678.0f, -3.0f};
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(console::RealText(values[i]));
+    benchmark::DoNotOptimize(format::RealText(values[i]));
     i = (i + 1) % values.size();
   }
   state.SetItemsProcessed(state.iterations());
@@ -36,7 +36,7 @@ BENCHMARK(BM_RealText);
 void BM_FormatNumber(benchmark::State& state) {
   float v = 0.0f;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(console::FormatNumber("###.##", v));
+    benchmark::DoNotOptimize(format::FormatNumber("###.##", v));
     v += 0.25f;
     if (v > 999.0f) v = 0.0f;
   }
@@ -50,8 +50,8 @@ void BM_ReadRosterRecord(benchmark::State& state) {
   MemorySource in(record);
   for (auto _ : state) {
     in.Rewind();
-    benchmark::DoNotOptimize(console::ReadTextItem(in));
-    for (int k = 0; k < 3; ++k) benchmark::DoNotOptimize(console::ReadNumberItem(in));
+    benchmark::DoNotOptimize(format::ReadTextItem(in));
+    for (int k = 0; k < 3; ++k) benchmark::DoNotOptimize(format::ReadNumberItem(in));
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(record.size()));

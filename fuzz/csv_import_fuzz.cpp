@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "bodyfat/composition.h"
-#include "console/format/output.h"
-#include "console/format/record.h"
+#include "format/output.h"
+#include "format/record.h"
 #include "import/import_sheet.h"
 #include "import/sheet_text.h"
 #include "model/roster_file.h"
@@ -44,13 +44,13 @@ void Check(const import::SheetRead& sheet, model::Sex sex, import::LongNames lon
       if (!import::PlausibleRange(sex, f.name).Holds(v)) std::abort();
     }
     if (!bodyfat::EntryInRange(sex, e)) std::abort();
-    console::StringOutput record;
+    format::StringOutput record;
     model::WriteRosterRecord(record, sex, e);
-    console::StringSource in(record.bytes());
+    format::StringSource in(record.bytes());
     model::ByteRecordItems items(in);
     model::StudentEntry back;
     model::ReadRosterRecord(items, sex, back);
-    if (!console::AtEndOfFile(in) || back.name != e.name) std::abort();
+    if (!format::AtEndOfFile(in) || back.name != e.name) std::abort();
     for (const model::Field& f : model::ConstantsFor(sex).fields)
       if (back.*f.member != e.*f.member) std::abort();
   }

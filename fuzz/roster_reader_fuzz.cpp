@@ -3,8 +3,8 @@
 // the numbered errors, and never touch a byte outside the input.
 #include <cstdlib>
 
-#include "console/format/error.h"
-#include "console/format/record.h"
+#include "format/error.h"
+#include "format/record.h"
 #include "fuzz/source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -14,15 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Bytes in(data + 1, size - 1);
   int records = 0;
   try {
-    while (!console::AtEndOfFile(in)) {
+    while (!format::AtEndOfFile(in)) {
       const size_t before = in.position();
-      console::ReadTextItem(in);
-      for (int i = 0; i < numbers; ++i) console::ReadNumberItem(in);
+      format::ReadTextItem(in);
+      for (int i = 0; i < numbers; ++i) format::ReadNumberItem(in);
       if (in.position() == before) std::abort();  // a record that reads nothing would loop for ever
       if (++records > 100000) std::abort();
     }
-  } catch (const console::DeviceError& e) {
-    if (e.number() != console::err::kInputPastEnd && e.number() != console::err::kOverflow) std::abort();
+  } catch (const format::Error& e) {
+    if (e.code() != format::ErrorCode::kPastEnd && e.code() != format::ErrorCode::kOverflow) std::abort();
   }
   return 0;
 }

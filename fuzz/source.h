@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/format/output.h"
+#include "format/output.h"
 
 namespace fuzz {
 
-class Bytes : public console::ByteSource {
+class Bytes : public format::ByteSource {
  public:
   Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
   int Peek() override { return pos_ < size_ ? data_[pos_] : -1; }

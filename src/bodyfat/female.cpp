@@ -3,7 +3,7 @@
 #include "bodyfat/lookup.h"
 #include "bodyfat/rounding.h"
 #include "bodyfat/tables.h"
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 
 namespace bodyfat {
 
@@ -26,7 +26,7 @@ float WeightFactor(float w) {
 
 }  // namespace
 
-void FemaleWeightStep(float& weight) { weight = static_cast<float>(console::ToInteger16(weight)); }
+void FemaleWeightStep(float& weight) { weight = static_cast<float>(format::ToInteger16(weight)); }
 
 float FemaleBodyFatPercent(float weight, float hips, float height, float forearm, float neck,
                            float wrist) {

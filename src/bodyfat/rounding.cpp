@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 
 namespace bodyfat {
 
@@ -25,7 +25,7 @@ void RoundToQuarterInch(float& value) {
 
 float RoundToHundredths(float x) {
   const float hundredfold = x * 100.0f;
-  return static_cast<float>(console::ToInteger16(hundredfold)) / 100.0f;
+  return static_cast<float>(format::ToInteger16(hundredfold)) / 100.0f;
 }
 
 }  // namespace bodyfat

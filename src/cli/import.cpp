@@ -10,13 +10,13 @@
 #include "cli/clock.h"
 #include "cli/command.h"
 #include "cli/history_declared.h"
-#include "cli/sex_choice.h"
-#include "console/format/counted.h"
 #include "cli/host_file.h"
 #include "cli/progress.h"
+#include "cli/sex_choice.h"
+#include "console/devices/device_error.h"
 #include "console/devices/disk.h"
 #include "console/devices/history_module.h"
-#include "console/format/error.h"
+#include "format/counted.h"
 #include "import/import_sheet.h"
 #include "model/roster_file.h"
 #include "report/listing_text.h"
@@ -223,7 +223,7 @@ std::optional<std::vector<StudentEntry>> StudentsOfSheet(const std::string& csv,
   ReportRows(sheet.leftOut, err);
   if (!sheet.problems.empty()) {
     ReportRows(sheet.problems, err);
-    err << kPrefix << ShownHostText(csv) << ": " << console::Counted(sheet.problems.size(), "problem")
+    err << kPrefix << ShownHostText(csv) << ": " << format::Counted(sheet.problems.size(), "problem")
         << "; nothing written\n";
     return std::nullopt;
   }
@@ -249,7 +249,7 @@ int WriteRoster(console::Disk& disk, const std::string& leaf, const Options& o,
 
 void ListWritten(const Options& o, const std::vector<StudentEntry>& entries, std::ostream& out) {
   out << Listing(*o.sex, entries);
-  out << console::Counted(entries.size(), "student") << " written to " << ShownHostText(*o.out) << '\n';
+  out << format::Counted(entries.size(), "student") << " written to " << ShownHostText(*o.out) << '\n';
 }
 
 // The class the written file names, as the screens name a file's class: its name without

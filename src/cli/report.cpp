@@ -17,7 +17,7 @@
 #include "console/devices/cups_printer.h"
 #include "console/devices/printer.h"
 #include "console/devices/printer_log.h"
-#include "console/format/paper.h"
+#include "format/paper.h"
 #include "model/roster.h"
 #include "report/csv_report.h"
 #include "report/html_report.h"
@@ -163,7 +163,7 @@ int PrintoutReport(const std::string& file, const report::PrintClock& clock, std
 }
 
 // Paper whose lines go to a printer port one by one, as the program's printer sends them.
-class PortPaper : public console::PrinterPaper {
+class PortPaper : public format::PrinterPaper {
  public:
   explicit PortPaper(console::PrinterPort& port) : port_(port) {}
 

@@ -9,11 +9,11 @@
 #include <optional>
 
 #include "console/clock.h"
+#include "console/devices/device_error.h"
 #include "console/devices/disk.h"
 #include "console/devices/printer.h"
 #include "console/display.h"
 #include "console/files.h"
-#include "console/format/error.h"
 #include "console/host.h"
 #include "console/key_input.h"
 #include "console/keyboard.h"
@@ -53,6 +53,8 @@ class Console {
         return operation();
       } catch (const DeviceError& e) {
         HandleError(e);
+      } catch (const format::Error& e) {
+        HandleError(DeviceErrorOf(e));
       }
     }
   }

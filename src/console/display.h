@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "console/format/output.h"
 #include "console/screen.h"
+#include "format/output.h"
 
 namespace console {
 
@@ -17,7 +17,7 @@ struct VideoState {
   int page = 0;
 };
 
-class Display : public Output {
+class Display : public format::Output {
  public:
   explicit Display(Console& c) : c_(c) {}
   Display(const Display&) = delete;

@@ -1,14 +1,14 @@
 #include "console/files.h"
 
 #include "console/console.h"
-#include "console/format/directory_listing.h"
-#include "console/format/print.h"
-#include "console/format/record.h"
+#include "format/directory_listing.h"
+#include "format/print.h"
+#include "format/record.h"
 
 namespace console {
 
 // The open output file, with device errors going to the error handler.
-class Files::FileOutput : public Output {
+class Files::FileOutput : public format::Output {
  public:
   explicit FileOutput(Files& f) : f_(f) {}
   int Column() const override { return f_.output_ ? f_.output_->Column() : 1; }
@@ -79,28 +79,28 @@ bool Files::AtEnd() {
   return c_.Device([&] { return OpenInput().AtEnd(); });
 }
 
-Output& Files::output() { return *fileOut_; }
+format::Output& Files::output() { return *fileOut_; }
 
 std::string Files::ReadTextItem() {
   c_.Step();
-  return c_.Device([&] { return console::ReadTextItem(OpenInput()); });
+  return c_.Device([&] { return format::ReadTextItem(OpenInput()); });
 }
 
 float Files::ReadNumberItem() {
   c_.Step();
-  return c_.Device([&] { return console::ReadNumberItem(OpenInput()); });
+  return c_.Device([&] { return format::ReadNumberItem(OpenInput()); });
 }
 
 std::string Files::ReadFileLine() {
   c_.Step();
-  return c_.Device([&] { return console::ReadWholeLine(OpenInput()); });
+  return c_.Device([&] { return format::ReadWholeLine(OpenInput()); });
 }
 
 void Files::ListFiles(std::string_view pattern) {
   c_.Step();
-  const DirectoryListing listing = c_.Device([&] { return disk_.List(pattern); });
+  const format::DirectoryListing listing = c_.Device([&] { return disk_.List(pattern); });
   // Shown as one step, straight onto the screen: a hot key waits until the listing is whole.
-  console::ListFiles(c_.screen_, listing);
+  format::ListFiles(c_.screen_, listing);
 }
 
 void Files::DeleteFiles(std::string_view pattern) {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/devices/disk.h"
-#include "console/format/output.h"
+#include "format/output.h"
 
 namespace console {
 
@@ -31,7 +31,7 @@ class Files {
   // When the open input file was last changed; nullopt with none open, or not known.
   std::optional<std::time_t> InputModified() const;
   // The open output file as an Output, for the print and record operations.
-  Output& output();
+  format::Output& output();
   std::string ReadTextItem();
   float ReadNumberItem();
   std::string ReadFileLine();

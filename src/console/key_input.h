@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/format/answer.h"
-#include "console/format/value.h"
 #include "console/keyboard.h"
+#include "format/answer.h"
+#include "format/value.h"
 
 namespace console {
 
@@ -58,7 +58,7 @@ class KeyInput {
   std::string ReadLine(size_t capacity = 255);
   // The prompt (and "? " in the question form), then a line that must hold one item of the kind;
   // "Redo from start" until it does.
-  Value PromptedInput(std::string_view prompt, PromptForm form, InputKind kind);
+  format::Value PromptedInput(std::string_view prompt, PromptForm form, format::InputKind kind);
   std::string PromptedText(std::string_view prompt, PromptForm form = PromptForm::Question);
   int PromptedInteger(std::string_view prompt, PromptForm form = PromptForm::Question);
   float PromptedSingle(std::string_view prompt, PromptForm form = PromptForm::Question);

@@ -1,6 +1,6 @@
 #include "console/keyboard.h"
 
-#include "console/format/error.h"
+#include "console/devices/device_error.h"
 
 namespace console {
 

@@ -18,14 +18,14 @@ void PrinterOut::DropIfAbandoned(F&& f) {
 void PrinterOut::Write(std::string_view bytes) {
   DropIfAbandoned([&] {
     c_.Step();
-    PrinterPaper::Write(bytes);
+    format::PrinterPaper::Write(bytes);
   });
 }
 
 void PrinterOut::LineEnd() {
   DropIfAbandoned([&] {
     c_.Step();
-    PrinterPaper::LineEnd();
+    format::PrinterPaper::LineEnd();
   });
 }
 

@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include "console/devices/printer.h"
-#include "console/format/paper.h"
+#include "format/paper.h"
 
 namespace console {
 
 class Console;
 
-class PrinterOut : public PrinterPaper {
+class PrinterOut : public format::PrinterPaper {
  public:
   PrinterOut(Console& c, PrinterPort& port) : c_(c), port_(port) {}
   PrinterOut(const PrinterOut&) = delete;

@@ -1,6 +1,6 @@
 #include "console/screen.h"
 
-#include "console/format/error.h"
+#include "console/devices/device_error.h"
 
 namespace console {
 

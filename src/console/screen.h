@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/format/output.h"
+#include "format/output.h"
 
 namespace console {
 
@@ -31,7 +31,7 @@ inline constexpr int AttrFg(uint8_t a) { return a & 15; }
 inline constexpr int AttrBg(uint8_t a) { return (a >> 4) & 7; }
 inline constexpr bool AttrBlink(uint8_t a) { return (a & 0x80) != 0; }
 
-class Screen : public Output {
+class Screen : public format::Output {
  public:
   using Page = std::array<std::array<Cell, kMaxColumns>, kRows>;
 

@@ -1,7 +1,7 @@
 #include "console/sound_out.h"
 
 #include "console/console.h"
-#include "console/format/notes.h"
+#include "format/notes.h"
 
 namespace console {
 
@@ -14,8 +14,13 @@ void SoundOut::PlayNotes(std::string_view notes) {
   c_.Step();
   c_.Present();
   Host& host = c_.host_;
-  console::PlayNotes(
-      notes, [&host](int hz, int ms) { host.Tone(hz, ms); }, [&host](int ms) { host.Rest(ms); });
+  try {
+    format::PlayNotes(
+        notes, [&host](int hz, int ms) { host.Tone(hz, ms); }, [&host](int ms) { host.Rest(ms); });
+  } catch (const format::Error& e) {
+    // A tune it cannot read fails as the console's parts fail: by the error's number.
+    throw DeviceErrorOf(e);
+  }
 }
 
 }  // namespace console

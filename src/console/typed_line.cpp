@@ -51,29 +51,29 @@ std::string KeyInput::ReadLine(size_t capacity) {
   return editor.text();
 }
 
-Value KeyInput::PromptedInput(std::string_view prompt, PromptForm form, InputKind kind) {
+format::Value KeyInput::PromptedInput(std::string_view prompt, PromptForm form, format::InputKind kind) {
   Display& display = c_.display_;
   for (;;) {
     display.Write(prompt);
     if (form == PromptForm::Question) display.Write("? ");
     const std::string line = ReadLine();
-    const ParsedAnswer answer = ParseAnswer(line, kind);
-    if (answer.status == ParsedAnswer::Status::Ok) return answer.value;
-    if (answer.status == ParsedAnswer::Status::Overflow) display.Print("Overflow");
+    const format::ParsedAnswer answer = format::ParseAnswer(line, kind);
+    if (answer.status == format::ParsedAnswer::Status::Ok) return answer.value;
+    if (answer.status == format::ParsedAnswer::Status::Overflow) display.Print("Overflow");
     display.Print("Redo from start");
   }
 }
 
 std::string KeyInput::PromptedText(std::string_view prompt, PromptForm form) {
-  return std::get<std::string>(PromptedInput(prompt, form, InputKind::Text));
+  return std::get<std::string>(PromptedInput(prompt, form, format::InputKind::Text));
 }
 
 int KeyInput::PromptedInteger(std::string_view prompt, PromptForm form) {
-  return std::get<int>(PromptedInput(prompt, form, InputKind::Integer));
+  return std::get<int>(PromptedInput(prompt, form, format::InputKind::Integer));
 }
 
 float KeyInput::PromptedSingle(std::string_view prompt, PromptForm form) {
-  return std::get<float>(PromptedInput(prompt, form, InputKind::Single));
+  return std::get<float>(PromptedInput(prompt, form, format::InputKind::Single));
 }
 
 std::string KeyInput::ReadWholeLine(std::string_view prompt) {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/format/print.h"
 #include "diskutil/data_drive.h"
 #include "flow/hotkeys.h"
+#include "format/print.h"
 #include "ui/menu.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -47,9 +47,9 @@ bool EraseFiles(UtilityParts& u) {
   if (!sexFiles) return false;
   u.files.ListFiles(sexFiles->pattern);
   const std::string name = u.keys.PromptedText("Type in the file to erase without any extension ", PromptForm::Plain);
-  console::PrintItems(u.display, {console::Item("Erase ", console::Sep::None),
-                                  console::Item(std::string_view(name), console::Sep::None),
-                                  console::Item(" is this correct Y/N? ", console::Sep::None)});
+  format::PrintItems(u.display, {format::Item("Erase ", format::Sep::None),
+                                  format::Item(std::string_view(name), format::Sep::None),
+                                  format::Item(" is this correct Y/N? ", format::Sep::None)});
   const std::string answer = u.keys.PromptedText("", PromptForm::Plain);
   if (answer == "y" || answer == "Y") u.files.DeleteFiles(name + sexFiles->extension);
   u.display.ClearScreen();

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/format/cp437.h"
+#include "format/cp437.h"
 #include "report/shown_text.h"
 
 namespace history {
@@ -10,7 +10,7 @@ namespace history {
 std::string MatchKey(std::string_view name) {
   size_t end = name.size();
   while (end > 0 && name[end - 1] == ' ') --end;
-  return console::UpperCaseInCp437(std::string(name.substr(0, end)));
+  return format::UpperCaseInCp437(std::string(name.substr(0, end)));
 }
 
 bool SameStudentName(std::string_view a, std::string_view b) {
@@ -23,7 +23,7 @@ bool SameStudentName(std::string_view a, std::string_view b) {
   b = trimmed(b);
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (console::UpperCaseByteInCp437(static_cast<uint8_t>(a[i])) != console::UpperCaseByteInCp437(static_cast<uint8_t>(b[i])))
+    if (format::UpperCaseByteInCp437(static_cast<uint8_t>(a[i])) != format::UpperCaseByteInCp437(static_cast<uint8_t>(b[i])))
       return false;
   }
   return true;
@@ -34,7 +34,7 @@ std::optional<std::string> RosterName(std::string_view utf8) {
   if (!points) return std::nullopt;
   std::string bytes;
   for (const char32_t point : *points) {
-    const std::optional<uint8_t> byte = point < 0x80 ? std::optional(static_cast<uint8_t>(point)) : console::UnicodeToCp437(point);
+    const std::optional<uint8_t> byte = point < 0x80 ? std::optional(static_cast<uint8_t>(point)) : format::UnicodeToCp437(point);
     if (!byte) return std::nullopt;
     bytes += static_cast<char>(*byte);
   }

@@ -1,6 +1,6 @@
 #pragma once
 // When two roster names are one student: blanks at the end and case do not count, for the
-// letters of code page 437 that have both cases (console::UpperCaseInCp437, as typed and imported
+// letters of code page 437 that have both cases (format::UpperCaseInCp437, as typed and imported
 // names are stored) as well as for A to Z.
 #include <optional>
 #include <string>

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "bodyfat/composition.h"
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 #include "history/names.h"
 #include "history/roster_blob.h"
 #include "history/store.h"

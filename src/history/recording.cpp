@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "bodyfat/composition.h"
-#include "console/format/error.h"
+#include "format/error.h"
 #include "history/database.h"
 #include "history/edit.h"
 #include "history/names.h"
@@ -28,8 +28,8 @@ model::RosterRecord Record(model::Sex sex, const model::StudentEntry& entry) {
   model::RosterRecord record{entry, std::nullopt};
   try {
     record.composition = bodyfat::ComputeStoredComposition(sex, record.entry);
-  } catch (const console::DeviceError& e) {
-    if (e.number() != console::err::kOverflow) throw;
+  } catch (const format::Error& e) {
+    if (e.code() != format::ErrorCode::kOverflow) throw;
   }
   return record;
 }

@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "bodyfat/composition.h"
-#include "console/format/error.h"
+#include "format/error.h"
 #include "history/names.h"
 #include "history/roster_blob.h"
 #include "history/store.h"
@@ -73,7 +73,7 @@ void ReadSession(const SessionRow& row, std::vector<model::RosterRecord>& record
     // The composition held is not trusted: the measurements give it.
     try {
       record.composition = bodyfat::ComputeStoredComposition(sex, entry);
-    } catch (const console::DeviceError&) {
+    } catch (const format::Error&) {
       record.composition.reset();
       entry.composition = 0;
     }

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 #include "history/names.h"
 #include "history/roster_blob.h"
 #include "history/session_read.h"
@@ -15,7 +15,7 @@ namespace history {
 
 namespace {
 
-std::string Number(float value) { return console::RecordNumberText(console::Value(value)); }
+std::string Number(float value) { return format::RecordNumberText(format::Value(value)); }
 
 std::string Quoted(std::string_view name) {
   size_t end = name.size();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 
 namespace import {
 
@@ -134,7 +134,7 @@ std::optional<float> ParseMeasurement(std::string_view text) {
     }
   }
   if (digits == 0) return std::nullopt;
-  const float value = console::TextToSingle(number);
+  const float value = format::TextToSingle(number);
   if (!std::isfinite(value)) return std::nullopt;
   return value;
 }

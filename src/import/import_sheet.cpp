@@ -11,10 +11,10 @@
 #include "bodyfat/composition.h"
 #include "bodyfat/female.h"
 #include "bodyfat/rounding.h"
-#include "console/format/cp437.h"
-#include "console/format/error.h"
-#include "console/format/number_text.h"
-#include "console/format/value.h"
+#include "format/cp437.h"
+#include "format/error.h"
+#include "format/number_text.h"
+#include "format/value.h"
 #include "import/sheet_text.h"
 #include "import/totals_rows.h"
 #include "report/roster_read.h"
@@ -213,7 +213,7 @@ std::string Listed(const std::u32string& letters) {
   for (const char32_t c : letters) {
     if (!text.empty()) text += ", ";
     text += '\'';
-    console::AppendUtf8(text, c);
+    format::AppendUtf8(text, c);
     text += '\'';
   }
   return text;
@@ -222,7 +222,7 @@ std::string Listed(const std::u32string& letters) {
 // UTF-8 of the letters in upper case, as the messages show a name.
 std::string UpperText(std::u32string_view points) {
   std::string upper;
-  for (const char32_t c : points) console::AppendUtf8(upper, console::UpperCaseInCp437(c));
+  for (const char32_t c : points) format::AppendUtf8(upper, format::UpperCaseInCp437(c));
   return upper;
 }
 
@@ -277,13 +277,13 @@ std::optional<std::string> RosterName(const std::string& text, int row, std::vec
   std::u32string pictures;  // each picture of a control byte, once
   bool control = false;
   for (char32_t c : *points) {
-    c = console::UpperCaseInCp437(c);
-    console::AppendUtf8(upper, c);
+    c = format::UpperCaseInCp437(c);
+    format::AppendUtf8(upper, c);
     if (c < 0x20 || c == 0x7F) {
       control = true;
       continue;
     }
-    const std::optional<uint8_t> byte = console::UnicodeToCp437(c);
+    const std::optional<uint8_t> byte = format::UnicodeToCp437(c);
     // The name field takes no control byte, so not the glyph (a smiley, a section sign) either.
     std::u32string* refused = !byte ? &missing : (*byte < 0x20 || *byte == 0x7F) ? &pictures : nullptr;
     if (refused) {
@@ -405,8 +405,8 @@ std::optional<float> Computed(float value, const Field& field) {
   try {
     bodyfat::FemaleWeightStep(value);
     return value;
-  } catch (const console::DeviceError& e) {
-    if (e.number() != console::err::kOverflow) throw;
+  } catch (const format::Error& e) {
+    if (e.code() != format::ErrorCode::kOverflow) throw;
     return std::nullopt;
   }
 }
@@ -491,7 +491,7 @@ std::optional<float> Measurement(const CsvRecord& record, const Columns& columns
 // A value a roster record writes and reads back unchanged: one with more digits than the record's
 // number text keeps would load as another value.
 bool RecordKeeps(float value) {
-  return console::TextToSingle(console::RecordNumberText(console::Value(value))) == value;
+  return format::TextToSingle(format::RecordNumberText(format::Value(value))) == value;
 }
 
 // One student's row named `name`, or its problems. A measurement the roster file cannot keep goes
@@ -518,8 +518,8 @@ std::optional<ImportedStudent> ReadRow(const CsvRecord& record, const std::strin
       problems.push_back({record.row, bodyfat::CompositionInRange(composition) ? std::string(reason)
                                                                                : report::OutOfRangeText(composition)});
     }
-  } catch (const console::DeviceError& e) {
-    if (e.number() != console::err::kOverflow) throw;
+  } catch (const format::Error& e) {
+    if (e.code() != format::ErrorCode::kOverflow) throw;
     problems.push_back({record.row, "the measurements are too large to compute a composition"});
   }
   if (problems.size() != before) return std::nullopt;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <optional>
 
-#include "console/format/number_text.h"
-#include "console/format/scanning.h"
+#include "format/number_text.h"
+#include "format/scanning.h"
 
 namespace model {
 
@@ -23,14 +23,14 @@ bool ReadPlainRosterRecord(std::string_view bytes, size_t& pos, Sex sex, Student
   const auto* close = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)));
   // The general reader ends a name at byte 26 too, and takes blanks before the comma.
   if (close == nullptr || close + 1 == end || close[1] != ',' ||
-      std::memchr(name, console::scanning::kEndOfFileByte, static_cast<size_t>(close - name)) != nullptr)
+      std::memchr(name, format::scanning::kEndOfFileByte, static_cast<size_t>(close - name)) != nullptr)
     return false;
   p = close + 2;
   // Every value is read before any is stored, so that a refused record leaves the entry alone.
   std::array<float, 8> values{};
   if (fields.size() > values.size()) return false;
   for (size_t i = 0; i < fields.size(); ++i) {
-    p = console::ReadPlainDecimal(p, end, values[i]);
+    p = format::ReadPlainDecimal(p, end, values[i]);
     if (p == nullptr) return false;
     const bool last = i + 1 == fields.size();
     if (last ? (end - p < 2 || p[0] != '\r' || p[1] != '\n') : (p == end || *p != ',')) return false;
@@ -49,15 +49,15 @@ std::string RecordName(const std::string& name) {
   return out;
 }
 
-std::vector<console::Value> RosterRecordItems(Sex sex, const StudentEntry& entry) {
-  std::vector<console::Value> items{console::Value(RecordName(entry.name))};
+std::vector<format::Value> RosterRecordItems(Sex sex, const StudentEntry& entry) {
+  std::vector<format::Value> items{format::Value(RecordName(entry.name))};
   for (const Field& field : ConstantsFor(sex).fields) items.emplace_back(entry.*field.member);
   return items;
 }
 
-void WriteRosterRecord(console::Output& out, Sex sex, const StudentEntry& entry) {
-  const std::vector<console::Value> items = RosterRecordItems(sex, entry);
-  console::WriteRecord(out, items);
+void WriteRosterRecord(format::Output& out, Sex sex, const StudentEntry& entry) {
+  const std::vector<format::Value> items = RosterRecordItems(sex, entry);
+  format::WriteRecord(out, items);
 }
 
 }  // namespace model

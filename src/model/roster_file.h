@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/format/output.h"
-#include "console/format/record.h"
-#include "console/format/value.h"
+#include "format/output.h"
+#include "format/record.h"
+#include "format/value.h"
 #include "model/roster.h"
 
 namespace model {
@@ -24,12 +24,12 @@ class RecordItems {
 // Items read straight from bytes with the format library's item reader.
 class ByteRecordItems : public RecordItems {
  public:
-  explicit ByteRecordItems(console::ByteSource& in) : in_(in) {}
-  std::string Text() override { return console::ReadTextItem(in_); }
-  float Number() override { return console::ReadNumberItem(in_); }
+  explicit ByteRecordItems(format::ByteSource& in) : in_(in) {}
+  std::string Text() override { return format::ReadTextItem(in_); }
+  float Number() override { return format::ReadNumberItem(in_); }
 
  private:
-  console::ByteSource& in_;
+  format::ByteSource& in_;
 };
 
 // The name, then the sex's measurements in file order, into `entry` as they come (a read that
@@ -47,7 +47,7 @@ bool ReadPlainRosterRecord(std::string_view bytes, size_t& pos, Sex sex, Student
 // written as an apostrophe.
 std::string RecordName(const std::string& name);
 // The items of one record: the name, then the measurements of the sex.
-std::vector<console::Value> RosterRecordItems(Sex sex, const StudentEntry& entry);
-void WriteRosterRecord(console::Output& out, Sex sex, const StudentEntry& entry);
+std::vector<format::Value> RosterRecordItems(Sex sex, const StudentEntry& entry);
+void WriteRosterRecord(format::Output& out, Sex sex, const StudentEntry& entry);
 
 }  // namespace model

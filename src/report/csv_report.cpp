@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/format/number_text.h"
-#include "console/format/record.h"
+#include "format/number_text.h"
+#include "format/record.h"
 #include "report/listing_text.h"
 #include "report/shown_text.h"
 
@@ -81,7 +81,7 @@ bool AppendPlainStudent(std::string& text, std::string_view fileCell, const std:
                         size_t number, const RosterRecord& record) {
   const std::string& name = record.entry.name;
   if (fileCell.size() > kPlainNameLimit || own.size() > kColumnsAtMost || !PlainName(name)) return false;
-  char row[kPlainNameLimit + 24 + kPlainNameLimit + 3 + (kColumnsAtMost + 1) * (1 + console::kRecordSingleRoom) + 1];
+  char row[kPlainNameLimit + 24 + kPlainNameLimit + 3 + (kColumnsAtMost + 1) * (1 + format::kRecordSingleRoom) + 1];
   std::memcpy(row, fileCell.data(), fileCell.size());
   char* p = std::to_chars(row + fileCell.size(), row + fileCell.size() + 24, number).ptr;
   *p++ = ',';
@@ -91,10 +91,10 @@ bool AppendPlainStudent(std::string& text, std::string_view fileCell, const std:
   *p++ = '"';
   for (const Field* field : own) {
     *p++ = ',';
-    if (field != nullptr && (p = console::PutRecordSingle(p, record.entry.*field->member)) == nullptr) return false;
+    if (field != nullptr && (p = format::PutRecordSingle(p, record.entry.*field->member)) == nullptr) return false;
   }
   *p++ = ',';
-  if (record.composition && (p = console::PutRecordSingle(p, *record.composition)) == nullptr) return false;
+  if (record.composition && (p = format::PutRecordSingle(p, *record.composition)) == nullptr) return false;
   *p++ = '\n';
   text.append(row, static_cast<size_t>(p - row));
   return true;
@@ -112,10 +112,10 @@ void AppendStudent(std::string& text, std::string_view fileCell, const std::vect
   AppendCsvText(text, record.entry.name, TextOrigin::roster);
   for (const Field* field : own) {
     text += ',';
-    if (field != nullptr) console::AppendRecordSingle(text, record.entry.*field->member);
+    if (field != nullptr) format::AppendRecordSingle(text, record.entry.*field->member);
   }
   text += ',';
-  if (record.composition) console::AppendRecordSingle(text, *record.composition);
+  if (record.composition) format::AppendRecordSingle(text, *record.composition);
   text += '\n';
 }
 

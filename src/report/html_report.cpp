@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "bodyfat/composition.h"
-#include "console/format/number_text.h"
-#include "console/format/cp437.h"
+#include "format/number_text.h"
+#include "format/cp437.h"
 #include "report/html_markup.h"
 #include "report/svg_markup.h"
 #include "report/html_style.h"
@@ -142,7 +142,7 @@ void PutChart(PageWriter& out, const Histogram& h) {
   // The label made in place: a batch of pages makes a chart a class.
   char label[96];
   char* labelEnd = Copy(label, "Students per "sv);
-  labelEnd = Copy(console::PutIntegerText(labelEnd, h.width), "-point band of composition"sv);
+  labelEnd = Copy(format::PutIntegerText(labelEnd, h.width), "-point band of composition"sv);
 
   out << "<figure>\n"sv;
   svg.Open("histogram", kWidth, kHeight, std::string_view(label, static_cast<size_t>(labelEnd - label)));

@@ -2,16 +2,16 @@
 
 #include <charconv>
 
-#include "console/format/cp437.h"
-#include "console/format/number_text.h"
-#include "console/format/output.h"
-#include "console/format/print.h"
+#include "format/cp437.h"
+#include "format/number_text.h"
+#include "format/output.h"
+#include "format/print.h"
 
 namespace report {
 
 std::string ScreenText(std::string_view bytes) {
   std::string text;
-  for (const char c : bytes) console::AppendUtf8(text, console::Cp437ToUnicode(static_cast<uint8_t>(c)));
+  for (const char c : bytes) format::AppendUtf8(text, format::Cp437ToUnicode(static_cast<uint8_t>(c)));
   return text;
 }
 
@@ -22,7 +22,7 @@ void AppendScreenText(std::string& out, std::string_view bytes) {
     if (byte >= 0x20 && byte < 0x7F) {
       out += c;
     } else {
-      console::AppendUtf8(out, console::Cp437ToUnicode(byte));
+      format::AppendUtf8(out, format::Cp437ToUnicode(byte));
     }
   }
 }
@@ -30,14 +30,14 @@ void AppendScreenText(std::string& out, std::string_view bytes) {
 std::string ListingLineText(model::Sex sex, int number, const model::StudentEntry& e,
                             std::optional<float> composition) {
   // One screen row: the tab to column 20 may go back over the end of a long number and name.
-  console::StringOutput row;
-  console::PrintItems(row, {console::Item(console::Value(number), console::Sep::None),
-                            console::Item(std::string_view(e.name), console::Sep::None)});
+  format::StringOutput row;
+  format::PrintItems(row, {format::Item(format::Value(number), format::Sep::None),
+                            format::Item(std::string_view(e.name), format::Sep::None)});
   row.MoveTo(20);
   for (const model::Field& f : model::ConstantsFor(sex).fields)
-    console::PrintFormatted(row, f.screenPicture, {e.*f.member}, console::Sep::None);
+    format::PrintFormatted(row, f.screenPicture, {e.*f.member}, format::Sep::None);
   if (composition) {
-    console::PrintFormatted(row, model::kCompositionScreenPicture, {*composition}, console::Sep::None);
+    format::PrintFormatted(row, model::kCompositionScreenPicture, {*composition}, format::Sep::None);
   } else {
     row.Write("       ");
   }
@@ -69,9 +69,9 @@ void AppendListingLine(std::string& out, model::Sex sex, int number, const model
   AppendScreenText(out, e.name);
   out.append(kMeasuresAfter - before, ' ');
   for (const model::Field& f : model::ConstantsFor(sex).fields)
-    console::AppendFormatted(out, f.screenPicture, e.*f.member);
+    format::AppendFormatted(out, f.screenPicture, e.*f.member);
   if (composition) {
-    console::AppendFormatted(out, model::kCompositionScreenPicture, *composition);
+    format::AppendFormatted(out, model::kCompositionScreenPicture, *composition);
   } else {
     out += "       ";
   }

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 
 namespace report {
 
@@ -11,7 +11,7 @@ namespace {
 // The page grows by this much past what is asked, so that most cells find room already made.
 constexpr size_t kGrowth = 4096;
 
-static_assert(kShortMost >= console::kShortNumberRoom);
+static_assert(kShortMost >= format::kShortNumberRoom);
 
 }  // namespace
 
@@ -38,25 +38,25 @@ void PageWriter::Grow(size_t n) {
   end_ = page_.data() + page_.size();
 }
 
-char* IntegerAt(char* at, long value) { return console::PutIntegerText(at, value); }
+char* IntegerAt(char* at, long value) { return format::PutIntegerText(at, value); }
 
 void PutInteger(PageWriter& out, long value) { out.Wrote(IntegerAt(out.Room(kShortMost), value)); }
 
-char* ShortNumberAt(char* at, double value, int decimals) { return console::PutShortFixed(at, value, decimals); }
+char* ShortNumberAt(char* at, double value, int decimals) { return format::PutShortFixed(at, value, decimals); }
 
 void PutNumber(PageWriter& out, double value, int decimals) {
   if (char* const end = ShortNumberAt(out.Room(kShortMost), value, decimals)) {
     out.Wrote(end);
   } else {
-    out << console::FixedText(value, decimals);
+    out << format::FixedText(value, decimals);
   }
 }
 
 void PutChartNumber(PageWriter& out, double value) {
-  if (char* const end = console::PutShortChartText(out.Room(kShortMost), value)) {
+  if (char* const end = format::PutShortChartText(out.Room(kShortMost), value)) {
     out.Wrote(end);
   } else {
-    out << console::ChartText(value);
+    out << format::ChartText(value);
   }
 }
 

@@ -67,7 +67,7 @@ void PutInteger(PageWriter& out, long value);
 char* IntegerAt(char* at, long value);
 // As the printout's picture shows a value rounded to `decimals` places (0 or 2), halves away
 // from zero, with as many whole digits as it needs and no leading blank: the short way for a
-// single inside "###.##" (two places) or below ten million (none), else console::FormatNumber
+// single inside "###.##" (two places) or below ten million (none), else format::FormatNumber
 // through a picture wider than any single.
 void PutNumber(PageWriter& out, double value, int decimals);
 // PutNumber's short way: nullptr, and nothing written, for a value that needs the general one.

@@ -2,14 +2,14 @@
 
 #include <stdexcept>
 
-#include "console/format/print.h"
-#include "console/format/paper.h"
+#include "format/paper.h"
+#include "format/print.h"
 
 namespace report {
 
-using console::Item;
-using console::Output;
-using console::Sep;
+using format::Item;
+using format::Output;
+using format::Sep;
 using model::Roster;
 using model::Sex;
 
@@ -17,7 +17,7 @@ namespace {
 
 const model::PrintoutLayout& LayoutOf(Sex sex) { return model::ConstantsFor(sex).printout; }
 
-void FormFeed(Output& out) { console::PrintItems(out, {Item("\f")}); }
+void FormFeed(Output& out) { format::PrintItems(out, {Item("\f")}); }
 
 void Header(Output& out, Sex sex, const Roster& roster, const PrintClock& clock) {
   // Only a header that shows them asks the clock.
@@ -26,7 +26,7 @@ void Header(Output& out, Sex sex, const Roster& roster, const PrintClock& clock)
   } else {
     PageHeader(out, sex, roster, {}, {});
   }
-  console::PrintLine(out);
+  format::PrintLine(out);
 }
 
 void ShortenName(Sex sex, Roster& roster, int k) {
@@ -52,29 +52,29 @@ std::string PrintoutTitle(Sex sex, const Roster& roster) {
 void PageHeader(Output& out, Sex sex, const Roster& roster, std::string_view date, std::string_view time) {
   const model::PrintoutLayout& layout = LayoutOf(sex);
   if (layout.fileDateTime) {
-    console::PrintItems(out, {Item(std::string_view(roster.fileName), Sep::Zone), Item(date, Sep::Zone),
+    format::PrintItems(out, {Item(std::string_view(roster.fileName), Sep::Zone), Item(date, Sep::Zone),
                               Item(time, Sep::End)});
-    console::PrintLine(out);
+    format::PrintLine(out);
   }
-  console::PrintItems(out, {Item(layout.header)});
+  format::PrintItems(out, {Item(layout.header)});
 }
 
 void ReportLine(Output& out, Sex sex, const Roster& roster, int k) {
   const model::StudentEntry& e = roster.entries.at(static_cast<size_t>(k));
   const auto number = static_cast<float>(k);
   const model::PrintoutLayout& layout = LayoutOf(sex);
-  console::PrintFormatted(out, layout.numberPicture, {number}, Sep::None);
-  console::PrintItems(out, {Item(". ", Sep::None), Item(std::string_view(e.name), Sep::None)});
+  format::PrintFormatted(out, layout.numberPicture, {number}, Sep::None);
+  format::PrintItems(out, {Item(". ", Sep::None), Item(std::string_view(e.name), Sep::None)});
   bool first = true;
   for (const model::Field& f : model::ConstantsFor(sex).fields) {
-    if (f.printColumn > 0) console::Tab(out, f.printColumn);
+    if (f.printColumn > 0) format::Tab(out, f.printColumn);
     // An empty print after the tab past the name: it ends a line the name filled.
-    if (first) console::PrintItems(out, {Item("", Sep::None)});
+    if (first) format::PrintItems(out, {Item("", Sep::None)});
     first = false;
-    console::PrintFormatted(out, f.printPicture, {e.*f.member}, Sep::None);
+    format::PrintFormatted(out, f.printPicture, {e.*f.member}, Sep::None);
   }
-  if (layout.compositionColumn > 0) console::Tab(out, layout.compositionColumn);
-  console::PrintFormatted(out, layout.compositionPicture, {e.composition});
+  if (layout.compositionColumn > 0) format::Tab(out, layout.compositionColumn);
+  format::PrintFormatted(out, layout.compositionPicture, {e.composition});
 }
 
 void WritePrintAll(Output& out, Sex sex, Roster& roster, const PrintClock& clock) {
@@ -101,7 +101,7 @@ void WritePrintOne(Output& out, Sex sex, Roster& roster, int k, const PrintClock
 }
 
 std::string PrintAllBytes(Sex sex, Roster& roster, const PrintClock& clock) {
-  console::PaperText paper;
+  format::PaperText paper;
   WritePrintAll(paper, sex, roster, clock);
   return paper.bytes();
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/format/output.h"
+#include "format/output.h"
 #include "model/roster.h"
 
 namespace report {
@@ -26,18 +26,18 @@ std::string PrintoutTitle(model::Sex sex, const model::Roster& roster);
 // Male: the file name, date and time by print zones, an empty line and the column header (without
 // a file name its zone stays blank, so the date and time keep their columns). Female: the column
 // header alone.
-void PageHeader(console::Output& out, model::Sex sex, const model::Roster& roster,
+void PageHeader(format::Output& out, model::Sex sex, const model::Roster& roster,
                 std::string_view date, std::string_view time);
 // The printed line of slot k (male number 100 spills onto a second line). Reads slot k only.
-void ReportLine(console::Output& out, model::Sex sex, const model::Roster& roster, int k);
+void ReportLine(format::Output& out, model::Sex sex, const model::Roster& roster, int k);
 
 // The whole roster: header, an empty line, every student with a page break after the 55th when
 // another follows, and a form feed. Drops a trailing blank entry and cuts female names longer
 // than 15 characters in the roster itself, as the printout shows them.
-void WritePrintAll(console::Output& out, model::Sex sex, model::Roster& roster, const PrintClock& clock);
+void WritePrintAll(format::Output& out, model::Sex sex, model::Roster& roster, const PrintClock& clock);
 // One student, slot k, which must be 1 to count (std::out_of_range otherwise, before anything is
 // written or changed): header, an empty line, the line, a form feed.
-void WritePrintOne(console::Output& out, model::Sex sex, model::Roster& roster, int k,
+void WritePrintOne(format::Output& out, model::Sex sex, model::Roster& roster, int k,
                    const PrintClock& clock);
 
 // Throws std::out_of_range unless slot k holds a student of the roster (1 to count).

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <span>
 
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 #include "model/calendar_date.h"
 #include "report/html_markup.h"
 #include "report/html_report.h"
@@ -50,8 +50,8 @@ void AppendRow(std::string& html, const ProgressRow& row, bool withName) {
   m.Raw("<td class=\"date\">").Text(row.date).Raw("</td>");
   for (const Field& f : model::ConstantsFor(row.sex).fields) m.Raw("<td class=\"num\">").Raw(HtmlMeasurement(f, row.entry.*f.member)).Raw("</td>");
   m.Raw("<td class=\"num\">").Raw(row.composition ? HtmlNumber(*row.composition) : std::string("&#8212;")).Raw("</td>");
-  m.Raw("<td class=\"num\">").Text(row.change ? console::ChangeText(*row.change) : std::string()).Raw("</td>");
-  m.Raw("<td class=\"num\">").Text(row.sinceFirst ? console::ChangeText(*row.sinceFirst) : std::string()).Raw("</td>");
+  m.Raw("<td class=\"num\">").Text(row.change ? format::ChangeText(*row.change) : std::string()).Raw("</td>");
+  m.Raw("<td class=\"num\">").Text(row.sinceFirst ? format::ChangeText(*row.sinceFirst) : std::string()).Raw("</td>");
   m.Raw("<td class=\"note\">").Text(row.inRange ? "" : row.composition ? "OUT OF RANGE" : "cannot be computed");
   m.Raw("</td></tr>\n");
 }

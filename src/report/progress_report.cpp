@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 #include "report/csv_report.h"
 #include "report/listing_text.h"
 #include "report/page_writer.h"
@@ -22,7 +22,7 @@ namespace {
 
 std::string Number(float value) {
   std::string text;
-  console::AppendRecordSingle(text, value);
+  format::AppendRecordSingle(text, value);
   return text;
 }
 
@@ -69,12 +69,12 @@ void WriteProgressCsv(std::span<const model::Sex> sexes, const model::ProgressRo
   std::string who;
   // After the date each cell takes at most a comma and a quick number: the columns, the
   // composition and the two changes, then ",yes" and the line's end.
-  const size_t rowRoom = (columns.size() + 3) * (1 + console::kRecordSingleRoom) + 5;
+  const size_t rowRoom = (columns.size() + 3) * (1 + format::kRecordSingleRoom) + 5;
   // A number written in place; one that needs the general conversion is put as text.
   const auto number = [&](char* at, float value) {
-    if (char* end = console::PutRecordSingle(at, value)) return end;
+    if (char* end = format::PutRecordSingle(at, value)) return end;
     writer.Wrote(at);
-    writer << console::RecordNumberText(console::Value(value));
+    writer << format::RecordNumberText(format::Value(value));
     return writer.Room(rowRoom);
   };
   rows([&](const ProgressRow& row) {
@@ -98,9 +98,9 @@ void WriteProgressCsv(std::span<const model::Sex> sexes, const model::ProgressRo
     *at++ = ',';
     if (row.composition) at = number(at, *row.composition);
     *at++ = ',';
-    if (row.change) at = console::PutChangeText(at, *row.change);
+    if (row.change) at = format::PutChangeText(at, *row.change);
     *at++ = ',';
-    if (row.sinceFirst) at = console::PutChangeText(at, *row.sinceFirst);
+    if (row.sinceFirst) at = format::PutChangeText(at, *row.sinceFirst);
     const std::string_view end = row.inRange ? ",yes\n" : ",no\n";
     at = std::copy(end.begin(), end.end(), at);
     writer.Wrote(at);
@@ -126,8 +126,8 @@ void WriteProgressText(const model::ProgressRows& rows, std::ostream& out) {
     text += "    " + row.date;
     for (const Field& field : fields) text += Padded(Number(row.entry.*field.member), 9);
     text += Padded(row.composition ? Hundredths(*row.composition) : "none", 13);
-    text += Padded(row.change ? console::ChangeText(*row.change) : "", 9);
-    text += Padded(row.sinceFirst ? console::ChangeText(*row.sinceFirst) : "", 13);
+    text += Padded(row.change ? format::ChangeText(*row.change) : "", 9);
+    text += Padded(row.sinceFirst ? format::ChangeText(*row.sinceFirst) : "", 13);
     if (!row.inRange) text += "  out of range";
     while (text.back() == ' ') text.pop_back();
     text += '\n';
@@ -163,7 +163,7 @@ void WriteExportCsv(const std::string& school, const model::ExportRows& rows, st
       text += ',';
       text += field.name;
       text += ',';
-      console::AppendRecordSingle(text, row.entry.*field.member);
+      format::AppendRecordSingle(text, row.entry.*field.member);
       text += ',';
       text += model::UnitSymbol(field.unit);
       text += tail;

@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "bodyfat/composition.h"
-#include "console/format/error.h"
-#include "console/format/number_text.h"
-#include "console/format/record.h"
+#include "format/error.h"
+#include "format/number_text.h"
+#include "format/record.h"
 #include "model/roster_file.h"
 #include "report/listing_text.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 // The bytes of a file from a position on, for the general reader to take a record the short way
 // refused; the short way goes on from where it stopped.
-class ViewSource : public console::ByteSource {
+class ViewSource : public format::ByteSource {
  public:
   ViewSource(std::string_view bytes, size_t& pos) : bytes_(bytes), pos_(pos) {}
   int Peek() override { return pos_ < bytes_.size() ? static_cast<unsigned char>(bytes_[pos_]) : -1; }
@@ -30,19 +30,19 @@ class ViewSource : public console::ByteSource {
   size_t& pos_;
 };
 
-std::string RecordNumber(float value) { return console::RecordNumberText(console::Value(value)); }
+std::string RecordNumber(float value) { return format::RecordNumberText(format::Value(value)); }
 
 std::string QuotedName(const model::StudentEntry& entry) { return "\"" + ScreenText(entry.name) + "\""; }
 
 // Why record `number` could not be read, as one message line.
-void ReportUnreadRecord(std::ostream& err, std::string_view named, int number, const console::DeviceError& e) {
+void ReportUnreadRecord(std::ostream& err, std::string_view named, int number, const format::Error& e) {
   err << named << "record " << number << ": ";
-  if (e.number() == console::err::kInputPastEnd) {
+  if (e.code() == format::ErrorCode::kPastEnd) {
     err << "the file ends inside the record (error 62)\n";
-  } else if (e.number() == console::err::kOverflow) {
+  } else if (e.code() == format::ErrorCode::kOverflow) {
     err << "a number too large for single precision (error 6)\n";
   } else {
-    err << "cannot be read (error " << e.number() << ")\n";
+    err << "cannot be read (error " << format::ErrorNumber(e.code()) << ")\n";
   }
 }
 
@@ -57,8 +57,8 @@ void Compute(Sex sex, std::string_view named, int number, RosterRecord& record, 
     record.composition = bodyfat::ComputeStoredComposition(sex, record.entry);
     if (const char* why = bodyfat::OutOfRangeReason(sex, record.entry))
       warnings += which() + ": " + OutOfRangeText(*record.composition, why) + '\n';
-  } catch (const console::DeviceError& e) {
-    if (e.number() != console::err::kOverflow) throw;
+  } catch (const format::Error& e) {
+    if (e.code() != format::ErrorCode::kOverflow) throw;
     warnings += which() + ": the composition overflows (error 6) and is left empty\n";
   }
 }
@@ -92,7 +92,7 @@ int ReadRosterBytes(std::string bytes, Sex sex, std::string_view named, RosterRe
   size_t pos = 0;
   ViewSource source(bytes, pos);
   model::ByteRecordItems items(source);
-  while (!console::AtEndOfFile(source)) {
+  while (!format::AtEndOfFile(source)) {
     const int number = static_cast<int>(records.size()) + 1;
     if (number > kRosterCapacity) {
       err << named << "record " << number << ": more than " << kRosterCapacity
@@ -103,7 +103,7 @@ int ReadRosterBytes(std::string bytes, Sex sex, std::string_view named, RosterRe
     if (!model::ReadPlainRosterRecord(bytes, pos, sex, record.entry)) {
       try {
         model::ReadRosterRecord(items, sex, record.entry);
-      } catch (const console::DeviceError& e) {
+      } catch (const format::Error& e) {
         records.pop_back();
         ReportUnreadRecord(err, named, number, e);
         return 1;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "console/format/cp437.h"
+#include "format/cp437.h"
 
 namespace report {
 
@@ -60,13 +60,13 @@ size_t AppendShown(std::string& out, std::string_view text, size_t limit) {
     const std::string_view one = text.substr(i, len);
     const auto decoded = DecodeUtf8(one);
     if (!decoded || decoded->size() != 1) {
-      console::AppendUtf8(out, 0xFFFD);
+      format::AppendUtf8(out, 0xFFFD);
       i += 1;
       continue;
     }
     const char32_t c = (*decoded)[0];
     if (c < 0x20 || c == 0x7F) {
-      out += console::Cp437ToUtf8(static_cast<uint8_t>(c));
+      out += format::Cp437ToUtf8(static_cast<uint8_t>(c));
     } else {
       out += one;
     }

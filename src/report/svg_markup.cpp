@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 #include "report/html_markup.h"
 
 namespace report {
@@ -47,7 +47,7 @@ Svg& Svg::Attribute(std::string_view name, std::string_view value) {
 
 Svg& Svg::GeneralNumber(char* at, double value) {
   out_.Wrote(at);
-  out_ << console::ChartText(value) << '"';
+  out_ << format::ChartText(value) << '"';
   return *this;
 }
 

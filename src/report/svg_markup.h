@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 #include "report/page_writer.h"
 
 namespace report {
@@ -33,13 +33,13 @@ class Svg {
   Svg& Attribute(std::string_view name, std::string_view value);  // escaped
   template <size_t N>
   Svg& Number(const char (&name)[N], double value) {  // a chart coordinate
-    char* const at = NameAt(out_.Room(N + 3 + console::kShortNumberRoom), name);
-    if (char* const end = console::PutShortChartText(at, value)) return Quoted(end);
+    char* const at = NameAt(out_.Room(N + 3 + format::kShortNumberRoom), name);
+    if (char* const end = format::PutShortChartText(at, value)) return Quoted(end);
     return GeneralNumber(at, value);
   }
   template <size_t N>
   Svg& Integer(const char (&name)[N], long value) {
-    return Quoted(console::PutIntegerText(NameAt(out_.Room(N + 3 + console::kShortNumberRoom), name), value));
+    return Quoted(format::PutIntegerText(NameAt(out_.Room(N + 3 + format::kShortNumberRoom), name), value));
   }
   // Attributes the program spells out itself (` stroke="#000"`), as they stand: only a string
   // literal is taken, so no data reaches the page this way unescaped.
@@ -56,9 +56,9 @@ class Svg {
   }
   Svg& Content(std::string_view text);  // ">text</tag>" and a new line, the text escaped
   Svg& Content(long value) {
-    char* at = out_.Room(console::kShortNumberRoom + tag_.size() + 5);
+    char* at = out_.Room(format::kShortNumberRoom + tag_.size() + 5);
     *at = '>';
-    at = console::PutIntegerText(at + 1, value);
+    at = format::PutIntegerText(at + 1, value);
     return CloseTag(at);
   }
   PageWriter& Writer() { return out_; }

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "bodyfat/rounding.h"
-#include "console/format/cp437.h"
-#include "console/format/number_text.h"
-#include "console/format/print.h"
+#include "format/cp437.h"
+#include "format/number_text.h"
+#include "format/print.h"
 #include "roster/names.h"
 #include "roster/screen_pieces.h"
 #include "ui/text.h"
@@ -15,7 +15,7 @@ namespace roster {
 namespace {
 
 void PrintNumber(console::Display& display, float value) {
-  console::PrintItems(display, {console::Item(console::Value(value), console::Sep::None)});
+  format::PrintItems(display, {format::Item(format::Value(value), format::Sep::None)});
 }
 
 // The name again until it holds no comma but the one made a blank; an empty one keeps the old.
@@ -37,7 +37,7 @@ void CorrectName(Context& ctx, model::StudentEntry& entry, const std::string& ol
     display.Locate(5, col);
     display.Write(std::string(static_cast<size_t>(layout.clearing), ' '));
     display.Locate(5, col);
-    std::string typed = console::UpperCaseInCp437(ReadNameField(display, keys).substr(0, kNameWidth));
+    std::string typed = format::UpperCaseInCp437(ReadNameField(display, keys).substr(0, kNameWidth));
     const bool comma = ReplaceFirstComma(typed);
     // Stored before anything else runs, so a hot key pressed in the field finds a whole record.
     if (!comma) {
@@ -80,7 +80,7 @@ void CorrectFields(Context& ctx, int n, const CorrectionLayout& layout, bool mar
     display.Locate(row, kValueColumn);
     display.Write(std::string(static_cast<size_t>(layout.clearing), ' '));
     display.Locate(row, kValueColumn);
-    float value = console::TextToSingle(keys.ReadWholeLine(" "));
+    float value = format::TextToSingle(keys.ReadWholeLine(" "));
     if (value == 0)
       value = old.*field.member;
     else if (markTyped)

@@ -3,16 +3,16 @@
 #include <string>
 
 #include "bodyfat/rounding.h"
-#include "console/format/cp437.h"
-#include "console/format/number_text.h"
-#include "console/format/print.h"
+#include "format/cp437.h"
+#include "format/number_text.h"
+#include "format/print.h"
 #include "roster/correction.h"
 #include "roster/files.h"
 #include "roster/listing.h"
 #include "roster/names.h"
 #include "roster/popup.h"
-#include "roster/screening.h"
 #include "roster/screen_pieces.h"
+#include "roster/screening.h"
 #include "ui/answers.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -118,9 +118,9 @@ Step EntryStep(Context& ctx) {
 
   display.Locate(15);
   if (!p.coloursBeforeCount) display.SetColor(7, 0, 0);
-  console::PrintItems(display, {console::Item(console::Value(static_cast<int>(r.count)), console::Sep::None)});
+  format::PrintItems(display, {format::Item(format::Value(static_cast<int>(r.count)), format::Sep::None)});
   display.Write(p.namePrompt);
-  std::string name = console::UpperCaseInCp437(ReadNameField(display, keys).substr(0, kNameWidth));
+  std::string name = format::UpperCaseInCp437(ReadNameField(display, keys).substr(0, kNameWidth));
   if (ReplaceFirstComma(name)) {
     CommaRejection(ctx);
     return Step::kAgain;
@@ -134,7 +134,7 @@ Step EntryStep(Context& ctx) {
   if (p.coloursBeforeMeasurements) display.SetColor(7, 0);
   const std::span<const model::Field> fields = p.fields();
   for (size_t i = 0; i < fields.size(); ++i) {
-    float value = console::TextToSingle(keys.ReadWholeLine(fields[i].prompt));
+    float value = format::TextToSingle(keys.ReadWholeLine(fields[i].prompt));
     if (fields[i].rounding == model::Rounding::quarterInch) bodyfat::RoundToQuarterInch(value);
     entry.*fields[i].member = value;
   }
@@ -201,12 +201,12 @@ void ListingLine(Context& ctx, int k, int row) {
   console::Display& display = ctx.display;
   const StudentEntry& e = Slot(ctx, k);
   display.Locate(row, 1);
-  console::PrintItems(display, {console::Item(console::Value(k), console::Sep::None),
-                                console::Item(console::Value(e.name), console::Sep::None)});
+  format::PrintItems(display, {format::Item(format::Value(k), format::Sep::None),
+                                format::Item(format::Value(e.name), format::Sep::None)});
   display.Locate(row, 20);
   for (const model::Field& f : ctx.profile.fields())
-    console::PrintFormatted(display, f.screenPicture, {e.*f.member}, console::Sep::None);
-  console::PrintFormatted(display, model::kCompositionScreenPicture, {e.composition});
+    format::PrintFormatted(display, f.screenPicture, {e.*f.member}, format::Sep::None);
+  format::PrintFormatted(display, model::kCompositionScreenPicture, {e.composition});
 }
 
 void EntryCorrectionFields(Context& ctx, int n, bool markTyped) {

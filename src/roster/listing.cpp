@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "console/format/print.h"
+#include "format/print.h"
 #include "roster/correction.h"
 #include "roster/entry.h"
 #include "roster/files.h"
-#include "roster/screening.h"
 #include "roster/screen_pieces.h"
+#include "roster/screening.h"
 #include "ui/answers.h"
 
 namespace roster {
@@ -116,7 +116,7 @@ void RecordCorrection(Context& ctx, int k) {
   if (ctx.profile.reviewUnsaves == ReviewUnsaves::eachCorrection) ctx.roster.saved = false;
   display.ClearScreen();
   SexBanner(display, ctx.sex);
-  console::PrintItems(display, {console::Item("RECORD # ", console::Sep::None), console::Item(console::Value(k))});
+  format::PrintItems(display, {format::Item("RECORD # ", format::Sep::None), format::Item(format::Value(k))});
   display.Print("TYPE IN THE CORRECTION OR JUST PRESS ENTER");
   display.LineEnd();
   CorrectFields(ctx, k, ctx.profile.recordCorrection, true);

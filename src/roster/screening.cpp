@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/format/print.h"
+#include "format/print.h"
 #include "roster/entry.h"
 #include "roster/popup.h"
 #include "roster/screen_pieces.h"
@@ -13,7 +13,7 @@ namespace {
 
 void Lines(console::Display& display, const char* const (&lines)[3]) {
   for (const char* line : lines) {
-    console::PrintItems(display, {console::Item(line)});
+    format::PrintItems(display, {format::Item(line)});
     display.LineEnd();
   }
 }

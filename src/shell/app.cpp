@@ -73,6 +73,23 @@ void App::Run() {
   RunFrom(Jump{Target::kResetHotKeys});
 }
 
+// An error raised outside a device operation (a menu's unknown key, an overflow) or by the trap's
+// own dialog: the trap has nothing to retry, so it can only lead away.
+Jump App::AfterUntrapped(int number) {
+  console::DispatchHold hold(con_.keys());
+  con_.Abandon();
+  Jump next{Target::kEnterMainMenu};
+  try {
+    ErrorTrap(TrapParts(), state_, number);
+  } catch (const Jump& j) {
+    next = j;
+  } catch (const console::DeviceError&) {
+    // Its dialog failed again: straight back to the main menu (the trap left 80 columns).
+  } catch (const format::Error&) {
+  }
+  return next;
+}
+
 void App::RunFrom(Jump first) {
   InstallErrorTrap();
   Jump next = first;
@@ -82,18 +99,10 @@ void App::RunFrom(Jump first) {
     } catch (const Jump& j) {
       next = j;
     } catch (const console::DeviceError& e) {
-      // An error raised outside a device operation (a menu's unknown key, an overflow) or by the
-      // trap's own dialog: the trap has nothing to retry, so it can only lead away.
-      console::DispatchHold hold(con_.keys());
-      con_.Abandon();
-      next = Jump{Target::kEnterMainMenu};
-      try {
-        ErrorTrap(TrapParts(), state_, e.number());
-      } catch (const Jump& j) {
-        next = j;
-      } catch (const console::DeviceError&) {
-        // Its dialog failed again: straight back to the main menu (the trap left 80 columns).
-      }
+      next = AfterUntrapped(e.number());
+    } catch (const format::Error& e) {
+      // A format's failure (an overflow in a computation) is shown by its number as a device's is.
+      next = AfterUntrapped(console::ErrorNumberOf(e.code()));
     }
   }
 }

@@ -38,6 +38,8 @@ class App {
  private:
   void InstallErrorTrap();
   shell::TrapParts TrapParts();
+  // The trap's dialog for an error no device operation caught; where it leads.
+  flow::Jump AfterUntrapped(int number);
 
   console::Console& con_;
   flow::State state_;

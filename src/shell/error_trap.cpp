@@ -3,10 +3,10 @@
 #include <optional>
 #include <span>
 
-#include "console/format/error.h"
-#include "console/format/print.h"
+#include "console/devices/device_error.h"
 #include "flow/hotkeys.h"
 #include "flow/jump.h"
+#include "format/print.h"
 #include "ui/answers.h"
 #include "ui/text.h"
 
@@ -89,6 +89,9 @@ void OnFortyColumns(const TrapParts& t, Dialog dialog) {
   } catch (const console::DeviceError&) {
     t.display.SetWidth(80);
     throw;
+  } catch (const format::Error&) {
+    t.display.SetWidth(80);
+    throw;
   }
   t.display.SetWidth(80);
 }
@@ -102,8 +105,8 @@ void RetryOrAbort(const TrapParts& t) {
 void ShowUnlisted(const TrapParts& t, int number) {
   t.keys.DiscardKeys(15);
   t.display.ClearScreen();
-  console::PrintItems(t.display,
-                      {console::Item("ERROR NUMBER ", console::Sep::None), console::Item(console::Value(number))});
+  format::PrintItems(t.display,
+                      {format::Item("ERROR NUMBER ", format::Sep::None), format::Item(format::Value(number))});
   t.clock.Pause(5);
 }
 

@@ -4,9 +4,9 @@
 #include <exception>
 #include <optional>
 
+#include "console/devices/device_error.h"
 #include "console/devices/state_dir.h"
-#include "console/format/counted.h"
-#include "console/format/error.h"
+#include "format/counted.h"
 #include "model/roster_file.h"
 
 namespace shell {
@@ -110,7 +110,7 @@ std::vector<std::string> WriteRecoveryFiles(console::Disk& disk, const flow::Sta
     model::DropTrailingBlankEntry(roster);
     if (roster.saved || roster.count <= 0) continue;
     const std::string which = std::string(model::ConstantsFor(sex).word) + " roster (" +
-                              console::Counted(static_cast<size_t>(roster.count), "student") + ", not saved)";
+                              format::Counted(static_cast<size_t>(roster.count), "student") + ", not saved)";
     bool written = false;
     said.push_back("the " + which + " " + Kept(disk, sex, roster, fallbacks, written));
     // Its marked students are for the history, which records them at its next chance. A roster

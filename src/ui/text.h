@@ -14,7 +14,7 @@ inline constexpr std::string_view kWarningTune = "T150 O1 L3 A L8 B O2 L8 C O1 P
 // s with blanks added up to n characters; a longer s is kept whole.
 std::string Pad(std::string_view s, size_t n);
 // a to z made capitals; every other byte stays: the names of new files (typed names take
-// console::UpperCaseInCp437, accented letters too).
+// format::UpperCaseInCp437, accented letters too).
 std::string UpperCase(std::string s);
 // A line of a window at most `most` characters long (at least 3): a longer one is cut, its last
 // three characters "..." to show that the rest is missing.

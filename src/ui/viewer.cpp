@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "console/format/error.h"
-#include "console/format/print.h"
+#include "console/devices/device_error.h"
 #include "flow/hotkeys.h"
+#include "format/print.h"
 
 namespace ui {
 
@@ -57,10 +57,10 @@ const std::string& Padded(std::string& line) {
 void StatusLine(console::Display& display, int last) {
   display.Locate(kStatusRow, 1);
   display.SetColor(0, 7);
-  console::PrintItems(display,
-                      {console::Item(" press \x18 \x19  PgUp, PgDn, HOME, or END to view ... ESC TO END.       line#",
-                                     console::Sep::None),
-                       console::Item(console::Value(last))});
+  format::PrintItems(display,
+                      {format::Item(" press \x18 \x19  PgUp, PgDn, HOME, or END to view ... ESC TO END.       line#",
+                                     format::Sep::None),
+                       format::Item(format::Value(last))});
   display.SetColor(7, 0, 0);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "console/format/error.h"
+#include "console/devices/device_error.h"
 
 namespace ui {
 

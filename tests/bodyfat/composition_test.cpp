@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bodyfat/composition.h"
-#include "console/format/error.h"
+#include "format/error.h"
 #include "support/students.h"
 
 namespace bodyfat {
@@ -50,8 +50,8 @@ TEST(ComputeStoredComposition, OverflowLeavesTheUnroundedPercentage) {
   try {
     ComputeStoredComposition(Sex::male, male);
     FAIL() << "no overflow";
-  } catch (const console::DeviceError& e) {
-    EXPECT_EQ(e.number(), console::err::kOverflow);
+  } catch (const format::Error& e) {
+    EXPECT_EQ(e.code(), format::ErrorCode::kOverflow);
   }
   EXPECT_NEAR(male.composition, (405 - 40.75) * 0.8 + 123.11 - 79.83, 1e-3);
 }
@@ -59,7 +59,7 @@ TEST(ComputeStoredComposition, OverflowLeavesTheUnroundedPercentage) {
 TEST(ComputeStoredComposition, WeightOverflowLeavesTheEntryUntouched) {
   StudentEntry female = Female(50000, 38, 65, 9.5f, 13, 6);
   female.composition = 12.5f;
-  EXPECT_THROW(ComputeStoredComposition(Sex::female, female), console::DeviceError);
+  EXPECT_THROW(ComputeStoredComposition(Sex::female, female), format::Error);
   EXPECT_EQ(female.weight, 50000.0f);
   EXPECT_EQ(female.composition, 12.5f);
 }
@@ -101,7 +101,7 @@ TEST(EntryInRange, MeasurementsAboveZeroAndAMaleHeightOnTheTablesQuarterInches) 
     StudentEntry entry = c.entry;
     try {
       ComputeStoredComposition(c.sex, entry);
-    } catch (const console::DeviceError&) {
+    } catch (const format::Error&) {
       ADD_FAILURE() << "overflow for " << entry.height;
     }
     EXPECT_EQ(EntryInRange(c.sex, entry), c.inRange)

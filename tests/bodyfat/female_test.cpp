@@ -2,7 +2,7 @@
 
 #include "bodyfat/female.h"
 #include "bodyfat/rounding.h"
-#include "console/format/error.h"
+#include "format/error.h"
 
 namespace bodyfat {
 namespace {
@@ -85,8 +85,8 @@ TEST(FemaleWeightStep, WeightBeyondSixteenBitsRaisesError6) {
     try {
       FemaleWeightStep(w);
       ADD_FAILURE() << weight << " did not raise";
-    } catch (const console::DeviceError& e) {
-      EXPECT_EQ(e.number(), console::err::kOverflow);
+    } catch (const format::Error& e) {
+      EXPECT_EQ(e.code(), format::ErrorCode::kOverflow);
       EXPECT_EQ(w, weight) << "the weight is rewritten only when it fits";
     }
   }

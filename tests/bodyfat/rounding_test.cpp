@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "bodyfat/rounding.h"
-#include "console/format/error.h"
-#include "console/format/number_text.h"
+#include "format/error.h"
+#include "format/number_text.h"
 
 namespace bodyfat {
 namespace {
@@ -73,23 +74,23 @@ TEST(RoundToHundredths, RoundsTheHundredfoldValueHalfToEven) {
   for (const HundredthsCase& c : cases) EXPECT_EQ(RoundToHundredths(c.x), c.rounded) << c.x;
 }
 
-int RaisedBy(float x) {
+std::optional<format::ErrorCode> RaisedBy(float x) {
   try {
     RoundToHundredths(x);
-  } catch (const console::DeviceError& e) {
-    return e.number();
+  } catch (const format::Error& e) {
+    return e.code();
   }
-  return 0;
+  return std::nullopt;
 }
 
 TEST(RoundToHundredths, OverflowOfTheSixteenBitValueRaisesError6) {
-  EXPECT_EQ(RaisedBy(327.68f), console::err::kOverflow);
-  EXPECT_EQ(RaisedBy(-327.69f), console::err::kOverflow);
-  EXPECT_EQ(RaisedBy(1e30f), console::err::kOverflow);
-  EXPECT_EQ(RaisedBy(INFINITY), console::err::kOverflow);
-  EXPECT_EQ(RaisedBy(NAN), console::err::kOverflow);
-  EXPECT_EQ(RaisedBy(327.67f), 0);
-  EXPECT_EQ(RaisedBy(-327.68f), 0);
+  EXPECT_EQ(RaisedBy(327.68f), format::ErrorCode::kOverflow);
+  EXPECT_EQ(RaisedBy(-327.69f), format::ErrorCode::kOverflow);
+  EXPECT_EQ(RaisedBy(1e30f), format::ErrorCode::kOverflow);
+  EXPECT_EQ(RaisedBy(INFINITY), format::ErrorCode::kOverflow);
+  EXPECT_EQ(RaisedBy(NAN), format::ErrorCode::kOverflow);
+  EXPECT_EQ(RaisedBy(327.67f), std::nullopt);
+  EXPECT_EQ(RaisedBy(-327.68f), std::nullopt);
 }
 
 // 327.665f times 100 is 32766.5008 exactly, but 32766.5 once brought to single precision,
@@ -98,16 +99,16 @@ TEST(RoundToHundredths, MultipliesInSinglePrecision) {
   EXPECT_EQ(RoundToHundredths(327.665f), 327.66f);
 }
 
-// The weight step and the hundredths both go through the console's 16-bit conversion.
+// The weight step and the hundredths both go through the formats' 16-bit conversion.
 TEST(RoundToInteger16, HalvesGoToTheEvenNeighbour) {
   const struct {
     double value;
     int result;
   } cases[] = {{120.5, 120}, {121.5, 122}, {-0.5, 0}, {-1.5, -2}, {2.49, 2}, {2.51, 3},
                {32767.4, 32767}, {-32768.5, -32768}, {-32768.0, -32768}};
-  for (const auto& c : cases) EXPECT_EQ(console::ToInteger16(c.value), c.result) << c.value;
-  EXPECT_THROW(console::ToInteger16(32767.5), console::DeviceError);
-  EXPECT_THROW(console::ToInteger16(-32768.51), console::DeviceError);
+  for (const auto& c : cases) EXPECT_EQ(format::ToInteger16(c.value), c.result) << c.value;
+  EXPECT_THROW(format::ToInteger16(32767.5), format::Error);
+  EXPECT_THROW(format::ToInteger16(-32768.51), format::Error);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "cli/cli_run.h"
 #include "cli/report.h"
-#include "console/format/paper.h"
+#include "format/paper.h"
 #include "support/binary_run.h"
 #include "support/cups_server.h"
 #include "support/files.h"
@@ -83,7 +83,7 @@ std::string TextJob(const std::string& file) {
   const Outcome printout = Report({file, "--format", "printout"});
   EXPECT_EQ(printout.status, 0) << printout.err;
   EXPECT_TRUE(printout.out.ends_with("\f\r\n"));
-  return console::PrintoutToUtf8(printout.out.substr(0, printout.out.size() - 2));
+  return format::PrintoutToUtf8(printout.out.substr(0, printout.out.size() - 2));
 }
 
 // On the raw queue (a text queue) each file is one job of what "Print all" sends; the queue's

@@ -7,13 +7,14 @@
 #include <functional>
 #include <vector>
 
-#include "console/format/print.h"
-#include "console/format/record.h"
+#include "format/print.h"
+#include "format/record.h"
 #include "support/console_fixture.h"
 
 namespace console {
 namespace {
 
+using format::Item;
 using testing_support::ConsoleFixture;
 
 struct Hot {
@@ -169,8 +170,8 @@ TEST_F(ConsoleTest, DeviceErrorHandlerRetriesTheFailedLineOnly) {
   printer.FailNext(err::kPrinterNotReady, 2);
   std::vector<int> seen;
   con.SetErrorHandler([&](int n) { seen.push_back(n); });
-  PrintItems(con.printer(), {Item("LINE 1")});
-  PrintItems(con.printer(), {Item("LINE 2")});
+  format::PrintItems(con.printer(), {Item("LINE 1")});
+  format::PrintItems(con.printer(), {Item("LINE 2")});
   EXPECT_EQ(seen, (std::vector<int>{24, 24}));
   EXPECT_EQ(printer.printed(), "LINE 1\r\nLINE 2\r\n");
 }
@@ -179,17 +180,17 @@ TEST_F(ConsoleTest, DeviceErrorHandlerRetriesTheFailedLineOnly) {
 // must not turn up at the start of the next printout.
 TEST_F(ConsoleTest, AnAbandonedPrinterLineIsNotPrintedLater) {
   TrapEsc();
-  PrintFormatted(con.printer(), "##", {3.0f}, Sep::None);
+  format::PrintFormatted(con.printer(), "##", {3.0f}, format::Sep::None);
   host.TypeAhead(KeyEvent::Char(27, scan::kEsc));
-  EXPECT_THROW(PrintItems(con.printer(), {Item(". SMITH JOHN")}), Hot);
+  EXPECT_THROW(format::PrintItems(con.printer(), {Item(". SMITH JOHN")}), Hot);
   EXPECT_EQ(con.printer().Column(), 1);
 
   printer.FailNext(err::kPrinterNotReady);
   con.SetErrorHandler([](int) { throw Hot{2}; });  // Abort
-  EXPECT_THROW(PrintItems(con.printer(), {Item("FAILED LINE")}), Hot);
+  EXPECT_THROW(format::PrintItems(con.printer(), {Item("FAILED LINE")}), Hot);
   EXPECT_EQ(con.printer().Column(), 1);
 
-  PrintItems(con.printer(), {Item("PE4.MAL", Sep::Zone), Item("04-15-1990")});
+  format::PrintItems(con.printer(), {Item("PE4.MAL", format::Sep::Zone), Item("04-15-1990")});
   EXPECT_EQ(printer.printed(), "PE4.MAL       04-15-1990\r\n");
 }
 
@@ -218,7 +219,7 @@ TEST_F(ConsoleTest, PrinterLinesLongerThan80ColumnsContinueOnTheNextLine) {
   // A full line has no room left: the next plain item starts a new line, a Tab too.
   con.printer().Write(a80);
   EXPECT_EQ(con.printer().Column(), 81);
-  PrintItems(con.printer(), {Item("NEXT")});
+  format::PrintItems(con.printer(), {Item("NEXT")});
   EXPECT_EQ(printer.printed(), a80 + "\r\nNEXT\r\n");
 
   // Retry after a failure in the middle of a long line sends the failed piece once.
@@ -237,7 +238,7 @@ TEST_F(ConsoleTest, PrinterLinesLongerThan80ColumnsContinueOnTheNextLine) {
 // Abort) is ended too, so the port lets out what it had and holds nothing for the next.
 TEST_F(ConsoleTest, PrintoutsAreEndedWhenCompleteAndWhenLeft) {
   con.printer().BeginPrintout("PE4.MAL");
-  PrintItems(con.printer(), {Item("LINE")});
+  format::PrintItems(con.printer(), {Item("LINE")});
   con.printer().EndPrintout();
   EXPECT_EQ(printer.titles(), std::vector<std::string>{"PE4.MAL"});
   const int afterFirst = printer.ends();
@@ -245,10 +246,10 @@ TEST_F(ConsoleTest, PrintoutsAreEndedWhenCompleteAndWhenLeft) {
 
   con.printer().BeginPrintout("PE5.MAL");
   const int begun = printer.ends();
-  PrintItems(con.printer(), {Item("FIRST")});
+  format::PrintItems(con.printer(), {Item("FIRST")});
   printer.FailNext(err::kPrinterNotReady);
   con.SetErrorHandler([](int) { throw Hot{2}; });  // Abort
-  EXPECT_THROW(PrintItems(con.printer(), {Item("SECOND")}), Hot);
+  EXPECT_THROW(format::PrintItems(con.printer(), {Item("SECOND")}), Hot);
   EXPECT_EQ(printer.ends(), begun + 1);
 
   TrapEsc();
@@ -260,7 +261,7 @@ TEST_F(ConsoleTest, PrintoutsAreEndedWhenCompleteAndWhenLeft) {
   EXPECT_EQ(printer.ends(), begunAgain + 1);
   // Half a line left by the hot key is not the start of the next printout.
   con.printer().BeginPrintout("PE7.MAL");
-  PrintItems(con.printer(), {Item("NEW")});
+  format::PrintItems(con.printer(), {Item("NEW")});
   EXPECT_EQ(printer.printed(), "LINE\r\nFIRST\r\nNEW\r\n");
   EXPECT_EQ(printer.titles(), (std::vector<std::string>{"PE4.MAL", "PE5.MAL", "PE6.MAL", "PE7.MAL"}));
 }
@@ -403,7 +404,7 @@ TEST_F(ConsoleFixture, PlayNotesTakesTheTunesTime) {
 
 TEST_F(ConsoleFixture, FileChannelWritesAndReadsRecords) {
   con.files().OpenForOutput("PE4.MAL");
-  WriteRecord(con.files().output(), {Value(std::string("SMITH JOHN     ")), Value(32.5f), Value(15.25f), Value(70.0f)});
+  format::WriteRecord(con.files().output(), {format::Value(std::string("SMITH JOHN     ")), format::Value(32.5f), format::Value(15.25f), format::Value(70.0f)});
   con.files().Close();
   std::ifstream f(dir.path() / "PE4.MAL", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -559,7 +560,7 @@ TEST_F(ConsoleFixture, AnAbandonedSaveNeverReplacesTheOldFile) {
   con.keys().EnableTrap(15);
 
   con.files().OpenForOutput("PE4.MAL");
-  WriteRecord(con.files().output(), {Value(std::string("HALF")), Value(1.0f)});
+  format::WriteRecord(con.files().output(), {format::Value(std::string("HALF")), format::Value(1.0f)});
   host.TypeAhead(KeyEvent::Char(27, scan::kEsc));
   EXPECT_THROW(con.display().Locate(1, 1), Hot);
   con.files().Close();
@@ -567,7 +568,7 @@ TEST_F(ConsoleFixture, AnAbandonedSaveNeverReplacesTheOldFile) {
 
   con.SetErrorHandler([](int) { throw Hot{2}; });  // Abort
   con.files().OpenForOutput("PE4.MAL");
-  WriteRecord(con.files().output(), {Value(std::string("HALF")), Value(1.0f)});
+  format::WriteRecord(con.files().output(), {format::Value(std::string("HALF")), format::Value(1.0f)});
   EXPECT_THROW(con.files().ReadTextItem(), Hot);  // 52: the channel is open for output
   con.files().Close();
   EXPECT_EQ(contents(), "\"OLD\",1,2,3\r\n");

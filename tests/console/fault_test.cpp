@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/format/error.h"
-#include "console/format/record.h"
+#include "console/devices/device_error.h"
+#include "format/record.h"
 #include "support/files.h"
 #include "support/headless_host.h"
 #include "support/memory_printer.h"
@@ -76,7 +76,7 @@ struct TrapConsole {
     try {
       con.files().OpenForOutput(name);
       for (int i = 0; i < records; ++i)
-        WriteRecord(con.files().output(), {std::string("STUDENT NUMBER ") + std::to_string(i), 32.5f, 15.25f, 70.0f});
+        format::WriteRecord(con.files().output(), {std::string("STUDENT NUMBER ") + std::to_string(i), 32.5f, 15.25f, 70.0f});
       con.files().Close();
       return true;
     } catch (const Abandoned&) {
@@ -170,7 +170,7 @@ TEST(FileSystemFaults, ADriveDirectoryRemovedWhileTheProgramRunsIsNotReady71) {
   t.con.files().Close();
   // Half way through a save, and then before the next open.
   t.con.files().OpenForOutput("D:PE4.MAL");
-  WriteRecord(t.con.files().output(), {std::string("NEW")});
+  format::WriteRecord(t.con.files().output(), {std::string("NEW")});
   fs::remove_all(d);
   try {
     t.con.files().Close();

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/format/error.h"
+#include "console/devices/device_error.h"
 #include "support/cups_server.h"
 #include "support/errors.h"
 #include "support/files.h"

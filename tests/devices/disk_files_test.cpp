@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "console/devices/device_error.h"
 #include "console/devices/regular_file.h"
-#include "console/format/error.h"
 #include "devices/disk_fixture.h"
 #include "support/files.h"
 

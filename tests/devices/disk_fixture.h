@@ -28,7 +28,7 @@ inline std::set<std::string> HostNames(const fs::path& dir) {
   return names;
 }
 
-inline std::vector<std::string> EntryTexts(const DirectoryListing& l) {
+inline std::vector<std::string> EntryTexts(const format::DirectoryListing& l) {
   std::vector<std::string> out;
   for (const auto& e : l.entries)
     out.push_back(e.name + (e.extension.empty() ? "" : "." + e.extension) + (e.isDirectory ? "/" : ""));

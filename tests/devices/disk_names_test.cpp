@@ -62,7 +62,7 @@ TEST_F(DiskTest, ListingShowsMatchingDosNamesInNameOrder) {
   };
   for (const auto& c : cases) EXPECT_EQ(EntryTexts(disk_.List(c.pattern)), c.entries) << c.pattern;
 
-  const DirectoryListing l = disk_.List("*.MAL");
+  const format::DirectoryListing l = disk_.List("*.MAL");
   EXPECT_EQ(l.directory, "C:\\");
   EXPECT_GT(l.freeBytes, 0u);
   // Other programs write to the same file system meanwhile: the two looks agree only roughly.

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "console/format/error.h"
+#include "console/devices/device_error.h"
 #include "devices/disk_fixture.h"
 #include "support/files.h"
 

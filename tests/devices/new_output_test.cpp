@@ -9,7 +9,7 @@
 #include <iterator>
 #include <gtest/gtest.h>
 
-#include "console/format/error.h"
+#include "console/devices/device_error.h"
 #include "support/errors.h"
 #include "support/files.h"
 

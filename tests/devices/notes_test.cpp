@@ -1,9 +1,9 @@
-#include "console/format/notes.h"
+#include "format/notes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "console/format/error.h"
+#include "console/devices/device_error.h"
 
 namespace console {
 namespace {
@@ -12,14 +12,14 @@ using ::testing::ElementsAre;
 
 TEST(NotesTest, ErrorTuneParsesToItsNotes) {
   // A of length 3 at tempo 150 is 4 * 60 / 150 / 3 = 0.533 s, eighths are 0.2 s; 7/8 sounds.
-  EXPECT_THAT(ParseNotes("T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A"),
-              ElementsAre(Note{220, 467, 533}, Note{247, 175, 200}, Note{262, 175, 200},
-                          Note{0, 0, 200}, Note{220, 175, 200}));
+  EXPECT_THAT(format::ParseNotes("T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A"),
+              ElementsAre(format::Note{220, 467, 533}, format::Note{247, 175, 200}, format::Note{262, 175, 200},
+                          format::Note{0, 0, 200}, format::Note{220, 175, 200}));
 }
 
 TEST(NotesTest, PlayingSoundsSevenEighthsThenRests) {
   std::vector<std::pair<int, int>> events;  // hz (0: rest), ms
-  PlayNotes(
+  format::PlayNotes(
       "T150 O1 L3 A L8 B O2 L8 C O1 P8 L8 A",
       [&](int hz, int ms) { events.emplace_back(hz, ms); },
       [&](int ms) { events.emplace_back(0, ms); });
@@ -40,7 +40,7 @@ TEST(NotesTest, PitchesFollowEqualTemperamentFromA220InOctaveOne) {
       {"O1 > A", 440}, {"O2 < A", 220}, {"O6 > C", 4186}, {"O0 < C", 65},
   };
   for (const auto& c : cases) {
-    const auto notes = ParseNotes(c.notes);
+    const auto notes = format::ParseNotes(c.notes);
     ASSERT_EQ(notes.size(), 1u) << c.notes;
     EXPECT_EQ(notes[0].hz, c.hz) << c.notes;
   }
@@ -58,15 +58,15 @@ TEST(NotesTest, LengthsTempoAndDots) {
       {"T120 P4.", 750},    {"T255 L64 A", 15},  {"T32 L1 A", 7500},   {"T 120 L 4 A", 500},
   };
   for (const auto& c : cases) {
-    const auto notes = ParseNotes(c.notes);
+    const auto notes = format::ParseNotes(c.notes);
     ASSERT_EQ(notes.size(), 1u) << c.notes;
     EXPECT_EQ(notes[0].totalMs, c.totalMs) << c.notes;
   }
 }
 
 TEST(NotesTest, EmptyStringPlaysNothing) {
-  EXPECT_TRUE(ParseNotes("").empty());
-  EXPECT_TRUE(ParseNotes("   T200 O3 L16  ").empty());
+  EXPECT_TRUE(format::ParseNotes("").empty());
+  EXPECT_TRUE(format::ParseNotes("   T200 O3 L16  ").empty());
 }
 
 TEST(NotesTest, BadStringsRaiseIllegalFunctionCallBeforeAnythingPlays) {
@@ -76,10 +76,10 @@ TEST(NotesTest, BadStringsRaiseIllegalFunctionCallBeforeAnythingPlays) {
   for (const char* s : bad) {
     int sounded = 0;
     try {
-      PlayNotes(s, [&](int, int) { ++sounded; }, [&](int) { ++sounded; });
+      format::PlayNotes(s, [&](int, int) { ++sounded; }, [&](int) { ++sounded; });
       ADD_FAILURE() << "no error for " << s;
-    } catch (const DeviceError& e) {
-      EXPECT_EQ(e.number(), err::kIllegalFunctionCall) << s;
+    } catch (const format::Error& e) {
+      EXPECT_EQ(ErrorNumberOf(e.code()), err::kIllegalFunctionCall) << s;
     }
     EXPECT_EQ(sounded, 0) << s;
   }

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-#include "console/format/error.h"
+#include "console/devices/device_error.h"
 #include "support/errors.h"
 #include "support/files.h"
 

@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "console/format/number_layout.h"
-#include "console/format/number_text.h"
 #include "format/exact_reference.h"
+#include "format/number_layout.h"
+#include "format/number_text.h"
 
-namespace console {
+namespace format {
 namespace {
 
 // Every picture the program prints numbers through.
@@ -152,4 +152,4 @@ TEST(QuickConversion, RandomSinglesAgreeWithTheExactConversion) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace format

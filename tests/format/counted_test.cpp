@@ -1,9 +1,9 @@
 // A count and its noun agree in every message that gives one.
-#include "console/format/counted.h"
+#include "format/counted.h"
 
 #include <gtest/gtest.h>
 
-namespace console {
+namespace format {
 namespace {
 
 TEST(Counted, TheNounAgreesWithTheCount) {
@@ -21,4 +21,4 @@ TEST(Counted, TheNounAgreesWithTheCount) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace format

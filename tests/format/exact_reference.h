@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/format/number_layout.h"
+#include "format/number_layout.h"
 
 namespace exact_reference {
 
-using console::Decimal;
+using format::Decimal;
 
 // The exact decimal expansion of a positive finite value whose significand has `bits` bits.
 // Rounding has to see every digit: a shortened expansion can turn ...4999 into ...5.
@@ -84,6 +84,6 @@ inline std::string Scaled(double magnitude, int decimals) {
   return d.digits;
 }
 
-inline constexpr console::DigitRounding kRounding{SingleSeven, Seven, Scaled};
+inline constexpr format::DigitRounding kRounding{SingleSeven, Seven, Scaled};
 
 }  // namespace exact_reference

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/format/output.h"
+#include "format/output.h"
 
-namespace console::fake {
+namespace format::fake {
 
 class RecordingOutput : public StringOutput {
  public:
@@ -34,7 +34,7 @@ class RecordingOutput : public StringOutput {
   size_t lineEnds() const { return lines().size() - 1; }
 };
 
-using console::StringSource;
+using format::StringSource;
 
 
-}  // namespace console::fake
+}  // namespace format::fake

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "console/format/answer.h"
+#include "format/answer.h"
 
-namespace console {
+namespace format {
 namespace {
 
 using Status = ParsedAnswer::Status;
@@ -69,4 +69,4 @@ TEST(ParseAnswer, Cases) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace format

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "console/format/error.h"
-#include "console/format/number_text.h"
-#include "console/format/print.h"
+#include "format/error.h"
 #include "format/fakes.h"
+#include "format/number_text.h"
+#include "format/print.h"
 
-namespace console {
+namespace format {
 namespace {
 
 using fake::RecordingOutput;
@@ -167,8 +167,8 @@ TEST(FormatNumber, PictureWithoutADigitFieldIsRefused) {
   try {
     FormatNumber("abc", 1);
     FAIL() << "no error";
-  } catch (const DeviceError& e) {
-    EXPECT_EQ(e.number(), err::kIllegalFunctionCall);
+  } catch (const Error& e) {
+    EXPECT_EQ(e.code(), ErrorCode::kBadArgument);
   }
 }
 
@@ -178,4 +178,4 @@ TEST(FormatNumber, CharactersAroundTheFieldAreCopied) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace format

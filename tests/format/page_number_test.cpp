@@ -9,9 +9,9 @@
 #include <limits>
 #include <string>
 
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 
-namespace console {
+namespace format {
 namespace {
 
 // A short way's text, or "(general)" when it declines; the room past the text is checked untouched.
@@ -93,4 +93,4 @@ TEST(PageNumberText, Integers) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace format

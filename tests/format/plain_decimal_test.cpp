@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 
-namespace console {
+namespace format {
 namespace {
 
 // Every digit a single needs to tell it from its neighbours.
@@ -133,4 +133,4 @@ TEST(PlainDecimal, ReadsTheRunAtTheCursorAndStopsAfterIt) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace format

@@ -1,11 +1,11 @@
-#include "console/format/postscript_pages.h"
+#include "format/postscript_pages.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace console {
+namespace format {
 namespace {
 
 size_t Count(const std::string& in, const std::string& what) {
@@ -70,4 +70,4 @@ TEST(PostScriptPages, AFullPageGoesOnToTheNext) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace format

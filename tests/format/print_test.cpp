@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "console/format/directory_listing.h"
-#include "console/format/print.h"
-#include "console/format/record.h"
+#include "format/directory_listing.h"
 #include "format/fakes.h"
+#include "format/print.h"
+#include "format/record.h"
 
-namespace console {
+namespace format {
 namespace {
 
 using fake::RecordingOutput;
@@ -193,4 +193,4 @@ TEST(ListFiles, ExactlyFullLineDoesNotLeaveAnEmptyOne) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace format

@@ -5,20 +5,20 @@
 #include <functional>
 #include <vector>
 
-#include "console/format/answer.h"
-#include "console/format/error.h"
-#include "console/format/number_text.h"
-#include "console/format/record.h"
+#include "format/answer.h"
+#include "format/error.h"
 #include "format/fakes.h"
-#include "support/errors.h"
+#include "format/number_text.h"
+#include "format/record.h"
+#include "support/format_error.h"
 
-namespace console {
+namespace format {
 namespace {
 
 using fake::RecordingOutput;
 using fake::StringSource;
 
-using testing_support::ErrorOf;
+using testing_support::FormatErrorOf;
 
 TEST(ReadTextItem, Rules) {
   struct Case {
@@ -85,15 +85,15 @@ TEST(ReadItem, NothingLeftIsError62) {
       ReadTextItem(text);
       ReadTextItem(number);
     }
-    EXPECT_EQ(ErrorOf([&] { ReadTextItem(text); }), err::kInputPastEnd) << bytes;
-    EXPECT_EQ(ErrorOf([&] { ReadNumberItem(number); }), err::kInputPastEnd) << bytes;
+    EXPECT_EQ(FormatErrorOf([&] { ReadTextItem(text); }), ErrorCode::kPastEnd) << bytes;
+    EXPECT_EQ(FormatErrorOf([&] { ReadNumberItem(number); }), ErrorCode::kPastEnd) << bytes;
   }
 }
 
 TEST(ReadNumberItem, ANumberNoSingleCanHoldIsAnOverflow) {
   StringSource in("1E+40,-1E+39,3.4E+38\r\n");
-  EXPECT_EQ(ErrorOf([&] { ReadNumberItem(in); }), err::kOverflow);
-  EXPECT_EQ(ErrorOf([&] { ReadNumberItem(in); }), err::kOverflow);
+  EXPECT_EQ(FormatErrorOf([&] { ReadNumberItem(in); }), ErrorCode::kOverflow);
+  EXPECT_EQ(FormatErrorOf([&] { ReadNumberItem(in); }), ErrorCode::kOverflow);
   EXPECT_FLOAT_EQ(ReadNumberItem(in), 3.4E+38f);
 }
 
@@ -108,7 +108,7 @@ TEST(AtEndOfFile, RightAfterTheLastRecordAndItsLineEnd) {
       ++records;
     }
     EXPECT_EQ(records, 2);
-    EXPECT_EQ(ErrorOf([&] { ReadTextItem(in); }), err::kInputPastEnd);
+    EXPECT_EQ(FormatErrorOf([&] { ReadTextItem(in); }), ErrorCode::kPastEnd);
   }
 }
 
@@ -151,9 +151,9 @@ TEST(ReadWholeLine, NulBytesAreDropped) {
 TEST(ReadWholeLine, NothingLeftIsError62) {
   StringSource in("X\r\n");
   ReadWholeLine(in);
-  EXPECT_EQ(ErrorOf([&] { ReadWholeLine(in); }), err::kInputPastEnd);
+  EXPECT_EQ(FormatErrorOf([&] { ReadWholeLine(in); }), ErrorCode::kPastEnd);
   StringSource eof("\x1a");
-  EXPECT_EQ(ErrorOf([&] { ReadWholeLine(eof); }), err::kInputPastEnd);
+  EXPECT_EQ(FormatErrorOf([&] { ReadWholeLine(eof); }), ErrorCode::kPastEnd);
 }
 
 float RoundTrip(float v) {
@@ -251,7 +251,7 @@ TEST(TextToNumber, HexAndOctalBeyondTheSingleRangeOverflow) {
     SCOPED_TRACE(text);
     EXPECT_TRUE(std::isinf(TextToSingle(text)));
     StringSource in(text + "\r\n");
-    EXPECT_EQ(ErrorOf([&] { ReadNumberItem(in); }), err::kOverflow);
+    EXPECT_EQ(FormatErrorOf([&] { ReadNumberItem(in); }), ErrorCode::kOverflow);
     EXPECT_EQ(ParseAnswer(text, InputKind::Single).status, ParsedAnswer::Status::Overflow);
     EXPECT_EQ(ParseAnswer(text, InputKind::Integer).status, ParsedAnswer::Status::Overflow);
   }
@@ -285,7 +285,7 @@ TEST(ToInteger16, HalvesToEvenAndOverflow) {
   };
   for (const Case& c : cases) {
     if (c.overflow) {
-      EXPECT_EQ(ErrorOf([&] { ToInteger16(c.value); }), err::kOverflow) << c.value;
+      EXPECT_EQ(FormatErrorOf([&] { ToInteger16(c.value); }), ErrorCode::kOverflow) << c.value;
     } else {
       EXPECT_EQ(ToInteger16(c.value), c.result) << c.value;
     }
@@ -293,4 +293,4 @@ TEST(ToInteger16, HalvesToEvenAndOverflow) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace format

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 
-namespace console {
+namespace format {
 namespace {
 
 std::string Quick(float v) {
@@ -18,7 +18,7 @@ std::string Quick(float v) {
   return text;
 }
 
-std::string General(float v) { return console::RecordNumberText(console::Value(v)); }
+std::string General(float v) { return format::RecordNumberText(format::Value(v)); }
 
 // The value and the singles on either side of it: the ones beside a grid value are off it, so
 // the short way must give them up to the general conversion (or write what it writes).
@@ -79,4 +79,4 @@ TEST(ChangeText, SignedHundredthsWithTwoDecimals) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace format

@@ -8,11 +8,11 @@
 #include <limits>
 #include <string>
 
-#include "console/format/number_layout.h"
-#include "console/format/number_text.h"
 #include "format/exact_reference.h"
+#include "format/number_layout.h"
+#include "format/number_text.h"
 
-namespace console {
+namespace format {
 namespace {
 
 const char* const kPictures[] = {"###.## ", "###.##", "###    ", "###", "##", "#.#", "###.# "};
@@ -95,4 +95,4 @@ TEST(ShortWayNumbers, ValuesAtTheEdgesOfTheShortWay) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace format

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "console/format/print.h"
-#include "console/format/output.h"
+#include "format/output.h"
+#include "format/print.h"
 
-namespace console {
+namespace format {
 namespace {
 
 // The column moves back over what was written, as on a screen row, and forward over blanks;
@@ -43,4 +43,4 @@ TEST(StringOutputTest, WidthAsGiven) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace format

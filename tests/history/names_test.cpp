@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "console/format/cp437.h"
+#include "format/cp437.h"
 
 namespace history {
 namespace {
@@ -58,8 +58,8 @@ TEST(MatchKey, EveryByteKeyedAsTheNamesAreStoredInCapitals) {
   for (int b = 1; b < 256; ++b) {
     if (b == ' ') continue;  // a trailing blank is no part of a key
     const std::string letter(1, static_cast<char>(b));
-    const char32_t shown = console::Cp437ToUnicode(static_cast<uint8_t>(b));
-    const std::optional<uint8_t> capital = console::UnicodeToCp437(console::UpperCaseInCp437(shown));
+    const char32_t shown = format::Cp437ToUnicode(static_cast<uint8_t>(b));
+    const std::optional<uint8_t> capital = format::UnicodeToCp437(format::UpperCaseInCp437(shown));
     ASSERT_TRUE(capital) << b;
     EXPECT_EQ(MatchKey(letter), std::string(1, static_cast<char>(*capital))) << b;
   }

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "bodyfat/composition.h"
-#include "console/format/error.h"
-#include "console/format/number_text.h"
-#include "history/names.h"
-#include "history/store.h"
+#include "format/error.h"
+#include "format/number_text.h"
 #include "history/held_records.h"
+#include "history/names.h"
 #include "history/roster_blob.h"
+#include "history/store.h"
 #include "history_fixture.h"
 #include "report/csv_report.h"
 
@@ -31,7 +31,7 @@ namespace {
 using model::Field;
 using model::Sex;
 
-std::string General(double stored) { return console::RecordNumberText(console::Value(static_cast<float>(stored))); }
+std::string General(double stored) { return format::RecordNumberText(format::Value(static_cast<float>(stored))); }
 
 std::string Change(long hundredths) {
   char text[32];
@@ -89,7 +89,7 @@ std::string PlainCsv(const std::string& path, const ProgressQuery& query) {
     std::optional<float> composition;
     try {
       composition = bodyfat::ComputeStoredComposition(sex, entry);
-    } catch (const console::DeviceError&) {
+    } catch (const format::Error&) {
       entry.composition = 0;
     }
     report::AppendCsvText(csv, r.held.className, report::TextOrigin::host);

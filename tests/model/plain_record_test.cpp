@@ -8,14 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "console/format/error.h"
+#include "format/error.h"
 #include "format/fakes.h"
 #include "model/roster_file.h"
 
 namespace model {
 namespace {
 
-using console::fake::StringSource;
+using format::fake::StringSource;
 
 struct General {
   bool read = false;  // false: the general reader raised an error
@@ -34,7 +34,7 @@ General ReadGenerally(std::string_view bytes, Sex sex) {
   try {
     ReadRosterRecord(items, sex, g.entry);
     g.read = true;
-  } catch (const console::DeviceError&) {
+  } catch (const format::Error&) {
   }
   g.end = bytes.size() - source.rest().size();
   return g;

@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "console/format/error.h"
+#include "format/error.h"
 #include "format/fakes.h"
 
 namespace model {
 namespace {
 
-using console::fake::RecordingOutput;
-using console::fake::StringSource;
+using format::fake::RecordingOutput;
+using format::fake::StringSource;
 
 std::string Written(Sex sex, const StudentEntry& e) {
   RecordingOutput out(0);
@@ -44,7 +44,7 @@ TEST(RosterRecordTest, AQuoteInsideTheNameIsWrittenAsAnApostrophe) {
   ReadRosterRecord(items, Sex::male, back);
   EXPECT_EQ(back.name, "O'BRIEN 'X'    ");
   EXPECT_FLOAT_EQ(back.height, 68);
-  EXPECT_TRUE(console::AtEndOfFile(in));
+  EXPECT_TRUE(format::AtEndOfFile(in));
 }
 
 TEST(RosterRecordTest, WhatIsWrittenReadsBackTheSameForBothSexes) {
@@ -60,7 +60,7 @@ TEST(RosterRecordTest, WhatIsWrittenReadsBackTheSameForBothSexes) {
       EXPECT_EQ(back.name, e.name);
       for (const Field& f : ConstantsFor(sex).fields) EXPECT_EQ(back.*f.member, e.*f.member) << f.name;
     }
-    EXPECT_TRUE(console::AtEndOfFile(in));
+    EXPECT_TRUE(format::AtEndOfFile(in));
   }
 }
 
@@ -71,8 +71,8 @@ TEST(RosterRecordTest, ARecordCutShortKeepsTheFieldsReadAndRaises62) {
   try {
     ReadRosterRecord(items, Sex::male, e);
     FAIL() << "read past the end";
-  } catch (const console::DeviceError& err) {
-    EXPECT_EQ(err.number(), console::err::kInputPastEnd);
+  } catch (const format::Error& err) {
+    EXPECT_EQ(err.code(), format::ErrorCode::kPastEnd);
   }
   EXPECT_EQ(e.name, "SHORT");
   EXPECT_FLOAT_EQ(e.neck, 14);

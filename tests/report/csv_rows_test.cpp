@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 #include "report/csv_report.h"
 
 namespace report {
@@ -29,10 +29,10 @@ std::string CellByCell(const CsvColumns& columns, const std::string& file, Sex s
   for (const model::Field& column : columns.fields) {
     row += ',';
     for (const model::Field& own : model::ConstantsFor(sex).fields)
-      if (own.member == column.member) console::AppendRecordSingle(row, record.entry.*own.member);
+      if (own.member == column.member) format::AppendRecordSingle(row, record.entry.*own.member);
   }
   row += ',';
-  if (record.composition) console::AppendRecordSingle(row, *record.composition);
+  if (record.composition) format::AppendRecordSingle(row, *record.composition);
   return row + '\n';
 }
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 
 namespace report {
 namespace {
@@ -37,12 +37,12 @@ std::string Stripped(const std::string& text) { return text.substr(std::min(text
 std::string General(double value, int decimals) {
   if (decimals == 2 && value > -99.99 && value < 999.99 && static_cast<double>(static_cast<float>(value)) == value) {
     std::string text;
-    console::AppendFormatted(text, "###.##", static_cast<float>(value));
+    format::AppendFormatted(text, "###.##", static_cast<float>(value));
     return "<td>" + Stripped(text);
   }
   std::string picture(41, '#');
   if (decimals > 0) picture += "." + std::string(static_cast<size_t>(decimals), '#');
-  return "<td>" + Stripped(console::FormatNumber(picture, value));
+  return "<td>" + Stripped(format::FormatNumber(picture, value));
 }
 
 // The value and the singles on either side of it.

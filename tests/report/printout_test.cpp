@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/format/paper.h"
+#include "format/paper.h"
 #include "report/printout_fixture.h"
 
 namespace report_test {
@@ -38,7 +38,7 @@ TEST(PrintedLinesTest, PageHeaders) {
   for (const Case& c : cases) {
     Roster r;
     r.fileName = c.fileName;
-    console::PaperText paper;
+    format::PaperText paper;
     PageHeader(paper, c.sex, r, "04-15-1990", "14:05:09");
     EXPECT_EQ(Lines(paper.bytes()), c.lines) << c.fileName;
   }
@@ -71,7 +71,7 @@ TEST(PrintedLinesTest, ReportLinesOfBothSexes) {
     Roster r;
     r.count = static_cast<int16_t>(c.k);
     r.entries[static_cast<size_t>(c.k)] = c.entry;
-    console::PaperText paper;
+    format::PaperText paper;
     ReportLine(paper, c.sex, r, c.k);
     EXPECT_EQ(Lines(paper.bytes()), c.lines) << c.entry.name;
   }
@@ -81,7 +81,7 @@ TEST(PrintedLinesTest, ReportLinesOfBothSexes) {
 TEST(PrintedLinesTest, MaleMeasurementsStandInTheirColumns) {
   Roster r = MaleClass(1);
   r.entries[1] = Boy("SMITH - JOHN   ", 132.5f, 15.25f, 70, 14.74f);
-  console::PaperText paper;
+  format::PaperText paper;
   ReportLine(paper, Sex::male, r, 1);
   const std::string line = Lines(paper.bytes())[0];
   EXPECT_EQ(line.substr(19, 6), "132.50");

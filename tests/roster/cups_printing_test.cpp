@@ -9,8 +9,8 @@
 
 #include "console/console.h"
 #include "console/devices/cups_printer.h"
-#include "console/format/paper.h"
 #include "flow/state.h"
+#include "format/paper.h"
 #include "roster/context.h"
 #include "roster/printer_menu.h"
 #include "roster/printing.h"
@@ -50,7 +50,7 @@ struct Printing {
 // What the job carries: the printout in UTF-8 without the line end after its last form feed.
 std::string AsJob(const std::string& printed) {
   EXPECT_TRUE(printed.ends_with("\f\r\n"));
-  return console::PrintoutToUtf8(printed.substr(0, printed.size() - 2));
+  return format::PrintoutToUtf8(printed.substr(0, printed.size() - 2));
 }
 
 std::string WaitForFile(const fs::path& path, size_t size) {

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/format/cp437.h"
+#include "format/cp437.h"
 #include "import/import_sheet.h"
 #include "report/shown_text.h"
 #include "roster/listing.h"
-#include "ui/answers.h"
 #include "roster_fixture.h"
+#include "ui/answers.h"
 
 namespace roster_test {
 namespace {
@@ -227,7 +227,7 @@ const TypedNameCase kTypedNames[] = {
 std::string Keys(std::string_view utf8) {
   std::string bytes;
   const std::u32string points = report::DecodeUtf8(utf8).value();
-  for (const char32_t c : points) bytes += static_cast<char>(console::UnicodeToCp437(c).value());
+  for (const char32_t c : points) bytes += static_cast<char>(format::UnicodeToCp437(c).value());
   return bytes;
 }
 

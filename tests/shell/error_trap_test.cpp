@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "console/format/print.h"
-#include "console/format/record.h"
+#include "bodyfat/rounding.h"
 #include "flow/hotkeys.h"
+#include "format/error.h"
+#include "format/number_text.h"
+#include "format/output.h"
+#include "format/print.h"
+#include "format/record.h"
 #include "shell/app.h"
 #include "shell/shell_fixture.h"
 
@@ -56,9 +60,9 @@ class ErrorTrapTest : public shell_test::ShellFixture {
   void PrintTwoLinesOnAFailingPrinter() {
     printer.FailNext(console::err::kPrinterNotReady);
     testActivity = [this](App& a) {
-      console::PrintItems(a.console().printer(), {console::Item("LINE 1")});
+      format::PrintItems(a.console().printer(), {format::Item("LINE 1")});
       ++lines;
-      console::PrintItems(a.console().printer(), {console::Item("LINE 2")});
+      format::PrintItems(a.console().printer(), {format::Item("LINE 2")});
       ++lines;
     };
   }
@@ -316,6 +320,66 @@ INSTANTIATE_TEST_SUITE_P(Raised, IllegalFunctionCallTest,
                                            SilentCase{"OutsideAnyDeviceOperation", false}),
                          [](const auto& tc) { return std::string(tc.param.name); });
 
+// A format's own error reaches the trap as the number it always had: the same screen as the
+// DeviceError rows of the table above, raised in a device operation or outside one.
+struct FormatFailure {
+  const char* name;
+  void (*operation)();
+  bool inDeviceOperation;
+  const char* row1;  // the unlisted error's line; nullptr: error 5, which shows nothing
+};
+
+void PrintTo(const FormatFailure& c, std::ostream* os) { *os << c.name; }
+
+void RoundingOverflows() { bodyfat::RoundToHundredths(1e30f); }
+void ReadPastTheEnd() {
+  format::StringSource empty("");
+  format::ReadNumberItem(empty);
+}
+void PictureWithoutADigitPlace() { format::FormatNumber("abc", 1); }
+
+class FormatErrorTrapTest : public ErrorTrapTest, public ::testing::WithParamInterface<FormatFailure> {};
+
+TEST_P(FormatErrorTrapTest, ShowsTheDialogOfItsNumber) {
+  const FormatFailure& c = GetParam();
+  EXPECT_THROW(c.operation(), format::Error);
+  testActivity = [&c](App& a) {
+    // Error 5 discards keys already typed: a "q" reaching the main menu would quit.
+    if (c.row1 == nullptr)
+      for (int i = 0; i < 3; ++i) a.console().keys().keyboard().Press(KeyEvent::Char('q'));
+    if (c.inDeviceOperation)
+      a.console().Device(c.operation);
+    else
+      c.operation();
+  };
+  EXPECT_FALSE(RunTestActivityUntilIdle());
+  EXPECT_EQ(mainMenuShown, 1);
+  EXPECT_EQ(HighlightedItem(), 1);
+  EXPECT_EQ(con.display().screen().width(), 80);
+  if (c.row1 == nullptr) {
+    EXPECT_EQ(shownAt, -1);
+    EXPECT_TRUE(host.notes().empty());
+    return;
+  }
+  ASSERT_EQ(dialog.size(), 4u);
+  EXPECT_EQ(dialog[0], Pad40(c.row1));
+  EXPECT_EQ(dialog[1], Pad40(""));
+  EXPECT_EQ(dialog[2], Pad40(""));
+  EXPECT_EQ(dialog[3], Pad40(""));
+  EXPECT_EQ(host.notes().size(), 4u);
+  EXPECT_NEAR(static_cast<double>(goneAt - shownAt), kTuneMs + kFirstPauseMs + 5000, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Raised, FormatErrorTrapTest,
+    ::testing::Values(FormatFailure{"RoundingOverflowInADeviceOperation", RoundingOverflows, true, "ERROR NUMBER  6"},
+                      FormatFailure{"RoundingOverflowOutsideOne", RoundingOverflows, false, "ERROR NUMBER  6"},
+                      FormatFailure{"ReadPastTheEndInADeviceOperation", ReadPastTheEnd, true, "ERROR NUMBER  62"},
+                      FormatFailure{"ReadPastTheEndOutsideOne", ReadPastTheEnd, false, "ERROR NUMBER  62"},
+                      FormatFailure{"BadPictureInADeviceOperation", PictureWithoutADigitPlace, true, nullptr},
+                      FormatFailure{"BadPictureOutsideOne", PictureWithoutADigitPlace, false, nullptr}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
 TEST_F(ErrorTrapTest, DeleteInTheMainMenuGoesBackToItSilently) {
   host.Extended(console::scan::kDelete);  // not a menu key
   EXPECT_FALSE(RunMenusUntilIdle());
@@ -368,7 +432,7 @@ TEST_F(ErrorTrapTest, AnErrorOutsideADeviceDropsTheUnfinishedSave) {
   std::ofstream(dir.path() / "PE4.MAL", std::ios::binary) << "\"OLD\",1,2,3\r\n";
   testActivity = [](App& a) {
     a.console().files().OpenForOutput("PE4.MAL");
-    console::WriteRecord(a.console().files().output(), {console::Value(std::string("HALF")), console::Value(1.0f)});
+    format::WriteRecord(a.console().files().output(), {format::Value(std::string("HALF")), format::Value(1.0f)});
     console::Raise(console::err::kOverflow);  // as a composition too large to round
   };
   EXPECT_FALSE(RunTestActivityUntilIdle());

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/format/paper.h"
+#include "format/paper.h"
 #include "report/printout.h"
 #include "shell/shell_fixture.h"
 #include "support/files.h"
@@ -81,7 +81,7 @@ class PrintUnsavedTest : public shell_test::ShellFixture {
   // What the item prints for the roster as it stands: the whole class, or student 2.
   std::string Expected(Sex sex, int item) {
     model::Roster copy = state.rosterOf(sex);
-    console::PaperText paper;
+    format::PaperText paper;
     if (item == 1) {
       report::WritePrintAll(paper, sex, copy, kClock);
     } else {

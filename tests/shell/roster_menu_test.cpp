@@ -12,9 +12,9 @@
 
 #include "bodyfat/composition.h"
 #include "cli/report.h"
-#include "console/format/cp437.h"
-#include "console/format/number_text.h"
 #include "flow/hotkeys.h"
+#include "format/cp437.h"
+#include "format/number_text.h"
 #include "shell/shell_fixture.h"
 #include "support/files.h"
 #include "support/students.h"
@@ -48,7 +48,7 @@ class RosterFlowTest : public shell_test::ShellFixture {
   // A visible row as the terminal shows it, trailing blanks dropped.
   std::string Shown(int row) const {
     std::string s;
-    for (uint8_t b : Row(row)) s += console::Cp437ToUtf8(b);
+    for (uint8_t b : Row(row)) s += format::Cp437ToUtf8(b);
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
   }
@@ -421,7 +421,7 @@ TEST_P(RoundTripTest, AFileTheProgramWritesLoadsBackTheSame) {
   for (int i = 1; i <= 3; ++i) {
     ASSERT_TRUE(std::getline(lines, line));
     const std::string composition = line.substr(line.rfind(',') + 1);
-    EXPECT_EQ(composition, console::RecordNumberText(console::Value(r.entries[static_cast<size_t>(i)].composition)))
+    EXPECT_EQ(composition, format::RecordNumberText(format::Value(r.entries[static_cast<size_t>(i)].composition)))
         << line;
   }
 }

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string_view>
 
+#include "console/devices/device_error.h"
 #include "console/devices/printer.h"
-#include "console/format/error.h"
 
 namespace testing_support {
 

@@ -1,6 +1,6 @@
 #include "support/memory_printer.h"
 
-#include "console/format/error.h"
+#include "console/devices/device_error.h"
 
 namespace console {
 

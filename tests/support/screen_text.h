@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/format/cp437.h"
 #include "console/screen.h"
+#include "format/cp437.h"
 
 namespace testing_support {
 
@@ -17,7 +17,7 @@ inline std::vector<std::string> PageText(const console::Screen& screen, int page
   std::vector<std::string> rows;
   for (int r = 1; r <= console::kRows; ++r) {
     std::string row;
-    for (int c = 1; c <= screen.width(); ++c) row += console::Cp437ToUtf8(screen.At(page, r, c).ch);
+    for (int c = 1; c <= screen.width(); ++c) row += format::Cp437ToUtf8(screen.At(page, r, c).ch);
     while (row.size() && row.back() == ' ') row.pop_back();
     rows.push_back(row);
   }

@@ -1,4 +1,4 @@
-#include "console/format/cp437.h"
+#include "format/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,16 @@ namespace {
 TEST(Cp437, EveryByteHasItsOwnCodePointAndComesBack) {
   std::set<char32_t> seen;
   for (int b = 0; b < 256; ++b) {
-    const char32_t u = Cp437ToUnicode(static_cast<uint8_t>(b));
+    const char32_t u = format::Cp437ToUnicode(static_cast<uint8_t>(b));
     EXPECT_TRUE(seen.insert(u).second) << "byte " << b << " shares U+" << std::hex << static_cast<uint32_t>(u);
-    const auto back = UnicodeToCp437(u);
+    const auto back = format::UnicodeToCp437(u);
     ASSERT_TRUE(back.has_value()) << "byte " << b;
     EXPECT_EQ(*back, b);
   }
 }
 
 TEST(Cp437, AsciiIsItself) {
-  for (int b = 0x20; b < 0x7F; ++b) EXPECT_EQ(Cp437ToUnicode(static_cast<uint8_t>(b)), static_cast<char32_t>(b)) << b;
+  for (int b = 0x20; b < 0x7F; ++b) EXPECT_EQ(format::Cp437ToUnicode(static_cast<uint8_t>(b)), static_cast<char32_t>(b)) << b;
 }
 
 TEST(Cp437, FrameCharactersAreBoxDrawing) {
@@ -34,16 +34,16 @@ TEST(Cp437, FrameCharactersAreBoxDrawing) {
       {201, "╔"}, {187, "╗"}, {200, "╚"}, {188, "╝"}, {186, "║"}, {205, "═"},
       {218, "┌"}, {191, "┐"}, {192, "└"}, {217, "┘"}, {179, "│"}, {196, "─"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Cp437ToUtf8(c.byte), c.utf8) << "byte " << int{c.byte};
+  for (const auto& c : cases) EXPECT_EQ(format::Cp437ToUtf8(c.byte), c.utf8) << "byte " << int{c.byte};
 }
 
 TEST(Cp437, ControlBytesShowThePcPictures) {
   std::string shown;
-  for (int b = 1; b < 32; ++b) shown += Cp437ToUtf8(static_cast<uint8_t>(b));
+  for (int b = 1; b < 32; ++b) shown += format::Cp437ToUtf8(static_cast<uint8_t>(b));
   EXPECT_EQ(shown, "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼");
-  EXPECT_EQ(Cp437ToUtf8(0x7F), "⌂");
+  EXPECT_EQ(format::Cp437ToUtf8(0x7F), "⌂");
   // Byte 0 is a blank, but not the space itself.
-  EXPECT_EQ(Cp437ToUnicode(0), U'\u2007');
+  EXPECT_EQ(format::Cp437ToUnicode(0), U'\u2007');
 }
 
 TEST(Cp437, UpperHalfSamples) {
@@ -53,14 +53,14 @@ TEST(Cp437, UpperHalfSamples) {
   };
   const Case cases[] = {{0x80, "Ç"}, {0x81, "ü"}, {0x9E, "₧"}, {0xB0, "░"}, {0xDB, "█"}, {0xE1, "ß"},
                         {0xE6, "µ"}, {0xF8, "°"}, {0xFD, "²"}, {0xFE, "■"}, {0xFF, "\u00A0"}};
-  for (const auto& c : cases) EXPECT_EQ(Cp437ToUtf8(c.byte), c.utf8) << "byte " << int{c.byte};
+  for (const auto& c : cases) EXPECT_EQ(format::Cp437ToUtf8(c.byte), c.utf8) << "byte " << int{c.byte};
 }
 
 TEST(Cp437, CodePointsOutsideThePageHaveNoByte) {
-  EXPECT_FALSE(UnicodeToCp437(U'€').has_value());
-  EXPECT_FALSE(UnicodeToCp437(U'ő').has_value());
-  EXPECT_FALSE(UnicodeToCp437(U'\U0001F600').has_value());
-  EXPECT_EQ(UnicodeToCp437(U'é'), uint8_t{0x82});
+  EXPECT_FALSE(format::UnicodeToCp437(U'€').has_value());
+  EXPECT_FALSE(format::UnicodeToCp437(U'ő').has_value());
+  EXPECT_FALSE(format::UnicodeToCp437(U'\U0001F600').has_value());
+  EXPECT_EQ(format::UnicodeToCp437(U'é'), uint8_t{0x82});
 }
 
 TEST(Cp437, Utf8EncodingOfEachLength) {
@@ -78,7 +78,7 @@ TEST(Cp437, Utf8EncodingOfEachLength) {
   };
   for (const auto& c : cases) {
     std::string out;
-    AppendUtf8(out, c.cp);
+    format::AppendUtf8(out, c.cp);
     EXPECT_EQ(out, c.bytes) << std::hex << static_cast<uint32_t>(c.cp);
   }
 }
@@ -88,7 +88,7 @@ TEST(Cp437, EveryGlyphTakesOneTerminalColumn) {
   const std::string before = std::setlocale(LC_CTYPE, nullptr);
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no UTF-8 locale here";
   for (int b = 0; b < 256; ++b)
-    EXPECT_EQ(wcwidth(static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(b)))), 1) << "byte " << b;
+    EXPECT_EQ(wcwidth(static_cast<wchar_t>(format::Cp437ToUnicode(static_cast<uint8_t>(b)))), 1) << "byte " << b;
   std::setlocale(LC_CTYPE, before.c_str());
 }
 
@@ -103,7 +103,7 @@ TEST(Cp437, UpperCaseWhereThePageHasTheCapital) {
       // Already capitals, and not letters.
       {U'Ü', U'Ü'}, {U'M', U'M'}, {U'-', U'-'}, {U'1', U'1'}, {U'\u2302', U'\u2302'}};
   for (const auto& c : cases) {
-    EXPECT_EQ(UpperCaseInCp437(c.lower), c.upper) << "U+" << std::hex << static_cast<uint32_t>(c.lower);
+    EXPECT_EQ(format::UpperCaseInCp437(c.lower), c.upper) << "U+" << std::hex << static_cast<uint32_t>(c.lower);
   }
 }
 
@@ -112,10 +112,10 @@ TEST(Cp437, UpperCaseAgreesWithTheLibraryOnEveryGlyph) {
   const std::string before = std::setlocale(LC_CTYPE, nullptr);
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no UTF-8 locale here";
   for (int b = 0; b < 256; ++b) {
-    const char32_t glyph = Cp437ToUnicode(static_cast<uint8_t>(b));
+    const char32_t glyph = format::Cp437ToUnicode(static_cast<uint8_t>(b));
     const auto upper = static_cast<char32_t>(std::towupper(static_cast<wint_t>(glyph)));
-    const char32_t want = UnicodeToCp437(upper) ? upper : glyph;
-    EXPECT_EQ(UpperCaseInCp437(glyph), want) << "byte " << b;
+    const char32_t want = format::UnicodeToCp437(upper) ? upper : glyph;
+    EXPECT_EQ(format::UpperCaseInCp437(glyph), want) << "byte " << b;
   }
   std::setlocale(LC_CTYPE, before.c_str());
 }
@@ -124,7 +124,7 @@ TEST(Cp437, UpperCaseAgreesWithTheLibraryOnEveryGlyph) {
 // a frame still reads as a frame.
 TEST(Cp437, AsciiStandInsArePrintableAndKeepFramesRecognisable) {
   for (int b = 0; b < 256; ++b) {
-    const char c = Cp437ToAscii(static_cast<uint8_t>(b));
+    const char c = format::Cp437ToAscii(static_cast<uint8_t>(b));
     EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << b << " stands in as " << int{c};
     if (b >= 0x20 && b < 0x7F) {
       EXPECT_EQ(c, b);
@@ -141,7 +141,7 @@ TEST(Cp437, AsciiStandInsArePrintableAndKeepFramesRecognisable) {
       {0x81, 'u'}, {0x8E, 'A'}, {0x9A, 'U'}, {0xA5, 'N'}, {0xE1, 'B'},           // letters
       {0xF8, 'o'}, {0xF1, '+'}, {0xDB, '#'}, {0x1A, '>'}, {0x1B, '<'},
   };
-  for (const auto& c : cases) EXPECT_EQ(Cp437ToAscii(c.byte), c.shown) << "byte " << int{c.byte};
+  for (const auto& c : cases) EXPECT_EQ(format::Cp437ToAscii(c.byte), c.shown) << "byte " << int{c.byte};
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/format/cp437.h"
+#include "format/cp437.h"
 
 namespace console {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 // One row of a frame as UTF-8 text.
 std::string RowText(const Frame& f, int row) {
   std::string s;
-  for (const auto& c : f.cells[static_cast<size_t>(row)]) AppendUtf8(s, c.glyph);
+  for (const auto& c : f.cells[static_cast<size_t>(row)]) format::AppendUtf8(s, c.glyph);
   return s;
 }
 

@@ -14,11 +14,11 @@
 
 #include "cli/clock.h"
 #include "cli/command.h"
-#include "console/format/counted.h"
 #include "cli/history/history_parts.h"
 #include "cli/progress.h"
 #include "cli/report.h"
 #include "cli/spool.h"
+#include "format/counted.h"
 #include "history/names.h"
 #include "history/roster_blob.h"
 #include "history/store.h"
@@ -276,7 +276,7 @@ int AddAll(history::Database& db, const std::vector<Roster>& rosters, HeldBlobs&
     } else if (result.outcome == history::Added::unchanged) {
       done.push_back(what + "already held, unchanged");
     } else {
-      done.push_back(what + console::Counted(roster.students, "student") + " " +
+      done.push_back(what + format::Counted(roster.students, "student") + " " +
                      (result.outcome == history::Added::added ? "added" : "replaced"));
     }
   }

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "cli/command.h"
-#include "cli/sex_choice.h"
-#include "console/format/counted.h"
 #include "cli/history/history_parts.h"
+#include "cli/sex_choice.h"
+#include "format/counted.h"
 #include "history/edit.h"
 #include "history/names.h"
 #include "report/listing_text.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view kCommand = "talvena history remove";
 
-std::string Sessions(size_t n) { return console::Counted(n, "session"); }
+std::string Sessions(size_t n) { return format::Counted(n, "session"); }
 
 int RunRemove(Invocation& call) {
   CommandLine& line = call.line();
@@ -64,7 +64,7 @@ int RunRemove(Invocation& call) {
       const history::Edited& only = result.sessions.front();
       text += "the session " + report::ShownHostText(only.session.className) + " " + history::SexWord(only.session.sex) +
               " " + only.session.date +
-              (only.students ? " (" + console::Counted(*only.students, "student") + ")" : " (damaged)");
+              (only.students ? " (" + format::Counted(*only.students, "student") + ")" : " (damaged)");
     } else {
       text += Sessions(result.sessions.size()) + " of " + chosen;
     }

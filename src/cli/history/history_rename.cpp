@@ -3,9 +3,9 @@
 #include <string>
 
 #include "cli/command.h"
-#include "cli/sex_choice.h"
-#include "console/format/counted.h"
 #include "cli/history/history_parts.h"
+#include "cli/sex_choice.h"
+#include "format/counted.h"
 #include "history/edit.h"
 #include "history/names.h"
 #include "report/listing_text.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view kCommand = "talvena history rename";
 
-std::string Sessions(size_t n) { return console::Counted(n, "session"); }
+std::string Sessions(size_t n) { return format::Counted(n, "session"); }
 
 std::string Quoted(const std::string& cp437) {
   std::string name = cp437;

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "cli/command.h"
-#include "console/format/counted.h"
 #include "cli/history/history_parts.h"
 #include "console/devices/private_file.h"
+#include "format/counted.h"
 #include "history/asked.h"
 #include "history/progress.h"
 #include "report/progress_html.h"
@@ -196,7 +196,7 @@ int RunStudents(Invocation& call) {
                << ": a page named as an older version of talvena named them, not listed; it can be deleted\n";
     }
   }
-  call.out << console::Counted(written, "page") << (indexWritten ? " and index.html" : "") << " written to "
+  call.out << format::Counted(written, "page") << (indexWritten ? " and index.html" : "") << " written to "
            << report::ShownHostText(*out) << '\n';
   return refused ? 1 : 0;
 }

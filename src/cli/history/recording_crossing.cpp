@@ -6,7 +6,7 @@
 
 #include "cli/history/history_parts.h"
 #include "console/devices/printer_log.h"
-#include "console/format/counted.h"
+#include "format/counted.h"
 #include "history/recording.h"
 #include "model/rows.h"
 #include "report/shown_text.h"
@@ -94,12 +94,12 @@ int RecordImportCrossed(const console::HistoryRecordingC* recording, const char*
     const history::SaveOutcome& o = result.save;
     const std::string session =
         report::ShownHostText(save.className) + " " + model::SexWord(save.sex) + " " + save.date + ": ";
-    if (o.recorded > 0) tell(0, session + console::Counted(o.recorded, "student") + " recorded in the history");
+    if (o.recorded > 0) tell(0, session + format::Counted(o.recorded, "student") + " recorded in the history");
     if (o.pending > 0)
-      tell(1, session + console::Counted(o.pending, "student") + " kept pending: " + o.why +
+      tell(1, session + format::Counted(o.pending, "student") + " kept pending: " + o.why +
                   "; the next recording or talvena history command records them");
     if (o.notKept > 0)
-      tell(1, session + console::Counted(o.notKept, "student") + " not recorded in " + report::ShownHostText(path) +
+      tell(1, session + format::Counted(o.notKept, "student") + " not recorded in " + report::ShownHostText(path) +
                   ": " + o.why);
     if (o.notKept > 0) return console::kImportNotRecorded;
     return o.pending > 0 ? console::kImportPending : console::kImportRecorded;

@@ -14,9 +14,9 @@
 #include <mutex>
 #include <string_view>
 
-#include "console/format/error.h"
-#include "console/format/paper.h"
-#include "console/format/postscript_pages.h"
+#include "console/devices/device_error.h"
+#include "format/paper.h"
+#include "format/postscript_pages.h"
 
 namespace console {
 
@@ -251,7 +251,7 @@ struct CupsPrinterPort::Job {
   http_t* http = nullptr;
   int id = 0;
   bool heldLineEnd = false;
-  std::unique_ptr<PostScriptPages> pages;  // the document is PostScript, else text
+  std::unique_ptr<format::PostScriptPages> pages;  // the document is PostScript, else text
 
   ~Job() {
     if (http) cups->close(http);
@@ -304,7 +304,7 @@ void CupsPrinterPort::SendLine(std::string_view bytes) {
       RaisePrinter(err::kPrinterNotReady, "cannot reach CUPS server " + ServerName(cups) + ": " +
                                               std::strerror(errno));
     const std::string title = title_.empty() ? "talvena" : title_;
-    if (TakesPostScript(cups, *dest)) job->pages = std::make_unique<PostScriptPages>();
+    if (TakesPostScript(cups, *dest)) job->pages = std::make_unique<format::PostScriptPages>();
     job->id = cups.createJob(job->http, job->queue.c_str(), title.c_str(), 0, nullptr);
     if (job->id <= 0)
       RaisePrinter(ErrorForRefusal(cups.lastError()), "queue " + job->queue + " refused the job: " + LastError(cups));
@@ -324,7 +324,7 @@ void CupsPrinterPort::SendLine(std::string_view bytes) {
     // feed it would start a page of its own, and a page printer would put out an empty sheet.
     text += job_->heldLineEnd ? "\r\n" : "";
     hold = bytes.ends_with("\f\r\n");
-    text += PrintoutToUtf8(hold ? bytes.substr(0, bytes.size() - 2) : bytes);
+    text += format::PrintoutToUtf8(hold ? bytes.substr(0, bytes.size() - 2) : bytes);
   }
   if (!text.empty() && cups.writeRequestData(job_->http, text.data(), text.size()) != HTTP_STATUS_CONTINUE) {
     // The stream is broken: this job is lost, the line will go into a new one on Retry.

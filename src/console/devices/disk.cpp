@@ -8,13 +8,13 @@
 #include <cerrno>
 #include <system_error>
 
+#include "console/devices/device_error.h"
 #include "console/devices/disk_error.h"
 #include "console/devices/dos_name.h"
 #include "console/devices/drive_path.h"
 #include "console/devices/open_file.h"
 #include "console/devices/open_inside.h"
 #include "console/devices/regular_file.h"
-#include "console/format/error.h"
 
 namespace console {
 
@@ -183,7 +183,7 @@ std::unique_ptr<OutputFile> Disk::OpenOutput(std::string_view name, bool replace
   return drive_fs::NewOutputFile(r.root, place.directory, hostName, std::move(dir), mode, replace);
 }
 
-DirectoryListing Disk::List(std::string_view pattern) {
+format::DirectoryListing Disk::List(std::string_view pattern) {
   dos::NameParts parts = dos::Split(pattern);
   const bool namesDirectory = parts.leaf.empty() || parts.leaf == "." || parts.leaf == "..";
   std::string wanted = "*.*";
@@ -220,11 +220,11 @@ DirectoryListing Disk::List(std::string_view pattern) {
     return fa != fb ? fa < fb : a.first < b.first;
   });
 
-  DirectoryListing listing;
+  format::DirectoryListing listing;
   listing.directory = CurrentDirectoryText(letter);
   for (const auto& [n, isDirectory] : found) {
     const size_t dot = n.find('.');
-    DirectoryEntry entry;
+    format::DirectoryEntry entry;
     entry.name = n.substr(0, dot);
     entry.extension = dot == std::string::npos ? std::string() : n.substr(dot + 1);
     entry.isDirectory = isDirectory;

@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "console/devices/disk_error.h"
-#include "console/format/directory_listing.h"
-#include "console/format/output.h"
+#include "format/directory_listing.h"
+#include "format/output.h"
 
 namespace console {
 
 // A sequential file open for reading. Byte 26 ends the file.
-class InputFile : public ByteSource {
+class InputFile : public format::ByteSource {
  public:
   virtual bool AtEnd() = 0;
   // When the file was last changed, as it was opened; nullopt when not known.
@@ -38,7 +38,7 @@ class InputFile : public ByteSource {
 
 // A sequential file open for writing. Nothing replaces the old file until Close has written the
 // whole new one; a file abandoned without Close leaves the old file as it was.
-class OutputFile : public Output {
+class OutputFile : public format::Output {
  public:
   // Flushes the new contents and puts them in place of the old file. Raises on failure, and
   // may then be called again (Retry) or abandoned.
@@ -81,7 +81,7 @@ class Disk {
   std::unique_ptr<OutputFile> OpenForNewOutput(std::string_view name, unsigned permissions = 0666);
   // Matching entries of a pattern such as *.MAL, in name order; none raises 53. A pattern that
   // names only a directory lists all of it.
-  DirectoryListing List(std::string_view pattern);
+  format::DirectoryListing List(std::string_view pattern);
   // Deletes every file matching the pattern; none raises 53, a read-only match 75.
   void DeleteFiles(std::string_view pattern);
   // Same drive, no wildcards: 53 missing, 58 target exists, 64 bad name, 74 across drives.

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "console/format/error.h"
+#include "console/devices/device_error.h"
 
 namespace console {
 

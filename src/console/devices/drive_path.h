@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/devices/device_error.h"
 #include "console/devices/dos_name.h"
-#include "console/format/error.h"
 
 namespace console::drive_fs {
 

@@ -6,11 +6,11 @@
 
 #include <cerrno>
 
+#include "console/devices/device_error.h"
 #include "console/devices/disk.h"
 #include "console/devices/disk_error.h"
 #include "console/devices/drive_path.h"
 #include "console/devices/private_file.h"
-#include "console/format/error.h"
 
 namespace console::drive_fs {
 

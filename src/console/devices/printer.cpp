@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "console/devices/device_error.h"
 #include "console/devices/sigpipe_hold.h"
-#include "console/format/error.h"
 
 namespace console {
 

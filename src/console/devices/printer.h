@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/format/error.h"
+#include "console/devices/device_error.h"
 
 namespace console {
 

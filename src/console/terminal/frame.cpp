@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/format/cp437.h"
+#include "format/cp437.h"
 
 namespace console {
 
@@ -27,7 +27,7 @@ Frame Compose(const Screen& screen) {
     out.fill(beside);
     for (int c = 0; c < width; ++c) {
       const Cell& in = page[r][static_cast<size_t>(c)];
-      out[static_cast<size_t>(offset + c)] = {Cp437ToUnicode(in.ch), static_cast<uint8_t>(AttrFg(in.attr)),
+      out[static_cast<size_t>(offset + c)] = {format::Cp437ToUnicode(in.ch), static_cast<uint8_t>(AttrFg(in.attr)),
                                               static_cast<uint8_t>(AttrBg(in.attr)), AttrBlink(in.attr)};
     }
   }

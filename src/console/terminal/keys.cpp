@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/format/cp437.h"
+#include "format/cp437.h"
 
 namespace console {
 
@@ -248,7 +248,7 @@ Step ParseSs3(std::string_view s, bool final) {
 // A typed character as the code page's byte; refused where the page lacks it. The pictures of
 // the control bytes are not typed text: "←" would arrive as Esc.
 Step Typed(size_t length, char32_t cp) {
-  const auto byte = UnicodeToCp437(cp);
+  const auto byte = format::UnicodeToCp437(cp);
   if (!byte || *byte < 0x20 || *byte == 0x7F) return {length, Refused()};
   return {length, Char(*byte, 0)};
 }

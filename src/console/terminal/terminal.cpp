@@ -1,8 +1,8 @@
 #include "console/terminal/terminal.h"
 
-#include "console/format/cp437.h"
 #include "console/terminal/modes.h"
 #include "console/terminal/signals.h"
+#include "format/cp437.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -246,11 +246,11 @@ std::function<std::optional<char>(char32_t)> NativeGlyphs() {
   for (int b = 0x80; b < 0x100; ++b) {
     char out[MB_LEN_MAX];
     std::mbstate_t state{};
-    const size_t n = std::wcrtomb(out, static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(b))), &state);
+    const size_t n = std::wcrtomb(out, static_cast<wchar_t>(format::Cp437ToUnicode(static_cast<uint8_t>(b))), &state);
     if (n == 1 && static_cast<unsigned char>(out[0]) >= 0xA0) bytes[static_cast<size_t>(b)] = out[0];
   }
   return [bytes](char32_t glyph) -> std::optional<char> {
-    const auto b = UnicodeToCp437(glyph);
+    const auto b = format::UnicodeToCp437(glyph);
     if (!b || bytes[*b] == 0) return std::nullopt;
     return bytes[*b];
   };

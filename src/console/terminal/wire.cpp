@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "console/format/cp437.h"
+#include "format/cp437.h"
 
 namespace console {
 
@@ -40,7 +40,7 @@ bool Blank(char32_t glyph) { return glyph == U' '; }
 
 char PlainGlyph(char32_t g) {
   if (g < 0x80) return static_cast<char>(g);
-  if (const auto byte = UnicodeToCp437(g)) return Cp437ToAscii(*byte);
+  if (const auto byte = format::UnicodeToCp437(g)) return format::Cp437ToAscii(*byte);
   return '?';
 }
 
@@ -150,7 +150,7 @@ void WireEncoder::NarrowGlyph(std::string& out, char32_t glyph) {
 
 void WireEncoder::Glyph(std::string& out, char32_t glyph, int row, int column) {
   if (caps_.utf8)
-    AppendUtf8(out, glyph);
+    format::AppendUtf8(out, glyph);
   else
     NarrowGlyph(out, glyph);
   state_.row = row;

@@ -2,9 +2,9 @@
 // The check of a prompted answer: one item of the asked kind on the typed line.
 #include <string_view>
 
-#include "console/format/value.h"
+#include "format/value.h"
 
-namespace console {
+namespace format {
 
 // What a prompted answer must convert to.
 enum class InputKind { Text, Integer, Single };
@@ -17,4 +17,4 @@ struct ParsedAnswer {
 // integer outside -32768..32767 or a single beyond the single range.
 ParsedAnswer ParseAnswer(std::string_view line, InputKind kind);
 
-}  // namespace console
+}  // namespace format

@@ -4,8 +4,8 @@
 #include <string>
 #include <variant>
 
-namespace console {
+namespace format {
 
 using Value = std::variant<std::string, int, float>;
 
-}  // namespace console
+}  // namespace format

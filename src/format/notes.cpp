@@ -1,12 +1,12 @@
-#include "console/format/notes.h"
+#include "format/notes.h"
 
 #include <cctype>
 #include <cmath>
 #include <string>
 
-#include "console/format/error.h"
+#include "format/error.h"
 
-namespace console {
+namespace format {
 
 namespace {
 
@@ -53,7 +53,7 @@ class Parser {
       } else if (c == '<') {
         if (octave_ > 0) --octave_;
       } else {
-        Raise(err::kIllegalFunctionCall);
+        Fail(ErrorCode::kBadArgument);
       }
     }
     return out;
@@ -73,13 +73,13 @@ class Parser {
   }
 
   int Number(int low, int high) {
-    if (!AtDigit()) Raise(err::kIllegalFunctionCall);
+    if (!AtDigit()) Fail(ErrorCode::kBadArgument);
     long value = 0;
     while (AtDigit()) {
       value = value * 10 + (text_[pos_++] - '0');
-      if (value > high) Raise(err::kIllegalFunctionCall);
+      if (value > high) Fail(ErrorCode::kBadArgument);
     }
-    if (value < low) Raise(err::kIllegalFunctionCall);
+    if (value < low) Fail(ErrorCode::kBadArgument);
     return static_cast<int>(value);
   }
 
@@ -127,4 +127,4 @@ void PlayNotes(std::string_view notes, const std::function<void(int hz, int ms)>
   }
 }
 
-}  // namespace console
+}  // namespace format

@@ -1,12 +1,12 @@
 // The check of a prompted answer.
-#include "console/format/answer.h"
+#include "format/answer.h"
 
 #include <cmath>
 #include <string>
 
-#include "console/format/scanning.h"
+#include "format/scanning.h"
 
-namespace console {
+namespace format {
 
 using namespace scanning;
 
@@ -35,4 +35,4 @@ ParsedAnswer ParseAnswer(std::string_view line, InputKind kind) {
   return {Status::Ok, f};
 }
 
-}  // namespace console
+}  // namespace format

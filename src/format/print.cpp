@@ -1,9 +1,9 @@
 // Plain printing with print zones and Tab, and numbers through a picture.
-#include "console/format/print.h"
+#include "format/print.h"
 
-#include "console/format/number_text.h"
+#include "format/number_text.h"
 
-namespace console {
+namespace format {
 namespace {
 
 // Moves to the next print zone, or ends the line when that zone would be cut short by the width.
@@ -77,4 +77,4 @@ void PrintFormatted(Output& out, std::string_view picture, std::span<const float
   Separator(out, last);
 }
 
-}  // namespace console
+}  // namespace format

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace format {
 
 // `many` is the plural when it is not `one` and an "s".
 std::string Counted(size_t count, std::string_view one, std::string_view many = {});
 
-}  // namespace console
+}  // namespace format

@@ -4,10 +4,10 @@
 #include <span>
 #include <string>
 
-#include "console/format/output.h"
-#include "console/format/value.h"
+#include "format/output.h"
+#include "format/value.h"
 
-namespace console {
+namespace format {
 
 // Record form: quoted texts, bare numbers, commas between, CR LF (the Output's line end) after.
 void WriteRecord(Output& out, std::initializer_list<Value> items);
@@ -22,4 +22,4 @@ float ReadNumberItem(ByteSource& in);
 // Everything up to the next line end: CR, CR LF or LF alone, consumed; NUL bytes dropped.
 std::string ReadWholeLine(ByteSource& in);
 
-}  // namespace console
+}  // namespace format

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/format/output.h"
+#include "format/output.h"
 
-namespace console {
+namespace format {
 
 class PrinterPaper : public Output {
  public:
@@ -45,4 +45,4 @@ class PaperText : public PrinterPaper {
 // except the printer's own line and page controls (CR, LF and form feed), which stay as they are.
 std::string PrintoutToUtf8(std::string_view bytes);
 
-}  // namespace console
+}  // namespace format

@@ -11,10 +11,10 @@
 #include <optional>
 #include <system_error>
 
-#include "console/format/number_layout.h"
-#include "console/format/number_text.h"
+#include "format/number_layout.h"
+#include "format/number_text.h"
 
-namespace console {
+namespace format {
 namespace {
 
 // Adds one unit in the last place of a digit string; true when it carried out of the front.
@@ -630,4 +630,4 @@ std::string ChartText(double value) {
   return std::string(text);
 }
 
-}  // namespace console
+}  // namespace format

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace format {
 
 class PostScriptPages {
  public:
@@ -32,4 +32,4 @@ class PostScriptPages {
   int pages_ = 0;
 };
 
-}  // namespace console
+}  // namespace format

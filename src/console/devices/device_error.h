@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+#include "format/error.h"
+
 namespace console {
 
 // Error numbers the program distinguishes.
@@ -42,5 +44,12 @@ class DeviceError : public std::exception {
 };
 
 [[noreturn]] inline void Raise(int number) { throw DeviceError(number); }
+
+// A format's failure as the screens number it: where the console meets the formats.
+constexpr int ErrorNumberOf(format::ErrorCode code) { return format::ErrorNumber(code); }
+static_assert(ErrorNumberOf(format::ErrorCode::kBadArgument) == err::kIllegalFunctionCall);
+static_assert(ErrorNumberOf(format::ErrorCode::kOverflow) == err::kOverflow);
+static_assert(ErrorNumberOf(format::ErrorCode::kPastEnd) == err::kInputPastEnd);
+inline DeviceError DeviceErrorOf(const format::Error& e) { return DeviceError(ErrorNumberOf(e.code())); }
 
 }  // namespace console

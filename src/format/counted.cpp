@@ -1,6 +1,6 @@
-#include "console/format/counted.h"
+#include "format/counted.h"
 
-namespace console {
+namespace format {
 
 std::string Counted(size_t count, std::string_view one, std::string_view many) {
   std::string text = std::to_string(count);
@@ -11,4 +11,4 @@ std::string Counted(size_t count, std::string_view one, std::string_view many) {
   return text;
 }
 
-}  // namespace console
+}  // namespace format

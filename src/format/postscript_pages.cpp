@@ -1,10 +1,10 @@
-#include "console/format/postscript_pages.h"
+#include "format/postscript_pages.h"
 
 #include <cstdint>
 
-#include "console/format/cp437.h"
+#include "format/cp437.h"
 
-namespace console {
+namespace format {
 
 namespace {
 
@@ -114,4 +114,4 @@ std::string PostScriptPages::End() {
   return out;
 }
 
-}  // namespace console
+}  // namespace format

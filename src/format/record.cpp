@@ -1,13 +1,13 @@
 // Records written and read back item by item, and whole lines.
-#include "console/format/record.h"
+#include "format/record.h"
 
 #include <cmath>
 
-#include "console/format/error.h"
-#include "console/format/number_text.h"
-#include "console/format/scanning.h"
+#include "format/error.h"
+#include "format/number_text.h"
+#include "format/scanning.h"
 
-namespace console {
+namespace format {
 
 using namespace scanning;
 
@@ -29,14 +29,14 @@ bool AtEndOfFile(ByteSource& in) { return AtEnd(in.Peek()); }
 
 std::string ReadTextItem(ByteSource& in) {
   SkipSpaces(in);
-  if (AtEnd(in.Peek())) Raise(err::kInputPastEnd);
+  if (AtEnd(in.Peek())) Fail(ErrorCode::kPastEnd);
   Stop stop{};
   return TextItem(in, stop);
 }
 
 float ReadNumberItem(ByteSource& in) {
   SkipSpaces(in);
-  if (AtEnd(in.Peek())) Raise(err::kInputPastEnd);
+  if (AtEnd(in.Peek())) Fail(ErrorCode::kPastEnd);
   std::string text;
   for (int c = in.Peek(); !AtEnd(c) && c != ' ' && c != ',' && !IsLineEnd(c); c = in.Peek()) {
     text.push_back(static_cast<char>(in.Get()));
@@ -45,12 +45,12 @@ float ReadNumberItem(ByteSource& in) {
   TakeSeparator(in);
   const float value = TextToSingle(text);
   // A number past the single-precision range cannot be held: the overflow error.
-  if (std::isinf(value)) Raise(err::kOverflow);
+  if (std::isinf(value)) Fail(ErrorCode::kOverflow);
   return value;
 }
 
 std::string ReadWholeLine(ByteSource& in) {
-  if (AtEnd(in.Peek())) Raise(err::kInputPastEnd);
+  if (AtEnd(in.Peek())) Fail(ErrorCode::kPastEnd);
   std::string line;
   for (int c = in.Peek(); !AtEnd(c); c = in.Peek()) {
     if (IsLineEnd(c)) {
@@ -63,4 +63,4 @@ std::string ReadWholeLine(ByteSource& in) {
   return line;
 }
 
-}  // namespace console
+}  // namespace format

@@ -1,10 +1,10 @@
-#include "console/format/cp437.h"
+#include "format/cp437.h"
 
 #include <array>
 #include <unordered_map>
 #include <utility>
 
-namespace console {
+namespace format {
 
 namespace {
 
@@ -140,4 +140,4 @@ char Cp437ToAscii(uint8_t byte) {
   return kAsciiHigh[byte - 0x80];
 }
 
-}  // namespace console
+}  // namespace format

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "console/format/output.h"
+#include "format/output.h"
 
-namespace console {
+namespace format {
 
 struct DirectoryEntry {
   std::string name;       // up to 8 characters, as the host spells it
@@ -24,4 +24,4 @@ struct DirectoryListing {
 // The directory line, 18-character entries side by side, a line end and the free space line.
 void ListFiles(Output& out, const DirectoryListing& listing);
 
-}  // namespace console
+}  // namespace format

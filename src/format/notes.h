@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace console {
+namespace format {
 
 // One step of a tune. A rest has hz 0 and soundMs 0; a note sounds for soundMs (7/8 of its
 // length) and is silent for the rest of totalMs.
@@ -31,4 +31,4 @@ std::vector<Note> ParseNotes(std::string_view notes);
 void PlayNotes(std::string_view notes, const std::function<void(int hz, int ms)>& tone,
                const std::function<void(int ms)>& rest);
 
-}  // namespace console
+}  // namespace format

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace format {
 
 // A positive value as decimal digits: value = d0.d1d2... x 10^exponent. No trailing zeros.
 struct Decimal {
@@ -31,4 +31,4 @@ std::string SingleText(float value, bool leadingBlank, const DigitRounding& roun
 // raises 5.
 std::string PictureText(std::string_view picture, double value, const DigitRounding& rounding);
 
-}  // namespace console
+}  // namespace format

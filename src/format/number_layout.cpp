@@ -1,12 +1,12 @@
 // The layouts of numbers as text, from their digits: the fixed and exponent forms, and pictures.
-#include "console/format/number_layout.h"
+#include "format/number_layout.h"
 
 #include <cmath>
 #include <limits>
 
-#include "console/format/error.h"
+#include "format/error.h"
 
-namespace console {
+namespace format {
 namespace {
 
 double Finite(double value) {
@@ -66,7 +66,7 @@ Picture ParsePicture(std::string_view picture) {
     if (picture[start] == '.' && start + 1 < picture.size() && picture[start + 1] == '#') break;
     ++start;
   }
-  if (start == picture.size()) Raise(err::kIllegalFunctionCall);
+  if (start == picture.size()) Fail(ErrorCode::kBadArgument);
   Picture p;
   size_t i = start;
   for (; i < picture.size(); ++i) {
@@ -137,4 +137,4 @@ std::string PictureText(std::string_view picture, double value, const DigitRound
   return std::string(p.before) + field + std::string(p.after);
 }
 
-}  // namespace console
+}  // namespace format

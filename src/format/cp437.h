@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace console {
+namespace format {
 
 // The character the PC shows for a byte. Every byte has its own glyph, the control bytes
 // included, so nothing from a file reaches a terminal as a control code. Byte 0 is a blank
@@ -32,4 +32,4 @@ std::string Cp437ToUtf8(uint8_t byte);
 // nothing else: one column each, so a screen keeps its layout.
 char Cp437ToAscii(uint8_t byte);
 
-}  // namespace console
+}  // namespace format

@@ -1,10 +1,10 @@
-#include "console/format/paper.h"
+#include "format/paper.h"
 
 #include <cstdint>
 
-#include "console/format/cp437.h"
+#include "format/cp437.h"
 
-namespace console {
+namespace format {
 
 void PrinterPaper::Flush() {
   const std::string line = line_ + "\r\n";
@@ -36,4 +36,4 @@ std::string PrintoutToUtf8(std::string_view bytes) {
   return out;
 }
 
-}  // namespace console
+}  // namespace format

@@ -1,10 +1,10 @@
 // The directory listing of the roster and utility menus: 18-character entries side by side.
 #include <limits>
 
-#include "console/format/directory_listing.h"
-#include "console/format/number_text.h"
+#include "format/directory_listing.h"
+#include "format/number_text.h"
 
-namespace console {
+namespace format {
 namespace {
 
 std::string EntryText(const DirectoryEntry& entry) {
@@ -33,4 +33,4 @@ void ListFiles(Output& out, const DirectoryListing& listing) {
   out.LineEnd();
 }
 
-}  // namespace console
+}  // namespace format

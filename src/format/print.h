@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "console/format/output.h"
-#include "console/format/value.h"
+#include "format/output.h"
+#include "format/value.h"
 
-namespace console {
+namespace format {
 
 // What follows a printed item: nothing (";"), the next print zone (","), or the end of the line.
 enum class Sep { None, Zone, End };
@@ -37,4 +37,4 @@ void PrintFormatted(Output& out, std::string_view picture, std::initializer_list
 void PrintFormatted(Output& out, std::string_view picture, std::span<const float> values,
                     Sep last = Sep::End);
 
-}  // namespace console
+}  // namespace format

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/format/output.h"
+#include "format/output.h"
 
-namespace console::scanning {
+namespace format::scanning {
 
 inline constexpr int kEndOfFileByte = 26;
 
@@ -49,4 +49,4 @@ double RoundHalfEven(double v);
 // Nothing but the blanks ignored inside a number.
 bool OnlyBlanks(std::string_view rest);
 
-}  // namespace console::scanning
+}  // namespace format::scanning

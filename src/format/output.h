@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-namespace console {
+namespace format {
 
 class Output {
  public:
@@ -85,4 +85,4 @@ class StringSource : public ByteSource {
   size_t pos_ = 0;
 };
 
-}  // namespace console
+}  // namespace format

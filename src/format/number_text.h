@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/format/value.h"
+#include "format/value.h"
 
-namespace console {
+namespace format {
 
 // Sign character (blank or "-") and digits.
 std::string IntegerText(long value);
@@ -67,4 +67,4 @@ const char* ReadPlainDecimal(const char* p, const char* end, float& value);
 // Round half to even into a 16-bit integer; raises 6 outside -32768..32767.
 int ToInteger16(double value);
 
-}  // namespace console
+}  // namespace format

@@ -1,5 +1,5 @@
 // The item and number scanners, and text to number.
-#include "console/format/scanning.h"
+#include "format/scanning.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,10 +8,10 @@
 #include <optional>
 #include <system_error>
 
-#include "console/format/error.h"
-#include "console/format/number_text.h"
+#include "format/error.h"
+#include "format/number_text.h"
 
-namespace console {
+namespace format {
 namespace scanning {
 namespace {
 
@@ -306,10 +306,10 @@ std::optional<float> PlainDecimalSingle(std::string_view text) {
 }
 
 int ToInteger16(double value) {
-  if (std::isnan(value)) Raise(err::kOverflow);
+  if (std::isnan(value)) Fail(ErrorCode::kOverflow);
   const double r = RoundHalfEven(value);
-  if (r < -32768 || r > 32767) Raise(err::kOverflow);
+  if (r < -32768 || r > 32767) Fail(ErrorCode::kOverflow);
   return static_cast<int>(r);
 }
 
-}  // namespace console
+}  // namespace format
