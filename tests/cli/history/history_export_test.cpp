@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/history/history.h"
-#include "history_run.h"
+#include "cli/history_run.h"
 #include "history/export.h"
 #include "support/temp_dir.h"
 

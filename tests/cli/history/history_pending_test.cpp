@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/history/history.h"
-#include "cli_run.h"
+#include "cli/cli_run.h"
 #include "history/pending.h"
 #include "history/recording.h"
 #include "history/sql.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "family_pages.h"
-#include "history_run.h"
+#include "cli/family_pages.h"
+#include "cli/history_run.h"
 #include "support/binary_run.h"
 #include "support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/history/history.h"
-#include "cli_run.h"
+#include "cli/cli_run.h"
 #include "history/held_records.h"
 #include "history/recording.h"
 #include "support/history_db.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/history/history.h"
-#include "cli_run.h"
+#include "cli/cli_run.h"
 #include "history/database.h"
 #include "history/held_records.h"
 #include "support/fault_vfs.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cli/history/history.h"
-#include "history_run.h"
+#include "cli/history_run.h"
 #include "support/postgres_server.h"
 #include "support/temp_dir.h"
 

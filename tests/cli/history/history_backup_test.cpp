@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "history/sql.h"
-#include "history_run.h"
+#include "cli/history_run.h"
 
 namespace cli {
 namespace {

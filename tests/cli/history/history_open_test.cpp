@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "cli/history/history.h"
-#include "cli_run.h"
+#include "cli/cli_run.h"
 #include "history/database.h"
-#include "history_run.h"
+#include "cli/history_run.h"
 #include "support/binary_run.h"
 #include "support/history_db.h"
 #include "support/scoped_env.h"

@@ -14,7 +14,7 @@
 
 #include "history/roster_blob.h"
 #include "history/sql.h"
-#include "history_run.h"
+#include "cli/history_run.h"
 #include "support/history_db.h"
 
 namespace cli {

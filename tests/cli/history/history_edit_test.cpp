@@ -10,7 +10,7 @@
 #include "cli/history/history.h"
 #include "history/roster_blob.h"
 #include "history/student_numbers.h"
-#include "history_run.h"
+#include "cli/history_run.h"
 #include "support/history_db.h"
 
 namespace cli {

@@ -8,7 +8,7 @@
 
 #include "cli/history/history.h"
 #include "history/database.h"
-#include "history_run.h"
+#include "cli/history_run.h"
 #include "support/temp_dir.h"
 
 namespace cli {

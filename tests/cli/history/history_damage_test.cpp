@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/history/history.h"
-#include "history_run.h"
+#include "cli/history_run.h"
 #include "support/files.h"
 #include "support/history_db.h"
 

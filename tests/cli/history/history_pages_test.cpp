@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "browser.h"
-#include "cli_run.h"
+#include "cli/browser.h"
+#include "cli/cli_run.h"
 #include "cli/history/history.h"
-#include "family_pages.h"
-#include "history_run.h"
+#include "cli/family_pages.h"
+#include "cli/history_run.h"
 #include "support/temp_dir.h"
 
 namespace cli {
