@@ -398,17 +398,24 @@ TerminalHost::TerminalHost(TerminalOptions options) : options_(options) {
   if (!g_utf8) decoder_ = KeyDecoder(TypedSet());
   decoder_.UseTerminalKeys(TerminalKeyStrings());
   try {
-    // The terminal answers while the strings for the screen are worked out.
-    const Asked asked = AskTerminal();
+    // The terminal answers while the strings for the screen and the first screen are worked
+    // out; the answers are awaited before that screen is drawn (TakeAnswers).
+    asked_ = AskTerminal();
     WireCaps caps = TerminalCaps(colours_);
     colourStrings_ = Colours(TerminalColourCaps(), colours_, options_.keepPalette);
     keypadOn_ = Capability("smkx");
     wire_ = std::make_unique<WireEncoder>(std::move(caps));
-    AwaitAnswers(asked);
   } catch (...) {
     Shutdown();
     throw;
   }
+}
+
+void TerminalHost::TakeAnswers() {
+  if (!asked_) return;
+  const Asked asked = *asked_;
+  asked_.reset();
+  AwaitAnswers(asked);
   SetModes();
   g_resized = 1;  // take the size at the first draw
 }
@@ -451,7 +458,9 @@ void TerminalHost::AwaitAnswers(const Asked& asked) {
     const int64_t now = NowMs();
     while (answers.Next(now)) {
     }
-    const bool answered = !asks || answers.ModeReported(kMetaSendsEscapeMode) || answers.AttributesReported();
+    // The key loop may have read them already, into the key decoder.
+    const bool answered = !asks || answers.ModeReported(kMetaSendsEscapeMode) || answers.AttributesReported() ||
+                          decoder_.ModeReported(kMetaSendsEscapeMode) || decoder_.AttributesReported();
     bool grew = !grown;
     if (grown && g_resized && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0)
       grew = ws.ws_row >= grown->rows && ws.ws_col >= grown->cols;
@@ -479,7 +488,8 @@ void TerminalHost::AwaitAnswers(const Asked& asked) {
       TerminalGone();
     }
   }
-  meta_ = ModeFromReport(answers.ModeReported(kMetaSendsEscapeMode));
+  const std::optional<int> reported = answers.ModeReported(kMetaSendsEscapeMode);
+  meta_ = ModeFromReport(reported ? reported : decoder_.ModeReported(kMetaSendsEscapeMode));
   // From now on a resize is the user's, and the window keeps the size the user gave it.
   g_saved.sizeSettled = 1;
 }
@@ -543,6 +553,7 @@ void TerminalHost::Present(const Screen& screen) {
   lastGeneration_ = screen.generation();
   source_ = Compose(screen);
   blinking_ = source_.HasBlink();
+  TakeAnswers();
   CheckResize();
   Draw();
 }
@@ -595,6 +606,8 @@ void TerminalHost::DrawTooSmall() {
 }
 
 void TerminalHost::Refresh() {
+  // Nothing to draw before the first screen is presented (it takes the answers then).
+  if (asked_) return;
   TakeLateAnswer();
   CheckResize();
   if (tooSmall_ || !shown_ || (blinking_ && BlinkPhase() != phase_)) Draw();
