@@ -391,16 +391,17 @@ TerminalHost::TerminalHost(TerminalOptions options) : options_(options) {
     tcsetattr(STDIN_FILENO, TCSANOW, &mode);
     def_prog_mode();
   }
-  if (has_colors()) {
-    start_color();
-    colours_ = COLORS >= 16 ? 16 : 8;
-  }
-  if (!g_utf8) decoder_ = KeyDecoder(TypedSet());
-  decoder_.UseTerminalKeys(TerminalKeyStrings());
   try {
-    // The terminal answers while the strings for the screen and the first screen are worked
-    // out; the answers are awaited before that screen is drawn (TakeAnswers).
+    // Asked as soon as the terminal echoes nothing: it answers while the strings for the screen
+    // and the first screen are worked out, and the answers are awaited before that screen is
+    // drawn (TakeAnswers).
     asked_ = AskTerminal();
+    if (has_colors()) {
+      start_color();
+      colours_ = COLORS >= 16 ? 16 : 8;
+    }
+    if (!g_utf8) decoder_ = KeyDecoder(TypedSet());
+    decoder_.UseTerminalKeys(TerminalKeyStrings());
     WireCaps caps = TerminalCaps(colours_);
     colourStrings_ = Colours(TerminalColourCaps(), colours_, options_.keepPalette);
     keypadOn_ = Capability("smkx");
