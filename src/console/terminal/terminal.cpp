@@ -58,6 +58,8 @@ struct Saved {
   size_t sizeBackLength = 0;
   volatile sig_atomic_t giveSizeBack = 0;
   volatile sig_atomic_t sizeSettled = 0;  // later resizes are the user's
+  // The echo is off for the terminal's answers before curses has started (active is still 0).
+  volatile sig_atomic_t quiet = 0;
 };
 Saved g_saved;
 volatile sig_atomic_t g_resized = 0;
@@ -70,8 +72,13 @@ struct sigaction g_previousWinch;
 struct sigaction g_previousCont;
 
 void RestoreInSignal() {
-  if (!g_saved.active) return;
+  if (!g_saved.active) {
+    if (g_saved.quiet) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved.original);
+    g_saved.quiet = 0;
+    return;
+  }
   g_saved.active = 0;
+  g_saved.quiet = 0;
   const int which = g_saved.current;
   ssize_t unused = write(STDOUT_FILENO, g_saved.restore[which], g_saved.restoreLength[which]);
   if (g_saved.giveSizeBack) unused = write(STDOUT_FILENO, g_saved.sizeBack, g_saved.sizeBackLength);
@@ -120,7 +127,12 @@ bool WriteAll(const std::string& bytes) {
 }
 
 void RestoreNormally() {
-  if (!g_saved.active) return;
+  if (!g_saved.active) {
+    if (g_saved.quiet) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved.original);
+    g_saved.quiet = 0;
+    return;
+  }
+  g_saved.quiet = 0;
   WriteAll(g_leave + g_leaveExtra);
   endwin();
   if (g_saved.giveSizeBack) WriteAll(std::string(g_saved.sizeBack, g_saved.sizeBackLength));
@@ -360,8 +372,28 @@ TerminalHost::TerminalHost(TerminalOptions options) : options_(options) {
     throw std::runtime_error(std::string("cannot set up the terminal host: ") + std::strerror(errno));
   // Ours before curses starts, so curses leaves them alone.
   InstallSignals();
+  // The terminal is asked before curses starts, so it answers while curses reads its entry and
+  // makes its windows; the echo goes off first, so the answers never show. Curses takes this
+  // mode for the shell's: it is given the one found when the answers are in (TakeAnswers).
+  termios quiet = g_saved.original;
+  quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
+  quiet.c_cc[VMIN] = 1;
+  quiet.c_cc[VTIME] = 0;
+  g_saved.quiet = 1;
+  tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  try {
+    asked_ = AskTerminal();
+  } catch (...) {
+    RestoreNormally();
+    RemoveSignals();
+    close(g_wake[0]);
+    close(g_wake[1]);
+    g_wake[0] = g_wake[1] = -1;
+    throw;
+  }
   g_screen = newterm(nullptr, stdout, stdin);
   if (g_screen == nullptr) {
+    RestoreNormally();
     RemoveSignals();
     close(g_wake[0]);
     close(g_wake[1]);
@@ -392,10 +424,7 @@ TerminalHost::TerminalHost(TerminalOptions options) : options_(options) {
     def_prog_mode();
   }
   try {
-    // Asked as soon as the terminal echoes nothing: it answers while the strings for the screen
-    // and the first screen are worked out, and the answers are awaited before that screen is
-    // drawn (TakeAnswers).
-    asked_ = AskTerminal();
+    // The answers are awaited before the first screen is drawn (TakeAnswers).
     if (has_colors()) {
       start_color();
       colours_ = COLORS >= 16 ? 16 : 8;
@@ -417,6 +446,13 @@ void TerminalHost::TakeAnswers() {
   const Asked asked = *asked_;
   asked_.reset();
   AwaitAnswers(asked);
+  // The shell's mode for curses (its Ctrl+Z and its end give it back), now that nothing echoes.
+  termios running{};
+  if (tcgetattr(STDIN_FILENO, &running) == 0) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved.original);
+    def_shell_mode();
+    tcsetattr(STDIN_FILENO, TCSANOW, &running);
+  }
   SetModes();
   g_resized = 1;  // take the size at the first draw
 }
