@@ -202,7 +202,7 @@ std::string RunOnTerminal(const char* argv0, const std::map<char, std::filesyste
   std::string fatal;
   try {
     console::Disk disk(drives);
-    disk.SetHelpDirectories(HelpDirectories(argv0));
+    disk.SetHelpDirectoriesLater([argv0] { return HelpDirectories(argv0); });
     console::TerminalHost host(terminal);
     console::Console con(host, disk, port);
     shell::App app(con);
