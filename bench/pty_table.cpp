@@ -5,6 +5,8 @@
 //   talvena_pty_table [--quick]     (--quick: 2 s per idle figure instead of 10 s)
 //   talvena_pty_table --dump        the bytes of the main menu and of two highlight moves
 //   talvena_pty_table --binary PATH [--quick]   another build of talvena (an older one, say)
+//   talvena_pty_table --starts N [--binary PATH]...   only spawn to the first frame: every binary
+//                     given (else this build) and dialog, one start of each in turn, N rounds
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -96,6 +98,7 @@ class PtyProgram {
     if (n <= 0) return 0;
     out_.append(buffer, static_cast<size_t>(n));
     lastByte_ = Clock::now();
+    if (!firstByte_) firstByte_ = lastByte_;
     AnswerRequests(std::string_view(buffer, static_cast<size_t>(n)));
     return static_cast<size_t>(n);
   }
@@ -126,6 +129,8 @@ class PtyProgram {
   }
   std::string& output() { return out_; }
   Clock::time_point lastByte() const { return lastByte_; }
+  // When the first byte came (the program's first write), or the start.
+  Clock::time_point firstByte() const { return firstByte_.value_or(started_); }
 
  private:
   // The pty stands for an xterm, so it answers what an xterm answers at once: the state of a
@@ -164,6 +169,7 @@ class PtyProgram {
   std::string out_;
   Clock::time_point started_;
   Clock::time_point lastByte_;
+  std::optional<Clock::time_point> firstByte_;
 };
 
 // Context switches of every thread of the process: each one is a wake-up.
@@ -398,19 +404,72 @@ int Dump(const fs::path& dir) {
   return 0;
 }
 
+// Spawn to the first frame only, for comparing builds: each program one start in turn, `rounds`
+// times; the median and the quartiles of each, its ratio to dialog's median, and the median time
+// to its first byte (what it does before it writes anything).
+int Starts(const std::vector<std::string>& binaries, int rounds, const fs::path& dir) {
+  std::vector<Started> programs;
+  std::vector<std::string> names;
+  for (const std::string& b : binaries) {
+    programs.push_back({{fs::absolute(b).string()}, "continue....", nullptr});
+    names.push_back(b);
+  }
+  if (Installed("dialog")) {
+    programs.push_back({{"dialog", "--menu", "M A I N   M E N U", "14", "60", "6", "M", "Male", "F", "Female", "D",
+                         "Directions", "U", "Utilities", "S", "Set Default Drive", "Q", "Quit"},
+                        "Quit",
+                        nullptr});
+    names.push_back("dialog --menu");
+  }
+  std::vector<std::vector<double>> spawns(programs.size()), firsts(programs.size());
+  for (int i = 0; i < rounds; ++i) {
+    for (size_t k = 0; k < programs.size(); ++k) {
+      PtyProgram p(programs[k].argv, dir);
+      if (!p.ok() || !p.ReadFrame(programs[k].firstMarker)) {
+        std::fprintf(stderr, "%s: no first frame\n", names[k].c_str());
+        return 1;
+      }
+      spawns[k].push_back(Ms(p.lastByte() - p.started()));
+      firsts[k].push_back(Ms(p.firstByte() - p.started()));
+    }
+  }
+  const double peer = Installed("dialog") ? Median(spawns.back()) : 0;
+  std::printf("spawn to first frame, ms, %d starts each, taking turns\n", rounds);
+  std::printf("%-44s %8s %8s %8s %8s %8s\n", "", "q1", "median", "q3", "ratio", "1st byte");
+  for (size_t k = 0; k < programs.size(); ++k) {
+    std::vector<double> v = spawns[k];
+    std::sort(v.begin(), v.end());
+    const double median = Median(v);
+    const std::string ratio = peer > 0 ? Cell(median / peer, 2, "x") : "";
+    std::printf("%-44s %8.2f %8.2f %8.2f %8s %8.2f\n", names[k].c_str(), v[v.size() / 4], median,
+                v[v.size() * 3 / 4], ratio.c_str(), Median(firsts[k]));
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   bool quick = false;
   std::string talvena = TALVENA_BINARY;
+  std::vector<std::string> binaries;
+  int starts = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--quick") quick = true;
-    if (arg == "--binary" && i + 1 < argc) talvena = argv[++i];
+    if (arg == "--binary" && i + 1 < argc) binaries.push_back(talvena = argv[++i]);
+    if (arg == "--starts" && i + 1 < argc) starts = std::max(1, std::atoi(argv[++i]));
   }
   const double idle = quick ? 2.0 : 10.0;
   const fs::path dir = fs::temp_directory_path() / ("talvena_pty_" + std::to_string(getpid()));
   fs::create_directories(dir);
   signal(SIGPIPE, SIG_IGN);
   if (argc > 1 && std::string(argv[1]) == "--dump") return Dump(dir);
+  if (starts > 0) {
+    if (binaries.empty()) binaries.push_back(TALVENA_BINARY);
+    const int status = Starts(binaries, starts, dir);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return status;
+  }
 
   // More places to idle at: the male roster menu (m from the main menu), its name prompt (1: begin
   // a new file) and the question after one student's name and measurements.

@@ -202,7 +202,7 @@ std::string RunOnTerminal(const char* argv0, const std::map<char, std::filesyste
   std::string fatal;
   try {
     console::Disk disk(drives);
-    disk.SetHelpDirectories(HelpDirectories(argv0));
+    disk.SetHelpDirectoriesLater([argv0] { return HelpDirectories(argv0); });
     console::TerminalHost host(terminal);
     console::Console con(host, disk, port);
     shell::App app(con);
@@ -230,24 +230,36 @@ std::string RunOnTerminal(const char* argv0, const std::map<char, std::filesyste
   return fatal;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command line read into `options`: -1 to go on to the terminal, else the exit status (a
+// subcommand's, a usage error's, --help's or --version's).
+int ReadCommandLine(int argc, char** argv, Options& options, std::optional<console::PrinterChoice>& printerChoice,
+                    std::map<char, std::filesystem::path>& drives) {
   cli::CommandLine commandLine("talvena");
-  Options options;
   DeclareOptions(commandLine, options);
   if (const std::string problem = commandLine.Parse(argc, argv, 1); !problem.empty())
     return commandLine.Refuse(std::cerr, problem);
   for (size_t i = 0; i < std::size(kSubcommands); ++i) {
     if (options.chosen[i]) return kSubcommands[i].run(argc, argv, std::cout, std::cerr);
   }
-  std::optional<console::PrinterChoice> printerChoice;
-  std::map<char, std::filesystem::path> drives;
   if (const int status = TakePrinter(commandLine, options, printerChoice); status != 0) return status;
   if (const int status = TakeDrives(commandLine, options, drives); status != 0) return status;
   if (options.help || options.version) {
     std::cout << (options.help ? Usage(commandLine) : cli::VersionLine());
     return cli::Delivered(std::cout, std::cerr, "talvena", "cannot write to standard output", 0);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::optional<console::PrinterChoice> printerChoice;
+  std::map<char, std::filesystem::path> drives;
+  // Without arguments there is nothing to read: the command line and the subcommands'
+  // declarations are not even built, which the start to the first screen would pay for.
+  if (argc > 1) {
+    if (const int status = ReadCommandLine(argc, argv, options, printerChoice, drives); status >= 0) return status;
   }
   if (options.homeClassFolder && !drives.contains('C')) {
     std::string problem;

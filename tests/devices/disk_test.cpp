@@ -176,6 +176,25 @@ TEST_F(DiskTest, HelpTextsComeFromTheDataDriveFirstThenTheProgramsOwnFolders) {
   EXPECT_EQ(ReadAll(*disk_.OpenHelpFile("tvhelp.txt")), "school\r\n");
 }
 
+// Folders given to be found later are looked for once, at the first help text the drive lacks.
+TEST_F(DiskTest, HelpFoldersFoundLaterAreFoundOnceWhenFirstNeeded) {
+  const fs::path own = tmp_.path() / "own";
+  fs::create_directories(own);
+  WriteFile(own / "tvhelp.txt", "own\r\n");
+  WriteFile(c() / "HELP.TXT", "drive\r\n");
+  int found = 0;
+  disk_.SetHelpDirectoriesLater([&] {
+    ++found;
+    return std::vector<fs::path>{own};
+  });
+  EXPECT_EQ(ReadAll(*disk_.OpenHelpFile("help.txt")), "drive\r\n");
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(ReadAll(*disk_.OpenHelpFile("tvhelp.txt")), "own\r\n");
+  EXPECT_EQ(ReadAll(*disk_.OpenHelpFile("tvhelp.txt")), "own\r\n");
+  EXPECT_EQ(ErrorOf([&] { disk_.OpenHelpFile("nothere.txt"); }), 53);
+  EXPECT_EQ(found, 1);
+}
+
 TEST_F(DiskTest, OnlyAPlainHelpNameThatIsNotFoundLooksElsewhere) {
   const fs::path own = tmp_.path() / "own";
   fs::create_directories(own / "SUB");

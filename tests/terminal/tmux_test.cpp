@@ -264,6 +264,26 @@ TEST_F(TerminalDemo, EverySignalThatEndsTheProgramRestoresTheTerminal) {
   for (const auto& c : cases) EndAndCompare(tmux, c);
 }
 
+// Signals ignored by whoever started the program (nohup, a script's trap) stay ignored: sent
+// while it runs, they neither end it nor stop it taking keys.
+TEST_F(TerminalDemo, SignalsIgnoredByTheStarterStayIgnored) {
+  Tmux tmux(80, 25);
+  ASSERT_TRUE(tmux.started());
+  const fs::path pidFile = tmux.dir() / "ignored.pid";
+  tmux.Type("sh -c " + Quote("trap '' USR1 HUP TERM; " + DemoCommand(pidFile) + "; echo \"ignored status=$?\""));
+  ASSERT_TRUE(tmux.WaitForText("TERMINAL  DEMO"));
+  int pid = 0;
+  std::ifstream(pidFile) >> pid;
+  ASSERT_GT(pid, 0);
+  for (int sig : {SIGUSR1, SIGHUP, SIGTERM}) EXPECT_EQ(kill(pid, sig), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(kill(pid, 0), 0) << "the demo ended on a signal it was started with ignored";
+  tmux.Keys("F1");
+  ASSERT_TRUE(tmux.WaitForText("Keys: 1")) << tmux.Capture();
+  tmux.Literal("q");
+  EXPECT_TRUE(tmux.WaitForText("ignored status=0")) << tmux.Capture();
+}
+
 // With an ending hook set, a request to end runs it once, after the terminal is back (its
 // message stays on the screen), and the program then ends as the signal says. A fault does not
 // run it.

@@ -131,6 +131,10 @@ std::unique_ptr<InputFile> Disk::OpenHelpFile(std::string_view name) {
     if (parts.letter || parts.absolute || !parts.dirs.empty() ||
         dos::CheckName(parts.leaf, false, &leaf) != NameStatus::Ok)
       throw;
+    if (findHelpDirs_) {
+      helpDirs_ = findHelpDirs_();
+      findHelpDirs_ = nullptr;
+    }
     for (const fs::path& dir : helpDirs_) {
       const auto found = drive_fs::Find(dir, leaf, drive_fs::Canonical(dir));
       if (found && !found->isDirectory) return drive_fs::InputFrom(ReadRegularFile((dir / found->name).string()));

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,7 +69,16 @@ class Disk {
   // 53 missing (also for a name with nothing before the point), 64 bad name, 75 a directory.
   std::unique_ptr<InputFile> OpenForInput(std::string_view name);
   // Where the help texts that come with the program are, searched in this order.
-  void SetHelpDirectories(std::vector<std::filesystem::path> dirs) { helpDirs_ = std::move(dirs); }
+  void SetHelpDirectories(std::vector<std::filesystem::path> dirs) {
+    helpDirs_ = std::move(dirs);
+    findHelpDirs_ = nullptr;
+  }
+  // The same, worked out by `find` when a help text is first looked for there (finding the
+  // program's own folder is not worth its time at start-up).
+  void SetHelpDirectoriesLater(std::function<std::vector<std::filesystem::path>()> find) {
+    helpDirs_.clear();
+    findHelpDirs_ = std::move(find);
+  }
   // A help text: the current directory of the default drive first, so a school may put its own
   // there; when a plain name is not found there (53), the help directories. Errors as OpenForInput.
   std::unique_ptr<InputFile> OpenHelpFile(std::string_view name);
@@ -102,6 +112,7 @@ class Disk {
   std::map<char, Drive> drives_;
   char defaultDrive_;
   std::vector<std::filesystem::path> helpDirs_;
+  std::function<std::vector<std::filesystem::path>()> findHelpDirs_;
 };
 
 }  // namespace console

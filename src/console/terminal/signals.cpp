@@ -117,10 +117,15 @@ void Install(void (*restoreInSignal)(), int wakeFd) {
   action.sa_mask = EndingSignals();
   for (int s : Handled()) {
     g_taken[s] = false;
-    if (sigaction(s, nullptr, &g_previous[s]) != 0) continue;
-    // A signal ignored by whoever started us (nohup, a shell script's trap) stays ignored.
-    if (g_previous[s].sa_handler == SIG_IGN) continue;
-    g_taken[s] = sigaction(s, &action, nullptr) == 0;
+    // Taken and the previous action read in one call (sixty-odd signals: the start-up pays for
+    // each call). A signal ignored by whoever started us (nohup, a shell script's trap) is
+    // ignored again at once; one arriving in between finds no hook yet and goes to that action.
+    if (sigaction(s, &action, &g_previous[s]) != 0) continue;
+    g_taken[s] = true;
+    if (g_previous[s].sa_handler == SIG_IGN) {
+      sigaction(s, &g_previous[s], nullptr);
+      g_taken[s] = false;
+    }
   }
   g_installed = true;
 }

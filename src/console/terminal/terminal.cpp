@@ -58,6 +58,8 @@ struct Saved {
   size_t sizeBackLength = 0;
   volatile sig_atomic_t giveSizeBack = 0;
   volatile sig_atomic_t sizeSettled = 0;  // later resizes are the user's
+  // The echo is off for the terminal's answers before curses has started (active is still 0).
+  volatile sig_atomic_t quiet = 0;
 };
 Saved g_saved;
 volatile sig_atomic_t g_resized = 0;
@@ -70,8 +72,13 @@ struct sigaction g_previousWinch;
 struct sigaction g_previousCont;
 
 void RestoreInSignal() {
-  if (!g_saved.active) return;
+  if (!g_saved.active) {
+    if (g_saved.quiet) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved.original);
+    g_saved.quiet = 0;
+    return;
+  }
   g_saved.active = 0;
+  g_saved.quiet = 0;
   const int which = g_saved.current;
   ssize_t unused = write(STDOUT_FILENO, g_saved.restore[which], g_saved.restoreLength[which]);
   if (g_saved.giveSizeBack) unused = write(STDOUT_FILENO, g_saved.sizeBack, g_saved.sizeBackLength);
@@ -120,7 +127,12 @@ bool WriteAll(const std::string& bytes) {
 }
 
 void RestoreNormally() {
-  if (!g_saved.active) return;
+  if (!g_saved.active) {
+    if (g_saved.quiet) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved.original);
+    g_saved.quiet = 0;
+    return;
+  }
+  g_saved.quiet = 0;
   WriteAll(g_leave + g_leaveExtra);
   endwin();
   if (g_saved.giveSizeBack) WriteAll(std::string(g_saved.sizeBack, g_saved.sizeBackLength));
@@ -360,8 +372,28 @@ TerminalHost::TerminalHost(TerminalOptions options) : options_(options) {
     throw std::runtime_error(std::string("cannot set up the terminal host: ") + std::strerror(errno));
   // Ours before curses starts, so curses leaves them alone.
   InstallSignals();
+  // The terminal is asked before curses starts, so it answers while curses reads its entry and
+  // makes its windows; the echo goes off first, so the answers never show. Curses takes this
+  // mode for the shell's: it is given the one found when the answers are in (TakeAnswers).
+  termios quiet = g_saved.original;
+  quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
+  quiet.c_cc[VMIN] = 1;
+  quiet.c_cc[VTIME] = 0;
+  g_saved.quiet = 1;
+  tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  try {
+    asked_ = AskTerminal();
+  } catch (...) {
+    RestoreNormally();
+    RemoveSignals();
+    close(g_wake[0]);
+    close(g_wake[1]);
+    g_wake[0] = g_wake[1] = -1;
+    throw;
+  }
   g_screen = newterm(nullptr, stdout, stdin);
   if (g_screen == nullptr) {
+    RestoreNormally();
     RemoveSignals();
     close(g_wake[0]);
     close(g_wake[1]);
@@ -391,23 +423,35 @@ TerminalHost::TerminalHost(TerminalOptions options) : options_(options) {
     tcsetattr(STDIN_FILENO, TCSANOW, &mode);
     def_prog_mode();
   }
-  if (has_colors()) {
-    start_color();
-    colours_ = COLORS >= 16 ? 16 : 8;
-  }
-  if (!g_utf8) decoder_ = KeyDecoder(TypedSet());
-  decoder_.UseTerminalKeys(TerminalKeyStrings());
   try {
-    // The terminal answers while the strings for the screen are worked out.
-    const Asked asked = AskTerminal();
+    // The answers are awaited before the first screen is drawn (TakeAnswers).
+    if (has_colors()) {
+      start_color();
+      colours_ = COLORS >= 16 ? 16 : 8;
+    }
+    if (!g_utf8) decoder_ = KeyDecoder(TypedSet());
+    decoder_.UseTerminalKeys(TerminalKeyStrings());
     WireCaps caps = TerminalCaps(colours_);
     colourStrings_ = Colours(TerminalColourCaps(), colours_, options_.keepPalette);
     keypadOn_ = Capability("smkx");
     wire_ = std::make_unique<WireEncoder>(std::move(caps));
-    AwaitAnswers(asked);
   } catch (...) {
     Shutdown();
     throw;
+  }
+}
+
+void TerminalHost::TakeAnswers() {
+  if (!asked_) return;
+  const Asked asked = *asked_;
+  asked_.reset();
+  AwaitAnswers(asked);
+  // The shell's mode for curses (its Ctrl+Z and its end give it back), now that nothing echoes.
+  termios running{};
+  if (tcgetattr(STDIN_FILENO, &running) == 0) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_saved.original);
+    def_shell_mode();
+    tcsetattr(STDIN_FILENO, TCSANOW, &running);
   }
   SetModes();
   g_resized = 1;  // take the size at the first draw
@@ -451,7 +495,9 @@ void TerminalHost::AwaitAnswers(const Asked& asked) {
     const int64_t now = NowMs();
     while (answers.Next(now)) {
     }
-    const bool answered = !asks || answers.ModeReported(kMetaSendsEscapeMode) || answers.AttributesReported();
+    // The key loop may have read them already, into the key decoder.
+    const bool answered = !asks || answers.ModeReported(kMetaSendsEscapeMode) || answers.AttributesReported() ||
+                          decoder_.ModeReported(kMetaSendsEscapeMode) || decoder_.AttributesReported();
     bool grew = !grown;
     if (grown && g_resized && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0)
       grew = ws.ws_row >= grown->rows && ws.ws_col >= grown->cols;
@@ -479,7 +525,8 @@ void TerminalHost::AwaitAnswers(const Asked& asked) {
       TerminalGone();
     }
   }
-  meta_ = ModeFromReport(answers.ModeReported(kMetaSendsEscapeMode));
+  const std::optional<int> reported = answers.ModeReported(kMetaSendsEscapeMode);
+  meta_ = ModeFromReport(reported ? reported : decoder_.ModeReported(kMetaSendsEscapeMode));
   // From now on a resize is the user's, and the window keeps the size the user gave it.
   g_saved.sizeSettled = 1;
 }
@@ -543,6 +590,7 @@ void TerminalHost::Present(const Screen& screen) {
   lastGeneration_ = screen.generation();
   source_ = Compose(screen);
   blinking_ = source_.HasBlink();
+  TakeAnswers();
   CheckResize();
   Draw();
 }
@@ -595,6 +643,8 @@ void TerminalHost::DrawTooSmall() {
 }
 
 void TerminalHost::Refresh() {
+  // Nothing to draw before the first screen is presented (it takes the answers then).
+  if (asked_) return;
   TakeLateAnswer();
   CheckResize();
   if (tooSmall_ || !shown_ || (blinking_ && BlinkPhase() != phase_)) Draw();

@@ -52,6 +52,8 @@ class TerminalHost : public Host {
   };
   Asked AskTerminal();
   void AwaitAnswers(const Asked& asked);
+  // The answers awaited at the first screen, so they come while the program works it out.
+  void TakeAnswers();
   void SetModes();
   void TakeLateAnswer();
   void Shutdown();
@@ -82,6 +84,7 @@ class TerminalHost : public Host {
   int originColumn_ = 0;
   int colours_ = 0;
   std::unique_ptr<WireEncoder> wire_;  // what the terminal is sent, ready once curses has started
+  std::optional<Asked> asked_;         // the terminal asked, its answers not yet awaited
   int64_t lastTypedAheadMs_ = 0;
   KeyDecoder decoder_;
   TerminalOptions options_;
