@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "cli/clock.h"
 #include "cli/command.h"
 #include "cli/history/history_parts.h"
 #include "console/devices/private_file.h"
@@ -65,19 +65,6 @@ bool OlderPage(const std::string& file, const std::set<std::string>& stems) {
   return stems.count(stem.substr(0, dash)) > 0;
 }
 
-}  // namespace
-
-std::string IsoToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
-
-namespace {
-
 int RunStudents(Invocation& call) {
   CommandLine& line = call.line();
   std::optional<std::string> out;
@@ -126,7 +113,7 @@ int RunStudents(Invocation& call) {
     call.err << kCommand << ": " << shown(file)
              << ": not a file of talvena's own (a link, a pipe or a folder); left as it is, not written\n";
   };
-  const std::string today = IsoToday();
+  const std::string today = TodayIsoText();
   std::vector<report::StudentPage> known;  // every student's page name, in the report's order
   std::set<std::string> names, olderStems;
   size_t written = 0;
