@@ -130,6 +130,7 @@ int RunStudents(Invocation& call) {
     for (const history::SessionDamaged& e : damaged)
       call.err << kCommand << ": " << report::ShownHostText(HistoryPath(db)) << ": " << e.what() << '\n';
     const auto withheld = [&damaged](const std::string& className, model::Sex sex, const std::string& name) {
+      if (damaged.empty()) return false;
       const std::string key = history::MatchKey(name);
       return std::any_of(damaged.begin(), damaged.end(),
                          [&](const history::SessionDamaged& e) { return e.MayHold(className, sex, key); });
@@ -151,7 +152,7 @@ int RunStudents(Invocation& call) {
       // Two classes whose names differ only in what a file name cannot hold.
       const bool clash = !names.insert(page.file).second;
       // A page of an earlier call is not listed for a student left out now.
-      if (!page.chosen && !damaged.empty() && withheld(page.className, page.sex, page.name)) return;
+      if (!page.chosen && withheld(page.className, page.sex, page.name)) return;
       if (page.chosen && failed.empty()) {
         if (clash) {
           call.err << kCommand << ": " << shown(page.file) << ": another student's page has this name; not written\n";

@@ -410,7 +410,8 @@ TEST_F(HistoryReadTest, FamilyPagesGoOnPastADamagedSession) {
   const auto session = [this](const std::string& set) {
     return [this, set] {
       // The schema's own checks off, as a hand edit could have them.
-      history_testing::Exec(db_, "PRAGMA ignore_check_constraints = ON; UPDATE sessions SET " + set + " WHERE class = 'PE4' AND sex = 0 AND date = '2026-05-01'");
+      history_testing::Exec(db_, "PRAGMA ignore_check_constraints = ON; UPDATE sessions SET " + set +
+                                     " WHERE class = 'PE4' AND sex = 0 AND date = '2026-05-01'");
     };
   };
   const std::string smith = "PE4-male-0001-SMITH_JOHN.html", jones = "PE4-male-0002-JONES_BOB.html",
