@@ -178,6 +178,25 @@ model::ProgressRows ProgressRowsOf(Database& db, ProgressQuery query, std::funct
   };
 }
 
+std::vector<SessionDamaged> DamagedSessions(Database& db, const ProgressQuery& query) {
+  const ReadTransaction snapshot(db);
+  Statement s(db, ("SELECT class, sex, date, roster FROM sessions WHERE 1" + ClassesWhere(query, 1) +
+                   " ORDER BY class, sex, date")
+                      .c_str());
+  BindClasses(s, query, 1);
+  std::vector<SessionDamaged> found;
+  std::vector<model::RosterRecord> records;
+  std::vector<std::string> keys;
+  while (s.Step()) {
+    try {
+      ReadSession({s.View(0), s.Int(1), s.View(2), s.View(3)}, records, keys);
+    } catch (const SessionDamaged& e) {
+      found.push_back(e);
+    }
+  }
+  return found;
+}
+
 std::function<bool(const ProgressRow&)> ChosenBy(const ProgressQuery& query) {
   const std::optional<std::string> onlyKey = query.student ? std::optional(MatchKey(*query.student)) : std::nullopt;
   return [classes = query.classes, onlyKey](const ProgressRow& row) {

@@ -35,6 +35,11 @@ void ForEachProgressRow(Database& db, const ProgressQuery& query, const std::fun
 model::ProgressRows ProgressRowsOf(Database& db, ProgressQuery query,
                                    std::function<void(const SessionDamaged&)> damaged = {});
 
+// Every damaged session among those of the query's classes, in the walk's order: read before
+// a walk that must know them all before its first row (a session of no sex comes after its
+// class's rows).
+std::vector<SessionDamaged> DamagedSessions(Database& db, const ProgressQuery& query);
+
 // The sexes that have rows chosen, male first.
 std::vector<model::Sex> SexesPresent(Database& db, const ProgressQuery& query);
 

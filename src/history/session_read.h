@@ -17,15 +17,23 @@
 namespace history {
 
 // A session that cannot be used: "session CLASS SEX DATE is damaged: WHAT". `className` is the
-// class as held, so that a command asked about other classes can pass over it.
+// class as held, so that a command asked about other classes can pass over it. Whose it is, as
+// far as it can be told: its sex (none when the sex held is neither) and its students' match keys
+// (none when its students or their names cannot be read), so that a command can leave out the
+// students it may hold and go on with the others.
 class SessionDamaged : public HistoryError {
  public:
-  SessionDamaged(std::string className, const std::string& what)
-      : HistoryError(what), className_(std::move(className)) {}
+  SessionDamaged(std::string className, const std::string& what, std::optional<model::Sex> sex = std::nullopt,
+                 std::optional<std::vector<std::string>> keys = std::nullopt)
+      : HistoryError(what), className_(std::move(className)), sex_(sex), keys_(std::move(keys)) {}
   const std::string& className() const { return className_; }
+  // Whether the student of this class, sex and match key may have a session here.
+  bool MayHold(std::string_view className, model::Sex sex, std::string_view key) const;
 
  private:
   std::string className_;
+  std::optional<model::Sex> sex_;
+  std::optional<std::vector<std::string>> keys_;
 };
 
 // The day YYYY-MM-DD names (year 0000 to 9999, leap years and month ends as the calendar has

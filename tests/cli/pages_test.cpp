@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 
 #include "browser.h"
 #include "support/binary_run.h"
+#include "support/history_db.h"
 #include "support/shell.h"
 #include "support/temp_dir.h"
 
@@ -233,6 +235,48 @@ TEST_F(PagesTest, WithAHistoryWritesTheProgressAndFamilyPages) {
   EXPECT_EQ(LinksBetween(index, "<h2>Progress</h2>", "<h2>Family pages</h2>"),
             (std::vector<std::string>{"progress/PE4-A-male.html", "progress/PE5-B-female.html"}));
   EXPECT_EQ(LinksBetween(index, "<h2>Family pages</h2>"), (std::vector<std::string>{"families/index.html"}));
+}
+
+// A damaged session stops only the family pages of the students it may hold: it is named once,
+// exit 1; the class pages, the progress pages and every other student's family page are written
+// and listed.
+TEST_F(PagesTest, ADamagedSessionLeavesOutOnlyTheFamilyPagesOfItsStudents) {
+  const std::string file = (dir_.path() / "history.db").string();
+  const std::string db = "TALVENA_HISTORY=" + file;
+  const auto history = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "history");
+    return RunBinary(TALVENA_BINARY, args, dir_.path(), {db, "HOME=" + home_.string()});
+  };
+  ASSERT_EQ(history({"add", (data_ / "PE4-A.MAL").string(), (data_ / "pe5-b.fml").string(), "--date", "2026-09-01"}).status, 0);
+  ASSERT_EQ(history({"add", (kRosters / "PE4-B.MAL").string(), "--class", "PE4-A", "--date", "2026-12-01"}).status, 0);
+  history_testing::Exec(file, "UPDATE sessions SET roster = x'01' WHERE class = 'PE4-A' AND date = '2026-12-01'");
+
+  const BinaryRun run = Pages({"--drive", "C=" + data_.string()}, {db});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "talvena pages: " + file + ": session PE4-A male 2026-12-01 is damaged: its students cannot be read\n");
+  const fs::path pages = data_ / "Pages";
+  for (const char* page : {"classes/PE4-A-male.html", "classes/PE5-B-female.html", "classes/RECOVER1-male.html",
+                           "progress/PE4-A-male.html", "progress/PE5-B-female.html", "families/index.html"})
+    EXPECT_TRUE(fs::is_regular_file(pages / page)) << page;
+  std::vector<std::string> written;
+  for (const fs::directory_entry& e : fs::directory_iterator(pages / "families"))
+    if (e.path().filename() != "index.html") written.push_back(e.path().filename().string());
+  std::sort(written.begin(), written.end());
+  ASSERT_FALSE(written.empty());
+  for (const std::string& page : written) EXPECT_TRUE(page.starts_with("PE5-B-female-")) << page;
+  const std::string families = FileText(pages / "families" / "index.html");
+  std::vector<std::string> listed = LinksBetween(families, "<tbody>");
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, written);
+  EXPECT_EQ(families.find("PE4-A"), std::string::npos);
+  EXPECT_EQ(LinksBetween(Index(), "<h2>Family pages</h2>"), (std::vector<std::string>{"families/index.html"}));
+
+  // Mended with --replace, the next run writes every page again and says nothing.
+  ASSERT_EQ(history({"add", (kRosters / "PE4-B.MAL").string(), "--class", "PE4-A", "--date", "2026-12-01", "--replace"}).status, 0);
+  const BinaryRun mended = Pages({"--drive", "C=" + data_.string()}, {db});
+  EXPECT_EQ(mended.status, 0) << mended.err;
+  EXPECT_EQ(mended.err, "");
+  EXPECT_NE(FileText(pages / "families" / "index.html").find("PE4-A-male-0001-SMITH_JOHN.html"), std::string::npos);
 }
 
 // --title heads every page written, the history's as well as the class pages and the index.

@@ -66,7 +66,7 @@ int Parse(Invocation& call, Options& o) {
   if (o.files.empty()) return call.Refuse("no roster file named");
   if (o.className && o.className->empty()) return call.Refuse("--class needs a class name");
   if (o.date) {
-    if (const std::string problem = SessionDateProblem(*o.date, IsoToday()); !problem.empty()) return call.Refuse(problem);
+    if (const std::string problem = SessionDateProblem(*o.date, TodayIsoText()); !problem.empty()) return call.Refuse(problem);
   }
   return kGoOn;
 }
@@ -230,7 +230,7 @@ int ReadAll(const Options& o, std::vector<Roster>& rosters, HeldBlobs& blobs, Pr
   int worst = 0;
   report::RosterRead read;
   std::string blob;
-  const std::string today = IsoToday();
+  const std::string today = TodayIsoText();
   for (const std::string& file : o.files) {
     Roster roster{file, {}, 0, 0, {}};
     const int status = ReadOne(o, today, file, roster.session, blob, read, progress, err);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,14 +44,23 @@ std::string FilePart(std::string_view name) {
   return part;
 }
 
-// The family pages as `history students` writes them, under its name.
-int WriteFamilyPages(const fs::path& dir, const std::string& title, std::ostream& out, std::ostream& err) {
+// The family pages as `history students` writes them, under its name. A damaged session it
+// names in a line that `named` holds (the progress pages named it) is not named twice.
+int WriteFamilyPages(const fs::path& dir, const std::string& title, const std::set<std::string>& named,
+                     std::ostream& out, std::ostream& err) {
   std::vector<std::string> args = {"talvena", "history", "students", "--out", dir.string()};
   if (!title.empty()) args.insert(args.end(), {"--title", title});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  return RunHistorySubcommand("students", {static_cast<int>(args.size()), argv.data(), 3, out, err, std::nullopt});
+  std::ostringstream said;
+  const int status =
+      RunHistorySubcommand("students", {static_cast<int>(args.size()), argv.data(), 3, out, said, std::nullopt});
+  std::istringstream lines(said.str());
+  for (std::string line; std::getline(lines, line);) {
+    if (!named.count(line)) err << line << '\n';
+  }
+  return status;
 }
 
 }  // namespace
@@ -77,6 +88,7 @@ int WriteHistoryPages(const std::string& dir, const std::string& title, std::ost
     return 1;
   }
   int status = 0;
+  std::set<std::string> named;  // the lines `history students` names the same damage with
   try {
     // The classes and sexes held; a damaged session is named and left out.
     std::vector<std::pair<std::string, model::Sex>> classes;
@@ -87,6 +99,7 @@ int WriteHistoryPages(const std::string& dir, const std::string& title, std::ost
         },
         [&](const history::SessionDamaged& e) {
           err << kCommand << ": " << report::ShownHostText(path) << ": " << e.what() << '\n';
+          named.insert("talvena history students: " + report::ShownHostText(path) + ": " + e.what());
           status = 1;
         });
     std::map<std::string, std::string> names;  // page name: the class it holds
@@ -121,7 +134,7 @@ int WriteHistoryPages(const std::string& dir, const std::string& title, std::ost
     return HistoryFailed(err, kCommand, std::nullopt, e);
   }
   db.reset();  // the family pages open it again
-  if (WriteFamilyPages(fs::path(dir) / "families", title, out, err) != 0) status = 1;
+  if (WriteFamilyPages(fs::path(dir) / "families", title, named, out, err) != 0) status = 1;
   return status;
 }
 

@@ -48,9 +48,6 @@ std::string ClassName(std::string_view given);
 extern const Command kHistoryAdd, kHistoryList, kHistoryReport, kHistoryExport, kHistoryStudents, kHistoryRemove,
     kHistoryRename, kHistoryBackup;
 
-// Today in local time, YYYY-MM-DD.
-std::string IsoToday();
-
 // YYYY-MM-DD of a day of the calendar.
 bool IsIsoDate(std::string_view text);
 

@@ -6,18 +6,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <ostream>
 #include <set>
+#include <string_view>
 #include <string>
 #include <vector>
 
+#include "cli/clock.h"
 #include "cli/command.h"
 #include "cli/history/history_parts.h"
 #include "console/devices/private_file.h"
 #include "format/counted.h"
 #include "history/asked.h"
+#include "history/names.h"
 #include "history/progress.h"
 #include "report/progress_html.h"
 #include "report/shown_text.h"
@@ -64,19 +66,6 @@ bool OlderPage(const std::string& file, const std::set<std::string>& stems) {
     return false;
   return stems.count(stem.substr(0, dash)) > 0;
 }
-
-}  // namespace
-
-std::string IsoToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
-
-namespace {
 
 int RunStudents(Invocation& call) {
   CommandLine& line = call.line();
@@ -126,24 +115,44 @@ int RunStudents(Invocation& call) {
     call.err << kCommand << ": " << shown(file)
              << ": not a file of talvena's own (a link, a pipe or a folder); left as it is, not written\n";
   };
-  const std::string today = IsoToday();
+  const std::string today = TodayIsoText();
   std::vector<report::StudentPage> known;  // every student's page name, in the report's order
   std::set<std::string> names, olderStems;
   size_t written = 0;
   bool refused = false;
   std::string failed;
   int failedErrno = 0;
+  std::vector<history::SessionDamaged> damaged;  // of the classes asked for
   try {
+    // A damaged session of a class asked for is named, and the students it may hold get no page
+    // (it would be wrong or short); the others get theirs. All are known before the first page.
+    damaged = history::DamagedSessions(*database, {classes, std::nullopt});
+    for (const history::SessionDamaged& e : damaged)
+      call.err << kCommand << ": " << report::ShownHostText(HistoryPath(db)) << ": " << e.what() << '\n';
+    const auto withheld = [&damaged](const std::string& className, model::Sex sex, const std::string& name) {
+      if (damaged.empty()) return false;
+      const std::string key = history::MatchKey(name);
+      return std::any_of(damaged.begin(), damaged.end(),
+                         [&](const history::SessionDamaged& e) { return e.MayHold(className, sex, key); });
+    };
+    const auto asked = history::ChosenBy({classes, std::nullopt});
     // The other classes are read only for the index's names: a damaged session there is passed
-    // over, so that it never stops the pages asked for.
+    // over, so that it never stops the pages asked for. One damaged since it was looked for
+    // above stops them all, as nothing can be told of it.
     const model::ProgressRows every =
-        history::ProgressRowsOf(*database, {}, [&classes](const history::SessionDamaged& e) {
-          if (classes.empty() || std::find(classes.begin(), classes.end(), e.className()) != classes.end()) throw e;
+        history::ProgressRowsOf(*database, {}, [&classes, &damaged](const history::SessionDamaged& e) {
+          const bool mine = classes.empty() || std::find(classes.begin(), classes.end(), e.className()) != classes.end();
+          const bool named = std::any_of(damaged.begin(), damaged.end(),
+                                         [&](const history::SessionDamaged& d) { return std::string_view(d.what()) == e.what(); });
+          if (mine && !named) throw e;
         });
-    report::ForEachStudentPage(every, history::ChosenBy({classes, std::nullopt}), [&](const report::StudentPage& page) {
+    const auto chosen = [&](const model::ProgressRow& r) { return asked(r) && !withheld(r.className, r.sex, r.name); };
+    report::ForEachStudentPage(every, chosen, [&](const report::StudentPage& page) {
       olderStems.insert(page.olderStem);
       // Two classes whose names differ only in what a file name cannot hold.
       const bool clash = !names.insert(page.file).second;
+      // A page of an earlier call is not listed for a student left out now.
+      if (!page.chosen && withheld(page.className, page.sex, page.name)) return;
       if (page.chosen && failed.empty()) {
         if (clash) {
           call.err << kCommand << ": " << shown(page.file) << ": another student's page has this name; not written\n";
@@ -198,7 +207,7 @@ int RunStudents(Invocation& call) {
   }
   call.out << format::Counted(written, "page") << (indexWritten ? " and index.html" : "") << " written to "
            << report::ShownHostText(*out) << '\n';
-  return refused ? 1 : 0;
+  return refused || !damaged.empty() ? 1 : 0;
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 // comes from the measurements held, and whatever a session holds comes out escaped.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -395,6 +399,87 @@ TEST_F(HistoryReadTest, EveryDamagedSessionIsNamedAndEveryGoodOneListed) {
     EXPECT_EQ(exported.err, "talvena history export" + head + bad + "talvena history export" + head + cut +
                                 "talvena history export: nothing was written\n")
         << how;
+  }
+}
+
+// The family pages go on past a damaged session: each student it may hold (those named in it,
+// or every student of its class and sex when its names cannot be read; of both sexes when its
+// sex cannot) gets no page and is not listed, even with a page of an earlier call in the folder;
+// every other student's page is written and listed, the session is named, exit 1.
+TEST_F(HistoryReadTest, FamilyPagesGoOnPastADamagedSession) {
+  const auto session = [this](const std::string& set) {
+    return [this, set] {
+      // The schema's own checks off, as a hand edit could have them.
+      history_testing::Exec(db_, "PRAGMA ignore_check_constraints = ON; UPDATE sessions SET " + set +
+                                     " WHERE class = 'PE4' AND sex = 0 AND date = '2026-05-01'");
+    };
+  };
+  const std::string smith = "PE4-male-0001-SMITH_JOHN.html", jones = "PE4-male-0002-JONES_BOB.html",
+                    jane = "PE4-female-0001-DOE_JANE.html", doe = "PE5-male-0001-DOE_JOE.html";
+  const struct {
+    const char* how;
+    std::function<void()> damage;
+    std::string session, what;
+    std::set<std::string> pages;  // written and listed, the others neither
+  } kDamage[] = {
+      {"a date that is no day", session("date = '2026-02-30'"), "PE4 male 2026-02-30",
+       "its date is not a day of the calendar written YYYY-MM-DD", {jones, jane, doe}},
+      {"an infinite measurement",
+       [this] {
+         ChangeStudents(db_, "PE4", [](std::vector<model::RosterRecord>& r) {
+           if (r.size() == 1 && r[0].entry.name.starts_with("SMITH")) r[0].entry.neck = std::numeric_limits<float>::infinity();
+         });
+       },
+       "PE4 male 2026-05-01", "student 1 \"SMITH JOHN\": the neck is not a finite number", {jones, jane, doe}},
+      {"a sex of neither", session("sex = 7"), "PE4 of sex 7 2026-05-01", "its sex is neither male nor female",
+       {jones, jane, doe}},
+      {"students that cannot be read", session("roster = x'01'"), "PE4 male 2026-05-01", "its students cannot be read",
+       {jane, doe}},
+      {"an end-of-file byte in a name",
+       [this] {
+         ChangeStudents(db_, "PE4", [](std::vector<model::RosterRecord>& r) {
+           if (r.size() == 1 && r[0].entry.name.starts_with("SMITH")) r[0].entry.name = "SMITH\x1aJOHN";
+         });
+       },
+       "PE4 male 2026-05-01", "student 1 \"SMITH\u2192JOHN\": the name holds a byte no roster file can (26)", {jane, doe}},
+  };
+  const fs::path out = Pages();
+  for (const auto& d : kDamage) {
+    Add("PE4.MAL", "2026-03-01", "\"SMITH JOHN\",32.5,15.25,70\r\n\"JONES BOB\",34,15,70\r\n");
+    Add("PE4.MAL", "2026-05-01", "\"SMITH JOHN\",32,15.25,70\r\n");
+    Add("PE4.FML", "2026-05-01", "\"DOE JANE\",120,36,64,9,12.5,5.75\r\n");
+    Add("PE5.MAL", "2026-03-01", "\"DOE JOE\",30,14,68\r\n");
+    fs::remove_all(out);
+    // Every page written once while all was well: SMITH JOHN's page has both sessions.
+    ASSERT_EQ(History({"students", "--out", out.string()}).status, 0) << d.how;
+    const std::string before = Contents(out / smith);
+    ASSERT_NE(before.find("2026-05-01"), std::string::npos) << d.how;
+    // Each page's time set back, to tell a page written again from one left as it was.
+    std::map<std::string, fs::file_time_type> old;
+    for (const std::string& page : {smith, jones, jane, doe}) {
+      old[page] = fs::last_write_time(out / page) - std::chrono::hours(24 * 400);
+      fs::last_write_time(out / page, old[page]);
+    }
+    d.damage();
+    const Outcome run = History({"students", "--out", out.string()});
+    EXPECT_EQ(run.status, 1) << d.how;
+    EXPECT_EQ(run.err, "talvena history students: " + db_ + ": session " + d.session + " is damaged: " + d.what + "\n")
+        << d.how;
+    EXPECT_EQ(run.out, std::to_string(d.pages.size()) + " pages and index.html written to " + out.string() + "\n")
+        << d.how;
+    const std::string index = Contents(out / "index.html");
+    std::set<std::string> listed;
+    const std::regex href("href=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(index.begin(), index.end(), href); it != std::sregex_iterator(); ++it)
+      listed.insert((*it)[1]);
+    EXPECT_EQ(listed, d.pages) << d.how;
+    for (const std::string& page : {smith, jones, jane, doe}) {
+      // Written again now, or left as the earlier call wrote it.
+      const bool rewritten = fs::last_write_time(out / page) != old[page];
+      EXPECT_EQ(rewritten, d.pages.count(page) == 1) << d.how << ": " << page;
+    }
+    EXPECT_EQ(Contents(out / smith), before) << d.how;
+    fs::remove(db_);
   }
 }
 
