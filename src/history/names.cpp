@@ -22,8 +22,10 @@ bool SameStudentName(std::string_view a, std::string_view b) {
   a = trimmed(a);
   b = trimmed(b);
   if (a.size() != b.size()) return false;
+  // Nearly always spelled alike: only the bytes that differ are folded.
   for (size_t i = 0; i < a.size(); ++i) {
-    if (format::UpperCaseByteInCp437(static_cast<uint8_t>(a[i])) != format::UpperCaseByteInCp437(static_cast<uint8_t>(b[i])))
+    if (a[i] != b[i] && format::UpperCaseByteInCp437(static_cast<uint8_t>(a[i])) !=
+                            format::UpperCaseByteInCp437(static_cast<uint8_t>(b[i])))
       return false;
   }
   return true;

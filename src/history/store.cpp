@@ -252,7 +252,10 @@ void Store::Number(const Session& session, const std::vector<model::RosterRecord
   std::optional<int64_t> next;
   // A class and sex that never had a number (its first session) holds no student to look up.
   bool any = true;
-  std::unordered_set<std::string> given;  // while `any` is false, the look-up would find none
+  // The keys met so far; those to number are inserted together at the end, so a key twice in
+  // the roster is known by this set, not by the look-up.
+  std::unordered_set<std::string> given;
+  std::vector<std::pair<std::string_view, int64_t>> fresh;
   const auto nextFree = [&] {
     if (next) return;
     nextNumber_.Bind(1, session.className).Bind(2, sex);
@@ -274,18 +277,48 @@ void Store::Number(const Session& session, const std::vector<model::RosterRecord
     }
     if (inLatest.count(key) != 0) continue;
     nextFree();
+    const auto [seen, first] = given.insert(std::move(key));
+    if (!first) continue;  // a key twice in one roster (add refuses such a file): one student, one number
     if (any) {
-      numbered_.Bind(1, session.className).Bind(2, sex).BindBytes(3, key);
+      numbered_.Bind(1, session.className).Bind(2, sex).BindBytes(3, *seen);
       const bool known = numbered_.Step();
       numbered_.Reset();
       if (known) continue;
-    } else if (!given.insert(key).second) {
-      continue;  // a key twice in one roster (add refuses such a file): one student, one number
     }
-    insertNumber_.Bind(1, session.className).Bind(2, sex).BindBytes(3, key).Bind(4, *next).Run();
+    fresh.emplace_back(*seen, *next);
     ++*next;
   }
+  InsertNumbers(session.className, sex, fresh);
   if (next) setNextNumber_.Bind(1, session.className).Bind(2, sex).Bind(3, *next).Run();
+}
+
+// Many rows a statement: a statement's own start (its cursors opened, the transaction checked)
+// costs about as much as the row it inserts.
+void Store::InsertNumbers(const std::string& className, int64_t sex,
+                          const std::vector<std::pair<std::string_view, int64_t>>& numbers) {
+  size_t at = 0;
+  for (size_t b = 0; b < kNumberBatches.size(); ++b) {
+    const size_t rows = kNumberBatches[b];
+    for (; numbers.size() - at >= rows; at += rows) {
+      std::unique_ptr<Statement>& batch = insertNumbers_[b];
+      if (!batch) {
+        std::string sql = "INSERT INTO student_numbers(class, sex, key, number) VALUES ";
+        for (size_t r = 0; r < rows; ++r) {
+          sql += (r == 0 ? "" : ", ") + std::string("(?1, ?2, ?") + std::to_string(3 + 2 * r) + ", ?" +
+                 std::to_string(4 + 2 * r) + ")";
+        }
+        batch = std::make_unique<Statement>(db_, sql.c_str());
+      }
+      batch->Bind(1, className).Bind(2, sex);
+      for (size_t r = 0; r < rows; ++r) {
+        const int index = static_cast<int>(3 + 2 * r);
+        batch->BindBytes(index, numbers[at + r].first).Bind(index + 1, numbers[at + r].second);
+      }
+      batch->Run();
+    }
+  }
+  for (; at < numbers.size(); ++at)
+    insertNumber_.Bind(1, className).Bind(2, sex).BindBytes(3, numbers[at].first).Bind(4, numbers[at].second).Run();
 }
 
 void DropUnheldNumbers(Database& db, const std::string& className, model::Sex sex) {
@@ -326,12 +359,25 @@ std::unordered_map<std::string, int64_t> StudentNumbers(Database& db, const std:
 }
 
 std::vector<std::pair<size_t, size_t>> SameStudentRecords(const report::RosterRead& read) {
+  const std::vector<model::RosterRecord>& records = read.records;
   std::vector<std::pair<size_t, size_t>> pairs;
-  std::unordered_map<std::string, size_t> first;
-  first.reserve(read.records.size());
-  for (size_t i = 0; i < read.records.size(); ++i) {
-    const auto [at, fresh] = first.try_emplace(MatchKey(read.records[i].entry.name), i + 1);
-    if (!fresh) pairs.emplace_back(at->second, i + 1);
+  // Asked of every file of a large add, where a map's node per key cost as much as the rest of
+  // the check: an open table of the keys' hashes and record numbers, its room kept from one file
+  // to the next; only names whose hashes meet are compared.
+  thread_local std::vector<std::pair<size_t, size_t>> slots;  // hash, record number (0: empty)
+  thread_local std::string key;
+  size_t size = 16;
+  while (size < 2 * records.size()) size *= 2;
+  slots.assign(size, {0, 0});
+  for (size_t i = 0; i < records.size(); ++i) {
+    key = MatchKey(records[i].entry.name);
+    const size_t hash = std::hash<std::string_view>{}(key);
+    size_t at = hash & (size - 1);
+    while (slots[at].second != 0 &&
+           !(slots[at].first == hash && SameStudentName(records[slots[at].second - 1].entry.name, key)))
+      at = (at + 1) & (size - 1);
+    if (slots[at].second != 0) pairs.emplace_back(slots[at].second, i + 1);
+    else slots[at] = {hash, i + 1};
   }
   return pairs;
 }

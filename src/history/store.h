@@ -1,8 +1,11 @@
 #pragma once
 // Measurement sessions kept in the history: one class, sex and date each, with every student's
 // measurements and composition as the report computes them.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -55,6 +58,8 @@ class Store {
   // `latestKeys`: the match keys of `latest`'s students, or empty when not made yet.
   void Number(const Session& session, const std::vector<model::RosterRecord>& records,
               const std::vector<model::RosterRecord>* latest, std::vector<std::string>& latestKeys);
+  void InsertNumbers(const std::string& className, int64_t sex,
+                     const std::vector<std::pair<std::string_view, int64_t>>& numbers);
   bool EachAsLastHeld(const Session& session, const std::vector<model::RosterRecord>& latest,
                       const std::vector<model::RosterRecord>& records);
   AddResult Complete(const Session& session, int64_t held, const std::vector<model::RosterRecord>& heldRecords,
@@ -70,6 +75,8 @@ class Store {
   Statement nextNumber_;
   Statement insertNumber_;
   Statement setNextNumber_;
+  static constexpr std::array<size_t, 3> kNumberBatches{64, 16, 4};
+  std::array<std::unique_ptr<Statement>, 3> insertNumbers_;  // prepared when first needed
   std::unordered_set<int64_t> written_;  // the sessions this store added, by id
 };
 

@@ -74,6 +74,28 @@ TEST_F(NumbersTest, TwoEntriesOfOneNameKeyAreOneStudentWithOneNumber) {
   EXPECT_THROW(StudentNumbers(path_), SessionDamaged);
 }
 
+// A large roster's new students are inserted many to a statement: each still gets the next
+// number in roster order, in a class's first session (87: 64, 16, 4 and three alone) and in one
+// numbered already (13 new among one known), and none is given twice.
+TEST_F(NumbersTest, EveryNewStudentOfALargeRosterGetsTheNextNumberInRosterOrder) {
+  const auto roster = [](std::vector<int> students) {
+    std::string bytes;
+    for (const int i : students) bytes += "\"STUDENT " + std::to_string(i) + "\",32.5,15.25,70\r\n";
+    return bytes;
+  };
+  std::vector<int> first(87);
+  for (int i = 0; i < 87; ++i) first[i] = i;
+  std::vector<int> second{5};
+  for (int i = 87; i < 100; ++i) second.push_back(i);
+  Add({"PE4", model::Sex::male, "2026-03-01"}, roster(first));
+  Add({"PE4", model::Sex::male, "2026-04-01"}, roster(second));
+  Numbers expected;
+  for (int i = 0; i < 100; ++i) expected["PE4 male STUDENT " + std::to_string(i)] = i + 1;
+  EXPECT_EQ(StudentNumbers(path_), expected);
+  EXPECT_EQ(Count(path_, "SELECT count(*) FROM student_numbers"), 100);
+  EXPECT_EQ(Count(path_, "SELECT next FROM next_numbers WHERE class = 'PE4' AND sex = 0"), 101);
+}
+
 // A student no session holds any more loses the number, and nobody gets it again.
 TEST_F(NumbersTest, AReplacedSessionDropsTheNumberOfAStudentItNoLongerHolds) {
   const Session march{"PE4", model::Sex::male, "2026-03-01"};

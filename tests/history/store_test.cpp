@@ -122,6 +122,8 @@ TEST_F(StoreTest, AStudentDroppedByReplacingIsANewStudentWhenBack) {
 }
 
 TEST_F(StoreTest, RecordsThatNameOneStudentArePaired) {
+  std::string forty;  // more than the check's first room holds
+  for (int i = 0; i < 40; ++i) forty += "\"STUDENT " + std::to_string(i) + "\",1,1,1\r\n";
   const struct {
     std::string bytes;
     std::vector<std::pair<size_t, size_t>> pairs;
@@ -129,6 +131,8 @@ TEST_F(StoreTest, RecordsThatNameOneStudentArePaired) {
       {kMarch, {}},
       {"\"M\x81LLER        \",30,14,68\r\n\"A\",1,1,1\r\n\"m\x9Aller\",31,14,68\r\n", {{1, 3}}},
       {"\"A\",1,1,1\r\n\"A  \",1,1,1\r\n\"a\",1,1,1\r\n", {{1, 2}, {1, 3}}},
+      {forty, {}},
+      {forty + "\"student 39\",1,1,1\r\n\"Student 0 \",1,1,1\r\n\"STUDENT 4\",1,1,1\r\n", {{40, 41}, {1, 42}, {5, 43}}},
   };
   for (const auto& c : cases) EXPECT_EQ(SameStudentRecords(Read(c.bytes)), c.pairs) << c.bytes;
 }
