@@ -1,10 +1,10 @@
 #include "format/notes.h"
 
 #include <cctype>
-#include <cmath>
 #include <string>
 
 #include "format/error.h"
+#include "format/exact_double.h"
 
 namespace format {
 
@@ -17,6 +17,22 @@ constexpr int kMaxLength = 64;
 
 // Semitones above C of the letters A to G.
 constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};
+
+// Every note's frequency in whole hertz, 220 * 2^(n / 12) rounded for the note n semitones from
+// the A of octave 1 (equal temperament), from the flat of octave 0's C to the sharp of octave 6's
+// B: a table rather than pow, which would bring in the maths library.
+constexpr int kHz[] = {
+    62,                                                                       // octave 0's C flat
+    65,   69,   73,   78,   82,   87,   92,   98,   104,  110,  117,  123,   // octave 0
+    131,  139,  147,  156,  165,  175,  185,  196,  208,  220,  233,  247,   // octave 1
+    262,  277,  294,  311,  330,  349,  370,  392,  415,  440,  466,  494,   // octave 2
+    523,  554,  587,  622,  659,  698,  740,  784,  831,  880,  932,  988,   // octave 3
+    1047, 1109, 1175, 1245, 1319, 1397, 1480, 1568, 1661, 1760, 1865, 1976,  // octave 4
+    2093, 2217, 2349, 2489, 2637, 2794, 2960, 3136, 3322, 3520, 3729, 3951,  // octave 5
+    4186, 4435, 4699, 4978, 5274, 5588, 5920, 6272, 6645, 7040, 7459, 7902,  // octave 6
+    8372,                                                                     // octave 6's B sharp
+};
+static_assert(sizeof kHz / sizeof kHz[0] == (kMaxOctave + 1) * 12 + 2);
 
 class Parser {
  public:
@@ -99,13 +115,11 @@ class Parser {
   // A whole note is four quarter notes.
   double WholeMs() const { return 4 * 60000.0 / tempo_; }
 
-  static int Ms(double ms) { return static_cast<int>(std::lround(ms)); }
+  static int Ms(double ms) { return static_cast<int>(RoundHalfAway(ms)); }
 
-  // Octave 2 is the one of middle C; the A of octave 1 is 220 Hz, equal temperament.
+  // Octave 2 is the one of middle C; semitone runs from -1 (C flat) to 12 (B sharp).
   Note Sounding(int semitone, double ms) const {
-    const int fromA220 = (octave_ - 1) * 12 + semitone - 9;
-    const double hz = 220.0 * std::pow(2.0, fromA220 / 12.0);
-    return {static_cast<int>(std::lround(hz)), Ms(ms * 7 / 8), Ms(ms)};
+    return {kHz[octave_ * 12 + semitone + 1], Ms(ms * 7 / 8), Ms(ms)};
   }
 
   std::string text_;

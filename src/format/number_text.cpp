@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 
+#include "format/exact_double.h"
 #include "format/number_layout.h"
 #include "format/number_text.h"
 
@@ -253,7 +254,7 @@ Decimal QuickSingleSeven(float single) {
   // Hundredths as the compositions are stored (h / 100 in single precision) below 400: seven
   // significant digits give the hundredths back exactly.
   if (magnitude < 400) {
-    const auto h = static_cast<uint32_t>(std::lround(magnitude * 100));
+    const auto h = static_cast<uint32_t>(RoundHalfAway(magnitude * 100));
     if (static_cast<float>(h) / 100.0f == single) return Hundredths(h);
   }
   return SignificantDigits(magnitude, 7);
@@ -596,15 +597,15 @@ char* PutShortChartText(char* at, double value) {
   if (std::signbit(value) || !(value < kChartShortLimit)) return nullptr;  // "-0" stays
   // The exact value times 100 is x + error, |error| at most half x's last place, so at most
   // x * 2^-53. Farther than that from a half, x alone decides the nearest whole number (the test
-  // leaves a factor of two); near one, fma gives the error exactly, so that ties go to even
-  // without any rounding of its own.
+  // leaves a factor of two); near one, the product's error is worked out exactly, so that ties
+  // go to even without any rounding of its own.
   const double x = value * 100;
   auto hundredths = static_cast<uint64_t>(x);  // below 1e11: the floor, exactly
   const double past = (x - static_cast<double>(hundredths)) - 0.5;  // exact: both are multiples of x's last place
   if (std::fabs(past) > x * 0x1p-52) {
     hundredths += past > 0 ? 1 : 0;
   } else {
-    const double error = std::fma(value, 100, -x);
+    const double error = ProductError(value, 100);
     if (past > -error || (past == -error && hundredths % 2 == 1)) ++hundredths;
   }
   const uint64_t whole = hundredths / 100;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "format/error.h"
+#include "format/exact_double.h"
 #include "format/number_text.h"
 
 namespace format {
@@ -227,7 +228,7 @@ double RoundHalfEven(double v) {
   const double diff = v - down;
   if (diff > 0.5) return down + 1;
   if (diff < 0.5) return down;
-  return std::fmod(down, 2.0) == 0 ? down : down + 1;
+  return IsEvenWhole(down) ? down : down + 1;
 }
 
 bool OnlyBlanks(std::string_view rest) {

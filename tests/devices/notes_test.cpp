@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "console/devices/device_error.h"
 
 namespace console {
@@ -61,6 +64,47 @@ TEST(NotesTest, LengthsTempoAndDots) {
     const auto notes = format::ParseNotes(c.notes);
     ASSERT_EQ(notes.size(), 1u) << c.notes;
     EXPECT_EQ(notes[0].totalMs, c.totalMs) << c.notes;
+  }
+}
+
+// The pitches come from a table and the lengths are rounded without the maths library: every
+// note any string can name, and every length at every tempo, as pow and lround give them.
+TEST(NotesTest, EveryPitchAndLengthAsTheMathsLibraryGivesIt) {
+  const char* const letters = "CDEFGAB";
+  const int semitones[] = {0, 2, 4, 5, 7, 9, 11};
+  for (int octave = 0; octave <= 6; ++octave) {
+    for (int letter = 0; letter < 7; ++letter) {
+      for (const auto& [accidental, shift] : {std::pair{"", 0}, std::pair{"#", 1}, std::pair{"-", -1}}) {
+        const std::string tune = "O" + std::to_string(octave) + letters[letter] + accidental;
+        const int fromA220 = (octave - 1) * 12 + semitones[letter] + shift - 9;
+        const auto notes = format::ParseNotes(tune);
+        ASSERT_EQ(notes.size(), 1u) << tune;
+        EXPECT_EQ(notes[0].hz, std::lround(220.0 * std::pow(2.0, fromA220 / 12.0))) << tune;
+      }
+    }
+  }
+  for (int tempo = 32; tempo <= 255; ++tempo) {
+    for (int length = 1; length <= 64; ++length) {
+      double ms = 4 * 60000.0 / tempo / length;
+      double add = ms / 2;
+      std::string dots;
+      for (int dotted = 0; dotted <= 8; ++dotted) {
+        const std::string at = "T" + std::to_string(tempo);
+        const std::string sized = std::to_string(length) + dots;
+        for (const std::string& tune : {at + "A" + sized, at + "L" + std::to_string(length) + "A" + dots}) {
+          const auto notes = format::ParseNotes(tune);
+          ASSERT_EQ(notes.size(), 1u) << tune;
+          ASSERT_EQ(notes[0].totalMs, std::lround(ms)) << tune;
+          ASSERT_EQ(notes[0].soundMs, std::lround(ms * 7 / 8)) << tune;
+        }
+        const auto rest = format::ParseNotes(at + "P" + sized);
+        ASSERT_EQ(rest.size(), 1u);
+        ASSERT_EQ(rest[0].totalMs, std::lround(ms)) << at << "P" << sized;
+        ms += add;
+        add /= 2;
+        dots += '.';
+      }
+    }
   }
 }
 

@@ -238,14 +238,53 @@ bool NamesLibrary(const std::set<std::string>& needed, const std::string& stem) 
   return std::any_of(needed.begin(), needed.end(), [&](const std::string& n) { return n.starts_with(stem); });
 }
 
-// The program starts without SQLite and libcrypto; the history module beside it in the library
-// directory has them and is found from wherever the program is started.
+// The dynamic symbols of `file` that nm lists with `which` (--defined-only, --undefined-only),
+// without their versions.
+std::set<std::string> DynamicSymbols(const std::string& file, const std::string& which) {
+  const Result r = Shell("nm -D " + which + " " + Quote(file));
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::set<std::string> names;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t start = line.find_last_of(' ') + 1;  // the name is the last field
+    if (start < line.size()) names.insert(line.substr(start, line.find('@', start) - start));
+  }
+  return names;
+}
+
+// The maths library's functions `file` calls: those of its undefined symbols that the libm this
+// test runs with defines.
+std::set<std::string> MathsFunctionsCalled(const fs::path& file) {
+  std::ifstream maps("/proc/self/maps");
+  std::string libm;
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("/libm.so") != std::string::npos) libm = line.substr(line.find('/'));
+  EXPECT_FALSE(libm.empty()) << "no libm in this test";
+  const std::set<std::string> defined = DynamicSymbols(libm, "--defined-only");
+  std::set<std::string> called;
+  for (const std::string& name : DynamicSymbols(file.string(), "--undefined-only"))
+    if (defined.contains(name)) called.insert(name);
+  return called;
+}
+
+// The program starts without SQLite, libcrypto and libm; the history module beside it in the
+// library directory has the first two and is found from wherever the program is started.
 TEST_F(InstallTest, TheHistoryIsAModuleTheInstalledProgramFinds) {
   const fs::path bin = Prefix() / "bin" / "talvena";
   const std::set<std::string> program = NeededLibraries(bin);
   ASSERT_TRUE(NamesLibrary(program, "libc.so")) << "no libraries read from the program";
   EXPECT_FALSE(NamesLibrary(program, "libsqlite3")) << "the program links SQLite";
   EXPECT_FALSE(NamesLibrary(program, "libcrypto")) << "the program links libcrypto";
+  // Nor libm: the formats do their own exact arithmetic (format/exact_double.h). Unoptimised, the
+  // compiler calls the few functions it otherwise writes inline.
+  const std::set<std::string> maths = MathsFunctionsCalled(bin);
+#if TALVENA_WITHOUT_LIBM
+  EXPECT_FALSE(NamesLibrary(program, "libm.so")) << "the program links libm";
+  EXPECT_TRUE(maths.empty()) << "the program calls " << *maths.begin();
+#else
+  for (const std::string& name : maths)
+    EXPECT_TRUE(name == "floor" || name == "ceil" || name == "trunc" || name == "copysign") << name;
+#endif
 
   fs::path module;
   for (const auto& e : fs::recursive_directory_iterator(Prefix()))

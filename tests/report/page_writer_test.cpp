@@ -162,7 +162,8 @@ TEST(PageNumbers, ChartTiesAndNearTies) {
     ASSERT_EQ(Chart(v), ChartGeneral(v)) << v;
   }
   // A few last places either side of each half: the short way decides those far enough from it
-  // alone and hands the nearest to fma, so a bound set too tight or too loose shows here.
+  // alone and works out the product's error exactly for the nearest, so a bound set too tight or
+  // too loose shows here.
   const auto nearHalf = [](double tie) {
     ASSERT_EQ(Chart(tie), ChartGeneral(tie)) << tie;
     double below = tie, above = tie;
