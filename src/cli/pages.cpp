@@ -70,16 +70,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// A class name as part of a file name and a link: letters, digits and '-', the rest '_'.
-std::string FilePart(std::string_view name) {
-  std::string part;
-  for (const char c : name) {
-    const auto b = static_cast<unsigned char>(c);
-    part += (b < 0x80 && (std::isalnum(b) || c == '-')) ? c : '_';
-  }
-  return part;
-}
-
 // RECOVER1 to RECOVER9, then RECOV010 and on: the names the program gives recovery files.
 bool RecoveryStem(const std::string& stem) {
   const auto digits = [&](size_t from) {
@@ -109,7 +99,7 @@ std::vector<ClassFile> ClassFilesIn(const fs::path& folder, std::string& problem
     ClassFile c{name, Upper(fs::path(name).stem().string()), *sex, false, {}};
     if (c.className.empty()) continue;
     c.recovered = RecoveryStem(c.className);
-    c.page = FilePart(c.className) + "-" + model::SexWord(*sex) + ".html";
+    c.page = report::ClassPageName(c.className, *sex);
     files.push_back(std::move(c));
   }
   ::closedir(d);

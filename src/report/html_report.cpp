@@ -1,6 +1,7 @@
 #include "report/html_report.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -231,6 +232,15 @@ void PutClass(PageWriter& out, const HtmlClass& c, const std::string& printed, c
 std::string ClassNameOf(std::string_view file) {
   const std::string stem = std::filesystem::path(std::string(file)).stem().string();
   return stem.empty() ? std::string(file) : stem;
+}
+
+std::string ClassPageName(std::string_view className, model::Sex sex) {
+  std::string part;
+  for (const char c : className) {
+    const auto b = static_cast<unsigned char>(c);
+    part += (b < 0x80 && (std::isalnum(b) || c == '-')) ? c : '_';
+  }
+  return part + "-" + std::string(model::SexWord(sex)) + ".html";
 }
 
 std::string HtmlTitle(const std::vector<std::string_view>& files, const std::string& title) {

@@ -14,6 +14,10 @@ namespace report {
 // The class's name from its file's: without directory and extension ("P3" of "dir/P3.FML").
 std::string ClassNameOf(std::string_view file);
 
+// The file of a class's page, its class page and its progress page alike ("PE4-male.html"): the
+// class name's ASCII letters, digits and '-', anything else '_'.
+std::string ClassPageName(std::string_view className, model::Sex sex);
+
 struct HtmlClass {
   std::string file;              // as the user named it
   const RosterRead* read = nullptr;

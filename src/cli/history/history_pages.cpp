@@ -21,6 +21,7 @@
 #include "console/devices/private_file.h"
 #include "history/database.h"
 #include "history/progress.h"
+#include "report/html_report.h"
 #include "report/progress_html.h"
 #include "report/shown_text.h"
 
@@ -33,16 +34,6 @@ constexpr std::string_view kCommand = "talvena pages";
 namespace fs = std::filesystem;
 using console::drive_fs::PrivateDirectory;
 using console::drive_fs::PrivatePut;
-
-// As the class pages are named: letters, digits and '-', the rest '_'.
-std::string FilePart(std::string_view name) {
-  std::string part;
-  for (const char c : name) {
-    const auto b = static_cast<unsigned char>(c);
-    part += (b < 0x80 && (std::isalnum(b) || c == '-')) ? c : '_';
-  }
-  return part;
-}
 
 // The family pages as `history students` writes them, under its name. A damaged session it
 // names in a line that `named` holds (the progress pages named it) is not named twice.
@@ -104,7 +95,7 @@ int WriteHistoryPages(const std::string& dir, const std::string& title, std::ost
         });
     std::map<std::string, std::string> names;  // page name: the class it holds
     for (const auto& [className, sex] : classes) {
-      const std::string file = FilePart(className) + "-" + model::SexWord(sex) + ".html";
+      const std::string file = report::ClassPageName(className, sex);
       const std::string shown = report::ShownHostText((progressPath / file).string());
       if (const auto [it, fresh] = names.emplace(file, className); !fresh) {
         err << kCommand << ": " << shown << ": another class's progress page has this name; not written\n";
